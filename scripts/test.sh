@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, short bounded fuzz runs, and
+# builds (without running) the benchmarks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=${JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+
+echo "== normal build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+(cd build && ctest --output-on-failure -j "$JOBS")
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$JOBS"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j "$JOBS")
+
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  echo "== fuzz build"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$JOBS"
+  pids=()
+  for src in fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    work=$(mktemp -d)
+    seeds=()
+    [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+    ( ALSOFT_DRIVERS=null "build-fuzz/fuzz/fuzz_$name" "$work" "${seeds[@]}" \
+        -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
+        >"build-fuzz/fuzz_$name.log" 2>&1 \
+      && echo "fuzz $name: ok" || { echo "fuzz $name: FAILED"; tail -40 "build-fuzz/fuzz_$name.log"; exit 1; } ) &
+    pids+=($!)
+  done
+  fail=0
+  for p in "${pids[@]}"; do wait "$p" || fail=1; done
+  [ $fail -eq 0 ] || { echo "fuzzing found a failure"; exit 1; }
+fi
+echo "== all tests passed"
