@@ -1,0 +1,54 @@
+// Reading of line-oriented text data files (name = value files and friends).
+//
+// Every function works on a seekable stdio stream one character at a time,
+// keeps no state and leaves the stream at the next unread character. A null
+// stream is accepted everywhere. Returned strings are malloc'ed and owned by
+// the caller.
+#ifndef KOV_UTIL_FIO_H
+#define KOV_UTIL_FIO_H
+
+#include <cstdio>
+
+// Opens a file like fopen(); null for a missing/empty path or mode or on failure.
+FILE *FOpen(const char *path, const char *mode);
+// Closes the stream; 0 for a null stream.
+int FClose(FILE *fp);
+
+// Consumes the rest of the current line and its line end (backslash escapes
+// the next character, so an escaped line end continues the line).
+void FSeekNextLine(FILE *fp);
+// Consumes blanks and tabs, leaving the next character unread.
+void FSeekPastSpaces(FILE *fp);
+// Consumes characters up to and including the next c, or to end of file.
+void FSeekPastChar(FILE *fp, char c);
+
+// Positions the stream at the value of the next line that begins with parm.
+// delim 0 means no delimiter. Returns 0 when found, -1 otherwise.
+int FSeekToParm(FILE *fp, const char *parm, char comment, char delim);
+
+// Returns the next parameter name (reusing the heap storage of buf, which may
+// be null) and leaves the stream at its value; null at end of file, in which
+// case buf has been freed. delim 0 means no delimiter.
+char *FSeekNextParm(FILE *fp, char *buf, char comment, char delim);
+
+// Read nvalues numbers from the rest of the line (separated by blanks, tabs or
+// commas); values the line does not supply are 0. The line is consumed.
+// Return 0, or -1 for a null stream.
+int FGetValuesI(FILE *fp, int *value, int nvalues);
+int FGetValuesL(FILE *fp, long *value, int nvalues);
+int FGetValuesF(FILE *fp, double *value, int nvalues);
+
+// The rest of the line with backslash escapes resolved and one trailing blank
+// removed; null at end of file.
+char *FGetString(FILE *fp);
+// The rest of the line raw, continuing over escaped line ends (kept in the text).
+char *FGetStringLined(FILE *fp);
+// The rest of the line exactly as it stands.
+char *FGetStringLiteral(FILE *fp);
+
+// The next content line followed by a line feed (comment 0: every line is
+// content). line_count, when given, is raised for every line end consumed.
+char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count);
+char *FReadNextLineAlloc(FILE *fp, char comment);
+
+#endif
