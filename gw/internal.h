@@ -1,0 +1,35 @@
+// Helpers shared by the window layer's own source files (not for callers of
+// the layer).
+#ifndef KOV_GW_INTERNAL_H
+#define KOV_GW_INTERNAL_H
+
+#include "gw/gw.h"
+
+// With the debug switch on, prints the formatted text to standard output,
+// adding a line end when the format has none.
+void GWDebugPrint(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Clears the X error flag before a request whose failure is reported.
+inline void GWXErrorClear() { gw_x_error = 0; }
+// Waits until the X server has handled every request sent so far (events are
+// kept), then tells whether one of them raised an X error.
+bool GWXErrorRaised(Display *dpy);
+
+// Sets a Latin-1 (STRING) text property of w through setter (XSetWMName,
+// XSetWMIconName); false when it could not be made or raised an X error.
+bool GWSetTextProperty(Display *dpy, Window w, const char *text,
+                       void (*setter)(Display *, Window, XTextProperty *));
+
+// Whether ctx_num names a slot with both a window and a GLX context.
+bool GWContextIsValid(const GWDisplay *display, int ctx_num);
+// The number of the context whose window is w, or -1.
+int GWContextOfWindow(const GWDisplay *display, Window w);
+
+// Reads "major.minor" from the start of a GL version string (the text
+// before its first blank); a part that is absent reads 0.
+void GWParseGLVersion(const char *version, int *major, int *minor);
+
+// Number of rows of the key table.
+extern const int gw_key_table_rows;
+
+#endif

@@ -1,0 +1,118 @@
+// Simulation and missions: flight start and end, the per-pass scene and
+// object updates, flight-model handlers, effects, missions and the pilots
+// file.
+#ifndef KOV_SIM_SIM_H
+#define KOV_SIM_SIM_H
+
+#include <cstdint>
+
+#include "gw/gw.h"
+#include "sfm/sfm.h"
+
+struct KOVCore;
+struct KOVScene;
+struct KOVObject;
+struct KOVPlayerStat;
+
+// ---------------------------------------------------------------------------
+// Missions.
+
+enum KOVMissionState : int {
+  KOVMissionStateInProgress = 0,
+  KOVMissionStateFailed = 1,
+  KOVMissionStateAccomplished = 2
+};
+
+enum KOVMissionObjectiveType : int {
+  KOVMissionObjectiveTypeArrive = 1,
+  KOVMissionObjectiveTypePickUp = 2,
+  KOVMissionObjectiveTypePickUpArrive = 3
+};
+
+struct KOVMissionObjective {
+  int type;
+  int state;
+  float time_left;
+  int humans_need_rescue;
+  int humans_total;
+  char *arrive_at;
+  char *message_success;
+  char *message_fail;
+};
+
+struct KOVMission {
+  int state;
+  char *title;
+  char *description;
+  char *begin_at;
+  char *scene_file;
+  char *player_model_file;
+  char *pilots_file;
+  KOVMissionObjective *objectives;
+  int total_objectives;
+  int cur_objective;
+  float time_spent;
+  std::uint64_t next_check;      // program-clock ms of the next check
+  std::uint64_t check_interval;  // ms
+  std::uint64_t spare_timer;
+  std::uint64_t spare_interval;
+};
+
+KOVMission *KOVMissionNew();
+void KOVMissionDelete(KOVMission *mission);
+// 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
+int KOVMissionManage(KOVCore *core);
+
+// Pilots file.
+int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path);
+int KOVPlayerStatsSaveToFile(KOVPlayerStat **list, int total, const char *path);
+
+// ---------------------------------------------------------------------------
+// Flight start, passes and end.
+
+int KOVSimBeginMission(KOVCore *core, const char *path);
+int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *aircraft_path,
+                          const float *pos, const float *dir, const char *weather_preset,
+                          int system_time);
+void KOVSimUpdateScene(KOVCore *core, KOVScene *scene);
+int KOVSimUpdateSceneObjects(KOVCore *core, KOVScene *scene);
+int KOVSimEnd(KOVCore *core);
+// In-flight key handler: key, state (1 press, 0 release), event time (ms).
+void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
+
+// Flight-model handlers registered in a scene's realm.
+void KOVSimInitModelCB(SFMRealm *realm, SFMModel *model, void *client_data);
+void KOVSimDestroyModelCB(SFMRealm *realm, SFMModel *model, void *client_data);
+void KOVSimAirborneCB(SFMRealm *realm, SFMModel *model, void *client_data);
+void KOVSimTouchDownCB(SFMRealm *realm, SFMModel *model, void *client_data,
+                       double impact_coeff, double z_before_clamp);
+void KOVSimOverspeedCB(SFMRealm *realm, SFMModel *model, void *client_data, double speed,
+                       double overspeed_expected, double overspeed);
+void KOVSimCollisionCB(SFMRealm *realm, SFMModel *model, void *client_data, SFMModel *other,
+                       double impact_coeff);
+
+// ---------------------------------------------------------------------------
+// Objects and effects.
+
+void KOVSimWarpObject(KOVScene *scene, KOVObject *obj, const float *pos, const float *dir);
+void KOVSimWarpObjectRelative(KOVScene *scene, KOVObject *obj, KOVObject **objects,
+                              int total_objects, int ref_obj_num, const float *offset,
+                              const float *dir_offset);
+float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects,
+                       const float *pos);
+void KOVSimUpdateLights(KOVObject *obj);
+int KOVSimDeleteEffects(KOVCore *core, KOVScene *scene, KOVObject ***objects,
+                        int *total_objects, int obj_num, unsigned int options);
+int FireCreate(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects,
+               const float *pos, float radius, float height, int ref_obj_num,
+               const char *tex_name, const char *ir_tex_name);
+
+enum KOVSmokeType : int { KOVSmokeTypeSmoke = 0, KOVSmokeTypeSparks = 1 };
+
+int SmokeCreate(KOVScene *scene, KOVObject ***objects, int *total_objects, int type,
+                const float *pos, const float *respawn_offset, float radius_start,
+                float radius_max, float radius_rate, int hide_at_max, int total_units,
+                long respawn_int, const char *tex_name, int ref_obj_num,
+                std::uint64_t life_span);
+
+#endif

@@ -1,0 +1,86 @@
+// Stand-ins of the simulation and missions: no flight can begin yet, the
+// mission record is freed, the pilots file is neither read nor written.
+#include <cstdlib>
+
+#include "sim/sim.h"
+
+// ---- Missions -----------------------------------------------------------------
+
+KOVMission *KOVMissionNew() { return static_cast<KOVMission *>(calloc(1, sizeof(KOVMission))); }
+
+void KOVMissionDelete(KOVMission *mission) {
+  if (mission == nullptr) return;
+  for (int i = 0; i < mission->total_objectives; i++) {
+    KOVMissionObjective *obj = &mission->objectives[i];
+    free(obj->arrive_at);
+    free(obj->message_success);
+    free(obj->message_fail);
+  }
+  free(mission->objectives);
+  free(mission->title);
+  free(mission->description);
+  free(mission->begin_at);
+  free(mission->scene_file);
+  free(mission->player_model_file);
+  free(mission->pilots_file);
+  free(mission);
+}
+
+int KOVMissionManage(KOVCore *) { return -1; }
+
+int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
+  return list != nullptr && total != nullptr && path != nullptr ? 0 : -1;
+}
+
+int KOVPlayerStatsSaveToFile(KOVPlayerStat **, int, const char *path) {
+  return path != nullptr ? 0 : -1;
+}
+
+// ---- Flight start, passes and end ------------------------------------------------
+
+int KOVSimBeginMission(KOVCore *, const char *) { return -1; }
+
+int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, const float *,
+                          const char *, int) {
+  return -1;
+}
+
+void KOVSimUpdateScene(KOVCore *, KOVScene *) {}
+
+int KOVSimUpdateSceneObjects(KOVCore *, KOVScene *scene) { return scene != nullptr ? 0 : -1; }
+
+int KOVSimEnd(KOVCore *) { return 0; }
+
+void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
+
+void KOVSimInitModelCB(SFMRealm *, SFMModel *, void *) {}
+void KOVSimDestroyModelCB(SFMRealm *, SFMModel *, void *) {}
+void KOVSimAirborneCB(SFMRealm *, SFMModel *, void *) {}
+void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
+void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
+void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
+
+// ---- Objects and effects ------------------------------------------------------------
+
+void KOVSimWarpObject(KOVScene *, KOVObject *, const float *, const float *) {}
+
+void KOVSimWarpObjectRelative(KOVScene *, KOVObject *, KOVObject **, int, int, const float *,
+                              const float *) {}
+
+float KOVSimFindGround(KOVScene *, KOVObject **, int, const float *) { return 0.0f; }
+
+void KOVSimUpdateLights(KOVObject *) {}
+
+int KOVSimDeleteEffects(KOVCore *, KOVScene *, KOVObject ***, int *, int, unsigned int) {
+  return 0;
+}
+
+int FireCreate(KOVCore *, KOVScene *, KOVObject ***, int *, const float *, float, float, int,
+               const char *, const char *) {
+  return -1;
+}
+
+int SmokeCreate(KOVScene *, KOVObject ***, int *, int, const float *, const float *, float, float,
+                float, int, int, long, const char *, int, std::uint64_t) {
+  return -1;
+}

@@ -1,0 +1,313 @@
+// The signal handler, the data installation checks, the main loop's pause,
+// the command line parser and the window layer's argument list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cmdline.h"
+#include "core/core.h"
+#include "kov_process.h"
+#include "util/strings.h"
+
+using kovtest::ModeOf;
+using kovtest::ReadFile;
+using kovtest::TempDir;
+using kovtest::WriteFile;
+
+// ---------------------------------------------------------------------------
+// Signals.
+
+namespace {
+
+std::string g_marker;
+
+// Exit handlers must not run when a signal ends the program.
+void WriteMarker() { WriteFile(g_marker, "exit handlers ran\n"); }
+
+void RaiseWithExitHandler(const std::string &marker, int s) {
+  g_marker = marker;
+  atexit(WriteMarker);
+  KOVHandleSignal(s);
+  exit(77);  // not reached
+}
+
+}  // namespace
+
+TEST(SignalHandler, InterruptOnlyAsksTheLoopToEnd) {
+  runlevel = 2;
+  KOVHandleSignal(SIGINT);
+  EXPECT_EQ(runlevel, 1);
+  runlevel = 2;
+  KOVHandleSignal(SIGUSR1);  // any other number does nothing
+  EXPECT_EQ(runlevel, 2);
+  runlevel = 0;
+}
+
+TEST(SignalHandler, TerminateLeavesWithStatusZeroWithoutExitHandlers) {
+  TempDir dir;
+  std::string marker = dir / "marker";
+  EXPECT_EXIT(RaiseWithExitHandler(marker, SIGTERM), testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(kovtest::PathExists(marker));
+}
+
+TEST(SignalHandler, SegmentationFaultReportsAndLeavesWithStatusOne) {
+  TempDir dir;
+  std::string marker = dir / "marker";
+  EXPECT_EXIT(RaiseWithExitHandler(marker, SIGSEGV), testing::ExitedWithCode(1),
+              "^Kovrane II triggered a segmentation fault\\.\n$");
+  EXPECT_FALSE(kovtest::PathExists(marker));
+}
+
+// ---------------------------------------------------------------------------
+// Data installation.
+
+TEST(InstallChecks, GlobalDataMustBeAnExistingDirectory) {
+  TempDir dir;
+  WriteFile(dir / "file", "x");
+  struct Case {
+    const char *name;
+    std::string data_dir;
+    const char *options;
+    int want;
+  } cases[] = {
+      {"existing directory", dir.path(), "kov2.ini", 1},
+      {"empty name", "", "kov2.ini", 0},
+      {"missing directory", dir / "none", "kov2.ini", 0},
+      {"regular file", dir / "file", "kov2.ini", 0},
+      {"no options path", dir.path(), nullptr, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(KOVIsInstalledGlobal(c.data_dir.c_str(), c.options), c.want) << c.name;
+  }
+  EXPECT_EQ(KOVIsInstalledGlobal(nullptr, "kov2.ini"), 0);
+}
+
+TEST(InstallChecks, LocalDataNeedsTheDirectoryAndARegularOptionsFile) {
+  TempDir dir;
+  std::string ini = dir / "kov2.ini";
+  WriteFile(ini, "");
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0700), 0);
+  struct Case {
+    const char *name;
+    std::string local, options;
+    int want;
+  } cases[] = {
+      {"directory and file", dir.path(), ini, 1},
+      {"options path is a directory", dir.path(), dir / "sub", 0},
+      {"options file missing", dir.path(), dir / "none.ini", 0},
+      {"directory missing", dir / "none", ini, 0},
+      {"empty directory name", "", ini, 0},
+      {"empty options name", dir.path(), "", 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(KOVIsInstalledLocal(c.local.c_str(), c.options.c_str()), c.want) << c.name;
+  }
+  EXPECT_EQ(KOVIsInstalledLocal(nullptr, ini.c_str()), 0);
+  EXPECT_EQ(KOVIsInstalledLocal(dir.path().c_str(), nullptr), 0);
+}
+
+TEST(InstallLocal, CreatesMissingParentsWithMode0700AndWritesTheOptions) {
+  TempDir dir;
+  std::string local = dir / "a/b/kov2";
+  std::string ini = local + "/kov2.ini";
+  KOVOptions o;
+  KOVOptionsSetDefaults(&o);
+  ASSERT_EQ(KOVDoInstallLocal(local.c_str(), ini.c_str(), &o), 0);
+  EXPECT_EQ(ModeOf(local), 0700);
+  EXPECT_EQ(ModeOf(ini), 0600);
+  EXPECT_EQ(ReadFile(ini), kovtest::Fixture("options-defaults.ini"));
+  EXPECT_EQ(KOVIsInstalledLocal(local.c_str(), ini.c_str()), 1);
+}
+
+TEST(InstallLocal, FailsWhenTheDirectoryOrFileCannotBeMade) {
+  TempDir dir;
+  WriteFile(dir / "file", "x");
+  KOVOptions o;
+  KOVOptionsSetDefaults(&o);
+  std::string under_file = dir / "file/kov2";
+  EXPECT_EQ(KOVDoInstallLocal(under_file.c_str(), (under_file + "/kov2.ini").c_str(), &o), -1);
+  // The options path names a directory.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(KOVDoInstallLocal(dir.path().c_str(), dir.path().c_str(), &o), -1);
+  testing::internal::GetCapturedStderr();
+}
+
+// ---------------------------------------------------------------------------
+// Main loop pause.
+
+TEST(MainLoopPause, FollowsTheGraphicsAccelerationHeldToOneMillisecond) {
+  struct Case {
+    float acceleration;
+    unsigned int want;
+  } cases[] = {
+      {0.0f, 1000}, {0.5f, 1000}, {0.875f, 1000}, {0.9375f, 500}, {0.96875f, 250},
+      {1.0f, 0},    {2.0f, 0},    {-1.0f, 1000},  {NAN, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(KOVMainLoopPause(c.acceleration), c.want) << c.acceleration;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Command line and window layer arguments.
+
+namespace {
+
+struct Parsed {
+  // The parsed texts point into the arguments, so they live with the result.
+  std::shared_ptr<std::vector<std::string>> args;
+  int result;
+  KOVOptions opt;
+  KOVCmdLine cl;
+  std::string out, err;
+};
+
+Parsed Parse(std::vector<std::string> words, const char *cwd = "/work") {
+  Parsed p;
+  p.args = std::make_shared<std::vector<std::string>>();
+  p.args->push_back("kov2");
+  p.args->insert(p.args->end(), words.begin(), words.end());
+  std::vector<char *> argv;
+  for (auto &a : *p.args) argv.push_back(a.data());
+  KOVOptionsSetDefaults(&p.opt);
+  p.cl = KOVCmdLine{};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  p.result = KOVParseCommandLine(static_cast<int>(argv.size()), argv.data(), cwd, &p.opt, &p.cl);
+  p.out = testing::internal::GetCapturedStdout();
+  p.err = testing::internal::GetCapturedStderr();
+  return p;
+}
+
+std::vector<std::string> GWArgs(const KOVCmdLine &cl, KOVOptions *opt) {
+  int n = 0;
+  char **list = KOVBuildGWArgs(&cl, opt, &n);
+  std::vector<std::string> words(list, list + n);
+  strlistfree(list, n);
+  return words;
+}
+
+const std::vector<std::string> kHead = {"--geometry", "640x480+0+0", "--title", "Kovrane II",
+                                        "--icon_path", "/usr/share/pixmaps/kov2.xpm",
+                                        "--icon_name", "Kovrane II"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+TEST(CommandLine, WordsIgnoreCaseAndValueWordsTakeTheNextArgument) {
+  Parsed p = Parse({"--RUNTIME-DEBUG", "--Full_Menu_Redraw", "-NoMenuBg", "--recorder", "--help",
+                    "-dpy", ":7", "-fn", "fixed", "--nosound", "--Software", "--no-autorepeat"});
+  EXPECT_EQ(p.result, KOVCmdLineGoOn);
+  EXPECT_EQ(p.out, "") << "--help was the recorder's value, not a word";
+  EXPECT_EQ(p.opt.runtime_debug, 1);
+  EXPECT_EQ(p.opt.full_menu_redraw, 1);
+  EXPECT_EQ(p.opt.menu_backgrounds, 0);
+  EXPECT_STREQ(p.cl.recorder_address, "--help");
+  EXPECT_STREQ(p.cl.display_address, ":7");
+  EXPECT_STREQ(p.cl.font_name, "fixed");
+  EXPECT_EQ(p.cl.no_sound, 1);
+  EXPECT_EQ(p.cl.software_rendering, 1);
+  EXPECT_EQ(p.cl.no_keyrepeat, 1);
+}
+
+TEST(CommandLine, HelpAndVersionEndTheProgram) {
+  Parsed help = Parse({"-?"});
+  EXPECT_EQ(help.result, KOVCmdLineServed);
+  EXPECT_EQ(help.out, kovtest::Fixture("usage.txt"));
+  Parsed version = Parse({"--runtime_debug", "-version", "--help"});
+  EXPECT_EQ(version.result, KOVCmdLineServed);
+  EXPECT_EQ(version.out.rfind("Kovrane II Version 2.3.3\n", 0), 0u);
+  EXPECT_EQ(version.out.find("Usage"), std::string::npos) << "parsing stops at --version";
+}
+
+TEST(CommandLine, MissingValueStopsParsing) {
+  Parsed p = Parse({"--geometry"});
+  EXPECT_EQ(p.result, KOVCmdLineGoOn);
+  EXPECT_EQ(p.err, "--geometry: Requires argument.\n");
+  EXPECT_EQ(p.cl.has_geometry, 0);
+  Parsed stop = Parse({"-display", "--nosound"});  // the word takes --nosound as its value
+  EXPECT_EQ(stop.cl.no_sound, 0);
+}
+
+TEST(CommandLine, ConfigNamesTheOptionsFile) {
+  char saved[KOVDataFileBufSize];
+  memcpy(saved, options_file, sizeof(saved));
+  std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "/";
+  struct Case {
+    std::string value, want;
+  } cases[] = {
+      {"/etc/kov.ini", "/etc/kov.ini"},
+      {"rel/kov.ini", "/work/rel/kov.ini"},
+      {"~/kov.ini", home + "/kov.ini"},
+  };
+  for (const Case &c : cases) {
+    Parse({"--config", c.value});
+    EXPECT_EQ(std::string(options_file), c.want) << c.value;
+  }
+  memcpy(options_file, saved, sizeof(saved));
+}
+
+TEST(CommandLine, GeometryIsCutAt255Characters) {
+  std::string long_geometry(300, '9');
+  Parsed p = Parse({"-geometry", long_geometry});
+  EXPECT_EQ(p.cl.has_geometry, 1);
+  EXPECT_EQ(std::string(p.cl.geometry), long_geometry.substr(0, 255));
+}
+
+TEST(WindowLayerArguments, DefaultsGiveTheRecordedGeometryAndWindowMode) {
+  Parsed p = Parse({});
+  EXPECT_EQ(GWArgs(p.cl, &p.opt), Join(Join({"--hardware_rendering"}, kHead), {"--windowed"}));
+}
+
+TEST(WindowLayerArguments, EveryChoiceInItsPlace) {
+  Parsed p = Parse({"--software_rendering", "--fullscreen", "--no-keyrepeat", "--display", ":3",
+                    "--aspect_offset", "0.25", "--runtime_debug", "--font", "9x15",
+                    "--geometry", "800x600+10+20"});
+  std::vector<std::string> head = kHead;
+  head[1] = "800x600+10+20";
+  EXPECT_EQ(GWArgs(p.cl, &p.opt),
+            Join(Join({"--software_rendering"}, head),
+                 {"--full_screen", "--no-keyrepeat", "--display", ":3", "--aspect_offset",
+                  "0.250000", "--gw_debug", "--font", "9x15"}));
+}
+
+TEST(WindowLayerArguments, ScreenModeFollowsTheCommandLineThenTheOptions) {
+  struct Case {
+    const char *name;
+    std::vector<std::string> words;
+    int last_full_screen;
+    const char *mode;
+    int last_full_screen_after;
+  } cases[] = {
+      {"recorded window", {}, 0, "--windowed", 0},
+      {"recorded full screen", {}, 1, "--fullscreen", 1},
+      {"window word", {"--window"}, 1, "--window", 0},
+      {"full screen word", {"-full_screen"}, 0, "--full_screen", 0},
+  };
+  for (const Case &c : cases) {
+    Parsed p = Parse(c.words);
+    p.opt.last_full_screen = c.last_full_screen;
+    std::vector<std::string> args = GWArgs(p.cl, &p.opt);
+    ASSERT_EQ(args.size(), 10u) << c.name;
+    EXPECT_EQ(args[9], c.mode) << c.name;
+    EXPECT_EQ(p.opt.last_full_screen, c.last_full_screen_after) << c.name;
+  }
+}
+
+TEST(WindowLayerArguments, GeometryFromTheOptionsCarriesSigns) {
+  Parsed p = Parse({});
+  p.opt.last_x = -20;
+  p.opt.last_y = 15;
+  p.opt.last_width = 1024;
+  p.opt.last_height = 768;
+  EXPECT_EQ(GWArgs(p.cl, &p.opt)[2], "1024x768-20+15");
+  Parsed zero_offset = Parse({"--aspect_offset", "0"});
+  EXPECT_EQ(GWArgs(zero_offset.cl, &zero_offset.opt).size(), 10u) << "no offset word for 0";
+}

@@ -1,0 +1,817 @@
+// Reading scene files, mission files and the mission log into parameter lists.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "core/clock.h"
+#include "sfm/sfm.h"
+#include "util/fio.h"
+#include "util/strings.h"
+#include "world/parm.h"
+
+namespace {
+
+// Longest keyword kept; the rest of a longer one is read as its value.
+constexpr int KEYWORD_MAX = 80;
+// Event lines of the mission log are parsed from a copy of at most this many
+// bytes (terminator included).
+constexpr size_t LOG_LINE_MAX = 1024;
+
+// The keywords of every parameter type, in the order they are compared.
+struct KeywordEntry {
+    int type;
+    const char *keywords[5];  // null-terminated
+};
+
+const KeywordEntry KEYWORDS[] = {
+    {KOVParmTypeVersion, {"version"}},
+    {KOVParmTypeName, {"name"}},
+    {KOVParmTypeDescription, {"description", "desc"}},
+    {KOVParmTypePlayerModelFile, {"player_model_file"}},
+    {KOVParmTypeWeather, {"weather"}},
+    {KOVParmTypeTimeOfDay, {"time_of_day"}},
+    {KOVParmTypeRegisterLocation, {"register_location", "reg_location", "reg_loc"}},
+    {KOVParmTypeSceneGPS, {"scene_gps", "scene_global_position"}},
+    {KOVParmTypeSceneMap, {"scene_map"}},
+    {KOVParmTypeSceneElevation, {"scene_elevation"}},
+    {KOVParmTypeSceneCant, {"scene_cant"}},
+    {KOVParmTypeSceneGroundFlags, {"scene_ground_flags"}},
+    {KOVParmTypeSceneGroundTile, {"scene_ground_tile"}},
+    {KOVParmTypeTextureBaseDirectory, {"texture_base_directory"}},
+    {KOVParmTypeTextureLoad, {"texture_load"}},
+    {KOVParmTypeMissionSceneFile, {"mission_scene_file"}},
+    {KOVParmTypeMissionObjectiveNew, {"mission_objective_new"}},
+    {KOVParmTypeMissionObjectiveTimeLeft, {"mission_objective_time_left"}},
+    {KOVParmTypeMissionBeginAt, {"mission_begin_at"}},
+    {KOVParmTypeMissionBeginAtPos, {"mission_begin_at_pos"}},
+    {KOVParmTypeMissionObjectiveArriveAt, {"mission_objective_arrive_at"}},
+    {KOVParmTypeMissionObjectiveMessageSuccess, {"mission_objective_message_success"}},
+    {KOVParmTypeMissionObjectiveMessageFail, {"mission_objective_message_fail"}},
+    {KOVParmTypeMissionObjectiveHumansTally, {"mission_objective_humans_tally"}},
+    {KOVParmTypeMissionAddIntercept, {"mission_add_intercept"}},
+    {KOVParmTypeCreateObject, {"create_object", "new_object", "add_object"}},
+    {KOVParmTypeCreateHelipad, {"create_helipad", "new_helipad", "add_helipad"}},
+    {KOVParmTypeCreateRunway, {"create_runway", "new_runway", "add_runway"}},
+    {KOVParmTypeCreateHuman, {"create_human", "new_human", "add_human"}},
+    {KOVParmTypeCreateFire, {"create_fire", "new_fire", "add_fire"}},
+    {KOVParmTypeCreateSmoke, {"create_smoke", "new_smoke", "add_smoke"}},
+    {KOVParmTypeCreatePremodeled, {"create_premodeled", "new_premodeled", "add_premodeled"}},
+    {KOVParmTypeSelectObjectByName, {"select_object_by_name"}},
+    {KOVParmTypeModelFile, {"model_file"}},
+    {KOVParmTypeRange, {"range"}},
+    {KOVParmTypeRangeFar, {"range_far"}},
+    {KOVParmTypeTranslate, {"translate", "translation"}},
+    {KOVParmTypeTranslateRandom, {"translate_random", "translation_random"}},
+    {KOVParmTypeRotate, {"rotate"}},
+    {KOVParmTypeNoDepthTest, {"no_depth_test"}},
+    {KOVParmTypePolygonOffset, {"polygon_offset"}},
+    {KOVParmTypeContactSpherical, {"contact_spherical"}},
+    {KOVParmTypeContactCylendrical, {"contact_cylendrical"}},
+    {KOVParmTypeContactRectangular, {"contact_rectangular"}},
+    {KOVParmTypeGroundElevation, {"ground_elevation"}},
+    {KOVParmTypeObjectName, {"object_name", "obj_name"}},
+    {KOVParmTypeObjectMapDescription,
+     {"object_map_description", "object_map_desc", "obj_map_description", "obj_map_desc"}},
+    {KOVParmTypeFuel, {"fuel"}},
+    {KOVParmTypeHitpoints, {"hitpoints"}},
+    {KOVParmTypeEngineState, {"engine_state"}},
+    {KOVParmTypePassengers, {"passengers"}},
+    {KOVParmTypeRunwayApproachLightingNorth, {"runway_approach_lighting_north"}},
+    {KOVParmTypeRunwayApproachLightingSouth, {"runway_approach_lighting_south"}},
+    {KOVParmTypeSetHumanMessageEnter, {"set_human_message_enter", "set_human_mesg_enter"}},
+    {KOVParmTypeHumanReference, {"human_reference", "human_ref"}},
+    {KOVParmTypeSetWelcomeMessage, {"set_welcome_message"}},
+};
+
+// A flag word: a word beginning with `word` (case ignored) clears `clear` and
+// sets `set`.
+struct FlagWord {
+    const char *word;
+    uint64_t set;
+    uint64_t clear;
+};
+
+const FlagWord GROUND_FLAGS[] = {{"is_water", 0x2, 0}, {"iswater", 0x2, 0}};
+const FlagWord RUNWAY_FLAGS[] = {
+    {"thresholds", 0x1, 0},     {"borders", 0x2, 0},        {"td_markers", 0x4, 0},
+    {"tdmarkers", 0x4, 0},      {"midway_markers", 0x8, 0}, {"midwaymarkers", 0x8, 0},
+    {"north_gs", 0x10, 0},      {"northgs", 0x10, 0},       {"south_gs", 0x20, 0},
+    {"southgs", 0x20, 0},
+};
+const FlagWord HUMAN_FLAGS[] = {
+    {"need_rescue", 0x2, 0},   {"needrescue", 0x2, 0},    {"sit_up", 0x10, 0},
+    {"sit_down", 0x8, 0},      {"sitting", 0x4, 0},       {"sit", 0x4, 0},
+    {"lying", 0x20, 0},        {"lie", 0x20, 0},          {"alert", 0x40, 0},
+    {"aware", 0x80, 0},        {"in_water", 0x100, 0},    {"inwater", 0x100, 0},
+    {"on_streatcher", 0x200, 0}, {"onstreatcher", 0x200, 0},
+};
+const FlagWord POLYGON_OFFSET_FLAGS[] = {
+    {"reverse", 0x800, 0x400},
+    {"rev", 0x800, 0x400},
+    {"write_depth", 0x1000, 0},
+    {"writedepth", 0x1000, 0},
+};
+const FlagWord APPROACH_FLAGS[] = {
+    {"end", 0x1, 0}, {"tracer", 0x2, 0}, {"align", 0x4, 0}, {"ils_glide", 0x8, 0}};
+const FlagWord HUMAN_REF_FLAGS[] = {
+    {"run_towards", 0x800, 0}, {"run_to", 0x800, 0}, {"run_away", 0x1000, 0}};
+
+// Helipad yes/no words and the flag each sets, in file order.
+const uint64_t HELIPAD_YES_FLAGS[] = {0x4, 0x8, 0x10, 0x20, 0x100};
+constexpr uint64_t HELIPAD_FLAG_LABEL = 0x2;
+constexpr uint64_t HELIPAD_FLAG_REF = 0x40 | 0x80;
+constexpr uint64_t POLYGON_OFFSET_DEFAULT = 0x400;
+
+// Which of the two wordings the unsupported-flag warning of a type uses.
+enum class FlagWarning { None, Bare, Period };
+
+// Where a line came from, for warnings.
+struct LineContext {
+    const char *path;
+    int line;
+    const char *keyword;
+};
+
+bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+const char *SkipBlanks(const char *s) {
+    while (IsBlank(static_cast<unsigned char>(*s))) s++;
+    return s;
+}
+
+// NEXT_ARG: past the current word and the blanks after it, or to the end.
+const char *NEXT_ARG(const char *s) {
+    while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
+    return SkipBlanks(s);
+}
+
+// CHOP_STR_BLANK: cuts the string at its first blank or tab.
+void CHOP_STR_BLANK(char *s) {
+    while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
+    *s = '\0';
+}
+
+// Value readers: each reads at *pos and moves *pos to the next word.
+int ArgInt(const char **pos) {
+    const long v = strtol(*pos, nullptr, 10);
+    *pos = NEXT_ARG(*pos);
+    return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+}
+
+long ArgLong(const char **pos) {
+    const long v = strtol(*pos, nullptr, 10);
+    *pos = NEXT_ARG(*pos);
+    return v;
+}
+
+float ArgReal(const char **pos) {
+    const double v = strtod(*pos, nullptr);
+    *pos = NEXT_ARG(*pos);
+    return static_cast<float>(v);
+}
+
+float ArgFeet(const char **pos) { return static_cast<float>(SFMFeetToMeters(ArgReal(pos))); }
+
+float ArgDegrees(const char **pos) {
+    return static_cast<float>(static_cast<double>(ArgReal(pos)) * SFMPi / 180.0);
+}
+
+// A copy of the current word (empty text when there is none).
+char *ArgWord(const char **pos) {
+    char *word = strdup(*pos);
+    if (word) CHOP_STR_BLANK(word);
+    *pos = NEXT_ARG(*pos);
+    return word;
+}
+
+// A copy of the value from the current position to its end.
+char *Rest(const char *pos) { return strdup(pos); }
+
+void WarnUnsupportedFlags(const LineContext &ctx, FlagWarning warning, const char *text) {
+    if (warning == FlagWarning::Bare)
+        fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'\n", ctx.path, ctx.line,
+                ctx.keyword, text);
+    else if (warning == FlagWarning::Period)
+        fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'.\n", ctx.path, ctx.line,
+                ctx.keyword, text);
+}
+
+// Walks the flag words from pos to the end of the value; each word is matched
+// as a prefix against the table in order.
+template <size_t N>
+uint64_t ReadFlags(const char *pos, const FlagWord (&table)[N], uint64_t flags,
+                   const LineContext &ctx, FlagWarning warning) {
+    for (; *pos != '\0'; pos = NEXT_ARG(pos)) {
+        const FlagWord *match = nullptr;
+        for (const FlagWord &f : table) {
+            if (strcasepfx(pos, f.word)) {
+                match = &f;
+                break;
+            }
+        }
+        if (match)
+            flags = (flags & ~match->clear) | match->set;
+        else
+            WarnUnsupportedFlags(ctx, warning, pos);
+    }
+    return flags;
+}
+
+// Fills the record from the value (leading blanks already skipped).
+void ReadVersion(KOVParmVersion &r, const char *pos) {
+    r.major = ArgInt(&pos);
+    r.minor = ArgInt(&pos);
+    r.release = ArgInt(&pos);
+    r.text = Rest(pos);
+}
+
+void ReadTimeOfDay(KOVParmTimeOfDay &r, const char *pos) {
+    int h = 0, m = 0, s = 0;
+    KOVParseTimeOfDay(pos, &h, &m, &s);
+    r.seconds = static_cast<float>(h * 3600 + m * 60 + s);
+}
+
+void ReadRegisterLocation(KOVParmRegisterLocation &r, const char *pos) {
+    r.x = ArgReal(&pos);
+    r.y = ArgReal(&pos);
+    r.z = ArgFeet(&pos);
+    r.heading = ArgDegrees(&pos);
+    r.pitch = ArgDegrees(&pos);
+    r.bank = ArgDegrees(&pos);
+    r.name = Rest(pos);
+}
+
+void ReadSceneGPS(KOVParmSceneGPS &r, const char *pos) {
+    KOVParseLongitudeDMS(pos, &r.longitude);
+    pos = NEXT_ARG(pos);
+    KOVParseLatitudeDMS(pos, &r.latitude);
+    pos = NEXT_ARG(pos);
+    r.planet_radius = ArgReal(&pos);
+}
+
+void ReadSceneMap(KOVParmSceneMap &r, const char *pos) {
+    r.width = ArgReal(&pos);
+    r.height = ArgReal(&pos);
+    r.file = ArgWord(&pos);
+}
+
+void ReadSceneGroundTile(KOVParmSceneGroundTile &r, const char *pos) {
+    r.tile_width = ArgInt(&pos);
+    r.tile_height = ArgInt(&pos);
+    r.close_range = ArgReal(&pos);
+    r.r = ArgReal(&pos);
+    r.g = ArgReal(&pos);
+    r.b = ArgReal(&pos);
+    r.a = ArgReal(&pos);
+    r.texture = ArgWord(&pos);
+}
+
+void ReadTextureLoad(KOVParmTextureLoad &r, const char *pos) {
+    r.name = ArgWord(&pos);
+    r.file = ArgWord(&pos);
+    r.priority = ArgReal(&pos);
+}
+
+void ReadObjectiveNew(KOVParmMissionObjectiveNew &r, const char *value, const LineContext &ctx) {
+    if (strcasepfx(value, "arrive")) {
+        r.objective_type = 1;
+    } else if (strcasepfx(value, "pick_up_arrive")) {
+        r.objective_type = 3;
+    } else if (strcasepfx(value, "pick_up")) {
+        r.objective_type = 2;
+    } else {
+        r.objective_type = -1;
+        fprintf(stderr, "%s: %i: %s: Warning: Unsupported objective type `%s'.\n", ctx.path,
+                ctx.line, ctx.keyword, value);
+    }
+}
+
+void ReadBeginAtPos(KOVParmMissionBeginAtPos &r, const char *pos) {
+    r.x = ArgReal(&pos);
+    r.y = ArgReal(&pos);
+    r.z = ArgFeet(&pos);
+    r.heading = ArgDegrees(&pos);
+    r.pitch = ArgDegrees(&pos);
+    r.bank = ArgDegrees(&pos);
+}
+
+void ReadHumansTally(KOVParmMissionObjectiveHumansTally &r, const char *pos,
+                     const LineContext &ctx) {
+    r.humans_need_rescue = ArgInt(&pos);
+    r.total_humans = ArgInt(&pos);
+    if (r.humans_need_rescue < r.total_humans)
+        fprintf(stderr, "%s: %i: %s: Warning: humans_need_rescue `%i' is less than total_humans `%i'.\n",
+                ctx.path, ctx.line, ctx.keyword, r.humans_need_rescue, r.total_humans);
+}
+
+void ReadAddIntercept(KOVParmMissionAddIntercept &r, const char *value, const LineContext &ctx) {
+    const char *pos = value;
+    r.code = ArgInt(&pos);
+    switch (r.code) {
+    case 0:
+        r.x = ArgReal(&pos);
+        r.y = ArgReal(&pos);
+        r.z = ArgReal(&pos);
+        r.radius = ArgReal(&pos);
+        r.urgency = ArgReal(&pos);
+        break;
+    case 2:
+    case 3:
+        r.radius = ArgReal(&pos);
+        r.urgency = ArgReal(&pos);
+        break;
+    default:
+        fprintf(stderr, "%s: %i: %s: Warning: Unsupported intercept code `%s'.\n", ctx.path,
+                ctx.line, ctx.keyword, value);
+        break;
+    }
+    r.name = Rest(pos);
+}
+
+void ReadHelipad(KOVParmCreateHelipad &r, const char *pos) {
+    r.style = ArgWord(&pos);
+    r.length = ArgReal(&pos);
+    r.width = ArgReal(&pos);
+    r.recession = ArgFeet(&pos);
+    r.label = ArgWord(&pos);
+    r.flags |= HELIPAD_FLAG_LABEL;
+    for (uint64_t flag : HELIPAD_YES_FLAGS) {
+        if (StringIsYes(pos)) r.flags |= flag;
+        pos = NEXT_ARG(pos);
+    }
+    r.ref_object = ArgWord(&pos);
+    r.flags |= HELIPAD_FLAG_REF;
+    r.offset_x = ArgReal(&pos);
+    r.offset_y = ArgReal(&pos);
+    r.offset_z = ArgFeet(&pos);
+    r.heading = ArgDegrees(&pos);
+    r.pitch = ArgDegrees(&pos);
+    r.bank = ArgDegrees(&pos);
+}
+
+void ReadRunway(KOVParmCreateRunway &r, const char *pos, const LineContext &ctx) {
+    r.range = ArgReal(&pos);
+    r.length = ArgReal(&pos);
+    r.width = ArgReal(&pos);
+    r.value = ArgInt(&pos);
+    r.dashes = ArgInt(&pos);
+    r.edge_light_spacing = ArgReal(&pos);
+    r.label1 = ArgWord(&pos);
+    r.label2 = ArgWord(&pos);
+    r.displaced_threshold1 = ArgReal(&pos);
+    r.displaced_threshold2 = ArgReal(&pos);
+    r.flags = ReadFlags(pos, RUNWAY_FLAGS, 0, ctx, FlagWarning::Bare);
+}
+
+void ReadHuman(KOVParmCreateHuman &r, const char *pos, const LineContext &ctx) {
+    r.preset_name = ArgWord(&pos);
+    r.flags = ReadFlags(pos, HUMAN_FLAGS, 0, ctx, FlagWarning::Bare);
+}
+
+void ReadFire(KOVParmCreateFire &r, const char *pos) {
+    const float radius = ArgReal(&pos);
+    const float height = ArgFeet(&pos);
+    r.radius = (radius > 0.0f) ? radius : 0.0f;
+    r.height = (height > 0.0f) ? height : 0.0f;
+}
+
+void ReadSmoke(KOVParmCreateSmoke &r, const char *pos) {
+    r.offset_x = ArgReal(&pos);
+    r.offset_y = ArgReal(&pos);
+    r.offset_z = ArgReal(&pos);
+    r.radius_start = ArgReal(&pos);
+    r.radius_max = ArgReal(&pos);
+    r.growth = ArgReal(&pos);
+    r.hide_at_max = ArgInt(&pos);
+    r.respawn_interval = ArgLong(&pos);
+    r.puff_count = ArgInt(&pos);
+    r.color = ArgInt(&pos);
+}
+
+void ReadPremodeled(KOVParmCreatePremodeled &r, const char *pos) {
+    r.style = ArgWord(&pos);
+    r.args = strexp(pos, &r.arg_count);
+}
+
+float ReadRange(const char *value, const LineContext &ctx) {
+    const char *pos = value;
+    const float range = ArgReal(&pos);
+    if (range < 0.0f)
+        fprintf(stderr, "%s: %i: %s: Warning: radius `%s' is negative.\n", ctx.path, ctx.line,
+                ctx.keyword, value);
+    return range;
+}
+
+void ReadTranslate(KOVParmTranslate &r, const char *pos) {
+    r.x = ArgReal(&pos);
+    r.y = ArgReal(&pos);
+    r.z = ArgFeet(&pos);
+}
+
+void ReadRotate(KOVParmRotate &r, const char *pos) {
+    r.heading = ArgDegrees(&pos);
+    r.pitch = ArgDegrees(&pos);
+    r.bank = ArgDegrees(&pos);
+}
+
+void WarnNegativeRadius(float radius, const LineContext &ctx) {
+    if (radius < 0.0f)
+        fprintf(stderr, "%s: %i: %s: Warning: radius `%f' is negative.\n", ctx.path, ctx.line,
+                ctx.keyword, radius);
+}
+
+void ReadContactCylendrical(KOVParmContactCylendrical &r, const char *pos, const LineContext &ctx) {
+    r.radius = ArgReal(&pos);
+    r.height_min = ArgReal(&pos);
+    r.height_max = ArgReal(&pos);
+    WarnNegativeRadius(r.radius, ctx);
+    if (r.height_max < r.height_min)
+        fprintf(stderr, "%s: %i: %s: Warning: height_min `%f' is greater than height_max `%f'.\n",
+                ctx.path, ctx.line, ctx.keyword, r.height_min, r.height_max);
+}
+
+void ReadContactRectangular(KOVParmContactRectangular &r, const char *pos, const LineContext &ctx) {
+    r.x_min = ArgReal(&pos);
+    r.x_max = ArgReal(&pos);
+    r.y_min = ArgReal(&pos);
+    r.y_max = ArgReal(&pos);
+    r.z_min = ArgReal(&pos);
+    r.z_max = ArgReal(&pos);
+    if (r.x_max < r.x_min)
+        fprintf(stderr, "%s: %i: %s: Warning: x_min `%f' is greater than x_max `%f'.\n", ctx.path,
+                ctx.line, ctx.keyword, r.x_min, r.x_max);
+    if (r.y_max < r.y_min)
+        fprintf(stderr, "%s: %i: %s: Warning: y_min `%f' is greater than y_max `%f'.\n", ctx.path,
+                ctx.line, ctx.keyword, r.y_min, r.y_max);
+    if (r.z_max < r.z_min)
+        fprintf(stderr, "%s: %i: %s: Warning: z_min `%f' is greater than z_max `%f'.\n", ctx.path,
+                ctx.line, ctx.keyword, r.z_min, r.z_max);
+}
+
+void ReadFuel(KOVParmFuel &r, const char *pos, const LineContext &ctx) {
+    r.fuel = ArgReal(&pos);
+    r.fuel_max = ArgReal(&pos);
+    if (r.fuel_max < r.fuel)
+        fprintf(stderr, "%s: %i: %s: Warning: fuel `%f' is greater than fuel_max `%f'.\n", ctx.path,
+                ctx.line, ctx.keyword, r.fuel, r.fuel_max);
+}
+
+void ReadHitpoints(KOVParmHitpoints &r, const char *pos, const LineContext &ctx) {
+    r.hit_points = ArgReal(&pos);
+    r.hit_points_max = ArgReal(&pos);
+    if (r.hit_points_max < r.hit_points)
+        fprintf(stderr, "%s: %i: %s: Warning: hitpoints `%f' is greater than hitpoints_max `%f'.\n",
+                ctx.path, ctx.line, ctx.keyword, r.hit_points, r.hit_points_max);
+}
+
+void ReadPassengers(KOVParmPassengers &r, const char *pos, const LineContext &ctx) {
+    r.passengers = ArgInt(&pos);
+    r.passengers_max = ArgInt(&pos);
+    if (r.passengers_max >= 0 && r.passengers_max < r.passengers)
+        fprintf(stderr, "%s: %i: %s: Warning: passengers `%i' is greater than passengers_max `%i'.\n",
+                ctx.path, ctx.line, ctx.keyword, r.passengers, r.passengers_max);
+}
+
+void ReadHumanReference(KOVParmHumanReference &r, const char *pos, const LineContext &ctx) {
+    r.ref_name = ArgWord(&pos);
+    r.flags = ReadFlags(pos, HUMAN_REF_FLAGS, 0, ctx, FlagWarning::Period);
+}
+
+// Fills a new record of its type from the line's value.
+void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
+    const char *pos = value;
+    switch (p->type) {
+    case KOVParmTypeVersion: ReadVersion(p->version, value); break;
+    case KOVParmTypeName: p->name.name = Rest(value); break;
+    case KOVParmTypeDescription: p->description.description = Rest(value); break;
+    case KOVParmTypePlayerModelFile: p->player_model_file.file = ArgWord(&pos); break;
+    case KOVParmTypeWeather: p->weather.preset_name = Rest(value); break;
+    case KOVParmTypeTimeOfDay: ReadTimeOfDay(p->time_of_day, value); break;
+    case KOVParmTypeRegisterLocation: ReadRegisterLocation(p->register_location, value); break;
+    case KOVParmTypeSceneGPS: ReadSceneGPS(p->scene_gps, value); break;
+    case KOVParmTypeSceneMap: ReadSceneMap(p->scene_map, value); break;
+    case KOVParmTypeSceneElevation: p->scene_elevation.elevation = ArgFeet(&pos); break;
+    case KOVParmTypeSceneCant: p->scene_cant.cant = ArgDegrees(&pos); break;
+    case KOVParmTypeSceneGroundFlags:
+        p->scene_ground_flags.flags = ReadFlags(value, GROUND_FLAGS, 0, ctx, FlagWarning::None);
+        break;
+    case KOVParmTypeSceneGroundTile: ReadSceneGroundTile(p->scene_ground_tile, value); break;
+    case KOVParmTypeTextureBaseDirectory: p->texture_base_directory.directory = ArgWord(&pos); break;
+    case KOVParmTypeTextureLoad: ReadTextureLoad(p->texture_load, value); break;
+    case KOVParmTypeMissionSceneFile: p->mission_scene_file.file = Rest(value); break;
+    case KOVParmTypeMissionObjectiveNew:
+        ReadObjectiveNew(p->mission_objective_new, value, ctx);
+        break;
+    case KOVParmTypeMissionObjectiveTimeLeft:
+        p->mission_objective_time_left.seconds = ArgReal(&pos);
+        break;
+    case KOVParmTypeMissionBeginAt: p->mission_begin_at.name = Rest(value); break;
+    case KOVParmTypeMissionBeginAtPos: ReadBeginAtPos(p->mission_begin_at_pos, value); break;
+    case KOVParmTypeMissionObjectiveArriveAt:
+        p->mission_objective_arrive_at.name = Rest(value);
+        break;
+    case KOVParmTypeMissionObjectiveMessageSuccess:
+        p->mission_objective_message_success.message = Rest(value);
+        break;
+    case KOVParmTypeMissionObjectiveMessageFail:
+        p->mission_objective_message_fail.message = Rest(value);
+        break;
+    case KOVParmTypeMissionObjectiveHumansTally:
+        ReadHumansTally(p->mission_objective_humans_tally, value, ctx);
+        break;
+    case KOVParmTypeMissionAddIntercept:
+        ReadAddIntercept(p->mission_add_intercept, value, ctx);
+        break;
+    case KOVParmTypeCreateObject: p->create_object.object_type = ArgInt(&pos); break;
+    case KOVParmTypeCreateHelipad: ReadHelipad(p->create_helipad, value); break;
+    case KOVParmTypeCreateRunway: ReadRunway(p->create_runway, value, ctx); break;
+    case KOVParmTypeCreateHuman: ReadHuman(p->create_human, value, ctx); break;
+    case KOVParmTypeCreateFire: ReadFire(p->create_fire, value); break;
+    case KOVParmTypeCreateSmoke: ReadSmoke(p->create_smoke, value); break;
+    case KOVParmTypeCreatePremodeled: ReadPremodeled(p->create_premodeled, value); break;
+    case KOVParmTypeSelectObjectByName: p->select_object_by_name.name = Rest(value); break;
+    case KOVParmTypeModelFile: p->model_file.file = ArgWord(&pos); break;
+    case KOVParmTypeRange: p->range.range = ReadRange(value, ctx); break;
+    case KOVParmTypeRangeFar: p->range_far.range_far = ReadRange(value, ctx); break;
+    case KOVParmTypeTranslate: ReadTranslate(p->translate, value); break;
+    case KOVParmTypeTranslateRandom:
+        p->translate_random.radius = ArgReal(&pos);
+        p->translate_random.height = ArgReal(&pos);
+        break;
+    case KOVParmTypeRotate: ReadRotate(p->rotate, value); break;
+    case KOVParmTypeNoDepthTest: break;
+    case KOVParmTypePolygonOffset:
+        p->polygon_offset.flags =
+            ReadFlags(value, POLYGON_OFFSET_FLAGS, POLYGON_OFFSET_DEFAULT, ctx, FlagWarning::Period);
+        break;
+    case KOVParmTypeContactSpherical:
+        p->contact_spherical.radius = ArgReal(&pos);
+        WarnNegativeRadius(p->contact_spherical.radius, ctx);
+        break;
+    case KOVParmTypeContactCylendrical:
+        ReadContactCylendrical(p->contact_cylendrical, value, ctx);
+        break;
+    case KOVParmTypeContactRectangular:
+        ReadContactRectangular(p->contact_rectangular, value, ctx);
+        break;
+    case KOVParmTypeGroundElevation: p->ground_elevation.elevation = ArgFeet(&pos); break;
+    case KOVParmTypeObjectName: p->object_name.name = Rest(value); break;
+    case KOVParmTypeObjectMapDescription: p->object_map_description.description = Rest(value); break;
+    case KOVParmTypeFuel: ReadFuel(p->fuel, value, ctx); break;
+    case KOVParmTypeHitpoints: ReadHitpoints(p->hitpoints, value, ctx); break;
+    case KOVParmTypeEngineState: p->engine_state.engine_state = ArgInt(&pos); break;
+    case KOVParmTypePassengers: ReadPassengers(p->passengers, value, ctx); break;
+    case KOVParmTypeRunwayApproachLightingNorth:
+    case KOVParmTypeRunwayApproachLightingSouth:
+        p->runway_approach_lighting.flags =
+            ReadFlags(value, APPROACH_FLAGS, 0, ctx, FlagWarning::Bare);
+        break;
+    case KOVParmTypeSetHumanMessageEnter: p->set_human_message_enter.message = Rest(value); break;
+    case KOVParmTypeHumanReference: ReadHumanReference(p->human_reference, value, ctx); break;
+    case KOVParmTypeSetWelcomeMessage: p->set_welcome_message.message = Rest(value); break;
+    default: break;
+    }
+}
+
+// Appends a record; when the array cannot grow the list becomes empty (its
+// records and the record are freed) and false is returned.
+bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
+    KOVParm **grown =
+        static_cast<KOVParm **>(realloc(*list, sizeof(KOVParm *) * (static_cast<size_t>(*total) + 1)));
+    if (!grown) {
+        KOVParmDelete(p);
+        KOVParmDeleteAll(list, total);
+        return false;
+    }
+    grown[*total] = p;
+    *list = grown;
+    (*total)++;
+    return true;
+}
+
+// The parameter type whose keyword equals kw (case ignored), or -1.
+int KeywordType(const char *kw) {
+    for (const KeywordEntry &e : KEYWORDS)
+        for (const char *const *k = e.keywords; *k; k++)
+            if (strcasecmp(kw, *k) == 0) return e.type;
+    return -1;
+}
+
+// Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
+// or the end of the file, at most KEYWORD_MAX characters. A backslash takes
+// the next character but one literally (two backslashes give one).
+void ReadKeyword(FILE *fp, char *kw) {
+    int n = 0;
+    while (n < KEYWORD_MAX) {
+        int c = fgetc(fp);
+        if (c == EOF || IsBlank(c)) break;
+        if (IsLineEnd(c)) {
+            ungetc(c, fp);
+            break;
+        }
+        if (c == '\\') {
+            c = fgetc(fp);
+            if (c != '\\' && c != EOF) c = fgetc(fp);
+            if (c == EOF) break;
+        }
+        kw[n++] = static_cast<char>(c);
+    }
+    kw[n] = '\0';
+}
+
+// One keyword line: makes its record when its type is admitted.
+void HandleKeywordLine(const char *kw, const char *value, const LineContext &ctx, int filter,
+                       KOVParm ***list, int *total) {
+    const int type = KeywordType(kw);
+    if (type < 0 || (filter >= 0 && filter != type)) {
+        if (filter < 0)
+            fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line, kw);
+        return;
+    }
+    KOVParm *p = KOVParmNew(type);
+    if (!p) return;
+    FillParm(p, value, ctx);
+    AppendParm(list, total, p);
+}
+
+int CountLineEnds(const char *s) {
+    int n = 0;
+    for (; *s; s++)
+        if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
+    return n;
+}
+
+void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
+                     int filter, void *client_data, KOVParmProgressCB progress_cb) {
+    char kw[KEYWORD_MAX + 1];
+    int line = 0;
+    for (;;) {
+        int c = fgetc(fp);
+        if (c == EOF) break;
+        if (progress_cb && progress_cb(client_data, ftell(fp), file_size)) break;
+        if (IsBlank(c)) {
+            FSeekPastSpaces(fp);
+            c = fgetc(fp);
+            if (c == EOF) break;
+        }
+        if (IsLineEnd(c)) {
+            line++;
+            continue;
+        }
+        if (c == '#') {
+            FSeekNextLine(fp);
+            line++;
+            continue;
+        }
+        ungetc(c, fp);
+        FSeekPastSpaces(fp);
+        ReadKeyword(fp, kw);
+
+        char *value = FGetString(fp);
+        if (!value) continue;
+        line += 1 + CountLineEnds(value);
+        const LineContext ctx{path, line, kw};
+        HandleKeywordLine(kw, SkipBlanks(value), ctx, filter, list, total);
+        free(value);
+    }
+}
+
+// sscanf-style "%i %f %f ..." over s: fills as many values as parse, in order.
+// Returns how many did.
+int ScanInt(const char **s, int *out) {
+    char *end = nullptr;
+    const long v = strtol(*s, &end, 0);
+    if (end == *s) return 0;
+    *out = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+    *s = end;
+    return 1;
+}
+
+int ScanFloat(const char **s, float *out) {
+    char *end = nullptr;
+    const float v = strtof(*s, &end);
+    if (end == *s) return 0;
+    *out = v;
+    *s = end;
+    return 1;
+}
+
+// The text after the line's first word and the blanks after it.
+const char *LogArgument(const char *s) { return NEXT_ARG(s); }
+
+// One line of the log's header part. Returns true at the line that ends it.
+bool ReadLogHeaderLine(const char *line, KOVParmMissionLogHeader *hdr, bool *begun) {
+    const char *s = SkipBlanks(line);
+    if (*s == '#') return false;
+    const char *arg = LogArgument(s);
+    const bool store = hdr && *begun;
+    if (strcasepfx(s, "Version")) {
+        if (store && ScanInt(&arg, &hdr->major) && ScanInt(&arg, &hdr->minor))
+            ScanInt(&arg, &hdr->release);
+    } else if (strcasepfx(s, "Title")) {
+        if (store) {
+            free(hdr->title);
+            hdr->title = strdup(arg);
+        }
+    } else if (strcasepfx(s, "SceneFile")) {
+        if (store) {
+            free(hdr->scene_file);
+            hdr->scene_file = strdup(arg);
+        }
+    } else if (strcasepfx(s, "PlayerStatsFile")) {
+        if (store) {
+            free(hdr->player_stats_file);
+            hdr->player_stats_file = strdup(arg);
+        }
+    } else if (strcasepfx(s, "BeginHeader")) {
+        *begun = true;
+    } else if (strcasepfx(s, "EndHeader")) {
+        return true;
+    }
+    return false;
+}
+
+// Fills an event record from a log line (leading blanks skipped).
+void ReadLogEvent(KOVParmMissionLogEvent &r, const char *s) {
+    char buf[LOG_LINE_MAX];
+    snprintf(buf, sizeof(buf), "%s", s);
+    char *colon = strchr(buf, ':');
+    if (colon) *colon = '\0';
+
+    const char *pos = buf;
+    if (ScanInt(&pos, &r.event_type))
+        for (float &v : r.values)
+            if (!ScanFloat(&pos, &v)) break;
+
+    const char *text = strchr(s, ':');
+    if (text) {
+        text = SkipBlanks(text + 1);
+        if (*text != '\0') r.text = strdup(text);
+    }
+}
+
+void LoadMissionLog(FILE *fp, KOVParm ***list, int *total, int filter) {
+    KOVParm *header = nullptr;
+    if (filter < 0 || filter == KOVParmTypeMissionLogHeader) {
+        header = KOVParmNew(KOVParmTypeMissionLogHeader);
+        if (header && !AppendParm(list, total, header)) return;
+    }
+
+    bool begun = false;
+    bool header_done = false;
+    while (!header_done) {
+        char *line = FGetStringLiteral(fp);
+        if (!line) return;
+        header_done =
+            ReadLogHeaderLine(line, header ? &header->mission_log_header : nullptr, &begun);
+        free(line);
+    }
+
+    const bool want_events = filter < 0 || filter == KOVParmTypeMissionLogEvent;
+    for (;;) {
+        char *line = FGetStringLiteral(fp);
+        if (!line) return;
+        const char *s = SkipBlanks(line);
+        if (*s != '\0' && *s != '#' && want_events) {
+            KOVParm *p = KOVParmNew(KOVParmTypeMissionLogEvent);
+            if (p) {
+                ReadLogEvent(p->mission_log_event, s);
+                if (!AppendParm(list, total, p)) {
+                    free(line);
+                    return;
+                }
+            }
+        }
+        free(line);
+    }
+}
+
+}  // namespace
+
+int KOVParmLoadFromFile(const char *path, int format, KOVParm ***list, int *total, int filter,
+                        void *client_data, KOVParmProgressCB progress_cb) {
+    if (list) *list = nullptr;
+    if (total) *total = 0;
+    if (!path || !list || !total) return -1;
+    if (format != KOVParmFormatScene && format != KOVParmFormatMission &&
+        format != KOVParmFormatMissionLog)
+        return -1;
+
+    struct stat st;
+    if (stat(path, &st) != 0) return -1;
+    FILE *fp = FOpen(path, "rb");
+    if (!fp) return -1;
+
+    if (format == KOVParmFormatMissionLog)
+        LoadMissionLog(fp, list, total, filter);
+    else
+        LoadKeywordFile(fp, path, static_cast<long>(st.st_size), list, total, filter, client_data,
+                        progress_cb);
+    FClose(fp);
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The scene of the flight under way.
+#ifndef KOV_WORLD_SCENE_H
+#define KOV_WORLD_SCENE_H
+
+#include <cstdint>
+
+struct KOVCore;
+struct KOVObject;
+struct KOVVisualModel;
+struct KOVCloudLayer;
+struct KOVCloudBB;
+struct KOVSoundSource;
+struct KOVMenu;
+struct KOVMenuList;
+struct MOXTexture;
+struct SFMRealm;
+struct CP;
+
+// Number of sky colours: sky nominal, brighten, darken, star low, high, sun
+// low, high, moon low, high.
+constexpr int KOVSceneSkyColors = 9;
+
+struct KOVScene {
+  char *title;
+  float time_of_day;  // seconds since midnight
+  int day_phase;
+  std::uint32_t ground_flags;
+  float cant;
+  float elevation;
+  float gps_longitude, gps_latitude;
+  float planet_radius;
+  KOVVisualModel **visual_models;
+  int total_visual_models;
+  float sky_colors[KOVSceneSkyColors][4];
+  float moon_dir[3];
+  std::uint8_t moon_up;
+  float atmosphere_dist_coeff, atmosphere_dens_coeff, rain_dens_coeff;
+  int player_obj_num;
+  KOVObject *player_obj;  // not owned
+  std::uint8_t player_flight_ended;
+  KOVObject **ground_objects;  // not owned
+  int total_ground_objects;
+  KOVObject **rescue_humans;  // not owned
+  int total_rescue_humans;
+  int camera_ref;
+  float camera_fov;
+  float cockpit_view_dir[3];
+  float spot_view_dir[3];
+  float spot_view_dist;
+  float hoist_view_dir[3];
+  float hoist_view_dist;
+  float map_view_pos[3];
+  float tower_view_pos[3];
+  int camera_target;
+  double ear_matrices[5][3][3];
+  int ear_matrix_count;
+  float ear_pos[3];
+  float sun_dir[3];
+  float light_color[4];
+  std::uint8_t sun_up;
+  float unused[2];
+  int ground_tile_width, ground_tile_height;
+  float ground_tile_close_range;
+  float ground_tile_color[4];
+  KOVVisualModel *ground_far_model, *ground_near_model;
+  int horizon_slot;
+  MOXTexture **horizon_textures;
+  int total_horizon_textures;
+  KOVCloudLayer **cloud_layers;
+  int total_cloud_layers;
+  KOVCloudBB **cloud_bbs;
+  int total_cloud_bbs;
+  float lightning_flash;
+  MOXTexture **textures;
+  int total_textures;
+  int sun_texture, moon_texture, spotlightcast_texture;
+  KOVSoundSource **scene_sounds;
+  int total_scene_sounds;
+  CP *control_panel;
+  char **message_lines;
+  int total_message_lines;
+  std::uint64_t message_until;
+  char **banner_lines;
+  int total_banner_lines;
+  char *camera_title;
+  std::uint64_t camera_title_until;
+  SFMRealm *realm;
+  char *welcome_message;
+};
+
+// Loading progress callback of the scene loader: client data, parameter
+// about to be applied (from 1), parameter count; non-zero stops the load.
+typedef int (*KOVSceneProgressFunc)(void *data, long done, long total);
+
+int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
+                         const char *weather_preset, void *progress_data,
+                         KOVSceneProgressFunc progress_func);
+void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects,
+                     int *total_objects);
+int KOVSceneAddPlayerObject(KOVCore *core, KOVScene *scene, const char *path,
+                            const float *pos, const float *dir);
+void KOVSceneLoadLocationsToList(KOVCore *core, KOVMenu *menu, KOVMenuList *list,
+                                 int list_num, const char *path);
+
+#endif
