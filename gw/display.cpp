@@ -298,6 +298,79 @@ static void GWCreateCursors(GWDisplay *d) {
                                       kInvisibleCursorSize / 2, kInvisibleCursorSize / 2, 0, blank);
 }
 
+static void GWQueryGLX(GWDisplay *d) {
+    int major = 0, minor = 0;
+    if (glXQueryVersion(d->x_display, &major, &minor)) {
+        d->glx_version_major = major;
+        d->glx_version_minor = minor;
+        GWDebugPrint("GW Debug: glX version: major=%i minor=%i\n", major, minor);
+    } else {
+        GWDebugPrint("GW Debug: glXQueryVersion(): Failed, implying glX is not available.");
+        fprintf(stderr,
+                "Warning: Unable to find glX, this is used for X and OpenGL communications.\n");
+    }
+}
+
+static void GWReadVisualProperties(GWDisplay *d) {
+    int value = 0;
+    d->has_double_buffer =
+        glXGetConfig(d->x_display, d->visual_info, GLX_DOUBLEBUFFER, &value) == 0 ? value : 0;
+    value = 0;
+    d->alpha_channel_bits =
+        glXGetConfig(d->x_display, d->visual_info, GLX_ALPHA_SIZE, &value) == 0 ? value : 0;
+
+    int shape_major = 0, shape_minor = 0;
+    if (XShapeQueryVersion(d->x_display, &shape_major, &shape_minor))
+        GWDebugPrint("GW Debug: Shape extension version: major=%i minor=%i\n", shape_major,
+                     shape_minor);
+    else
+        GWDebugPrint("GW Debug: XShapeQueryVersion(): Shape extension not available.");
+}
+
+static void GWStoreScreen(GWDisplay *d, const GWInitArgs &args) {
+    Display *dpy = d->x_display;
+    const int scr = d->visual_info->screen;
+    d->aspect_offset = args.aspect_offset;
+    d->direct_rendering = args.direct_rendering;
+    d->has_vidmode_ext = 0;
+    d->root_visual = DefaultVisual(dpy, scr);
+    d->visual_depth = d->visual_info->depth;
+    GWDebugPrint("GW Debug: Using X Depth %i bits.\n", d->visual_depth);
+    d->black_pixel = BlackPixel(dpy, scr);
+    d->white_pixel = WhitePixel(dpy, scr);
+    d->default_gc = DefaultGC(dpy, scr);
+    XSetForeground(dpy, d->default_gc, d->black_pixel);
+    d->current_font = gw_font_8x16;
+
+    d->atom_net_close_window = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    d->atom_wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    d->atom_net_wm_ping = XInternAtom(dpy, "_NET_WM_PING", False);
+    d->atom_wm_save_yourself = XInternAtom(dpy, "WM_SAVE_YOURSELF", False);
+    d->atom_wm_take_focus = XInternAtom(dpy, "WM_TAKE_FOCUS", False);
+    d->atom_net_workarea = XInternAtom(dpy, "_NET_WORKAREA", False);
+    d->root_window = RootWindow(dpy, scr);
+    if (d->root_window == None) GWDebugPrint("GW Debug: Cannot find root window (the desktop).");
+    d->root_width = DisplayWidth(dpy, scr);
+    d->root_height = DisplayHeight(dpy, scr);
+}
+
+static void GWCreateColormap(GWDisplay *d) {
+    GWXErrorClear();
+    d->colormap = XCreateColormap(d->x_display, d->root_window, d->visual_info->visual, AllocNone);
+    if (d->colormap == None || GWXErrorRaised(d->x_display)) {
+        GWDebugPrint("GW Debug: XCreateColormap(): Cannot create X colormap.");
+        d->colormap = None;
+    }
+}
+
+// Keeps at least kKeepOnScreen pixels of the window on the screen.
+static void GWKeepOnScreen(const GWDisplay *d, int *x, int *y, int width, int height) {
+    if (*x + width < kKeepOnScreen) *x = kKeepOnScreen - width;
+    if (*y + height < kKeepOnScreen) *y = kKeepOnScreen - height;
+    if (*x > d->root_width - kKeepOnScreen) *x = d->root_width - kKeepOnScreen;
+    if (*y > d->root_height - kKeepOnScreen) *y = d->root_height - kKeepOnScreen;
+}
+
 GWDisplay *GWInit(int argc, char **argv) {
     // 1. Argument words.
     GWInitArgs args;
@@ -321,25 +394,13 @@ GWDisplay *GWInit(int argc, char **argv) {
         free(d);
         return nullptr;
     }
-    Display *dpy = d->x_display;
 
-    // 4. Error handler.
+    // 4-5. Error handler and GLX.
     XSetErrorHandler(GWXErrorHandler);
+    GWQueryGLX(d);
 
-    // 5. GLX.
-    int glx_major = 0, glx_minor = 0;
-    if (glXQueryVersion(dpy, &glx_major, &glx_minor)) {
-        d->glx_version_major = glx_major;
-        d->glx_version_minor = glx_minor;
-        GWDebugPrint("GW Debug: glX version: major=%i minor=%i\n", glx_major, glx_minor);
-    } else {
-        GWDebugPrint("GW Debug: glXQueryVersion(): Failed, implying glX is not available.");
-        fprintf(stderr,
-                "Warning: Unable to find glX, this is used for X and OpenGL communications.\n");
-    }
-
-    // 6. Visual.
-    d->visual_info = GWChooseVisual(dpy);
+    // 6-8. Visual.
+    d->visual_info = GWChooseVisual(d->x_display);
     if (d->visual_info == nullptr) {
         fprintf(stderr,
                 "Unable to find a suitable X Visual.\n\nPlease verify that you have an X Visual "
@@ -350,65 +411,15 @@ GWDisplay *GWInit(int argc, char **argv) {
         GWShutdown(d);
         return nullptr;
     }
-    XVisualInfo *vi = d->visual_info;
+    GWReadVisualProperties(d);
 
-    // 7. Visual properties.
-    int value = 0;
-    d->has_double_buffer = glXGetConfig(dpy, vi, GLX_DOUBLEBUFFER, &value) == 0 ? value : 0;
-    value = 0;
-    d->alpha_channel_bits = glXGetConfig(dpy, vi, GLX_ALPHA_SIZE, &value) == 0 ? value : 0;
+    // 9-11. Screen values, atoms, root window, colormap.
+    GWStoreScreen(d, args);
+    GWCreateColormap(d);
 
-    // 8. Shape extension (only reported).
-    int shape_major = 0, shape_minor = 0;
-    if (XShapeQueryVersion(dpy, &shape_major, &shape_minor))
-        GWDebugPrint("GW Debug: Shape extension version: major=%i minor=%i\n", shape_major,
-                     shape_minor);
-    else
-        GWDebugPrint("GW Debug: XShapeQueryVersion(): Shape extension not available.");
-
-    // 9. Screen values.
-    int scr = vi->screen;
-    d->aspect_offset = args.aspect_offset;
-    d->direct_rendering = args.direct_rendering;
-    d->has_vidmode_ext = 0;
-    d->root_visual = DefaultVisual(dpy, scr);
-    d->visual_depth = vi->depth;
-    GWDebugPrint("GW Debug: Using X Depth %i bits.\n", d->visual_depth);
-    d->black_pixel = BlackPixel(dpy, scr);
-    d->white_pixel = WhitePixel(dpy, scr);
-    d->default_gc = DefaultGC(dpy, scr);
-    XSetForeground(dpy, d->default_gc, d->black_pixel);
-    d->current_font = gw_font_8x16;
-
-    // 10. Atoms and the root window.
-    d->atom_net_close_window = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
-    d->atom_wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    d->atom_net_wm_ping = XInternAtom(dpy, "_NET_WM_PING", False);
-    d->atom_wm_save_yourself = XInternAtom(dpy, "WM_SAVE_YOURSELF", False);
-    d->atom_wm_take_focus = XInternAtom(dpy, "WM_TAKE_FOCUS", False);
-    d->atom_net_workarea = XInternAtom(dpy, "_NET_WORKAREA", False);
-    d->root_window = RootWindow(dpy, scr);
-    if (d->root_window == None)
-        GWDebugPrint("GW Debug: Cannot find root window (the desktop).");
-    d->root_width = DisplayWidth(dpy, scr);
-    d->root_height = DisplayHeight(dpy, scr);
-
-    // 11. Colormap.
-    GWXErrorClear();
-    d->colormap = XCreateColormap(dpy, d->root_window, vi->visual, AllocNone);
-    if (d->colormap == None || GWXErrorRaised(dpy)) {
-        GWDebugPrint("GW Debug: XCreateColormap(): Cannot create X colormap.");
-        if (gw_x_error) d->colormap = None;
-    }
-
-    // 12. Keep at least a corner of the window on the screen.
+    // 12-13. The first context, kept on the screen, made current.
     int x = args.x, y = args.y;
-    if (x + args.width < kKeepOnScreen) x = kKeepOnScreen - args.width;
-    if (y + args.height < kKeepOnScreen) y = kKeepOnScreen - args.height;
-    if (x > d->root_width - kKeepOnScreen) x = d->root_width - kKeepOnScreen;
-    if (y > d->root_height - kKeepOnScreen) y = d->root_height - kKeepOnScreen;
-
-    // 13. The first context.
+    GWKeepOnScreen(d, &x, &y, args.width, args.height);
     d->current_context = -1;
     d->context_count = 0;
     int ctx = GWContextNew(d, x, y, args.width, args.height, args.title, args.icon_path,
@@ -416,10 +427,8 @@ GWDisplay *GWInit(int argc, char **argv) {
     GWContextSet(d, ctx);
     GWPinGLDriver();
 
-    // 14. GL version.
+    // 14-15. GL version and dialog font.
     GWReadGLVersion(d);
-
-    // 15. Dialog font.
     GWChooseDialogFont(d, args.font_name);
 
     // 16. Key repeat and GL state.
@@ -429,10 +438,8 @@ GWDisplay *GWInit(int argc, char **argv) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     StateGLDisable(&d->state_gl, GL_DITHER);
 
-    // 17. Cursors.
+    // 17-18. Cursors and dialogs.
     GWCreateCursors(d);
-
-    // 18. Dialogs.
     if (!args.no_windows) {
         GWXDialogCreate(d, &d->message_dialog, GWXDialogTypeMessage);
         GWXDialogCreate(d, &d->confirmation_dialog, GWXDialogTypeYesNoCancel);
