@@ -1,6 +1,7 @@
 // Reading scene files, mission files and the mission log into parameter lists.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -594,11 +595,14 @@ bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
     return true;
 }
 
-// The parameter type whose keyword equals kw (case ignored), or -1.
+// The parameter type whose keyword equals kw (case ignored), or -1. The
+// table's keywords are lower case; the first letter is checked before the
+// whole comparison.
 int KeywordType(const char *kw) {
+    const int first = tolower(static_cast<unsigned char>(kw[0]));
     for (const KeywordEntry &e : KEYWORDS)
         for (const char *const *k = e.keywords; *k; k++)
-            if (strcasecmp(kw, *k) == 0) return e.type;
+            if (**k == first && strcasecmp(kw, *k) == 0) return e.type;
     return -1;
 }
 
