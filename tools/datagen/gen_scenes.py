@@ -1,0 +1,389 @@
+#!/usr/bin/env python3
+"""Writes the bundled scenes, their ground object files and the missions.
+
+The terrain heightfields and land-use textures are made by gen_textures
+(run it first); this script reads the heightfields back to stand airports,
+helipads, buildings and people on the ground.
+
+Scene and mission files give x and y in metres and heights in feet; object
+files give metres (their ground elevation in feet).
+
+Usage: gen_scenes.py <data directory>
+"""
+import math
+import os
+import sys
+
+FEET_PER_METRE = 1.0 / 0.3048
+
+
+class Heightfield:
+    """Ground height from a heightfield image, as the program interpolates it."""
+
+    def __init__(self, path, cx, cy, xlen, ylen, zlen, base):
+        with open(path, "rb") as f:
+            data = f.read()
+        id_len, depth, desc = data[0], data[16], data[17]
+        self.w = data[12] | data[13] << 8
+        self.h = data[14] | data[15] << 8
+        bpp = depth // 8
+        px = data[18 + id_len:]
+        top_first = bool(desc & 0x20)
+        self.blue = []
+        for i in range(self.h):
+            row = i if top_first else self.h - 1 - i
+            self.blue.append([px[(row * self.w + j) * bpp] for j in range(self.w)])
+        self.cx, self.cy, self.xlen, self.ylen, self.zlen, self.base = cx, cy, xlen, ylen, zlen, base
+
+    def height(self, x, y):
+        """Metres above sea level; None outside the field."""
+        fx = (x - (self.cx - self.xlen / 2)) / (self.xlen / self.w)
+        fy = ((self.cy + self.ylen / 2) - y) / (self.ylen / self.h)
+        if fx < 0 or fy < 0 or fx > self.w - 1 or fy > self.h - 1:
+            return None
+        j, i = int(fx), int(fy)
+        tx, ty = fx - j, fy - i
+        j1, i1 = min(j + 1, self.w - 1), min(i + 1, self.h - 1)
+        b = self.blue
+        v = (b[i][j] * (1 - tx) + b[i][j1] * tx) * (1 - ty) + (b[i1][j] * (1 - tx) + b[i1][j1] * tx) * ty
+        return v / 255.0 * self.zlen + self.base
+
+
+def feet(m):
+    return m * FEET_PER_METRE
+
+
+def ground_object_file(path, title, tex_name, tex_file, hf_file, xlen, ylen, zlen, base):
+    with open(path, "w") as f:
+        f.write("""# %s: terrain from a heightfield.
+# Made by tools/datagen/gen_scenes.py; regenerate rather than edit.
+
+begin_header
+version 2 3 3
+creator gen_scenes.py
+texture_load %s %s 0.9
+end_header
+
+version 2 3 3
+name %s
+type ground
+range 60000
+crash_flags n n y 0
+temperature 0.5 0.45 0.3
+
+begin_model standard
+# Land-use texture stretched over the heightfield: file, x, y, z lengths, x, y, z, heading, pitch, bank.
+texture_select %s
+heightfield_load %s %d %d %d 0 0 %d 0 0 0
+texture_off
+end_model
+""" % (title, tex_name, tex_file, title, tex_name, hf_file, xlen, ylen, zlen, base))
+
+
+class SceneWriter:
+    def __init__(self, path, heightfields):
+        self.path = path
+        self.hfs = heightfields
+        self.lines = []
+
+    def ground(self, x, y):
+        for hf in self.hfs:
+            h = hf.height(x, y)
+            if h is not None:
+                return max(0.0, h)
+        return 0.0
+
+    def add(self, *lines):
+        self.lines.extend(lines)
+
+    def location(self, name, x, y, heading, z_m=None):
+        z = self.ground(x, y) if z_m is None else z_m
+        self.add("register_location %.0f %.0f %.0f %.0f 0 0 %s" % (x, y, feet(z), heading, name))
+
+    def helipad(self, name, desc, style, x, y, heading, length=20, width=20, label="", z_m=None,
+                recession_ft=0.0, flags="y y y y n", rng=3000):
+        z = self.ground(x, y) if z_m is None else z_m
+        # No reference object: the line ends after the five yes/no words.
+        self.add("create_helipad %s %.1f %.1f %.1f %s %s" % (style, length, width, recession_ft, label, flags),
+            "object_name %s" % name, "object_map_description %s" % desc,
+            "translate %.0f %.0f %.1f" % (x, y, feet(z)), "rotate %.0f 0 0" % heading, "range %d" % rng, "")
+        return z
+
+    def runway(self, x, y, heading, length, width, label1, label2, flags="thresholds borders td_markers midway_markers",
+               lights="end tracer align", rng=12000):
+        z = self.ground(x, y)
+        self.add("create_runway %d %d %d 0 %d 0 %s %s 0 0 %s" % (rng, length, width, max(8, length // 150), label1, label2, flags),
+                 "translate %.0f %.0f %.1f" % (x, y, feet(z)), "rotate %.0f 0 0" % heading,
+                 "runway_approach_lighting_north %s" % lights, "runway_approach_lighting_south %s" % lights, "")
+
+    def building(self, x, y, heading, width, length, height_ft, tex=("building_office", "building_roof", "building_office"),
+                 name=None, rng=6000):
+        z = self.ground(x, y)
+        self.add("create_premodeled building %d %.0f %.0f %.0f %s %s %s" % ((rng, width, length, height_ft) + tuple(tex)))
+        if name:
+            self.add("object_name %s" % name)
+        self.add("translate %.0f %.0f %.1f" % (x, y, feet(z)), "rotate %.0f 0 0" % heading, "")
+        return z + height_ft * 0.3048
+
+    def tower(self, kind, x, y, height_ft, lights, rng=8000):
+        z = self.ground(x, y)
+        self.add("create_premodeled %s %d %.0f %d" % (kind, rng, height_ft, lights),
+                 "translate %.0f %.0f %.1f" % (x, y, feet(z)), "")
+
+    def control_tower(self, x, y, height_ft, name):
+        z = self.ground(x, y)
+        self.add("create_premodeled control_tower 8000 14 14 %.0f tower_cab building_office" % height_ft,
+                 "object_name %s" % name, "translate %.0f %.0f %.1f" % (x, y, feet(z)), "")
+
+    def human(self, preset, flags, x, y, message=None):
+        self.add("create_human %s %s" % (preset, flags), "translate %.0f %.0f 0" % (x, y))
+        if message:
+            self.add("set_human_mesg_enter %s" % message)
+        self.add("")
+
+    def write(self):
+        os.makedirs(os.path.dirname(self.path), exist_ok=True)
+        with open(self.path, "w") as f:
+            f.write("\n".join(self.lines) + "\n")
+
+
+# Campaign locations: the helipads the campaign generator flies between.
+LAX = (-5430, 35750)
+SMO = (-7300, 42580)
+UCLA = (-4920, 44800)
+CAT = (-4931, -25183)
+
+
+def los_angeles(data_dir):
+    base = os.path.join(data_dir, "scenery", "los_angeles")
+    main = Heightfield(os.path.join(base, "mainland_hf.tga"), 1000, 40000, 20000, 24000, 600, -20)
+    cat = Heightfield(os.path.join(base, "catalina_hf.tga"), -3000, -25500, 26000, 9000, 700, -20)
+    ground_object_file(os.path.join(base, "mainland.3d"), "Los Angeles basin", "la_mainland",
+                       "scenery/los_angeles/mainland.tga", "scenery/los_angeles/mainland_hf.tga", 20000, 24000, 600, -20)
+    ground_object_file(os.path.join(base, "catalina.3d"), "Catalina island", "la_catalina",
+                       "scenery/los_angeles/catalina.tga", "scenery/los_angeles/catalina_hf.tga", 26000, 9000, 700, -20)
+    s = SceneWriter(os.path.join(data_dir, "scenery", "los_angeles.scn"), [main, cat])
+    s.add("# Los Angeles: the coast from the Palos Verdes hills to the Santa Monica",
+          "# mountains, its airports and hospital, and Catalina island out at sea.",
+          "# x east and y north in metres, heights in feet, angles in degrees.",
+          "# Made by tools/datagen/gen_scenes.py; regenerate rather than edit.", "",
+          "version 2 3 3", "name Los Angeles",
+          "description The Los Angeles coast and Catalina island: airports, a hospital rooftop pad, beaches and hills.",
+          "scene_gps 118'24W 33'56 6371000", "scene_elevation 0", "scene_ground_flags is_water",
+          "scene_ground_tile 2000 2000 9000 0.12 0.28 0.42 1.0 water", "")
+
+    cat_z = s.ground(*CAT)
+    s.add("# Starting locations.")
+    s.location("Los Angeles Airport helipad", LAX[0], LAX[1], 70)
+    s.location("Santa Monica Airport helipad", SMO[0], SMO[1], 210)
+    s.location("UCLA Hospital roof", UCLA[0], UCLA[1], 0, z_m=s.ground(*UCLA) + 30.48 + 0.6)
+    s.location("Catalina Airport helipad", CAT[0], CAT[1], 220)
+    s.location("Over the bay", -11000, 39000, 90, z_m=300)
+    s.location("Avalon harbour", 6300, -26000, 300, z_m=150)
+    s.add("")
+
+    s.add("# Terrain.", "create_object 6", "model_file scenery/los_angeles/mainland.3d", "object_name Los Angeles basin",
+          "translate 1000 40000 0", "",
+          "create_object 6", "model_file scenery/los_angeles/catalina.3d", "object_name Catalina island",
+          "translate -3000 -25500 0", "")
+
+    s.add("# Los Angeles Airport: four runways running east-north-east.")
+    for (dx, dy, lab1, lab2, length) in ((-200, 700, "06L", "24R", 2700), (150, 560, "06R", "24L", 3100),
+                                         (-150, -900, "07L", "25R", 3600), (200, -1040, "07R", "25L", 3300)):
+        s.runway(LAX[0] + 1500 + dx, LAX[1] + dy, 69, length, 46, lab1, lab2)
+    s.control_tower(LAX[0] + 1100, LAX[1] - 150, 270, "LAX tower")
+    for k in range(4):
+        s.building(LAX[0] + 1800 + k * 260, LAX[1] - 60, 69, 120, 60, 45, ("building_glass", "building_roof", "building_office"))
+    s.helipad("helipad_lax", "Los Angeles Airport helipad", "ground_paved", LAX[0], LAX[1], 70, 25, 25, "LAX")
+    s.human("crew", "alert aware", LAX[0] + 18, LAX[1] + 6)
+
+    s.add("# Santa Monica Airport: one runway.")
+    s.runway(SMO[0] + 600, SMO[1] + 250, 30, 1500, 46, "03", "21", flags="thresholds borders td_markers")
+    s.control_tower(SMO[0] + 350, SMO[1] - 120, 95, "SMO tower")
+    s.building(SMO[0] + 200, SMO[1] - 260, 30, 60, 30, 35, ("building_brick", "building_roof", "building_brick"))
+    s.helipad("helipad_smo", "Santa Monica Airport helipad", "ground_paved", SMO[0], SMO[1], 210, 20, 20, "SMO")
+
+    s.add("# UCLA Hospital: the pad sits on the roof of the main building.")
+    roof = s.building(UCLA[0], UCLA[1], 0, 60, 40, 100, ("building_office", "building_roof", "building_glass"),
+                      name="UCLA Hospital")
+    s.helipad("helipad_ucla", "UCLA Hospital rooftop helipad", "building", UCLA[0], UCLA[1], 0, 22, 22, "H",
+              z_m=roof + 0.6, recession_ft=2.0)
+    s.building(UCLA[0] + 90, UCLA[1] + 20, 0, 40, 70, 70, ("building_brick", "building_roof", "building_brick"))
+    s.building(UCLA[0] - 80, UCLA[1] - 40, 0, 35, 35, 120, ("building_glass", "building_roof", "building_glass"))
+
+    s.add("# Downtown and the city: towers of offices.")
+    for k, (dx, dy, w, l, h) in enumerate(((0, 0, 40, 40, 780), (90, 40, 45, 35, 560), (-70, 80, 35, 50, 640),
+                                           (40, -110, 50, 50, 420), (-120, -60, 40, 40, 350), (150, -60, 30, 60, 300))):
+        tex = ("building_glass", "building_roof", "building_glass") if k % 2 == 0 else ("building_office", "building_roof", "building_office")
+        s.building(2500 + dx, 38500 + dy, 0, w, l, h, tex)
+    for k in range(10):
+        x = -2500 + (k % 5) * 140 - 280
+        y = 40000 + (k // 5) * 160 - 80
+        s.building(x, y, 0, 50, 30, 40 + (k * 37) % 60, ("building_brick", "building_roof", "building_office"))
+
+    s.add("# Radio masts on the hills and power lines across the basin.")
+    s.tower("radio_tower", -6500, 30800, 600, 6)
+    s.tower("radio_tower", -300, 49500, 500, 5)
+    for k in range(6):
+        s.tower("power_transmission_tower", 6000, 33000 + k * 1800, 150, 0)
+    s.tower("tower", -7100, 43200, 160, 2)
+
+    s.add("# Catalina Airport on its plateau, and Avalon.")
+    s.runway(CAT[0] + 250, CAT[1] + 150, 40, 980, 30, "04", "22", flags="thresholds borders", rng=9000)
+    s.building(CAT[0] - 120, CAT[1] + 80, 40, 40, 20, 25, ("building_brick", "building_roof", "building_brick"))
+    s.helipad("helipad_cat", "Catalina Airport helipad", "ground_bare", CAT[0], CAT[1], 220, 20, 20, "CAT")
+    for k in range(6):
+        s.building(6300 + (k % 3) * 70, -26300 + (k // 3) * 60, 0, 30, 25, 25 + 10 * k,
+                   ("building_brick", "building_roof", "building_office"))
+
+    s.add("# Smoke from the harbour and a burning brush fire in the hills.")
+    s.add("create_smoke 0 0 20 4 25 3 1 600 12 0", "translate 3000 30500 0", "",
+          "create_fire 8 20", "translate 1500 48500 %.0f" % feet(s.ground(1500, 48500)), "",
+          "create_smoke 0 0 10 8 60 4 1 900 16 2", "translate 1500 48500 %.0f" % feet(s.ground(1500, 48500)), "")
+
+    s.add("# People about on the beaches and at the pads.")
+    s.human("swimmer", "alert", -8950, 41000)
+    s.human("standard", "sitting", -8700, 38200)
+    s.human("worker", "alert aware", SMO[0] + 15, SMO[1] - 10)
+    s.add("set_welcome_message Welcome to Los Angeles. Watch for traffic around the airports.")
+    s.write()
+    return s, cat_z
+
+
+def mountain_valley(data_dir):
+    base = os.path.join(data_dir, "scenery", "mountain_valley")
+    hf = Heightfield(os.path.join(base, "valley_hf.tga"), 0, 0, 24000, 24000, 3000, 0)
+    ground_object_file(os.path.join(base, "valley.3d"), "Mountain valley", "mv_valley",
+                       "scenery/mountain_valley/valley.tga", "scenery/mountain_valley/valley_hf.tga", 24000, 24000, 3000, 0)
+    s = SceneWriter(os.path.join(data_dir, "scenery", "mountain_valley.scn"), [hf])
+    town, pad, hut = (0, -6000), (300, -7800), (4300, 4800)
+    s.add("# Mountain valley: a town with a hospital at the foot of a long valley,",
+          "# rocky ridges and snowy peaks, and a mountain hut high on a shoulder.",
+          "# x east and y north in metres, heights in feet, angles in degrees.",
+          "# Made by tools/datagen/gen_scenes.py; regenerate rather than edit.", "",
+          "version 2 3 3", "name Mountain Valley",
+          "description A high mountain valley: hospital in the town, a hut on the ridge, hikers on the slopes.",
+          "scene_gps 10'50E 46'30 6371000", "scene_elevation 0",
+          "scene_ground_tile 1500 1500 8000 0.35 0.45 0.25 1.0 ground_grass", "")
+    s.add("# Starting locations.")
+    s.location("Valley Hospital helipad", pad[0], pad[1], 0)
+    s.location("Town square", town[0], town[1], 0)
+    s.location("Mountain hut", hut[0], hut[1], 200)
+    s.location("Above the valley", 0, 0, 0, z_m=s.ground(0, 0) + 500)
+    s.add("")
+    s.add("create_object 6", "model_file scenery/mountain_valley/valley.3d", "object_name Mountain valley",
+          "translate 0 0 0", "")
+    s.add("# Valley Hospital and its pad.")
+    s.building(pad[0] + 60, pad[1], 0, 50, 30, 50, ("building_office", "building_roof", "building_office"), name="Valley Hospital")
+    s.helipad("helipad_hospital", "Valley Hospital helipad", "ground_paved", pad[0], pad[1], 0, 20, 20, "H")
+    s.add("# The town.")
+    for k in range(12):
+        x = town[0] + (k % 4) * 110 - 165
+        y = town[1] + (k // 4) * 120 - 120
+        s.building(x, y, 15 * (k % 3), 22, 16, 30 + (k * 13) % 30, ("building_brick", "building_roof", "building_brick"))
+    s.tower("tower", town[0] + 400, town[1] + 500, 120, 2)
+    s.add("# The mountain hut and its bare landing site.")
+    s.building(hut[0] + 35, hut[1], 0, 14, 10, 22, ("building_brick", "building_roof", "building_brick"), name="Mountain hut")
+    s.helipad("helipad_hut", "Mountain hut landing site", "ground_bare", hut[0], hut[1], 200, 16, 16, "HUT", flags="n n n y n")
+    s.add("# Cable car masts up the east slope.")
+    for k in range(5):
+        s.tower("power_transmission_tower", 900 + k * 700, -4500 + k * 1900, 90, 0)
+    s.tower("radio_tower", -4000, 8000, 250, 4)
+    s.human("hiker", "alert aware", hut[0] + 25, hut[1] - 15)
+    s.add("set_welcome_message Mountain Valley: mind the ridges and the weather.")
+    s.write()
+    return s
+
+
+def missions(data_dir, la, cat_z, mv):
+    d = os.path.join(data_dir, "missions")
+    os.makedirs(d, exist_ok=True)
+
+    def write(name, lines):
+        with open(os.path.join(d, name), "w") as f:
+            f.write("\n".join(lines) + "\n")
+
+    write("beach_rescue.mis", [
+        "# A swimmer in trouble off Santa Monica beach: hoist and fly to UCLA.",
+        "version 2 3 3", "name Beach Rescue",
+        "description A swimmer is in trouble off Santa Monica beach. Hoist the swimmer from the water and fly to the UCLA Hospital rooftop pad.",
+        "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/hh65.3d",
+        "weather Scattered", "time_of_day 14:20", "mission_begin_at helipad_smo", "",
+        "create_human swimmer need_rescue alert aware in_water", "translate -9300 41800 0",
+        "set_human_mesg_enter Thank you! I could not have lasted much longer.", "",
+        "mission_objective_new pick_up", "mission_objective_time_left 600",
+        "mission_objective_humans_tally 1 1",
+        "mission_objective_message_success Swimmer aboard. Head for the UCLA Hospital.",
+        "mission_objective_message_fail The swimmer could not be reached in time.", "",
+        "mission_objective_new arrive", "mission_objective_time_left 600",
+        "mission_objective_arrive_at helipad_ucla",
+        "mission_objective_message_success The swimmer is in good hands. Well done!",
+        "mission_objective_message_fail You did not reach the hospital in time.",
+        "set_welcome_message Find the swimmer west of Santa Monica beach."])
+
+    write("catalina_medevac.mis", [
+        "# A patient at Catalina Airport needs a hospital on the mainland.",
+        "version 2 3 3", "name Catalina Medevac",
+        "description A patient at Catalina Airport must be flown to the mainland. Land at Catalina, take the patient aboard and fly to the UCLA Hospital.",
+        "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/hh60.3d",
+        "weather Hazy", "time_of_day 18:40", "mission_begin_at helipad_lax", "",
+        "create_human patient need_rescue lying on_streatcher", "translate %d %d 0" % (CAT[0] + 25, CAT[1] - 12),
+        "set_human_mesg_enter Thank you for coming out in this weather.", "",
+        "mission_objective_new pick_up_arrive", "mission_objective_time_left 1800",
+        "mission_objective_humans_tally 1 1", "mission_objective_arrive_at helipad_ucla",
+        "mission_objective_message_success The patient reached the hospital. Excellent flying.",
+        "mission_objective_message_fail The patient did not reach the hospital in time.",
+        "set_welcome_message Catalina is 60 km to the south. Fly south-west over the sea."])
+
+    write("harbour_fire.mis", [
+        "# Night flight: reach the brush fire in the hills, then return to Santa Monica.",
+        "version 2 3 3", "name Brush Fire Patrol",
+        "description A brush fire is burning in the hills above the city. Fly over it to report, rescue the worker cut off by it, and land at Santa Monica Airport.",
+        "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/uh1d.3d",
+        "weather Clear", "time_of_day 21:30", "mission_begin_at helipad_lax", "",
+        "create_human worker need_rescue alert aware", "translate 1700 48300 0",
+        "human_reference player run_towards", "set_human_mesg_enter The fire is spreading fast. Thanks!", "",
+        "mission_objective_new pick_up", "mission_objective_time_left 900",
+        "mission_objective_humans_tally 1 1",
+        "mission_objective_message_success Worker aboard. Land at Santa Monica Airport.",
+        "mission_objective_message_fail The fire cut the worker off.", "",
+        "mission_objective_new arrive", "mission_objective_time_left 900",
+        "mission_objective_arrive_at helipad_smo",
+        "mission_objective_message_success Safe landing at Santa Monica. Mission complete.",
+        "mission_objective_message_fail You did not make it back to Santa Monica.",
+        "set_welcome_message Look for the smoke in the hills to the north."])
+
+    write("mountain_hiker.mis", [
+        "# An injured hiker below the mountain hut: hoist and fly to the valley hospital.",
+        "version 2 3 3", "name Mountain Hiker",
+        "description An injured hiker lies on the slope below the mountain hut. Hoist the hiker aboard and fly to the Valley Hospital.",
+        "mission_scene_file scenery/mountain_valley.scn", "player_model_file aircrafts/as350.3d",
+        "weather Cloudy", "time_of_day 10:15", "mission_begin_at helipad_hospital", "",
+        "create_human hiker need_rescue lying", "translate 4100 4400 0",
+        "set_human_mesg_enter My ankle is broken. Thank you so much.", "",
+        "mission_objective_new pick_up", "mission_objective_time_left 900",
+        "mission_objective_humans_tally 1 1",
+        "mission_objective_message_success Hiker aboard. Fly down to the Valley Hospital.",
+        "mission_objective_message_fail The hiker could not be reached in time.", "",
+        "mission_objective_new arrive", "mission_objective_time_left 900",
+        "mission_objective_arrive_at helipad_hospital",
+        "mission_objective_message_success The hiker is at the hospital. Well flown!",
+        "mission_objective_message_fail You did not reach the hospital in time.",
+        "set_welcome_message The hut is up the valley to the north-east."])
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("Usage: gen_scenes.py <data directory>\n")
+        return 2
+    data_dir = sys.argv[1]
+    la, cat_z = los_angeles(data_dir)
+    mv = mountain_valley(data_dir)
+    missions(data_dir, la, cat_z, mv)
+    for name, (x, y) in (("LAX", LAX), ("SMO", SMO), ("UCLA", UCLA), ("CAT", CAT)):
+        print("%-5s ground %.1f m" % (name, la.ground(x, y)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
