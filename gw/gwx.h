@@ -72,6 +72,7 @@ struct GWXButton {
     int label_width, label_height;
     GWXButtonFunc func;
     void *data;
+    int pressed_key; // key code that pressed the button, 0 for none or the pointer
 };
 
 // Dialog types.

@@ -70,7 +70,7 @@ class PcfFont:
 
     # -- table helpers --
     def _table(self, kind):
-        fmt, _, offset = self.tables[kind]
+        _, _, offset = self.tables[kind]
         # Every table repeats its format word first.
         fmt2 = struct.unpack_from("<I", self.data, offset)[0]
         return fmt2, offset + 4
@@ -113,8 +113,7 @@ class PcfFont:
         pos += 4
         offsets = struct.unpack_from(o + "%dI" % n, self.data, pos)
         pos += 4 * n
-        sizes = struct.unpack_from(o + "4I", self.data, pos)
-        pos += 16
+        pos += 16  # four bitmap sizes, one per padding
         base = pos
         out = []
         for i in range(n):
@@ -137,7 +136,6 @@ class PcfFont:
                     bits.append(bit)
                 rows.append(bits)
             out.append(rows)
-        del sizes
         return out
 
     def _read_encoding(self):
