@@ -457,19 +457,32 @@ TEST_F(GWManageTest, XErrorWhileTakingAnEventHandlesThatEventThenEndsThePass) {
     Display *dpy = d_->x_display;
     // Key codes first: the first look-up fetches the keymap from the server.
     const KeyCode one = GWTestKeycode(d_, "1"), two = GWTestKeycode(d_, "2");
-    // A failing request followed by two events, all still unread by Xlib.
-    XMapWindow(dpy, 0x3fffff0);
-    XEvent ev{};
-    ev.type = KeyPress;
-    ev.xkey.window = GWTestWindow(d_);
-    ev.xkey.keycode = one;
-    ev.xkey.time = 50000;
-    XSendEvent(dpy, ev.xkey.window, False, 0, &ev);
-    ev.xkey.keycode = two;
-    ev.xkey.time = 50001;
-    XSendEvent(dpy, ev.xkey.window, False, 0, &ev);
-    XFlush(dpy);
-    WaitForServer(dpy);
+    // A failing request followed by two events, all still unread by Xlib. On a
+    // busy machine Xlib may already read them while flushing, which leaves
+    // nothing for the pass to take; set the scene up again when that happens.
+    bool unread = false;
+    for (int attempt = 0; attempt < 20 && !unread; ++attempt) {
+        XMapWindow(dpy, 0x3fffff0);
+        XEvent ev{};
+        ev.type = KeyPress;
+        ev.xkey.window = GWTestWindow(d_);
+        ev.xkey.keycode = one;
+        ev.xkey.time = 50000;
+        XSendEvent(dpy, ev.xkey.window, False, 0, &ev);
+        ev.xkey.keycode = two;
+        ev.xkey.time = 50001;
+        XSendEvent(dpy, ev.xkey.window, False, 0, &ev);
+        XFlush(dpy);
+        WaitForServer(dpy);
+        unread = XEventsQueued(dpy, QueuedAlready) == 0;
+        if (!unread) {
+            testing::internal::CaptureStderr();
+            Pass();
+            Pass();
+            testing::internal::GetCapturedStderr();
+        }
+    }
+    ASSERT_TRUE(unread) << "Xlib kept reading the events before the pass";
 
     testing::internal::CaptureStderr();
     std::vector<std::string> first = Pass();
