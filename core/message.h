@@ -15,10 +15,19 @@ void KOVBannerMessageAppend(KOVScene *scene, const char *text);
 void KOVCameraRefTitleSet(KOVScene *scene, const char *title);
 void KOVSetGlobalTextColorBrightness(KOVCore *core, float brightness);
 
+// Prints "GL Error code <n>: <name>: <meaning>" on standard error.
 void KOVReportGLError(KOVCore *core, int error_code);
+// Reads the major, minor and release numbers (each may be null; 0 when
+// absent) from the first word of a GL version string such as "1.4.1 Vendor"
+// or "4.5 (Compatibility Profile) Mesa 22.3.6". 1, or 0 for a null string.
+int KOVParseGLVersionString(const char *version, int *major, int *minor, int *release);
+// The following need a current GL context.
+// The current context's GL version; 1 when it could be read, else 0.
 int KOVGetGLVersion(int *major, int *minor, int *release);
+// Heap copies of the GL vendor and renderer strings, or null.
 char *KOVGetGLVendorName();
 char *KOVGetGLRendererName();
+// The GL extension names (free with strlistfree), or null.
 char **KOVGelGLExtensionNames(int *total);
 
 #endif

@@ -1,10 +1,16 @@
 // Stand-ins of the renderer: nothing is drawn yet; the map view's object list
-// is freed.
+// is freed. Frames asked for are counted in kov_draw_probe for tests.
 #include <cstdlib>
 
 #include "draw/draw.h"
+#include "draw/standins_probe.h"
 
-void KOVDraw(KOVCore *) {}
+KOVDrawStandinProbe kov_draw_probe;
+
+void KOVDraw(KOVCore *) {
+  kov_draw_probe.draw++;
+  if (kov_draw_probe.hook != nullptr) kov_draw_probe.hook("KOVDraw");
+}
 
 void KOVDrawMap(KOVCore *) {}
 

@@ -8,6 +8,9 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
+#include "sim/ground.h"
+#include "sim/warp.h"
+#include "sim/effects.h"
 
 struct KOVCore;
 struct KOVScene;
@@ -94,25 +97,8 @@ void KOVSimCollisionCB(SFMRealm *realm, SFMModel *model, void *client_data, SFMM
 // ---------------------------------------------------------------------------
 // Objects and effects.
 
-void KOVSimWarpObject(KOVScene *scene, KOVObject *obj, const float *pos, const float *dir);
-void KOVSimWarpObjectRelative(KOVScene *scene, KOVObject *obj, KOVObject **objects,
-                              int total_objects, int ref_obj_num, const float *offset,
-                              const float *dir_offset);
-float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects,
-                       const float *pos);
 void KOVSimUpdateLights(KOVObject *obj);
 int KOVSimDeleteEffects(KOVCore *core, KOVScene *scene, KOVObject ***objects,
                         int *total_objects, int obj_num, unsigned int options);
-int FireCreate(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects,
-               const float *pos, float radius, float height, int ref_obj_num,
-               const char *tex_name, const char *ir_tex_name);
-
-enum KOVSmokeType : int { KOVSmokeTypeSmoke = 0, KOVSmokeTypeSparks = 1 };
-
-int SmokeCreate(KOVScene *scene, KOVObject ***objects, int *total_objects, int type,
-                const float *pos, const float *respawn_offset, float radius_start,
-                float radius_max, float radius_rate, int hide_at_max, int total_units,
-                long respawn_int, const char *tex_name, int ref_obj_num,
-                std::uint64_t life_span);
 
 #endif

@@ -1,8 +1,17 @@
 // Stand-ins of the simulation and missions: no flight can begin yet, the
 // mission record is freed, the pilots file is neither read nor written.
+// The per-pass calls, the flight end and the flight keys are recorded in
+// kov_sim_probe for tests.
 #include <cstdlib>
 
 #include "sim/sim.h"
+#include "sim/standins_probe.h"
+
+KOVSimStandinProbe kov_sim_probe;
+
+static void Hook(KOVCore *core, const char *function) {
+  if (kov_sim_probe.hook != nullptr) kov_sim_probe.hook(core, function);
+}
 
 // ---- Missions -----------------------------------------------------------------
 
@@ -26,7 +35,11 @@ void KOVMissionDelete(KOVMission *mission) {
   free(mission);
 }
 
-int KOVMissionManage(KOVCore *) { return -1; }
+int KOVMissionManage(KOVCore *core) {
+  kov_sim_probe.mission_manage++;
+  Hook(core, "KOVMissionManage");
+  return kov_sim_probe.mission_manage_result;
+}
 
 int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
   return list != nullptr && total != nullptr && path != nullptr ? 0 : -1;
@@ -45,13 +58,32 @@ int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, 
   return -1;
 }
 
-void KOVSimUpdateScene(KOVCore *, KOVScene *) {}
+void KOVSimUpdateScene(KOVCore *core, KOVScene *scene) {
+  kov_sim_probe.update_scene++;
+  kov_sim_probe.update_scene_arg = scene;
+  Hook(core, "KOVSimUpdateScene");
+}
 
-int KOVSimUpdateSceneObjects(KOVCore *, KOVScene *scene) { return scene != nullptr ? 0 : -1; }
+int KOVSimUpdateSceneObjects(KOVCore *core, KOVScene *scene) {
+  kov_sim_probe.update_objects++;
+  kov_sim_probe.update_objects_arg = scene;
+  Hook(core, "KOVSimUpdateSceneObjects");
+  return scene != nullptr ? 0 : -1;
+}
 
-int KOVSimEnd(KOVCore *) { return 0; }
+int KOVSimEnd(KOVCore *core) {
+  kov_sim_probe.sim_end++;
+  Hook(core, "KOVSimEnd");
+  return 0;
+}
 
-void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
+void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t) {
+  kov_sim_probe.key++;
+  kov_sim_probe.key_code = key;
+  kov_sim_probe.key_state = state;
+  kov_sim_probe.key_time = t;
+  Hook(core, "KOVKey");
+}
 
 void KOVSimInitModelCB(SFMRealm *, SFMModel *, void *) {}
 void KOVSimDestroyModelCB(SFMRealm *, SFMModel *, void *) {}
@@ -62,25 +94,8 @@ void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
 // ---- Objects and effects ------------------------------------------------------------
 
-void KOVSimWarpObject(KOVScene *, KOVObject *, const float *, const float *) {}
-
-void KOVSimWarpObjectRelative(KOVScene *, KOVObject *, KOVObject **, int, int, const float *,
-                              const float *) {}
-
-float KOVSimFindGround(KOVScene *, KOVObject **, int, const float *) { return 0.0f; }
-
 void KOVSimUpdateLights(KOVObject *) {}
 
 int KOVSimDeleteEffects(KOVCore *, KOVScene *, KOVObject ***, int *, int, unsigned int) {
   return 0;
-}
-
-int FireCreate(KOVCore *, KOVScene *, KOVObject ***, int *, const float *, float, float, int,
-               const char *, const char *) {
-  return -1;
-}
-
-int SmokeCreate(KOVScene *, KOVObject ***, int *, int, const float *, const float *, float, float,
-                float, int, int, long, const char *, int, std::uint64_t) {
-  return -1;
 }

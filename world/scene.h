@@ -16,12 +16,20 @@ struct MOXTexture;
 struct SFMRealm;
 struct CP;
 
+// Phase of the day, from the time of day.
+enum KOVDayPhase : int {
+  KOVDayPhaseDay = 1,
+  KOVDayPhaseDawn = 2,
+  KOVDayPhaseNight = 3,
+  KOVDayPhaseDusk = 4
+};
+
 // Number of sky colours: sky nominal, brighten, darken, star low, high, sun
 // low, high, moon low, high.
 constexpr int KOVSceneSkyColors = 9;
 
 struct KOVScene {
-  char *title;
+  char *title;  // the scene file's name, may be null
   float time_of_day;  // seconds since midnight
   int day_phase;
   std::uint32_t ground_flags;
@@ -92,13 +100,30 @@ struct KOVScene {
 // about to be applied (from 1), parameter count; non-zero stops the load.
 typedef int (*KOVSceneProgressFunc)(void *data, long done, long total);
 
+// Fills the scene from a scene file. The scene must be the core's scene
+// (KOVCore.scene): objects go into the core's object list and object files
+// load into the core's scene. Whatever the scene and the object list held
+// before is destroyed first, then the realm, the global textures, the eleven
+// event sounds and the weather preset (null: the first) are set up and the
+// file's parameters applied in order, the progress callback (may be null)
+// running before each. 0; -1 for a missing core, scene or path, or a file
+// that does not exist or cannot be read (the previous scene is then left as
+// it was); -3 when the scene texture list cannot grow.
 int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
                          const char *weather_preset, void *progress_data,
                          KOVSceneProgressFunc progress_func);
+// Deletes every object of the list (either pointer may be null) and
+// everything the scene owns (scene may be null), leaving the record all zero;
+// the record itself is not freed.
 void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects,
                      int *total_objects);
+// Creates the player's aircraft (type 4, named "player") from an object
+// definition file, standing on its gear at pos (x, y, z metres; null: the
+// origin) facing dir (heading, pitch, bank; null: 0). 0, or -1.
 int KOVSceneAddPlayerObject(KOVCore *core, KOVScene *scene, const char *path,
                             const float *pos, const float *dir);
+// Replaces the items of list object list_num of the menu by the scene file's
+// starting locations; nothing for a null list.
 void KOVSceneLoadLocationsToList(KOVCore *core, KOVMenu *menu, KOVMenuList *list,
                                  int list_num, const char *path);
 

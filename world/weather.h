@@ -7,7 +7,7 @@ struct KOVScene;
 struct KOVCloudLayer;
 struct KOVCloudBB;
 
-// One weather preset.
+// One weather preset; cloud definitions hold no display lists.
 struct KOVWeatherEntry {
   char *name;
   float sky_nominal[4], sky_brighten[4], sky_darken[4];  // r, g, b, a
@@ -30,10 +30,17 @@ struct KOVWeatherPresets {
   int total_entries;
 };
 
+// A new empty list holding the core, or null.
 KOVWeatherPresets *KOVWeatherPresetsInit(KOVCore *core);
+// Empties the list and reads the file; 0, or -1.
 int KOVWeatherLoadFromFile(KOVWeatherPresets *presets, const char *path);
+// Resets the scene's sky to the defaults, removes its clouds, then applies the
+// named preset (case ignored; an unknown name takes the first preset, no name
+// the first silently): colours, coefficients and new clouds.
 void KOVWeatherSetScenePreset(KOVWeatherPresets *presets, KOVScene *scene, const char *name);
+// Frees the entry with its cloud definitions; null is ignored.
 void KOVWeatherEntryDelete(KOVWeatherPresets *presets, KOVWeatherEntry *entry);
+// Frees every entry, the array and the list; null is ignored.
 void KOVWeatherPresetsShutdown(KOVWeatherPresets *presets);
 
 #endif

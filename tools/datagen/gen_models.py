@@ -76,12 +76,15 @@ class Mesh:
 
     def loft(self, sections, colour_fn, sides=8, cap_front=True, cap_back=True):
         """sections: (y, x centre, z centre, half width, half height) from back to front.
-        colour_fn(segment, side) gives each face's colour; side 0 is the top."""
+        colour_fn(segment, side) gives each face's colour; side 0 is the top face
+        and the numbers go on down the right side (x > 0) and up the left."""
         rings = []
         for (y, cx, cz, hw, hh) in sections:
             ring = []
             for k in range(sides):
-                a = 2 * math.pi * (k + 0.5) / sides
+                # Ring point k starts face k, which is centred on the angle
+                # 2 pi k / sides from the top.
+                a = 2 * math.pi * (k - 0.5) / sides
                 ring.append((cx + hw * math.sin(a), y, cz + hh * math.cos(a)))
             rings.append(ring)
         for s in range(len(rings) - 1):

@@ -1,0 +1,63 @@
+// Fuzzes the console command lines typed at the in-flight prompt: every input
+// line goes through the dispatcher on a scene with a few objects, the player's
+// aircraft among them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/core.h"
+#include "core/options.h"
+#include "util/strings.h"
+#include "world/object.h"
+#include "world/scene.h"
+
+namespace {
+
+constexpr int kMessageSlots = 6;
+
+void AddNamed(KOVCore *core, int type, const char *name) {
+  const int n = KOVObjNew(core->scene, &core->objects, &core->total_objects, type);
+  if (n >= 0 && name != nullptr) core->objects[n]->obj_name = strdup(name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  KOVCore core{};
+  KOVOptionsSetDefaults(&core.options);
+  KOVScene scene{};
+  scene.message_lines = static_cast<char **>(calloc(kMessageSlots, sizeof(char *)));
+  scene.total_message_lines = kMessageSlots;
+  scene.player_obj_num = -1;
+  core.scene = &scene;
+
+  AddNamed(&core, KOVObjTypeAircraft, "player");
+  AddNamed(&core, KOVObjTypeStatic, nullptr);
+  AddNamed(&core, KOVObjTypeStatic, "Hangar");
+  scene.player_obj_num = 0;
+  scene.player_obj = core.objects != nullptr ? core.objects[0] : nullptr;
+
+  // One command per line; a NUL ends the line early, as the prompt's text would.
+  const std::string input(reinterpret_cast<const char *>(data), size);
+  size_t start = 0;
+  while (start <= input.size()) {
+    size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    const std::string line = input.substr(start, end - start);
+    KOVCmdTextInputCB(line.c_str(), &core);
+    start = end + 1;
+  }
+
+  for (int i = 0; i < core.total_objects; i++)
+    KOVObjDelete(&core, &core.objects, &core.total_objects, i);
+  free(core.objects);
+  strlistfree(scene.message_lines, scene.total_message_lines);
+  strlistfree(scene.banner_lines, scene.total_banner_lines);
+  free(scene.camera_title);
+  free(scene.ground_objects);
+  free(scene.rescue_humans);
+  return 0;
+}

@@ -1,0 +1,183 @@
+// End to end: Ctrl+c pressed in the running program writes the next free
+// kov<n>.tga of its working directory, a 32-bit Targa file of its window.
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib's None and Bool macros would break it.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "periphery_fixture.h"
+#include "util/tga.h"
+
+extern char **environ;
+
+namespace periphery {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kWait = std::chrono::seconds(60);
+
+// The program run in a directory of its own, with a fresh HOME.
+struct Program {
+  TempDir home, cwd;
+  pid_t pid = -1;
+
+  bool Start() {
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; e++) {
+      if (strncmp(*e, "HOME=", 5) == 0 || strncmp(*e, "KOV2_DATA=", 10) == 0) continue;
+      env.push_back(*e);
+    }
+    env.push_back("HOME=" + home.path());
+    env.push_back(std::string("KOV2_DATA=") + KOV_SOURCE_DIR + "/data");
+    env.push_back("ALSOFT_DRIVERS=null");
+    std::vector<std::string> args = {KOV_BINARY};
+    std::vector<char *> argv, envp;
+    for (std::string &s : args) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    for (std::string &s : env) envp.push_back(&s[0]);
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (home / "out.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (home / "err.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The child starts in its own working directory.
+    const std::string script = "cd '" + cwd.path() + "' && exec \"$0\"";
+    std::vector<std::string> sh = {"/bin/sh", "-c", script, KOV_BINARY};
+    std::vector<char *> sh_argv;
+    for (std::string &s : sh) sh_argv.push_back(&s[0]);
+    sh_argv.push_back(nullptr);
+    const int rc =
+        posix_spawn(&pid, "/bin/sh", &actions, nullptr, sh_argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0;
+  }
+
+  std::string Output() const { return ReadFile(home / "out.txt") + ReadFile(home / "err.txt"); }
+
+  ~Program() {
+    if (pid > 0) {
+      kill(pid, SIGINT);
+      const auto end = Clock::now() + kWait;
+      int status = 0;
+      while (waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (Clock::now() >= end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+    }
+  }
+};
+
+Window FindViewable(::Display *dpy, const char *title) {
+  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && found == 0; i++) {
+    char *name = nullptr;
+    XWindowAttributes a;
+    if (XFetchName(dpy, children[i], &name) && name != nullptr) {
+      if (strcmp(name, title) == 0 && XGetWindowAttributes(dpy, children[i], &a) &&
+          a.map_state == IsViewable)
+        found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+void SendKey(::Display *dpy, Window w, KeySym sym, bool press, unsigned int state) {
+  XEvent ev;
+  memset(&ev, 0, sizeof(ev));
+  ev.xkey.type = press ? KeyPress : KeyRelease;
+  ev.xkey.display = dpy;
+  ev.xkey.window = w;
+  ev.xkey.root = DefaultRootWindow(dpy);
+  ev.xkey.time = CurrentTime;
+  ev.xkey.state = state;
+  ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
+  ev.xkey.same_screen = True;
+  XSendEvent(dpy, w, False, 0, &ev);
+  XFlush(dpy);
+}
+
+void PressCtrlC(::Display *dpy, Window w) {
+  SendKey(dpy, w, XK_Control_L, true, 0);
+  SendKey(dpy, w, XK_c, true, ControlMask);
+  SendKey(dpy, w, XK_c, false, ControlMask);
+  SendKey(dpy, w, XK_Control_L, false, ControlMask);
+}
+
+// Waits until the file exists and its size stops changing.
+bool WaitForFile(const std::string &path) {
+  const auto end = Clock::now() + kWait;
+  off_t last = -1;
+  while (Clock::now() < end) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 0 && st.st_size == last) return true;
+    if (stat(path.c_str(), &st) == 0) last = st.st_size;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+TEST(HotKeyScreenShot, CtrlCWritesTheNextFreeNameOfTheWorkingDirectory) {
+  ::Display *dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  Program prog;
+  // A dangling link holds the first name: it is neither used nor written
+  // through.
+  ASSERT_EQ(symlink((prog.cwd / "gone.tga").c_str(), (prog.cwd / "kov1.tga").c_str()), 0);
+  ASSERT_TRUE(prog.Start());
+
+  Window w = 0;
+  for (auto end = Clock::now() + kWait; w == 0 && Clock::now() < end;) {
+    w = FindViewable(dpy, "Kovrane II");
+    if (w == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(w, 0u) << prog.Output();
+  XWindowAttributes attr;
+  ASSERT_TRUE(XGetWindowAttributes(dpy, w, &attr));
+
+  PressCtrlC(dpy, w);
+  ASSERT_TRUE(WaitForFile(prog.cwd / "kov2.tga")) << prog.Output();
+  PressCtrlC(dpy, w);
+  ASSERT_TRUE(WaitForFile(prog.cwd / "kov3.tga")) << prog.Output();
+
+  EXPECT_FALSE(PathExists(prog.cwd / "gone.tga")) << "written through the dangling link";
+  for (const char *name : {"kov2.tga", "kov3.tga"}) {
+    SCOPED_TRACE(name);
+    const std::string raw = ReadFile(prog.cwd / name);
+    ASSERT_GE(raw.size(), 18u);
+    EXPECT_EQ(raw[16], 32) << "bits per pixel";
+    EXPECT_EQ(raw[17] & 0x20, 0x20) << "top row first";
+    TgaData td{};
+    ASSERT_EQ(TgaReadFromFile((prog.cwd / name).c_str(), &td, 32), 0);
+    EXPECT_EQ(td.width, attr.width);
+    EXPECT_EQ(td.height, attr.height);
+    TgaDestroyData(&td);
+  }
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
+}  // namespace periphery

@@ -1,0 +1,408 @@
+// Compiling object models into display lists: the object files' own walk over
+// a model's primitives, issuing immediate-mode GL calls into the list being
+// compiled, and the loader of heightfield primitives.
+#include "world/compile.h"
+
+#include <GL/gl.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/core.h"
+#include "gw/gw.h"
+#include "gw/stategl.h"
+#include "world/object.h"
+#include "world/objfile.h"
+#include "world/visual.h"
+
+static void TextureSelectReal(const MOXTexture *t) { MOXTextureSelect(t); }
+
+KOVCompileCalls KOVCompileDefaultCalls() {
+  KOVCompileCalls c{};
+  c.Begin = glBegin;
+  c.End = glEnd;
+  c.Normal3d = glNormal3d;
+  c.TexCoord2f = glTexCoord2f;
+  c.Vertex3d = glVertex3d;
+  c.Color4f = glColor4f;
+  c.BlendFunc = glBlendFunc;
+  c.PushMatrix = glPushMatrix;
+  c.PopMatrix = glPopMatrix;
+  c.Translated = glTranslated;
+  c.NewList = glNewList;
+  c.EndList = glEndList;
+  c.TextureSelect = TextureSelectReal;
+  c.HFLoadFromFile = MOXHFLoadFromFile;
+  return c;
+}
+
+KOVCompileCalls kov_compile_calls = KOVCompileDefaultCalls();
+
+namespace {
+
+enum TexOrient { kOrientNone = 0, kOrientXY, kOrientYZ, kOrientXZ };
+
+// State of the list being compiled, cleared at the start of each model.
+struct CompileState {
+  KOVCore *core;
+  int obj_num;
+  KOVObject *obj;
+  KOVVisualModel *vmodel;
+  const char *path;
+  StateGLState *state_gl;  // the window's GL state cache, may be null
+  bool texturing;
+  int orient;
+  double oi, oj, odi, odj;
+  int open_type;  // MOX primitive type of the open glBegin, 0 none
+  bool blending;
+  float last_s, last_t;  // last texture coordinate issued from a list
+};
+
+// Adds one compiled GL call (or a group of calls) to the statistics.
+void Count(CompileState *cs, int bytes, int statements) {
+  if (cs->vmodel == nullptr) return;
+  cs->vmodel->mem_used += static_cast<std::uint64_t>(bytes);
+  cs->vmodel->statements += statements;
+}
+
+GLenum BeginMode(int type) {
+  switch (type) {
+    case MOXMPTypePoint: return GL_POINTS;
+    case MOXMPTypeLine: return GL_LINES;
+    case MOXMPTypeLineStrip: return GL_LINE_STRIP;
+    case MOXMPTypeLineLoop: return GL_LINE_LOOP;
+    case MOXMPTypeTriangle: return GL_TRIANGLES;
+    case MOXMPTypeTriangleStrip: return GL_TRIANGLE_STRIP;
+    case MOXMPTypeTriangleFan: return GL_TRIANGLE_FAN;
+    case MOXMPTypeQuad: return GL_QUADS;
+    case MOXMPTypeQuadStrip: return GL_QUAD_STRIP;
+    default: return GL_POLYGON;
+  }
+}
+
+bool IsFixedType(int type) {
+  return type == MOXMPTypePoint || type == MOXMPTypeLine || type == MOXMPTypeTriangle ||
+         type == MOXMPTypeQuad;
+}
+
+bool IsVariableType(int type) {
+  return type == MOXMPTypeLineStrip || type == MOXMPTypeLineLoop ||
+         type == MOXMPTypeTriangleStrip || type == MOXMPTypeTriangleFan ||
+         type == MOXMPTypeQuadStrip || type == MOXMPTypePolygon;
+}
+
+void Begin(CompileState *cs, int type) {
+  kov_compile_calls.Begin(BeginMode(type));
+  Count(cs, KOVCompileBytesBegin, 1);
+}
+
+void End(CompileState *cs) {
+  kov_compile_calls.End();
+  Count(cs, KOVCompileBytesEnd, 1);
+}
+
+void TextureBind(CompileState *cs, const MOXTexture *t) {
+  kov_compile_calls.TextureSelect(t);
+  Count(cs, KOVCompileBytesTextureBind, 1);
+}
+
+// The calls inside a compiling list are recorded, not executed, so the cache
+// cannot know the state in force when the list runs: always force them.
+void BlendOn(CompileState *cs) {
+  StateGLEnableF(cs->state_gl, GL_BLEND, GL_TRUE);
+  kov_compile_calls.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  StateGLDisableF(cs->state_gl, GL_ALPHA_TEST, GL_TRUE);
+  Count(cs, KOVCompileBytesBlendOn, 3);
+  cs->blending = true;
+}
+
+void BlendOff(CompileState *cs) {
+  StateGLDisableF(cs->state_gl, GL_BLEND, GL_TRUE);
+  StateGLEnableF(cs->state_gl, GL_ALPHA_TEST, GL_TRUE);
+  Count(cs, KOVCompileBytesBlendOff, 2);
+  cs->blending = false;
+}
+
+bool IsZero(const MOXMPVertex *n) {
+  return n == nullptr || (n->x == 0.0 && n->y == 0.0 && n->z == 0.0);
+}
+
+// s or t of an oriented texture: (value - origin) / extent, 0 for an extent
+// not above 0.
+double OrientCoord(double value, double origin, double extent) {
+  return extent > 0.0 ? (value - origin) / extent : 0.0;
+}
+
+void IssueTexCoord(CompileState *cs, float s, float t) {
+  kov_compile_calls.TexCoord2f(s, t);
+  Count(cs, KOVCompileBytesTexCoord, 1);
+}
+
+// One vertex: normal, texture coordinate while texturing, position.
+// n and first_n are null when the primitive has no normal list; tc is null
+// for a missing entry; has_tc_list tells whether the primitive has one.
+void IssueVertex(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
+                 const MOXMPVertex *first_n, bool has_n_list, const MOXMPVertex *tc,
+                 bool has_tc_list) {
+  if (has_n_list) {
+    const MOXMPVertex *use = !IsZero(n) ? n : first_n;
+    if (use != nullptr) {
+      kov_compile_calls.Normal3d(use->x, use->z, -use->y);
+    } else {
+      kov_compile_calls.Normal3d(0.0, 0.0, 0.0);
+    }
+    Count(cs, KOVCompileBytesNormal, 1);
+  }
+
+  if (cs->texturing) {
+    if (cs->orient == kOrientNone) {
+      if (!has_tc_list) {
+        IssueTexCoord(cs, 0.0f, 0.0f);
+      } else {
+        if (tc != nullptr) {
+          cs->last_s = static_cast<float>(tc->x);
+          cs->last_t = static_cast<float>(1.0 - tc->y);
+        }
+        IssueTexCoord(cs, cs->last_s, cs->last_t);
+      }
+    } else {
+      double s = 0.0, t = 0.0;
+      switch (cs->orient) {
+        case kOrientXY:
+          s = OrientCoord(v->x, cs->oi, cs->odi);
+          t = OrientCoord(v->y, cs->oj, cs->odj);
+          break;
+        case kOrientYZ:
+          s = cs->odi > 0.0 ? -(v->y - cs->oi) / cs->odi : 0.0;
+          t = OrientCoord(v->z, cs->oj, cs->odj);
+          break;
+        default:  // XZ
+          s = OrientCoord(v->x, cs->oi, cs->odi);
+          t = OrientCoord(v->z, cs->oj, cs->odj);
+          break;
+      }
+      IssueTexCoord(cs, static_cast<float>(s), static_cast<float>(1.0 - t));
+    }
+  }
+
+  kov_compile_calls.Vertex3d(v->x, v->z, -v->y);
+  Count(cs, KOVCompileBytesVertex, 1);
+}
+
+// Vertices of a fixed primitive (count n), last to first.
+void IssueFixed(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
+                const MOXMPVertex *tc, int count) {
+  for (int k = count - 1; k >= 0; k--) {
+    IssueVertex(cs, &v[k], &n[k], &n[0], true, &tc[k], true);
+  }
+}
+
+void IssueVariable(CompileState *cs, const MOXMPVariable *p) {
+  const bool has_n = p->n != nullptr;
+  const bool has_tc = p->tc != nullptr;
+  const MOXMPVertex *first_n = has_n && p->total > 0 ? p->n[0] : nullptr;
+  for (int k = p->total - 1; k >= 0; k--) {
+    const MOXMPVertex *v = p->v != nullptr ? p->v[k] : nullptr;
+    if (v == nullptr) continue;
+    IssueVertex(cs, v, has_n ? p->n[k] : nullptr, first_n, has_n, has_tc ? p->tc[k] : nullptr,
+                has_tc);
+  }
+}
+
+void DoGeometry(CompileState *cs, MOXMPItem *p) {
+  const int type = p->type;
+  if (cs->vmodel != nullptr) cs->vmodel->primitives++;
+  if (IsFixedType(type)) {
+    if (cs->open_type != type) {
+      Begin(cs, type);
+      cs->open_type = type;
+    }
+    switch (type) {
+      case MOXMPTypePoint: IssueFixed(cs, p->point.v, p->point.n, p->point.tc, 1); break;
+      case MOXMPTypeLine: IssueFixed(cs, p->line.v, p->line.n, p->line.tc, 2); break;
+      case MOXMPTypeTriangle:
+        IssueFixed(cs, p->triangle.v, p->triangle.n, p->triangle.tc, 3);
+        break;
+      default: IssueFixed(cs, p->quad.v, p->quad.n, p->quad.tc, 4); break;
+    }
+  } else {
+    Begin(cs, type);
+    IssueVariable(cs, &p->variable);
+    End(cs);
+  }
+}
+
+void DoColor(CompileState *cs, const MOXMPColor *c) {
+  kov_compile_calls.Color4f(static_cast<float>(c->r), static_cast<float>(c->g),
+                            static_cast<float>(c->b), static_cast<float>(c->a));
+  Count(cs, KOVCompileBytesColor, 1);
+  if (c->a < 1.0 && !cs->blending) {
+    BlendOn(cs);
+  } else if (c->a >= 1.0 && cs->blending) {
+    BlendOff(cs);
+  }
+}
+
+KOVScene *SceneOf(const CompileState *cs) {
+  return cs->core != nullptr ? cs->core->scene : nullptr;
+}
+
+void DoTextureSelect(CompileState *cs, const MOXMPTextureSelect *ts) {
+  const char *name = ts->name;
+  if (name == nullptr || *name == '\0') {
+    TextureBind(cs, nullptr);
+    cs->texturing = false;
+    cs->orient = kOrientNone;
+    return;
+  }
+  MOXTexture *t = KOVGetTextureRefByName(SceneOf(cs), name);
+  if (t != nullptr) {
+    TextureBind(cs, t);
+    cs->texturing = true;
+    return;
+  }
+  fprintf(stderr, "%s: Warning: Texture \"%s\" not defined (on the model or globally).\n",
+          cs->path != nullptr ? cs->path : "", name);
+  cs->texturing = false;
+  cs->orient = kOrientNone;
+}
+
+void DoTextureOrient(CompileState *cs, int type, const MOXMPTextureOrient *o) {
+  cs->orient = type == MOXMPTypeTextureOrientXY   ? kOrientXY
+               : type == MOXMPTypeTextureOrientYZ ? kOrientYZ
+                                                  : kOrientXZ;
+  cs->oi = o->i;
+  cs->oj = o->j;
+  cs->odi = o->di;
+  cs->odj = o->dj;
+}
+
+}  // namespace
+
+void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
+                                  KOVVisualModel *vmodel, MOXMPItem **primitive,
+                                  int total_primitives, int ir, const char *path) {
+  CompileState cs{};
+  cs.core = core;
+  cs.obj_num = obj_num;
+  cs.obj = obj;
+  cs.vmodel = vmodel;
+  cs.path = path;
+  cs.state_gl = core != nullptr && core->display != nullptr ? &core->display->state_gl : nullptr;
+
+  // 1. Start unbound with a clear state.
+  TextureBind(&cs, nullptr);
+
+  // 2. Every primitive in order.
+  for (int i = 0; i < total_primitives && primitive != nullptr; i++) {
+    MOXMPItem *p = primitive[i];
+    if (p == nullptr) continue;
+    const int type = p->type;
+    if (cs.open_type != 0 && type != cs.open_type) {
+      End(&cs);
+      cs.open_type = 0;
+    }
+    if (IsFixedType(type) || IsVariableType(type)) {
+      DoGeometry(&cs, p);
+      continue;
+    }
+    switch (type) {
+      case MOXMPTypeColor:
+        if (!ir) DoColor(&cs, &p->color);
+        break;
+      case MOXMPTypeTextureSelect:
+        if (!ir) DoTextureSelect(&cs, &p->texture_select);
+        break;
+      case MOXMPTypeTextureOrientXY:
+      case MOXMPTypeTextureOrientYZ:
+      case MOXMPTypeTextureOrientXZ:
+        if (!ir) DoTextureOrient(&cs, type, &p->texture_orient);
+        break;
+      case MOXMPTypeTextureOff:
+        if (!ir) {
+          TextureBind(&cs, nullptr);
+          cs.texturing = false;
+          cs.orient = kOrientNone;
+        }
+        break;
+      case MOXMPTypeHeightfieldLoad:
+        KOVObjLoadHeightField(core, obj_num, obj, vmodel, &p->heightfield_load, path, 1);
+        break;
+      default:  // translations, rotations, comments
+        break;
+    }
+  }
+
+  // 4. Close what is open and the list.
+  if (cs.open_type != 0) End(&cs);
+  if (cs.blending) BlendOff(&cs);
+  kov_compile_calls.EndList();
+  if (vmodel != nullptr) vmodel->load_state = KOVVisualModelLoadStateReady;
+}
+
+// count + add, held at the largest int.
+static int AddCount(int count, std::int64_t add) {
+  const std::int64_t sum = static_cast<std::int64_t>(count) + add;
+  return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
+int KOVObjLoadHeightField(KOVCore *, int, KOVObject *obj, KOVVisualModel *vmodel,
+                          const MOXMPHeightfieldLoad *hf, const char *, int draw) {
+  if (hf == nullptr || hf->path == nullptr || hf->path[0] == '\0') return -1;
+  char *path = COMPLETE_PATH(hf->path);
+  if (path == nullptr) return -1;
+  if (!(hf->x_length > 0.0 && hf->y_length > 0.0 && hf->z_length > 0.0)) {
+    free(path);
+    return -2;
+  }
+
+  MOXHFOptions opt{};
+  opt.flags = MOXHFOptFlagWinding | MOXHFOptFlagSetNormal | MOXHFOptFlagSetTexCoord;
+  opt.winding = 1;
+  opt.set_normal = 2;
+  opt.set_texcoord = 1;
+
+  int width = 0, height = 0;
+  double dx = 0.0, dy = 0.0;
+  double *heights = nullptr;
+  kov_compile_calls.PushMatrix();
+  kov_compile_calls.Translated(hf->x, hf->z, -hf->y);
+  const int status = kov_compile_calls.HFLoadFromFile(path, hf->x_length, hf->y_length,
+                                                      hf->z_length, &width, &height, &dx, &dy,
+                                                      &heights, draw, &opt);
+  kov_compile_calls.PopMatrix();
+  free(path);
+  if (status != 0) {
+    free(heights);
+    return -1;
+  }
+
+  const std::int64_t n = static_cast<std::int64_t>(width) * height;
+  if (vmodel != nullptr && draw) {
+    vmodel->mem_used += static_cast<std::uint64_t>(n * KOVCompileHFBytesPerPoint);
+    vmodel->statements = AddCount(
+        vmodel->statements, n * KOVCompileHFStatementsPerPoint + KOVCompileHFStatementsExtra);
+    vmodel->primitives = AddCount(vmodel->primitives, n * KOVCompileHFPrimitivesPerPoint);
+  }
+
+  if (obj != nullptr && obj->obj_type == KOVObjTypeGround && obj->obj_data != nullptr) {
+    auto *ground = static_cast<KOVObjGround *>(obj->obj_data);
+    ground->x = static_cast<float>(hf->x);
+    ground->y = static_cast<float>(hf->y);
+    ground->z = static_cast<float>(hf->z);
+    ground->x_len = static_cast<float>(hf->x_length);
+    ground->y_len = static_cast<float>(hf->y_length);
+    ground->z_len = static_cast<float>(hf->z_length);
+    ground->grid_points_x = width;
+    ground->grid_points_y = height;
+    ground->grid_points_total = AddCount(0, n);
+    ground->grid_x_spacing = static_cast<float>(dx);
+    ground->grid_y_spacing = static_cast<float>(dy);
+    free(ground->z_point_value);
+    ground->z_point_value = heights;
+  } else {
+    free(heights);
+  }
+  return 0;
+}

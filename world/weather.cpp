@@ -1,0 +1,427 @@
+// Weather presets: the "weather.ini" reader and the application of a preset's
+// sky, atmosphere and clouds to a scene.
+#include "world/weather.h"
+
+#include <strings.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sfm/sfm.h"
+#include "util/fio.h"
+#include "world/presetfile.h"
+#include "world/ptrlist.h"
+#include "world/scene.h"
+#include "world/visual.h"
+
+// Smallest cloud tile size and layer range, metres.
+constexpr double kCloudMinSize = 100.0;
+
+// Scene sky defaults applied before every preset, in sky_colors order.
+static const float kSkyDefaults[KOVSceneSkyColors][4] = {
+    {0.54f, 0.71f, 0.96f, 1.0f},  // sky nominal
+    {1.0f, 0.95f, 0.6f, 1.0f},    // sky brighten
+    {0.96f, 0.6f, 0.6f, 0.96f},   // sky darken
+    {1.0f, 1.0f, 1.0f, 1.0f},     // star low
+    {1.0f, 1.0f, 1.0f, 1.0f},     // star high
+    {1.0f, 1.0f, 1.0f, 1.0f},     // sun low
+    {1.0f, 1.0f, 1.0f, 1.0f},     // sun high
+    {1.0f, 1.0f, 1.0f, 1.0f},     // moon low
+    {1.0f, 1.0f, 1.0f, 1.0f}};    // moon high
+constexpr float kAtmosphereDistCoeffDefault = 0.9f;
+constexpr float kAtmosphereDensCoeffDefault = 0.3f;
+
+// ---------------------------------------------------------------------------
+// Presets list.
+
+KOVWeatherPresets *KOVWeatherPresetsInit(KOVCore *core) {
+  auto *presets = static_cast<KOVWeatherPresets *>(calloc(1, sizeof(KOVWeatherPresets)));
+  if (presets != nullptr) presets->core = core;
+  return presets;
+}
+
+void KOVWeatherEntryDelete(KOVWeatherPresets *, KOVWeatherEntry *entry) {
+  if (entry == nullptr) return;
+  free(entry->name);
+  for (int i = 0; i < entry->total_cloud_layers && entry->cloud_layers != nullptr; i++) {
+    KOVCloudLayerDelete(nullptr, entry->cloud_layers[i]);
+  }
+  free(entry->cloud_layers);
+  for (int i = 0; i < entry->total_cloud_bbs && entry->cloud_bbs != nullptr; i++) {
+    KOVCloudBBDelete(entry->cloud_bbs[i]);
+  }
+  free(entry->cloud_bbs);
+  free(entry);
+}
+
+static void PresetsDeleteEntries(KOVWeatherPresets *presets) {
+  for (int i = 0; i < presets->total_entries && presets->entries != nullptr; i++) {
+    KOVWeatherEntryDelete(presets, presets->entries[i]);
+  }
+  free(presets->entries);
+  presets->entries = nullptr;
+  presets->total_entries = 0;
+}
+
+void KOVWeatherPresetsShutdown(KOVWeatherPresets *presets) {
+  if (presets == nullptr) return;
+  PresetsDeleteEntries(presets);
+  free(presets);
+}
+
+// ---------------------------------------------------------------------------
+// Reader.
+
+namespace {
+
+// What the reader is filling.
+struct WeatherReader {
+  const char *path;
+  FILE *fp;
+  KOVWeatherPresets *presets;
+  KOVWeatherEntry *entry;  // current preset, none before the first PresetAdd
+  KOVCloudLayer *layer;    // current layer definition; kept across PresetAdd
+  KOVCloudBB *bb;          // current billboard definition; kept across PresetAdd
+};
+
+// A whole number from a file value, held to the int range (not a number: lo).
+int WholeAtLeast(double v, double lo) {
+  if (!(v >= lo)) v = lo;
+  if (v > INT_MAX) v = INT_MAX;
+  return static_cast<int>(v);
+}
+
+long WholeMs(double v) {
+  if (!(v == v)) return 0;
+  if (v >= static_cast<double>(LONG_MAX)) return LONG_MAX;
+  if (v <= static_cast<double>(LONG_MIN)) return LONG_MIN;
+  return static_cast<long>(v);
+}
+
+float AtLeast(double v, double lo) { return static_cast<float>(v >= lo ? v : lo); }
+
+void ReadColor(WeatherReader &r, float *c1, float *c2) {
+  double v[4] = {};
+  FGetValuesF(r.fp, v, 4);
+  float *targets[] = {c1, c2};
+  for (float *c : targets) {
+    if (c == nullptr) continue;
+    for (int i = 0; i < 4; i++) c[i] = static_cast<float>(v[i]);
+  }
+}
+
+double ReadValue(WeatherReader &r) {
+  double v = 0.0;
+  FGetValuesF(r.fp, &v, 1);
+  return v;
+}
+
+// Replaces *dst by the rest of the line.
+void ReadText(WeatherReader &r, char **dst) {
+  char *s = FGetString(r.fp);
+  if (dst == nullptr) {
+    free(s);
+    return;
+  }
+  free(*dst);
+  *dst = s;
+}
+
+void PresetAdd(WeatherReader &r) {
+  char *name = FGetString(r.fp);
+  r.entry = nullptr;
+  const int n = KOVPtrListGrow(&r.presets->entries, &r.presets->total_entries);
+  if (n < 0) {
+    free(name);
+    return;
+  }
+  auto *entry = static_cast<KOVWeatherEntry *>(calloc(1, sizeof(KOVWeatherEntry)));
+  if (entry == nullptr) {
+    free(name);
+    return;
+  }
+  entry->name = name;
+  r.presets->entries[n] = entry;
+  r.entry = entry;
+}
+
+void CloudLayerAdd(WeatherReader &r) {
+  FSeekNextLine(r.fp);
+  if (r.entry == nullptr) return;
+  auto *layer = static_cast<KOVCloudLayer *>(calloc(1, sizeof(KOVCloudLayer)));
+  r.layer = nullptr;
+  if (layer == nullptr) return;
+  if (KOVPtrListAppend(&r.entry->cloud_layers, &r.entry->total_cloud_layers, layer) < 0) {
+    free(layer);
+    return;
+  }
+  r.layer = layer;
+}
+
+void CloudBBAdd(WeatherReader &r) {
+  FSeekNextLine(r.fp);
+  if (r.entry == nullptr) return;
+  auto *bb = static_cast<KOVCloudBB *>(calloc(1, sizeof(KOVCloudBB)));
+  r.bb = nullptr;
+  if (bb == nullptr) return;
+  if (KOVPtrListAppend(&r.entry->cloud_bbs, &r.entry->total_cloud_bbs, bb) < 0) {
+    free(bb);
+    return;
+  }
+  r.bb = bb;
+}
+
+// Colour and coefficient fields of a preset; the values are read and dropped
+// while no preset has been started.
+using ColorField = float (KOVWeatherEntry::*)[4];
+using CoeffField = float KOVWeatherEntry::*;
+
+void KeyColor(WeatherReader &r, ColorField f1, ColorField f2 = nullptr) {
+  float *c1 = r.entry != nullptr ? r.entry->*f1 : nullptr;
+  float *c2 = r.entry != nullptr && f2 != nullptr ? r.entry->*f2 : nullptr;
+  ReadColor(r, c1, c2);
+}
+
+void KeyCoeff(WeatherReader &r, CoeffField f) {
+  const double v = ReadValue(r);
+  if (r.entry != nullptr) r.entry->*f = static_cast<float>(v);
+}
+
+void CloudLayerSize(WeatherReader &r) {
+  double v[2] = {};
+  FGetValuesF(r.fp, v, 2);
+  if (r.layer == nullptr) return;
+  r.layer->tile_width = WholeAtLeast(v[0], kCloudMinSize);
+  r.layer->tile_height = WholeAtLeast(v[1], kCloudMinSize);
+}
+
+void CloudLayerRange(WeatherReader &r) {
+  const double v = ReadValue(r);
+  if (r.layer != nullptr) r.layer->range = AtLeast(v, kCloudMinSize);
+}
+
+void CloudLayerAltitude(WeatherReader &r) {
+  const double v = ReadValue(r);
+  if (r.layer != nullptr) r.layer->z = static_cast<float>(SFMFeetToMeters(v));
+}
+
+void CloudLayerTexture(WeatherReader &r) {
+  ReadText(r, r.layer != nullptr ? &r.layer->tex_name : nullptr);
+}
+
+void CloudBBSize(WeatherReader &r) {
+  double v[4] = {};
+  FGetValuesF(r.fp, v, 4);
+  if (r.bb == nullptr) return;
+  r.bb->tile_width = WholeAtLeast(v[0], kCloudMinSize);
+  r.bb->tile_height = WholeAtLeast(v[1], kCloudMinSize);
+  r.bb->width = AtLeast(v[2], kCloudMinSize);
+  r.bb->height = AtLeast(v[3], kCloudMinSize);
+}
+
+void CloudBBOffset(WeatherReader &r) {
+  double v[3] = {};
+  FGetValuesF(r.fp, v, 3);
+  if (r.bb == nullptr) return;
+  r.bb->x = static_cast<float>(v[0]);
+  r.bb->y = static_cast<float>(v[1]);
+  r.bb->z = static_cast<float>(v[2]);
+}
+
+void CloudBBTexture(WeatherReader &r) { ReadText(r, r.bb != nullptr ? &r.bb->tex_name : nullptr); }
+
+void CloudBBLighteningInterval(WeatherReader &r) {
+  double v[2] = {};
+  FGetValuesF(r.fp, v, 2);
+  if (r.bb == nullptr) return;
+  r.bb->lightning_min_int = WholeMs(v[0]);
+  r.bb->lightning_max_int = WholeMs(v[1]);
+}
+
+// Handles one parameter; false for a name the file format does not know.
+bool HandleKey(WeatherReader &r, const char *key) {
+  auto is = [key](const char *name) { return strcasecmp(key, name) == 0; };
+  if (is("Version")) {
+    double v[2] = {};
+    FGetValuesF(r.fp, v, 2);
+  } else if (is("PresetAdd")) {
+    PresetAdd(r);
+  } else if (is("ColorSkyNominal")) {
+    KeyColor(r, &KOVWeatherEntry::sky_nominal);
+  } else if (is("ColorSkyBrighten")) {
+    KeyColor(r, &KOVWeatherEntry::sky_brighten);
+  } else if (is("ColorSkyDarken")) {
+    KeyColor(r, &KOVWeatherEntry::sky_darken);
+  } else if (is("ColorStarLow")) {
+    KeyColor(r, &KOVWeatherEntry::star_low);
+  } else if (is("ColorStarHigh")) {
+    KeyColor(r, &KOVWeatherEntry::star_high);
+  } else if (is("ColorStar")) {
+    KeyColor(r, &KOVWeatherEntry::star_low, &KOVWeatherEntry::star_high);
+  } else if (is("ColorSunLow")) {
+    KeyColor(r, &KOVWeatherEntry::sun_low);
+  } else if (is("ColorSunHigh")) {
+    KeyColor(r, &KOVWeatherEntry::sun_high);
+  } else if (is("ColorSun")) {
+    KeyColor(r, &KOVWeatherEntry::sun_low, &KOVWeatherEntry::sun_high);
+  } else if (is("ColorMoonLow")) {
+    KeyColor(r, &KOVWeatherEntry::moon_low);
+  } else if (is("ColorMoonHigh")) {
+    KeyColor(r, &KOVWeatherEntry::moon_high);
+  } else if (is("ColorMoon")) {
+    KeyColor(r, &KOVWeatherEntry::moon_low, &KOVWeatherEntry::moon_high);
+  } else if (is("AtmosphereDistanceCoefficient") || is("AtmosphereDistanceCoeff")) {
+    KeyCoeff(r, &KOVWeatherEntry::atmosphere_dist_coeff);
+  } else if (is("AtmosphereDensityCoefficient") || is("AtmosphereDensityCoeff")) {
+    KeyCoeff(r, &KOVWeatherEntry::atmosphere_dens_coeff);
+  } else if (is("RainDensityCoefficient") || is("RainDensityCoeff")) {
+    KeyCoeff(r, &KOVWeatherEntry::rain_dens_coeff);
+  } else if (is("CloudLayerAdd")) {
+    CloudLayerAdd(r);
+  } else if (is("CloudLayerSize")) {
+    CloudLayerSize(r);
+  } else if (is("CloudLayerRange")) {
+    CloudLayerRange(r);
+  } else if (is("CloudLayerAltitude")) {
+    CloudLayerAltitude(r);
+  } else if (is("CloudLayerTexture")) {
+    CloudLayerTexture(r);
+  } else if (is("CloudBBAdd") || is("CloudBillboardAdd") || is("CloudBillBoardAdd")) {
+    CloudBBAdd(r);
+  } else if (is("CloudBBSize")) {
+    CloudBBSize(r);
+  } else if (is("CloudBBOffset")) {
+    CloudBBOffset(r);
+  } else if (is("CloudBBTexture")) {
+    CloudBBTexture(r);
+  } else if (is("CloudBBLighteningInterval") || is("CloudBBLighteningInt")) {
+    CloudBBLighteningInterval(r);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int KOVWeatherLoadFromFile(KOVWeatherPresets *presets, const char *path) {
+  if (presets == nullptr || path == nullptr) return -1;
+  PresetsDeleteEntries(presets);
+
+  FILE *fp = KOVPresetFileOpen(path, "Weather Presets");
+  if (fp == nullptr) return -1;
+
+  WeatherReader r{path, fp, presets, nullptr, nullptr, nullptr};
+  char *parm = nullptr;
+  while ((parm = FSeekNextParm(fp, parm, '#', '=')) != nullptr) {
+    if (!HandleKey(r, parm)) {
+      fprintf(stderr, "%s: Unsupported parameter \"%s\".\n", path, parm);
+      FSeekNextLine(fp);
+    }
+  }
+  FClose(fp);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Applying a preset.
+
+static void SceneSetSkyDefaults(KOVScene *scene) {
+  memcpy(scene->sky_colors, kSkyDefaults, sizeof(kSkyDefaults));
+  scene->atmosphere_dist_coeff = kAtmosphereDistCoeffDefault;
+  scene->atmosphere_dens_coeff = kAtmosphereDensCoeffDefault;
+  scene->rain_dens_coeff = 0.0f;
+  scene->horizon_slot = -1;
+}
+
+static void SceneDeleteClouds(KOVScene *scene) {
+  for (int i = 0; i < scene->total_cloud_layers && scene->cloud_layers != nullptr; i++) {
+    KOVCloudLayerDelete(scene, scene->cloud_layers[i]);
+  }
+  free(scene->cloud_layers);
+  scene->cloud_layers = nullptr;
+  scene->total_cloud_layers = 0;
+  for (int i = 0; i < scene->total_cloud_bbs && scene->cloud_bbs != nullptr; i++) {
+    KOVCloudBBDelete(scene->cloud_bbs[i]);
+  }
+  free(scene->cloud_bbs);
+  scene->cloud_bbs = nullptr;
+  scene->total_cloud_bbs = 0;
+}
+
+static KOVWeatherEntry *FirstEntry(const KOVWeatherPresets *presets) {
+  if (presets->entries == nullptr || presets->total_entries <= 0) return nullptr;
+  return presets->entries[0];
+}
+
+// The preset to apply, or none (with the messages of a failed choice).
+static KOVWeatherEntry *ChoosePreset(const KOVWeatherPresets *presets, const char *name) {
+  const bool empty = presets->entries == nullptr || presets->total_entries <= 0;
+  if (name == nullptr) return empty ? nullptr : FirstEntry(presets);
+
+  if (!empty) {
+    for (int i = 0; i < presets->total_entries; i++) {
+      KOVWeatherEntry *e = presets->entries[i];
+      if (e != nullptr && e->name != nullptr && strcasecmp(e->name, name) == 0) return e;
+    }
+  }
+  KOVWeatherEntry *first = empty ? nullptr : FirstEntry(presets);
+  if (first == nullptr) {
+    fprintf(stderr,
+            "KOVWeatherSetScenePreset(): No such weather preset named `%s' and no default "
+            "available.\n",
+            name);
+    return nullptr;
+  }
+  fprintf(stderr, "KOVWeatherSetScenePreset(): No such weather preset named `%s', using default.\n",
+          name);
+  return first;
+}
+
+static void SceneAddClouds(KOVScene *scene, const KOVWeatherEntry *e) {
+  for (int i = 0; i < e->total_cloud_layers && e->cloud_layers != nullptr; i++) {
+    const KOVCloudLayer *def = e->cloud_layers[i];
+    if (def == nullptr) continue;
+    KOVCloudLayer *layer = KOVCloudLayerNew(scene, def->tile_width, def->tile_height, def->range,
+                                            def->z, def->tex_name);
+    if (layer == nullptr) continue;
+    if (KOVPtrListAppend(&scene->cloud_layers, &scene->total_cloud_layers, layer) < 0) {
+      KOVCloudLayerDelete(scene, layer);
+    }
+  }
+  for (int i = 0; i < e->total_cloud_bbs && e->cloud_bbs != nullptr; i++) {
+    const KOVCloudBB *def = e->cloud_bbs[i];
+    if (def == nullptr) continue;
+    const float offset[3] = {def->x, def->y, def->z};
+    KOVCloudBB *bb =
+        KOVCloudBBNew(scene, def->tile_width, def->tile_height, offset, def->width, def->height,
+                      def->tex_name, def->lightning_min_int, def->lightning_max_int);
+    if (bb == nullptr) continue;
+    if (KOVPtrListAppend(&scene->cloud_bbs, &scene->total_cloud_bbs, bb) < 0) {
+      KOVCloudBBDelete(bb);
+    }
+  }
+}
+
+void KOVWeatherSetScenePreset(KOVWeatherPresets *presets, KOVScene *scene, const char *name) {
+  if (presets == nullptr || scene == nullptr) return;
+  SceneSetSkyDefaults(scene);
+  SceneDeleteClouds(scene);
+
+  const KOVWeatherEntry *e = ChoosePreset(presets, name);
+  if (e == nullptr) return;
+
+  const float *colors[KOVSceneSkyColors] = {e->sky_nominal, e->sky_brighten, e->sky_darken,
+                                            e->star_low,    e->star_high,    e->sun_low,
+                                            e->sun_high,    e->moon_low,     e->moon_high};
+  for (int i = 0; i < KOVSceneSkyColors; i++) {
+    memcpy(scene->sky_colors[i], colors[i], sizeof(scene->sky_colors[i]));
+  }
+  scene->atmosphere_dist_coeff = e->atmosphere_dist_coeff;
+  scene->atmosphere_dens_coeff = e->atmosphere_dens_coeff;
+  scene->rain_dens_coeff = e->rain_dens_coeff;
+
+  SceneAddClouds(scene, e);
+}
