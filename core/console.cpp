@@ -409,16 +409,42 @@ namespace {
 
 // How an option's value is read and what the reply says.
 enum class OptKind {
-  Switch,         // int field, On / Off
-  Units,          // int field
-  Float,          // float field, unchecked
-  Coeff,          // float field held to 0..1
-  ShadeModel,     // int field, GL_SMOOTH / GL_FLAT
-  Visibility,     // int field, steps of 3 miles above 3
-  SoundSwitch,    // int field, On / Off, then the scene's sounds follow
-  SoundPriority,  // int field, then the scene's sounds follow
-  Milliseconds,   // long field
-  FlightPhysics,  // int field
+  Switch,        // int field, On / Off
+  SoundSwitch,   // int field, On / Off, then the scene's sounds follow
+  Choice,        // int field, one of a few words
+  SoundChoice,   // int field, one of a few words, then the scene's sounds follow
+  Float,         // float field, unchecked
+  Coeff,         // float field held to 0..1
+  Visibility,    // int field, steps of 3 miles above 3
+  Milliseconds,  // long field
+};
+
+// One word of a choice and what it stores and replies; the row without a
+// word takes any other value.
+struct WordChoice {
+  const char *word;  // compared ignoring case
+  int value;
+  const char *reply;
+};
+
+constexpr WordChoice kUnitsChoices[] = {
+    {"metric_", KOVUnitsMetricAltFeet, "METRIC_ALT_FEET"},
+    {"metric", KOVUnitsMetricAltFeet, "METRIC_ALT_FEET"},
+    {nullptr, KOVUnitsEnglish, "ENGLISH"},
+};
+constexpr WordChoice kShadeModelChoices[] = {
+    {"GL_SMOOTH", GL_SMOOTH, "GL_SMOOTH"},
+    {nullptr, GL_FLAT, "GL_FLAT"},
+};
+constexpr WordChoice kSoundPriorityChoices[] = {
+    {"preempt", KOVSoundPriorityPreempt, "PREEMPT"},
+    {"foreground", KOVSoundPriorityForeground, "FOREGROUND"},
+    {nullptr, KOVSoundPriorityBackground, "BACKGROUND"},
+};
+constexpr WordChoice kFlightPhysicsChoices[] = {
+    {"realistic", KOVFlightPhysicsRealistic, "REALISTIC"},
+    {"moderate", KOVFlightPhysicsModerate, "MODERATE"},
+    {nullptr, KOVFlightPhysicsEasy, "EASY"},
 };
 
 struct OptEntry {
@@ -427,16 +453,21 @@ struct OptEntry {
   int KOVOptions::*int_field;
   float KOVOptions::*float_field;
   long KOVOptions::*long_field;
+  const WordChoice *choices;  // Choice and SoundChoice
 };
 
 constexpr OptEntry IntOpt(const char *name, OptKind kind, int KOVOptions::*f) {
-  return {name, kind, f, nullptr, nullptr};
+  return {name, kind, f, nullptr, nullptr, nullptr};
+}
+constexpr OptEntry ChoiceOpt(const char *name, OptKind kind, int KOVOptions::*f,
+                             const WordChoice *choices) {
+  return {name, kind, f, nullptr, nullptr, choices};
 }
 constexpr OptEntry FloatOpt(const char *name, OptKind kind, float KOVOptions::*f) {
-  return {name, kind, nullptr, f, nullptr};
+  return {name, kind, nullptr, f, nullptr, nullptr};
 }
 constexpr OptEntry LongOpt(const char *name, long KOVOptions::*f) {
-  return {name, OptKind::Milliseconds, nullptr, nullptr, f};
+  return {name, OptKind::Milliseconds, nullptr, nullptr, f, nullptr};
 }
 
 const OptEntry kOptions[] = {
@@ -446,7 +477,7 @@ const OptEntry kOptions[] = {
     IntOpt("internal_debug", OptKind::Switch, &KOVOptions::internal_debug),
     IntOpt("runtime_debug", OptKind::Switch, &KOVOptions::runtime_debug),
     IntOpt("prioritize_memory", OptKind::Switch, &KOVOptions::prioritize_memory),
-    IntOpt("units", OptKind::Units, &KOVOptions::units),
+    ChoiceOpt("units", OptKind::Choice, &KOVOptions::units, kUnitsChoices),
     IntOpt("textured_ground", OptKind::Switch, &KOVOptions::textured_ground),
     IntOpt("textured_clouds", OptKind::Switch, &KOVOptions::textured_clouds),
     IntOpt("textured_objects", OptKind::Switch, &KOVOptions::textured_objects),
@@ -457,14 +488,16 @@ const OptEntry kOptions[] = {
     IntOpt("celestial_objects", OptKind::Switch, &KOVOptions::celestial_objects),
     FloatOpt("gl_polygon_offset_factor", OptKind::Float, &KOVOptions::gl_polygon_offset_factor),
     FloatOpt("gl_polygon_offset", OptKind::Float, &KOVOptions::gl_polygon_offset_factor),
-    IntOpt("gl_shade_model", OptKind::ShadeModel, &KOVOptions::gl_shade_model),
+    ChoiceOpt("gl_shade_model", OptKind::Choice, &KOVOptions::gl_shade_model,
+              kShadeModelChoices),
     IntOpt("visibility_max", OptKind::Visibility, &KOVOptions::visibility_max),
     FloatOpt("graphics_acceleration", OptKind::Coeff, &KOVOptions::graphics_acceleration),
     IntOpt("engine_sounds", OptKind::SoundSwitch, &KOVOptions::engine_sounds),
     IntOpt("event_sounds", OptKind::SoundSwitch, &KOVOptions::event_sounds),
     IntOpt("voice_sounds", OptKind::SoundSwitch, &KOVOptions::voice_sounds),
     IntOpt("music", OptKind::SoundSwitch, &KOVOptions::music),
-    IntOpt("sound_priority", OptKind::SoundPriority, &KOVOptions::sound_priority),
+    ChoiceOpt("sound_priority", OptKind::SoundChoice, &KOVOptions::sound_priority,
+              kSoundPriorityChoices),
     IntOpt("system_time_free_flight", OptKind::Switch, &KOVOptions::system_time_free_flight),
     IntOpt("show_hud_text", OptKind::Switch, &KOVOptions::show_hud_text),
     IntOpt("show_outside_text", OptKind::Switch, &KOVOptions::show_outside_text),
@@ -476,7 +509,8 @@ const OptEntry kOptions[] = {
     FloatOpt("hoist_contact_expansion_coeff", OptKind::Float,
              &KOVOptions::hoist_contact_expansion_coeff),
     FloatOpt("damage_resistance_coeff", OptKind::Float, &KOVOptions::damage_resistance_coeff),
-    IntOpt("flight_physics", OptKind::FlightPhysics, &KOVOptions::flight_physics),
+    ChoiceOpt("flight_physics", OptKind::Choice, &KOVOptions::flight_physics,
+              kFlightPhysicsChoices),
 };
 
 // Visibility steps: miles = 3 + 3 x step, step 0..6.
@@ -491,30 +525,13 @@ std::string FloatReply(float v) {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-int ParseSoundPriority(const char *v, std::string *reply) {
-  if (strcasecmp(v, "preempt") == 0) {
-    *reply = "PREEMPT";
-    return KOVSoundPriorityPreempt;
-  }
-  if (strcasecmp(v, "foreground") == 0) {
-    *reply = "FOREGROUND";
-    return KOVSoundPriorityForeground;
-  }
-  *reply = "BACKGROUND";
-  return KOVSoundPriorityBackground;
-}
-
-int ParseFlightPhysics(const char *v, std::string *reply) {
-  if (strcasecmp(v, "realistic") == 0) {
-    *reply = "REALISTIC";
-    return KOVFlightPhysicsRealistic;
-  }
-  if (strcasecmp(v, "moderate") == 0) {
-    *reply = "MODERATE";
-    return KOVFlightPhysicsModerate;
-  }
-  *reply = "EASY";
-  return KOVFlightPhysicsEasy;
+// Stores the value of the first row whose word equals v (or of the last row)
+// and gives its reply.
+const char *Choose(const WordChoice *choices, const char *v, int *value) {
+  const WordChoice *c = choices;
+  while (c->word != nullptr && strcasecmp(c->word, v) != 0) c++;
+  *value = c->value;
+  return c->reply;
 }
 
 void SceneSoundsFollow(KOVCore *core) {
@@ -533,26 +550,18 @@ std::string ApplyOption(KOVCore *core, const OptEntry &e, const char *v) {
       if (e.kind == OptKind::SoundSwitch) SceneSoundsFollow(core);
       return o.*e.int_field ? "On" : "Off";
     }
-    case OptKind::Units:
-      if (strcasecmp(v, "metric_") == 0 || strcasecmp(v, "metric") == 0) {
-        o.*e.int_field = KOVUnitsMetricAltFeet;
-        return "METRIC_ALT_FEET";
-      }
-      o.*e.int_field = KOVUnitsEnglish;
-      return "ENGLISH";
+    case OptKind::Choice:
+    case OptKind::SoundChoice: {
+      const char *reply = Choose(e.choices, v, &(o.*e.int_field));
+      if (e.kind == OptKind::SoundChoice) SceneSoundsFollow(core);
+      return reply;
+    }
     case OptKind::Float:
       o.*e.float_field = static_cast<float>(atof(v));
       return FloatReply(o.*e.float_field);
     case OptKind::Coeff:
       o.*e.float_field = Clamp01(static_cast<float>(atof(v)));
       return FloatReply(o.*e.float_field);
-    case OptKind::ShadeModel:
-      if (strcasecmp(v, "GL_SMOOTH") == 0) {
-        o.*e.int_field = GL_SMOOTH;
-        return "GL_SMOOTH";
-      }
-      o.*e.int_field = GL_FLAT;
-      return "GL_FLAT";
     case OptKind::Visibility: {
       const float step = (static_cast<float>(atof(v)) - kVisibilityMilesPerStep) /
                          kVisibilityMilesPerStep;
@@ -569,23 +578,12 @@ std::string ApplyOption(KOVCore *core, const OptEntry &e, const char *v) {
                static_cast<int>(kVisibilityMilesPerStep) * (1 + value), "miles");
       return buf;
     }
-    case OptKind::SoundPriority: {
-      std::string reply;
-      o.*e.int_field = ParseSoundPriority(v, &reply);
-      SceneSoundsFollow(core);
-      return reply;
-    }
     case OptKind::Milliseconds: {
       const long ms = atol(v);
       o.*e.long_field = ms < 1 ? 0 : ms;
       char buf[64];
       snprintf(buf, sizeof(buf), "%ld %s", o.*e.long_field, "ms");
       return buf;
-    }
-    case OptKind::FlightPhysics: {
-      std::string reply;
-      o.*e.int_field = ParseFlightPhysics(v, &reply);
-      return reply;
     }
   }
   return std::string();

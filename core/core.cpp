@@ -280,8 +280,10 @@ void DeleteMenus(KOVCore *core) {
     if (menu == nullptr) continue;
     for (int j = 0; j < menu->total_objects; j++) {
       void *obj = menu->objects != nullptr ? menu->objects[j] : nullptr;
-      if (obj == nullptr || *static_cast<int *>(obj) != KOVMenuObjectTypeList) continue;
+      if (obj == nullptr || static_cast<KOVMenuObject *>(obj)->type != KOVMenuObjectTypeList)
+        continue;
       auto *list = static_cast<KOVMenuList *>(obj);
+      if (list->items == nullptr) continue;
       for (int k = 0; k < list->total_items; k++) KOVDeleteListItemData(list->items[k]);
     }
     KOVMenuDelete(menu);

@@ -141,6 +141,10 @@ void KOVImageDraw(GWDisplay *display, KOVImage *image, int x, int y, int width, 
   if (display == nullptr || image == nullptr || image->width <= 0 || image->height <= 0 ||
       image->data == nullptr)
     return;
+  // A size of 0 scales the image to nothing; a negative one would mirror it
+  // away from its corner. (The window layer would draw either at the
+  // image's own size.)
+  if (width <= 0 || height <= 0) return;
   // Placed by its top-left corner inside the window, scaled, drawn downwards,
   // pixels of alpha 0.5 or less left out by the alpha test.
   GWImageDrawFromDataNexus(display, image->data, x, y, width, height, image->width,

@@ -19,6 +19,8 @@ KOVImage *KOVImageNew(int type, int width, int height, std::uint8_t *data);
 // global data directory), or null.
 KOVImage *KOVImageNewFromFile(const char *path);
 void KOVImageDelete(KOVImage *image);
+// Draws the image scaled to width x height with its top-left corner at x, y
+// (window pixels, y down from the top); nothing for a size not above 0.
 void KOVImageDraw(GWDisplay *display, KOVImage *image, int x, int y, int width, int height);
 
 // Screenshots: 32-bit Targa files "kov<n>.tga" in the directory (null: the

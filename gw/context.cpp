@@ -22,8 +22,7 @@ int GWContextOfWindow(const GWDisplay *d, Window w) {
     return -1;
 }
 
-// Empties the context table after a failed growth.
-static void GWContextTableClear(GWDisplay *d) {
+void GWContextTableClear(GWDisplay *d) {
     free(d->glx_contexts);
     free(d->windows);
     free(d->geometries);
@@ -154,19 +153,6 @@ int GWContextNew(GWDisplay *d, int x, int y, int width, int height, const char *
     return n;
 }
 
-// Destroys the icon window and frees the icon images named by w's hints.
-static void GWDestroyIconOf(Display *dpy, Window w) {
-    XWMHints *hints = XGetWMHints(dpy, w);
-    if (hints == nullptr) return;
-    if ((hints->flags & IconWindowHint) && hints->icon_window != None)
-        XDestroyWindow(dpy, hints->icon_window);
-    if ((hints->flags & IconPixmapHint) && hints->icon_pixmap != None)
-        XFreePixmap(dpy, hints->icon_pixmap);
-    if ((hints->flags & IconMaskHint) && hints->icon_mask != None)
-        XFreePixmap(dpy, hints->icon_mask);
-    XFree(hints);
-}
-
 void GWContextDelete(GWDisplay *d, int n) {
     if (d == nullptr || d->x_display == nullptr || n < 0 || n >= d->context_count) return;
     Display *dpy = d->x_display;
@@ -184,7 +170,7 @@ void GWContextDelete(GWDisplay *d, int n) {
     Window w = d->windows[n];
     if (w != None) {
         if (d->grab_window == w) GWUngrabPointer(d);
-        GWDestroyIconOf(dpy, w);
+        GWDestroyWindowIcon(dpy, w);
         GWXErrorClear();
         XDestroyWindow(dpy, w);
         if (GWXErrorRaised(dpy))

@@ -475,16 +475,7 @@ void GWShutdown(GWDisplay *d) {
         GWXDialogDestroy(d, &d->confirmation_dialog);
         for (int i = d->context_count - 1; i >= 0; i--) GWContextDelete(d, i);
     }
-    free(d->glx_contexts);
-    free(d->windows);
-    free(d->geometries);
-    free(d->redraw_pending);
-    d->glx_contexts = nullptr;
-    d->windows = nullptr;
-    d->geometries = nullptr;
-    d->redraw_pending = nullptr;
-    d->current_context = -1;
-    d->context_count = 0;
+    GWContextTableClear(d);
 
     if (dpy != nullptr) {
         GWUngrabPointer(d);
@@ -644,6 +635,18 @@ void GWUngrabPointer(GWDisplay *d) {
 }
 
 // ---- Window icon ---------------------------------------------------------
+
+void GWDestroyWindowIcon(Display *dpy, Window w) {
+    XWMHints *hints = XGetWMHints(dpy, w);
+    if (hints == nullptr) return;
+    if ((hints->flags & IconWindowHint) && hints->icon_window != None)
+        XDestroyWindow(dpy, hints->icon_window);
+    if ((hints->flags & IconPixmapHint) && hints->icon_pixmap != None)
+        XFreePixmap(dpy, hints->icon_pixmap);
+    if ((hints->flags & IconMaskHint) && hints->icon_mask != None)
+        XFreePixmap(dpy, hints->icon_mask);
+    XFree(hints);
+}
 
 // Whether the window manager accepts an icon of this size (no list: anything).
 static bool GWIconSizeFits(GWDisplay *d, Window w, int width, int height) {

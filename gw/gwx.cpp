@@ -44,8 +44,8 @@ static int gw_confirmation_answer = -1;
 
 // ---- Helpers -------------------------------------------------------------
 
-// The dialog's buttons for its type, in the given order of kinds.
-enum ButtonKind { kOK, kYes, kNo, kCancel };
+// The buttons of a dialog, by kind.
+enum ButtonKind { kOK, kYes, kNo, kCancel, kNoButton };
 
 static GWXButton *GWXDialogButton(GWXDialog *d, ButtonKind kind) {
     switch (kind) {
@@ -53,72 +53,40 @@ static GWXButton *GWXDialogButton(GWXDialog *d, ButtonKind kind) {
     case kYes: return &d->yes_btn;
     case kNo: return &d->no_btn;
     case kCancel: return &d->cancel_btn;
-    }
-    return nullptr;
-}
-
-// The buttons of a dialog type from left to right (count returned).
-static int GWXDialogRow(GWXDialog *d, GWXButton *row[3]) {
-    switch (d->type) {
-    case GWXDialogTypeMessage: row[0] = &d->ok_btn; return 1;
-    case GWXDialogTypeYesNo:
-        row[0] = &d->yes_btn;
-        row[1] = &d->no_btn;
-        return 2;
-    case GWXDialogTypeYesNoCancel:
-        row[0] = &d->yes_btn;
-        row[1] = &d->no_btn;
-        row[2] = &d->cancel_btn;
-        return 3;
-    default: return 0;
+    default: return nullptr;
     }
 }
 
-// The buttons in the order events are offered to them.
-static int GWXDialogEventOrder(GWXDialog *d, GWXButton *order[3]) {
-    switch (d->type) {
-    case GWXDialogTypeMessage: order[0] = &d->ok_btn; return 1;
-    case GWXDialogTypeYesNo:
-        order[0] = &d->no_btn;
-        order[1] = &d->yes_btn;
-        return 2;
-    case GWXDialogTypeYesNoCancel:
-        order[0] = &d->cancel_btn;
-        order[1] = &d->no_btn;
-        order[2] = &d->yes_btn;
-        return 3;
-    default: return 0;
-    }
-}
+// An order of the buttons of each dialog type (message, yes/no,
+// yes/no/cancel); kNoButton ends a shorter row.
+typedef ButtonKind GWXButtonOrder[3][3];
 
-// The buttons in the order a key release answers through them.
-static int GWXDialogReleaseOrder(GWXDialog *d, GWXButton *order[3]) {
-    switch (d->type) {
-    case GWXDialogTypeMessage: order[0] = &d->ok_btn; return 1;
-    case GWXDialogTypeYesNo:
-        order[0] = &d->yes_btn;
-        order[1] = &d->no_btn;
-        return 2;
-    case GWXDialogTypeYesNoCancel:
-        order[0] = &d->cancel_btn;
-        order[1] = &d->yes_btn;
-        order[2] = &d->no_btn;
-        return 3;
-    default: return 0;
-    }
+// Left to right.
+static const GWXButtonOrder kRowOrder = {
+    {kOK, kNoButton, kNoButton}, {kYes, kNo, kNoButton}, {kYes, kNo, kCancel}};
+// The order events are offered to the buttons (and they are first drawn in).
+static const GWXButtonOrder kEventOrder = {
+    {kOK, kNoButton, kNoButton}, {kNo, kYes, kNoButton}, {kCancel, kNo, kYes}};
+// The order a key release answers through the buttons.
+static const GWXButtonOrder kReleaseOrder = {
+    {kOK, kNoButton, kNoButton}, {kYes, kNo, kNoButton}, {kCancel, kYes, kNo}};
+
+// The dialog's buttons in that order (count returned; none for other types).
+static int GWXDialogButtons(GWXDialog *d, const GWXButtonOrder &order, GWXButton *out[3]) {
+    if (d->type < GWXDialogTypeMessage || d->type > GWXDialogTypeYesNoCancel) return 0;
+    int n = 0;
+    for (ButtonKind kind : order[d->type])
+        if (kind != kNoButton) out[n++] = GWXDialogButton(d, kind);
+    return n;
 }
 
 // The button holding the default, or none.
 static GWXButton *GWXDialogDefaultButton(GWXDialog *d) {
     GWXButton *row[3];
-    const int n = GWXDialogRow(d, row);
+    const int n = GWXDialogButtons(d, kRowOrder, row);
     for (int i = 0; i < n; i++)
         if (row[i]->flags & GWX_HAS_DEFAULT) return row[i];
     return nullptr;
-}
-
-static int GWXFontHeight(const XFontStruct *font) {
-    return font != nullptr ? font->ascent + font->descent : 0;
 }
 
 static void GWXDialogFreeLines(GWXDialog *d) {
@@ -224,17 +192,7 @@ void GWXDialogDestroy(GWDisplay *display, GWXDialog *d) {
     if (dpy != nullptr) {
         GWXDialogFreeIcon(dpy, d);
         if (d->window != None) {
-            // Icon resources a window manager hint may name.
-            XWMHints *hints = XGetWMHints(dpy, d->window);
-            if (hints != nullptr) {
-                if ((hints->flags & IconWindowHint) && hints->icon_window != None)
-                    XDestroyWindow(dpy, hints->icon_window);
-                if ((hints->flags & IconPixmapHint) && hints->icon_pixmap != None)
-                    XFreePixmap(dpy, hints->icon_pixmap);
-                if ((hints->flags & IconMaskHint) && hints->icon_mask != None)
-                    XFreePixmap(dpy, hints->icon_mask);
-                XFree(hints);
-            }
+            GWDestroyWindowIcon(dpy, d->window);
             XDestroyWindow(dpy, d->window);
         }
         if (d->back_buffer != None) XFreePixmap(dpy, d->back_buffer);
@@ -352,7 +310,7 @@ void GWXDialogSetMesg(GWDisplay *display, GWXDialog *d, const char *title, const
 // Width and height of the row of buttons.
 static void GWXDialogButtonsSize(GWXDialog *d, int *width, int *height) {
     GWXButton *row[3];
-    const int n = GWXDialogRow(d, row);
+    const int n = GWXDialogButtons(d, kRowOrder, row);
     *width = 0;
     *height = 0;
     for (int i = 0; i < n; i++) {
@@ -409,7 +367,7 @@ void GWXDialogResize(GWDisplay *display, GWXDialog *d) {
 
     // Buttons side by side along the bottom edge, the row centred.
     GWXButton *row[3];
-    const int n = GWXDialogRow(d, row);
+    const int n = GWXDialogButtons(d, kRowOrder, row);
     int row_w = 0, row_h = 0;
     GWXDialogButtonsSize(d, &row_w, &row_h);
     int bx = d->width / 2 - row_w / 2;
@@ -448,7 +406,7 @@ int GWXDialogMap(GWDisplay *display, GWXDialog *d) {
 
     GWXDialogDraw(display, d);
     GWXButton *order[3];
-    const int n = GWXDialogEventOrder(d, order);
+    const int n = GWXDialogButtons(d, kEventOrder, order);
     for (int i = 0; i < n; i++) GWXButtonDraw(display, order[i]);
     return 0;
 }
@@ -490,7 +448,7 @@ void GWXDialogDraw(GWDisplay *display, GWXDialog *d) {
         XSetFont(dpy, gc, d->font->fid);
         XSetForeground(dpy, gc, d->text_pix);
         const int x = d->icon_width + 2 * m;
-        int baseline = m + d->font->ascent;
+        int baseline = m + GWXFontAscent(d->font);
         for (int i = 0; i < d->total_lines; i++, baseline += d->line_height) {
             const char *line = d->lines[i];
             if (line != nullptr && line[0] != '\0')
@@ -576,7 +534,7 @@ static void GWXDialogKey(GWDisplay *display, GWXDialog *d, XKeyEvent *ev, bool p
         return;
     }
     GWXButton *order[3];
-    const int n = press ? GWXDialogRow(d, order) : GWXDialogReleaseOrder(d, order);
+    const int n = GWXDialogButtons(d, press ? kRowOrder : kReleaseOrder, order);
     for (int i = 0; i < n; i++) {
         GWXButton *btn = order[i];
         if (!GWAcceleratorListCheck(btn->accelerators, btn->total_accelerators, k,
@@ -627,7 +585,7 @@ int GWXDialogManage(GWDisplay *display, GWXDialog *d, XEvent *event) {
     }
 
     GWXButton *order[3];
-    const int n = GWXDialogEventOrder(d, order);
+    const int n = GWXDialogButtons(d, kEventOrder, order);
     for (int i = 0; i < n; i++)
         if (GWXButtonManage(display, order[i], event)) return 1;
     return 0;
@@ -675,7 +633,7 @@ static int GWXIconOfType(GWOutputMessageType type) {
 // last closed must not answer the next one).
 static void GWXDialogReleaseButtons(GWXDialog *d) {
     GWXButton *row[3];
-    const int n = GWXDialogRow(d, row);
+    const int n = GWXDialogButtons(d, kRowOrder, row);
     for (int i = 0; i < n; i++) {
         row[i]->state = GWXButtonStateNormal;
         row[i]->pressed_key = 0;

@@ -36,6 +36,14 @@ void GWXPixelDelete(GWDisplay *display, unsigned long pix) {
     XFreeColors(display->x_display, display->colormap, &pix, 1, 0);
 }
 
+int GWXFontAscent(const XFontStruct *font) {
+    return font != nullptr ? font->max_bounds.ascent : 0;
+}
+
+int GWXFontHeight(const XFontStruct *font) {
+    return font != nullptr ? font->max_bounds.ascent + font->max_bounds.descent : 0;
+}
+
 int GWXGetFontStringLength(XFontStruct *font, const char *s) {
     if (font == nullptr || s == nullptr) return 0;
     if (font->min_byte1 != 0 || font->max_byte1 != 0) return 0; // two-byte rows
@@ -157,7 +165,7 @@ int GWXButtonCreate(GWDisplay *display, GWXButton *btn, GWXDialog *dialog, Windo
         btn->font = XLoadQueryFont(dpy, display->dialog_font_name);
     btn->label = strdup(label != nullptr ? label : "");
     btn->label_width = GWXGetFontStringLength(btn->font, btn->label);
-    btn->label_height = btn->font != nullptr ? btn->font->ascent + btn->font->descent : 0;
+    btn->label_height = GWXFontHeight(btn->font);
     btn->func = func;
     btn->data = data;
 
@@ -255,7 +263,7 @@ void GWXButtonDraw(GWDisplay *display, GWXButton *btn) {
         XSetFont(dpy, gc, btn->font->fid);
         XSetForeground(dpy, gc, btn->text_pix);
         XDrawString(dpy, buf, gc, w / 2 - btn->label_width / 2,
-                    h / 2 - btn->label_height / 2 + btn->font->ascent, btn->label,
+                    h / 2 - btn->label_height / 2 + GWXFontAscent(btn->font), btn->label,
                     static_cast<int>(strlen(btn->label)));
     }
 

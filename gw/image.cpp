@@ -86,22 +86,26 @@ static unsigned char *GWImageCopy(const unsigned char *pixels, int *width, int *
     return copy;
 }
 
-unsigned char *GWImageLoadFromDataRGB(GWDisplay *display, int *width, int *height, int *bpl,
-                                      GWImageData *image) {
+// The shared form's results and a heap copy of its rows.
+static unsigned char *GWImageLoadCopy(GWDisplay *display, int *width, int *height, int *bpl,
+                                      GWImageData *image,
+                                      const unsigned char *(*shared)(GWDisplay *, int *, int *,
+                                                                     int *, GWImageData *)) {
     int w = 0, h = 0, l = 0;
-    const unsigned char *pixels = GWImageLoadFromDataSharedRGB(display, &w, &h, &l, image);
+    const unsigned char *pixels = shared(display, &w, &h, &l, image);
     unsigned char *copy = GWImageCopy(pixels, &w, &h, &l);
     GWImageSetResults(width, height, bpl, w, h, l);
     return copy;
 }
 
+unsigned char *GWImageLoadFromDataRGB(GWDisplay *display, int *width, int *height, int *bpl,
+                                      GWImageData *image) {
+    return GWImageLoadCopy(display, width, height, bpl, image, GWImageLoadFromDataSharedRGB);
+}
+
 unsigned char *GWImageLoadFromDataRGBA(GWDisplay *display, int *width, int *height, int *bpl,
                                        GWImageData *image) {
-    int w = 0, h = 0, l = 0;
-    const unsigned char *pixels = GWImageLoadFromDataSharedRGBA(display, &w, &h, &l, image);
-    unsigned char *copy = GWImageCopy(pixels, &w, &h, &l);
-    GWImageSetResults(width, height, bpl, w, h, l);
-    return copy;
+    return GWImageLoadCopy(display, width, height, bpl, image, GWImageLoadFromDataSharedRGBA);
 }
 
 void GWImageDrawFromDataRGB(GWDisplay *display, GWImageData *image, int x, int y, int width,
@@ -128,8 +132,9 @@ void GWImageDrawFromDataNexus(GWDisplay *display, const unsigned char *data, int
     if (display == nullptr || data == nullptr || img_width <= 0 || img_height <= 0) return;
     StateGLState *state = &display->state_gl;
     int win_w = 0, win_h = 0;
-    GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr, &win_w,
-                 &win_h);
+    if (GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
+                     &win_w, &win_h) != 0)
+        return; // no window to draw into
 
     // 1. Size defaults to the image's own.
     if (width <= 0) width = img_width;

@@ -22,8 +22,19 @@ bool GWSetTextProperty(Display *dpy, Window w, const char *text,
 
 // Whether ctx_num names a slot with both a window and a GLX context.
 bool GWContextIsValid(const GWDisplay *display, int ctx_num);
+// Frees the context table's arrays: no slots, no current context.
+void GWContextTableClear(GWDisplay *display);
 // The number of the context whose window is w, or -1.
 int GWContextOfWindow(const GWDisplay *display, Window w);
+
+// Destroys the icon window and frees the icon pixmap and mask that the
+// window-manager hints of w name.
+void GWDestroyWindowIcon(Display *dpy, Window w);
+
+// Height of a line in an X font (its maximum ascent plus maximum descent) and
+// its maximum ascent; 0 without a font.
+int GWXFontHeight(const XFontStruct *font);
+int GWXFontAscent(const XFontStruct *font);
 
 // Reads "major.minor" from the start of a GL version string (the text
 // before its first blank); a part that is absent reads 0.

@@ -23,10 +23,10 @@ static const GLubyte *GWFontGlyph(GWFont *font, unsigned char code) {
     return font + kFontHeaderSize + code * glyph_size;
 }
 
-// Stored size of the current context's window; 0 x 0 without a valid context.
-static void GWCurrentWindowSize(GWDisplay *display, int *width, int *height) {
-    GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr, width,
-                 height);
+// Stored size of the current context's window; false without a valid context.
+static bool GWCurrentWindowSize(GWDisplay *display, int *width, int *height) {
+    return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
+                        width, height) == 0;
 }
 
 GWDisplay *GWSetFont(GWDisplay *display, GWFont *font) {
@@ -54,8 +54,8 @@ void GWDrawString(GWDisplay *display, int x, int y, const char *string) {
     GWFont *font = display->current_font;
     const int glyph_w = font[kFontGlyphWidth], glyph_h = font[kFontGlyphHeight];
     const int advance = font[kFontAdvance], line = font[kFontLineHeight];
-    int win_w = 0, win_h = 0;
-    GWCurrentWindowSize(display, &win_w, &win_h);
+    int win_h = 0;
+    if (!GWCurrentWindowSize(display, nullptr, &win_h)) return;
 
     // 1. GL window row of the line's bottom edge.
     int raster_y = win_h - line - y + 1;
@@ -92,8 +92,8 @@ void GWDrawCharacter(GWDisplay *display, int x, int y, char c) {
     const unsigned char code = static_cast<unsigned char>(c);
     if (code == 0 || display == nullptr || display->current_font == nullptr) return;
     GWFont *font = display->current_font;
-    int win_w = 0, win_h = 0;
-    GWCurrentWindowSize(display, &win_w, &win_h);
+    int win_h = 0;
+    if (!GWCurrentWindowSize(display, nullptr, &win_h)) return;
     const int glyph_h = font[kFontGlyphHeight];
     glRasterPos2i(x, win_h - y - glyph_h);
     glBitmap(font[kFontGlyphWidth], glyph_h, 0.0f, 0.0f, static_cast<GLfloat>(font[kFontAdvance]),
@@ -102,9 +102,7 @@ void GWDrawCharacter(GWDisplay *display, int x, int y, char c) {
 
 void GWOrtho2D(GWDisplay *display) {
     int width = 0, height = 0;
-    if (GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
-                     &width, &height) != 0)
-        return;
+    if (!GWCurrentWindowSize(display, &width, &height)) return;
     // Very small windows get a unit extent so the projection never collapses.
     const int kMinExtent = 2;
     const double right = width <= kMinExtent ? 1.0 : width - 1.0;

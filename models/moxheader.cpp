@@ -39,13 +39,7 @@ void MOXMHDestroy(MOXMHItem *item)
     if (!item)
         return;
     switch (item->type) {
-    case MOXMHTypeComment:
-        if (item->comment.line) {
-            for (int i = 0; i < item->comment.total_lines; i++)
-                free(item->comment.line[i]);
-            free(item->comment.line);
-        }
-        break;
+    case MOXMHTypeComment: MOXLinesFree(item->comment.line, item->comment.total_lines); break;
     case MOXMHTypeCreator: free(item->creator.creator); break;
     case MOXMHTypeAuthor: free(item->author.author); break;
     case MOXMHTypeHeightfieldBaseDir: free(item->heightfield_base_dir.path); break;
@@ -98,7 +92,7 @@ static int BaseDirectorySet(MOXMHItem ***list, int *total, const char *path, int
         char **p = BaseDirPath((*list)[i], type);
         if (!p)
             continue;
-        char *copy = path ? strdup(path) : nullptr;
+        char *copy = MOXDupText(path);
         if (path && !copy)
             return -1;
         free(*p);

@@ -1,10 +1,47 @@
-// Growable record-pointer lists shared by the three MOX record families.
-// Internal to models/.
+// Growable record-pointer lists shared by the three MOX record families, and
+// the text helpers of the MOX record, reader and writer files. Internal to
+// models/.
 #ifndef KOV_MODELS_MOXLIST_H
 #define KOV_MODELS_MOXLIST_H
 
 #include <cstdlib>
 #include <cstring>
+
+// Degrees and radians are converted with this value, as model files always were.
+constexpr double MOX_PI = 3.14159265359;
+
+// A heap copy of s; null for null.
+inline char *MOXDupText(const char *s)
+{
+    return s ? strdup(s) : nullptr;
+}
+
+// Frees every line of a text array and the array.
+inline void MOXLinesFree(char **lines, int total)
+{
+    if (!lines)
+        return;
+    for (int i = 0; i < total; i++)
+        free(lines[i]);
+    free(lines);
+}
+
+// Copies a text array (null lines stay null). The copy has no array and count
+// 0 when the source is empty or the array cannot be allocated.
+inline void MOXLinesDup(char *const *src, int total, char ***dst, int *dst_total)
+{
+    *dst = nullptr;
+    *dst_total = 0;
+    if (!src || total <= 0)
+        return;
+    char **lines = static_cast<char **>(calloc(static_cast<size_t>(total), sizeof(char *)));
+    if (!lines)
+        return;
+    for (int i = 0; i < total; i++)
+        lines[i] = MOXDupText(src[i]);
+    *dst = lines;
+    *dst_total = total;
+}
 
 // Drops every record of a list whose array cannot grow: the list owns them.
 template <class T, class Destroy>

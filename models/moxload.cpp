@@ -4,6 +4,7 @@
 // The reader never fails on content: unknown model statements are kept as
 // comment lines, unknown header statements are skipped, missing numbers are 0.
 #include "models/mox.h"
+#include "models/moxlist.h"
 
 #include "util/fio.h"
 #include "util/strings.h"
@@ -17,9 +18,6 @@
 #include <strings.h>
 
 namespace {
-
-// Degrees to radians as model files have always been read.
-constexpr double MOX_PI = 3.14159265359;
 
 constexpr int MOX_VERSION_VALUES = 2;
 constexpr int MOX_VECTOR_VALUES = 3;
@@ -36,8 +34,6 @@ const char *SkipBlanks(const char *s)
         s++;
     return s;
 }
-
-char *DupText(const char *s) { return s ? strdup(s) : nullptr; }
 
 double DegToRad(double d) { return d * MOX_PI / 180.0; }
 
@@ -360,14 +356,14 @@ void ReadHeaderStatement(ReaderState &st)
         WordList words;
         ReadWords(src, words);
         if (item)
-            (texture ? item->texture_base_dir.path : item->heightfield_base_dir.path) = DupText(words.Get(0));
+            (texture ? item->texture_base_dir.path : item->heightfield_base_dir.path) = MOXDupText(words.Get(0));
     } else if (strcasecmp(kw, "texture_load") == 0) {
         MOXMHItem *item = insert(MOXMHTypeTextureLoad);
         WordList words;
         ReadWords(src, words);
         if (item) {
-            item->texture_load.name = DupText(words.Get(0));
-            item->texture_load.path = DupText(words.Get(1));
+            item->texture_load.name = MOXDupText(words.Get(0));
+            item->texture_load.path = MOXDupText(words.Get(1));
             item->texture_load.priority = words.Number(2, MOX_DEFAULT_TEXTURE_PRIORITY);
         }
     } else if (strcasecmp(kw, "color") == 0) {
@@ -376,7 +372,7 @@ void ReadHeaderStatement(ReaderState &st)
         ReadWords(src, words);
         if (item) {
             MOXMHColorSpecification &c = item->color_spec;
-            c.name = DupText(words.Get(0));
+            c.name = MOXDupText(words.Get(0));
             c.r = words.Number(1, 1.0);
             c.g = words.Number(2, 1.0);
             c.b = words.Number(3, 1.0);
@@ -689,7 +685,7 @@ void ReadModelStatement(ReaderState &st)
         MOXMPItem *p = AppendPrimitive(st, kw->type);
         if (p) {
             MOXMPHeightfieldLoad &h = p->heightfield_load;
-            h.path = DupText(words.Get(0));
+            h.path = MOXDupText(words.Get(0));
             h.x_length = words.Number(1, 0.0);
             h.y_length = words.Number(2, 0.0);
             h.z_length = words.Number(3, 0.0);
@@ -900,14 +896,12 @@ int MOXAddLine(char ***list, int *total, const char *text)
     int n = (*total < 0 || !*list) ? 0 : *total;
     char **grown = static_cast<char **>(realloc(*list, sizeof(char *) * static_cast<size_t>(n + 1)));
     if (!grown) {
-        for (int i = 0; i < n; i++)
-            free((*list)[i]);
-        free(*list);
+        MOXLinesFree(*list, n);
         *list = nullptr;
         *total = 0;
         return -1;
     }
-    grown[n] = text ? strdup(text) : nullptr;
+    grown[n] = MOXDupText(text);
     *list = grown;
     *total = n + 1;
     return n;

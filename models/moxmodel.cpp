@@ -5,18 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-static char *DupText(const char *s)
-{
-    return s ? strdup(s) : nullptr;
-}
-
 MOXModel *MOXModelCreate(int type, const char *name)
 {
     MOXModel *m = static_cast<MOXModel *>(calloc(1, sizeof(MOXModel)));
     if (!m)
         return nullptr;
     m->type = type;
-    m->name = DupText(name);
+    m->name = MOXDupText(name);
     return m;
 }
 
@@ -35,21 +30,6 @@ static void DupPrimitives(MOXModel *dst, const MOXModel *src)
         dst->primitive[i] = MOXMPDup(src->primitive[i]);
 }
 
-static void DupLines(MOXModel *dst, const MOXModel *src)
-{
-    dst->other_data_line = nullptr;
-    dst->total_other_data_lines = 0;
-    if (!src->other_data_line || src->total_other_data_lines <= 0)
-        return;
-    int n = src->total_other_data_lines;
-    dst->other_data_line = static_cast<char **>(calloc(static_cast<size_t>(n), sizeof(char *)));
-    if (!dst->other_data_line)
-        return;
-    dst->total_other_data_lines = n;
-    for (int i = 0; i < n; i++)
-        dst->other_data_line[i] = DupText(src->other_data_line[i]);
-}
-
 MOXModel *MOXModelDup(const MOXModel *m)
 {
     if (!m)
@@ -59,7 +39,8 @@ MOXModel *MOXModelDup(const MOXModel *m)
         return nullptr;
     d->flags = m->flags;
     DupPrimitives(d, m);
-    DupLines(d, m);
+    MOXLinesDup(m->other_data_line, m->total_other_data_lines, &d->other_data_line,
+                &d->total_other_data_lines);
     return d;
 }
 
@@ -69,11 +50,7 @@ void MOXModelDestroy(MOXModel *m)
         return;
     free(m->name);
     MOXMPListDeleteAll(&m->primitive, &m->total_primitives);
-    if (m->other_data_line) {
-        for (int i = 0; i < m->total_other_data_lines; i++)
-            free(m->other_data_line[i]);
-        free(m->other_data_line);
-    }
+    MOXLinesFree(m->other_data_line, m->total_other_data_lines);
     free(m);
 }
 

@@ -128,13 +128,7 @@ void MOXMPDestroy(MOXMPItem *p)
         VariableClear(&p->variable);
     } else {
         switch (p->type) {
-        case MOXMPTypeComment:
-            if (p->comment.line) {
-                for (int i = 0; i < p->comment.total_lines; i++)
-                    free(p->comment.line[i]);
-                free(p->comment.line);
-            }
-            break;
+        case MOXMPTypeComment: MOXLinesFree(p->comment.line, p->comment.total_lines); break;
         case MOXMPTypeTextureSelect: free(p->texture_select.name); break;
         case MOXMPTypeHeightfieldLoad:
             free(p->heightfield_load.path);
@@ -146,20 +140,6 @@ void MOXMPDestroy(MOXMPItem *p)
         }
     }
     free(p);
-}
-
-static void DupComment(MOXMPComment *d, const MOXMPComment *s)
-{
-    d->line = nullptr;
-    d->total_lines = 0;
-    if (!s->line || s->total_lines <= 0)
-        return;
-    d->line = static_cast<char **>(calloc(static_cast<size_t>(s->total_lines), sizeof(char *)));
-    if (!d->line)
-        return;
-    d->total_lines = s->total_lines;
-    for (int i = 0; i < s->total_lines; i++)
-        d->line[i] = s->line[i] ? strdup(s->line[i]) : nullptr;
 }
 
 static MOXMPVertex **DupVertexArray(MOXMPVertex *const *src, int n)
@@ -188,7 +168,7 @@ static void DupVariable(MOXMPVariable *d, const MOXMPVariable *s)
 
 static void DupHeightfield(MOXMPHeightfieldLoad *d, const MOXMPHeightfieldLoad *s)
 {
-    d->path = s->path ? strdup(s->path) : nullptr;
+    d->path = MOXDupText(s->path);
     d->reserved1 = 0;
     d->gl_list = 0;  // a copy never shares a display list
     d->data = nullptr;
@@ -213,9 +193,11 @@ MOXMPItem *MOXMPDup(const MOXMPItem *p)
         return d;
     }
     switch (p->type) {
-    case MOXMPTypeComment: DupComment(&d->comment, &p->comment); break;
+    case MOXMPTypeComment:
+        MOXLinesDup(p->comment.line, p->comment.total_lines, &d->comment.line, &d->comment.total_lines);
+        break;
     case MOXMPTypeTextureSelect:
-        d->texture_select.name = p->texture_select.name ? strdup(p->texture_select.name) : nullptr;
+        d->texture_select.name = MOXDupText(p->texture_select.name);
         d->texture_select.reserved = nullptr;
         break;
     case MOXMPTypeHeightfieldLoad: DupHeightfield(&d->heightfield_load, &p->heightfield_load); break;

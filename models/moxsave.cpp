@@ -3,14 +3,13 @@
 // Free text (names, paths, creator, author, kept lines) is written with its
 // line ends escaped, so the reader's raw line reading gives it back whole.
 #include "models/mox.h"
+#include "models/moxlist.h"
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-constexpr double MOX_PI = 3.14159265359;
 
 // Each output line is assembled in a buffer of this size.
 constexpr size_t LINE_SIZE = 2048;

@@ -229,11 +229,11 @@ MOXTexture *LoadFile2D(const char *path, const char *name, int format, void *cli
     int width = 0, height = 0;
     uint8_t *px = ReadFileRGBA(path, fast, &width, &height);
     if (!px) return nullptr;
+    WarnSmallImage(path, width, height);
     if (width < 1 || height < 1) {
         free(px);
         return nullptr;
     }
-    WarnSmallImage(path, width, height);
     RGBAToFormat(px, int64_t(width) * height, format);
     MOXTexture *t = MakeTexture2D(px, width, height, format, name, path, path, client_data,
                                   progress_cb);
@@ -291,9 +291,8 @@ void MOXTextureRescaleImage(const void *data, int bytes_per_texel, unsigned int 
     *out_height = side;
 }
 
-MOXTexture *MOXTextureLoadFromFile2DPreempt(const char *path, const char *name, int format,
-                                            void *client_data, MOXTextureProgressCB progress_cb) {
-    return LoadFile2D(path, name, format, client_data, progress_cb, true);
+MOXTexture *MOXTextureLoadFromFile2DPreempt(const char *path, const char *name, int format) {
+    return LoadFile2D(path, name, format, nullptr, nullptr, true);
 }
 
 MOXTexture *MOXTextureLoadFromFile2D(const char *path, const char *name, int format,
@@ -345,10 +344,11 @@ MOXTexture *MOXTextureLoadFromData2D(const void *data, const char *name, int wid
                                      int unused, int format, void *client_data,
                                      MOXTextureProgressCB progress_cb) {
     (void)unused;
-    if (!data || width < 1 || height < 1) return nullptr;
+    if (!data) return nullptr;
     char label[LABEL_LEN];
     MemoryLabel(data, label);
     WarnSmallImage(label, width, height);
+    if (width < 1 || height < 1) return nullptr;
     return MakeTexture2D(static_cast<const uint8_t *>(data), width, height, format, name, nullptr,
                          label, client_data, progress_cb);
 }

@@ -36,9 +36,7 @@ typedef int (*MOXTextureProgressCB)(void *client_data, int frame, int frame_coun
 
 // 2-D texture from a Targa file read as RGBA bytes (in 8 and 24-bit files a
 // pure black pixel gets alpha 0). Null on failure.
-MOXTexture *MOXTextureLoadFromFile2DPreempt(const char *path, const char *name,
-                                            int format, void *client_data = nullptr,
-                                            MOXTextureProgressCB progress_cb = nullptr);
+MOXTexture *MOXTextureLoadFromFile2DPreempt(const char *path, const char *name, int format);
 // 2-D texture from a Targa file read as 32-bit pixels (8 and 24-bit files are
 // opaque everywhere). Null on failure.
 MOXTexture *MOXTextureLoadFromFile2D(const char *path, const char *name, int format,

@@ -73,6 +73,16 @@ static long FrameInt(const KOVCore *core, bool splash) {
   return splash ? core->options.splash_frame_int : core->options.explosion_frame_int;
 }
 
+// An animation that plays its frames once from now, one frame per frame_int.
+template <typename T>
+static void StartFrames(T *rec, long frame_int) {
+  rec->frame_int = static_cast<std::uint64_t>(frame_int);
+  rec->next_frame_time = Now() + static_cast<std::uint64_t>(frame_int);
+  rec->cur_frame = 0;
+  rec->frame_repeats = 0;
+  rec->total_frame_repeats = 1;
+}
+
 // Explosion and splash share one record and differ in kind, centre mode,
 // frame interval, range and temperature.
 static int ExplosionOrSplashCreate(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
@@ -86,15 +96,10 @@ static int ExplosionOrSplashCreate(KOVCore *core, KOVScene *scene, KOVObject ***
   if (obj == nullptr) return -1;
 
   auto *e = static_cast<KOVObjExplosion *>(obj->obj_data);
-  const long frame_int = FrameInt(core, splash);
   e->radius = radius;
   e->kind = splash ? KOVExplosionKindSplash : KOVExplosionKindExplosion;
   e->center_mode = splash ? 1 : 0;
-  e->frame_int = static_cast<std::uint64_t>(frame_int);
-  e->next_frame_time = Now() + static_cast<std::uint64_t>(frame_int);
-  e->cur_frame = 0;
-  e->frame_repeats = 0;
-  e->total_frame_repeats = 1;
+  StartFrames(e, FrameInt(core, splash));
   e->tex_num = KOVGetTextureRefNumberByName(scene, tex_name);
   e->ir_tex_num = KOVGetTextureRefNumberByName(scene, tex_name2);
   e->ref_obj_num = ref_obj_num;
@@ -123,14 +128,9 @@ int FireCreate(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
   KOVObjAddContactBoundsSpherical(obj, KOVCrashFlagCrashable, KOVCrashTypeFire, radius);
 
   auto *f = static_cast<KOVObjFire *>(obj->obj_data);
-  const long frame_int = FrameInt(core, false);
   f->radius = radius;
   f->height = height;
-  f->frame_int = static_cast<std::uint64_t>(frame_int);
-  f->next_frame_time = Now() + static_cast<std::uint64_t>(frame_int);
-  f->cur_frame = 0;
-  f->frame_repeats = 0;
-  f->total_frame_repeats = 1;
+  StartFrames(f, FrameInt(core, false));
   f->tex_num = KOVGetTextureRefNumberByName(scene, tex_name);
   f->ir_tex_num = KOVGetTextureRefNumberByName(scene, ir_tex_name);
   f->ref_obj_num = -1;

@@ -300,13 +300,39 @@ int64_t ReadPixelsFromStream(FILE *fp, TgaData *td, int64_t first, int64_t count
                           [td](const uint8_t *src, int64_t p, int64_t n) { ConvertPixels(td, src, p, n); });
 }
 
-// Reads the pixel data of an open file into a new buffer of buffer_depth.
-int ReadImagePixels(FILE *fp, TgaData *td, int buffer_depth) {
+// First steps of reading a file into a buffer of dest_depth: checks the
+// requested depth, reads the header, checks the file's depth (8-bit grey only
+// with accept_grey), opens the file, makes a zeroed buffer and seeks to the
+// pixel data. On success *fp is the open file; on failure it is null.
+int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_grey, FILE **fp) {
+    *fp = nullptr;
+    if (!path || !td) return TgaBadValue;
+    const int buffer_depth = BufferDepthFor(dest_depth);
+    if (!buffer_depth) {
+        ReportF(path, TgaErrorLevelCritical, REASON_MAX,
+                "Requested destination buffer depth %i is not supported.", dest_depth);
+        return TgaBadValue;
+    }
+    const int status = TgaReadHeaderFromFile(path, td);
+    if (status != TgaSuccess) return status;
+    if (!IsReadableFileDepth(td->depth) || (td->depth == 8 && !accept_grey)) {
+        ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
+                td->depth);
+        return TgaBadValue;
+    }
+    FILE *f = fopen(path, "rb");
+    if (!f) return TgaNoFile;
     td->data_depth = uint8_t(buffer_depth);
     td->data = AllocPixels(td->width, td->height, BufferBytesPerPixel(buffer_depth));
-    if (!td->data) return TgaNoBuffers;
-    if (fseeko(fp, off_t(PixelDataOffset(td)), SEEK_SET) != 0) return TgaBadHeader;
-    ReadPixelsFromStream(fp, td, 0, int64_t(td->width) * td->height);
+    if (!td->data) {
+        fclose(f);
+        return TgaNoBuffers;
+    }
+    if (fseeko(f, off_t(PixelDataOffset(td)), SEEK_SET) != 0) {
+        fclose(f);
+        return TgaBadHeader;
+    }
+    *fp = f;
     return TgaSuccess;
 }
 
@@ -467,25 +493,12 @@ int TgaReadHeaderFromFile(const char *path, TgaData *td) {
 }
 
 int TgaReadFromFile(const char *path, TgaData *td, int dest_depth) {
-    if (!path || !td) return TgaBadValue;
-    const int buffer_depth = BufferDepthFor(dest_depth);
-    if (!buffer_depth) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX,
-                "Requested destination buffer depth %i is not supported.", dest_depth);
-        return TgaBadValue;
-    }
-    int status = TgaReadHeaderFromFile(path, td);
+    FILE *fp;
+    const int status = BeginFileRead(path, td, dest_depth, true, &fp);
     if (status != TgaSuccess) return status;
-    if (!IsReadableFileDepth(td->depth)) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
-                td->depth);
-        return TgaBadValue;
-    }
-    FILE *fp = fopen(path, "rb");
-    if (!fp) return TgaNoFile;
-    status = ReadImagePixels(fp, td, buffer_depth);
+    ReadPixelsFromStream(fp, td, 0, int64_t(td->width) * td->height);
     fclose(fp);
-    return status;
+    return TgaSuccess;
 }
 
 uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint32_t reserved) {
@@ -594,25 +607,8 @@ int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size) 
 
 int TgaStartReadPartialFromFile(const char *path, TgaData *td, int dest_depth) {
     if (!path || !td) return TgaBadValue;
-    const int buffer_depth = BufferDepthFor(dest_depth);
-    if (!buffer_depth) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX,
-                "Requested destination buffer depth %i is not supported.", dest_depth);
-        return TgaBadValue;
-    }
-    int status = TgaReadHeaderFromFile(path, td);
+    const int status = BeginFileRead(path, td, dest_depth, false, &td->fp);
     if (status != TgaSuccess) return status;
-    if (td->depth != 24 && td->depth != 32) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
-                td->depth);
-        return TgaBadValue;
-    }
-    td->fp = fopen(path, "rb");
-    if (!td->fp) return TgaNoFile;
-    td->data_depth = uint8_t(buffer_depth);
-    td->data = AllocPixels(td->width, td->height, BufferBytesPerPixel(buffer_depth));
-    if (!td->data) return TgaNoBuffers;
-    if (fseeko(td->fp, off_t(PixelDataOffset(td)), SEEK_SET) != 0) return TgaBadHeader;
     td->cur_load_pixel = 0;
     return TgaSuccess;
 }

@@ -109,49 +109,32 @@ int KOVObjInterceptNew(KOVScene *, KOVObjIntercept ***list, int *total, std::uin
 // ---------------------------------------------------------------------------
 // Deletion.
 
-// Frees every record with free_one, then the array; array null, count 0.
-template <typename T, typename F>
-static void SubRecordDeleteAll(T ***list, int *total, F free_one) {
-  if (list == nullptr || total == nullptr) return;
-  for (int i = 0; i < *total && *list != nullptr; i++) {
-    T *rec = (*list)[i];
-    if (rec == nullptr) continue;
-    free_one(rec);
-    free(rec);
-    (*list)[i] = nullptr;
-  }
-  free(*list);
-  *list = nullptr;
-  *total = 0;
-}
-
-static void UnrefPair(KOVScene *scene, KOVVisualModel **vm, KOVVisualModel **vm_ir) {
-  KOVVisualModelUnref(scene, *vm);
-  KOVVisualModelUnref(scene, *vm_ir);
-  *vm = nullptr;
-  *vm_ir = nullptr;
+// Drops both model references of a part, rotor or tank and frees it.
+template <typename T>
+static void UnrefModelsAndFree(KOVScene *scene, T *rec) {
+  KOVVisualModelUnref(scene, rec->visual_model);
+  KOVVisualModelUnref(scene, rec->visual_model_ir);
+  free(rec);
 }
 
 void KOVObjDeleteParts(KOVScene *scene, KOVObjPart ***list, int *total) {
-  SubRecordDeleteAll(list, total, [scene](KOVObjPart *p) {
-    UnrefPair(scene, &p->visual_model, &p->visual_model_ir);
-  });
+  KOVPtrListDeleteAll(list, total, [scene](KOVObjPart *p) { UnrefModelsAndFree(scene, p); });
 }
 
 void KOVObjDeleteRotors(KOVScene *scene, KOVObjRotor ***list, int *total) {
-  SubRecordDeleteAll(list, total, [scene](KOVObjRotor *r) {
-    UnrefPair(scene, &r->visual_model, &r->visual_model_ir);
-  });
+  KOVPtrListDeleteAll(list, total, [scene](KOVObjRotor *r) { UnrefModelsAndFree(scene, r); });
 }
 
 void KOVObjDeleteExternalFuelTanks(KOVScene *scene, KOVObjExternalFuelTank ***list, int *total) {
-  SubRecordDeleteAll(list, total, [scene](KOVObjExternalFuelTank *t) {
-    UnrefPair(scene, &t->visual_model, &t->visual_model_ir);
-  });
+  KOVPtrListDeleteAll(list, total,
+                      [scene](KOVObjExternalFuelTank *t) { UnrefModelsAndFree(scene, t); });
 }
 
 void KOVObjDeleteIntercepts(KOVScene *, KOVObjIntercept ***list, int *total) {
-  SubRecordDeleteAll(list, total, [](KOVObjIntercept *i) { free(i->name); });
+  KOVPtrListDeleteAll(list, total, [](KOVObjIntercept *i) {
+    free(i->name);
+    free(i);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -337,8 +337,7 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
   // 4. Close what is open and the list.
   if (cs.open_type != 0) End(&cs);
   if (cs.blending) BlendOff(&cs);
-  kov_compile_calls.EndList();
-  if (vmodel != nullptr) vmodel->load_state = KOVVisualModelLoadStateReady;
+  KOVVisualModelEndCompile(vmodel);
 }
 
 // count + add, held at the largest int.

@@ -38,12 +38,8 @@ void KOVHumanEntryDelete(KOVHumanPresets *, KOVHumanEntry *entry) {
 }
 
 static void PresetsDeleteEntries(KOVHumanPresets *presets) {
-  for (int i = 0; i < presets->total_entries && presets->entries != nullptr; i++) {
-    KOVHumanEntryDelete(presets, presets->entries[i]);
-  }
-  free(presets->entries);
-  presets->entries = nullptr;
-  presets->total_entries = 0;
+  KOVPtrListDeleteAll(&presets->entries, &presets->total_entries,
+                      [presets](KOVHumanEntry *e) { KOVHumanEntryDelete(presets, e); });
 }
 
 void KOVHumanPresetsShutdown(KOVHumanPresets *presets) {

@@ -224,10 +224,7 @@ void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num) 
 
   KOVObjDeleteLights(scene, &obj->obj_lights, &obj->total_obj_lights);
 
-  for (int i = 0; i < obj->total_obj_sounds; i++) KOVSoundSourceDelete(obj->obj_sounds[i]);
-  free(obj->obj_sounds);
-  obj->obj_sounds = nullptr;
-  obj->total_obj_sounds = 0;
+  KOVPtrListDeleteAll(&obj->obj_sounds, &obj->total_obj_sounds, KOVSoundSourceDelete);
 
   // The scene's borrowed pointers are cleared while the pointer is still a
   // live record, then the record goes.
@@ -384,11 +381,7 @@ KOVObjLight *KOVObjLightNew(KOVScene *, KOVObjLight ***list, int *total) {
 }
 
 void KOVObjDeleteLights(KOVScene *, KOVObjLight ***list, int *total) {
-  if (list == nullptr || total == nullptr) return;
-  for (int i = 0; i < *total && *list != nullptr; i++) free((*list)[i]);
-  free(*list);
-  *list = nullptr;
-  *total = 0;
+  KOVPtrListDeleteAll(list, total, [](KOVObjLight *light) { free(light); });
 }
 
 // ---------------------------------------------------------------------------

@@ -3,10 +3,8 @@
 // aircraft's flight model.
 #include "world/objfile.h"
 
-#include <GL/gl.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "world/object.h"
 #include "world/objfilekeys.h"
 #include "world/objparm.h"
+#include "world/presetfile.h"
 #include "world/scene.h"
 #include "world/visual.h"
 
@@ -157,10 +156,8 @@ void BuildVisualModel(const Load &ld, MOXModel *model, KOVVisualModel **slot,
   *slot = vm;
   if (vm == nullptr) return;
   if (KOVVisualModelGetRefCount(vm) == 1) {
-    const std::uint64_t list = KOVVisualModelNewList(vm);
-    if (list == 0) return;
-    vm->load_state = KOVVisualModelLoadStateCompiling;
-    kov_compile_calls.NewList(static_cast<GLuint>(list), GL_COMPILE);
+    // The compiler closes the list itself.
+    if (!KOVVisualModelBeginCompile(vm)) return;
     KOVObjLoadProcessVisualModel(ld.ctx.core, ld.ctx.obj_num, ld.ctx.obj, vm, model->primitive,
                                  model->total_primitives, ir, ld.ctx.path);
   } else if (!ir) {
@@ -247,10 +244,7 @@ void CreateFlightModel(const Load &ld) {
 int CheckFile(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0) {
-    const char *e = strerror(errno);
-    std::string err = e != nullptr && *e != '\0' ? e : "no such file";
-    err[0] = static_cast<char>(toupper(static_cast<unsigned char>(err[0])));
-    fprintf(stderr, "%s: %s.\n", path, err.c_str());
+    fprintf(stderr, "%s: %s.\n", path, KOVSystemErrorText(errno).c_str());
     return -1;
   }
   if (S_ISDIR(st.st_mode)) {

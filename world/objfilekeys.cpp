@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "world/human.h"
 #include "world/object.h"
 #include "world/objfile.h"
+#include "world/presetfile.h"
 #include "world/ptrlist.h"
 #include "world/scene.h"
 
@@ -94,14 +94,6 @@ std::uint64_t Bit(int on, std::uint64_t flag) { return on ? flag : 0; }
 
 float NotNegative(float v) { return v < 0.0f ? 0.0f : v; }
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
-// The system's error text with its first letter in upper case.
-std::string CapitalizedError(int err) {
-  const char *e = err != 0 ? strerror(err) : nullptr;
-  std::string s = e != nullptr && *e != '\0' ? e : "no such file";
-  s[0] = static_cast<char>(toupper(static_cast<unsigned char>(s[0])));
-  return s;
-}
 
 // ---------------------------------------------------------------------------
 // Any object.
@@ -309,7 +301,7 @@ void CheckSoundFile(const Line &l, const char *source, const char *arg, const ch
   if (file == nullptr) return;
   struct stat st;
   if (stat(file, &st) == 0) return;
-  const std::string err = CapitalizedError(errno);
+  const std::string err = KOVSystemErrorText(errno);
   fprintf(stderr, "%s: Line %i: Warning: Sound source \"%s\" %s \"%s\": %s.\n", l.ctx->path, l.n,
           source != nullptr ? source : "", arg, file, err.c_str());
 }

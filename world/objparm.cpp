@@ -2,10 +2,11 @@
 // the unshared visual models of runway markings and 3-D text labels.
 #include "world/objparm.h"
 
-#include <GL/gl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +19,6 @@
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/warp.h"
-#include "world/compile.h"
 #include "world/human.h"
 #include "world/object.h"
 #include "world/objfile.h"
@@ -152,16 +152,9 @@ int KOVObjLoadTexture(KOVCore *, KOVScene *scene, const KOVParm *p) {
 template <typename Emit>
 static KOVVisualModel *CompileUnshared(KOVScene *scene, Emit emit) {
   KOVVisualModel *vm = KOVVisualModelNew(scene, nullptr, nullptr);
-  if (vm == nullptr) return nullptr;
-  if (KOVVisualModelGetRefCount(vm) == 1) {
-    const std::uint64_t list = KOVVisualModelNewList(vm);
-    if (list != 0) {
-      vm->load_state = KOVVisualModelLoadStateCompiling;
-      kov_compile_calls.NewList(static_cast<GLuint>(list), GL_COMPILE);
-      emit();
-      kov_compile_calls.EndList();
-      vm->load_state = KOVVisualModelLoadStateReady;
-    }
+  if (KOVVisualModelBeginCompile(vm)) {
+    emit();
+    KOVVisualModelEndCompile(vm);
   }
   return vm;
 }

@@ -283,7 +283,8 @@ void KOVParmDeleteAll(KOVParm ***list, int *total);
 // Reads a scene file, mission file (KOVParmFormatScene, KOVParmFormatMission)
 // or mission log (KOVParmFormatMissionLog) into a list that is set empty
 // first. filter: a KOVParmType to read only that type, or negative for all.
-// Returns 0, or -1 for no path, an unreadable file or an unknown format.
+// Returns 0, or -1 for no path, an unreadable file (a directory included) or
+// an unknown format.
 int KOVParmLoadFromFile(const char *path, int format, KOVParm ***list, int *total, int filter,
                         void *client_data, KOVParmProgressCB progress_cb);
 

@@ -806,8 +806,9 @@ int KOVParmLoadFromFile(const char *path, int format, KOVParm ***list, int *tota
         format != KOVParmFormatMissionLog)
         return -1;
 
+    // A directory opens but reads as nothing: it is no file to read.
     struct stat st;
-    if (stat(path, &st) != 0) return -1;
+    if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
     FILE *fp = FOpen(path, "rb");
     if (!fp) return -1;
 

@@ -10,8 +10,7 @@
 
 #include "util/fio.h"
 
-// The system's error text for err with its first letter in upper case.
-static std::string ErrorText(int err) {
+std::string KOVSystemErrorText(int err) {
   const char *s = err != 0 ? strerror(err) : nullptr;
   std::string text = s != nullptr && *s != '\0' ? s : "No such file";
   text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
@@ -19,10 +18,10 @@ static std::string ErrorText(int err) {
 }
 
 FILE *KOVPresetFileOpen(const char *path, const char *what) {
-  if (path == nullptr || *path == '\0') return nullptr;
+  if (path == nullptr) return nullptr;
   struct stat st;
   if (stat(path, &st) != 0) {
-    fprintf(stderr, "%s: %s.\n", path, ErrorText(errno).c_str());
+    fprintf(stderr, "%s: %s.\n", path, KOVSystemErrorText(errno).c_str());
     return nullptr;
   }
   if (S_ISDIR(st.st_mode)) {

@@ -53,6 +53,20 @@ int KOVPtrListAppend(T ***list, int *total, T *item) {
   return i;
 }
 
+// Deletes every record with delete_one (null slots skipped) and frees the
+// array; the array becomes null and the count 0.
+template <typename T, typename F>
+void KOVPtrListDeleteAll(T ***list, int *total, F delete_one) {
+  if (list == nullptr || total == nullptr) return;
+  for (int i = 0; i < *total && *list != nullptr; i++) {
+    if ((*list)[i] != nullptr) delete_one((*list)[i]);
+    (*list)[i] = nullptr;
+  }
+  free(*list);
+  *list = nullptr;
+  *total = 0;
+}
+
 // Sets every slot holding item to null; nothing is compacted.
 template <typename T>
 void KOVPtrListClear(T **list, int total, const T *item) {

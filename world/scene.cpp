@@ -24,7 +24,6 @@
 #include "sim/sim.h"
 #include "sim/warp.h"
 #include "sound/source.h"
-#include "util/path.h"
 #include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -64,10 +63,6 @@ constexpr float kGroundFarTile = 10937.5f;
 constexpr int kDefaultGroundTileSize = 400;
 constexpr float kDefaultGroundCloseRange = 1600.0f;
 
-// Object flags and human flags the parameters set.
-constexpr std::uint64_t kObjFlagNoDepthTest = KOVObjFlagNoDepthTest;
-constexpr std::uint32_t kHumanRunTowards = KOVHumanFlagRunTowards;
-constexpr std::uint32_t kHumanRunAway = KOVHumanFlagRunAway;
 constexpr const char *kPlayerName = "player";
 
 // The eleven event sounds every scene gets, in this order.
@@ -106,14 +101,6 @@ std::string ErrorText(int err) {
   std::string text = s != nullptr && *s != '\0' ? s : "No such file";
   text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
   return text;
-}
-
-// A data file relative to the per-user data directory when it is there, else
-// relative to the global one (not tested).
-std::string DataFilePath(const char *file) {
-  const char *local = PrefixPaths(local_data_dir, file);
-  if (FileExists(local)) return local;
-  return PrefixPaths(global_data_dir, file);
 }
 
 char *CopyOrNull(const char *s) { return s != nullptr ? strdup(s) : nullptr; }
@@ -206,11 +193,10 @@ int SceneLoadGlobalTextures(KOVCore *core, KOVScene *scene, const char *path) {
     const KOVTextureListEntry *e = core->texture_list[i];
     if (e == nullptr || e->name == nullptr || e->file_name == nullptr) continue;
 
-    const char *file = e->file_name;
-    char *tex_path = ISPATHABSOLUTE(file) ? strdup(file) : strdup(DataFilePath(file).c_str());
+    char *tex_path = COMPLETE_PATH(e->file_name);
     if (tex_path == nullptr) {
       fprintf(stderr, "%s: Warning: Unable to complete texture \"%s\" path \"%s\".\n", path,
-              e->name, file);
+              e->name, e->file_name);
       continue;
     }
     MOXTexture *t = MOXTextureLoadFromFile2DPreempt(tex_path, e->name, MOXTextureFormatRGBA);
@@ -227,17 +213,19 @@ int SceneLoadGlobalTextures(KOVCore *core, KOVScene *scene, const char *path) {
 
 void SceneMakeEventSounds(KOVScene *scene) {
   for (const EventSound &es : kEventSounds) {
-    const std::string near_file = DataFilePath(es.file);
-    const std::string far_file = DataFilePath(es.file);
-    for (const std::string *f : {&near_file, &far_file}) {
-      if (!FileExists(f->c_str())) {
+    char *near_file = COMPLETE_PATH(es.file);
+    char *far_file = COMPLETE_PATH(es.file);
+    for (const char *f : {near_file, far_file}) {
+      if (!FileExists(f)) {
         fprintf(stderr, "KOVSceneLoadFromFile(): Warning: Unable to find sound file \"%s\"\n",
                 es.file);
       }
     }
-    KOVSoundSource *src =
-        KOVSoundSourceNew(es.name, near_file.c_str(), far_file.c_str(), es.range, es.range_far,
-                          nullptr, kEventSoundCutoff, nullptr, kEventSoundRateLimit);
+    KOVSoundSource *src = KOVSoundSourceNew(es.name, near_file, far_file, es.range, es.range_far,
+                                            nullptr, kEventSoundCutoff, nullptr,
+                                            kEventSoundRateLimit);
+    free(near_file);
+    free(far_file);
     if (src == nullptr) continue;
     if (KOVPtrListAppend(&scene->scene_sounds, &scene->total_scene_sounds, src) < 0) {
       KOVSoundSourceDelete(src);
@@ -394,10 +382,10 @@ void ApplyHitpoints(KOVObject *obj, const KOVParmHitpoints &h) {
 void ApplyHumanReference(const SceneLoad &ld, const KOVParmHumanReference &hr) {
   KOVObjHuman *human = CurHuman(ld);
   if (human == nullptr || hr.ref_name == nullptr) return;
-  if (hr.flags & kHumanRunTowards) {
-    human->flags |= kHumanRunTowards;
-  } else if (hr.flags & kHumanRunAway) {
-    human->flags |= kHumanRunAway;
+  if (hr.flags & KOVHumanFlagRunTowards) {
+    human->flags |= KOVHumanFlagRunTowards;
+  } else if (hr.flags & KOVHumanFlagRunAway) {
+    human->flags |= KOVHumanFlagRunAway;
   }
   if (strcasecmp(hr.ref_name, kPlayerName) == 0) {
     human->target_obj = KOVObjNumPlayer;
@@ -432,7 +420,7 @@ void ApplyObjectParm(SceneLoad *ld, const KOVParm *p) {
       break;
     }
     case KOVParmTypeNoDepthTest:
-      obj->obj_flags |= kObjFlagNoDepthTest;
+      obj->obj_flags |= KOVObjFlagNoDepthTest;
       break;
     case KOVParmTypePolygonOffset:
       obj->obj_flags |= p->polygon_offset.flags;
@@ -566,14 +554,6 @@ void ApplyParm(SceneLoad *ld, const KOVParm *p) {
   }
 }
 
-// Frees the texts of a location item's client data and the record.
-void LocationDataDelete(KOVMenuListItemData *d) {
-  if (d == nullptr) return;
-  free(d->name);
-  free(d->path);
-  free(d);
-}
-
 }  // namespace
 
 int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
@@ -587,11 +567,10 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
     return -1;
   }
 
-  // A directory opens but reads as nothing; it must not replace the scene.
+  // A file that cannot be read (a directory included) leaves the scene alone.
   KOVParm **parms = nullptr;
   int total_parms = 0;
-  if (S_ISDIR(st.st_mode) ||
-      KOVParmLoadFromFile(path, KOVParmFormatScene, &parms, &total_parms, -1, nullptr,
+  if (KOVParmLoadFromFile(path, KOVParmFormatScene, &parms, &total_parms, -1, nullptr,
                           nullptr) != 0) {
     fprintf(stderr, "%s: Error loading scene.\n", path);
     return -1;
@@ -744,7 +723,9 @@ void KOVSceneLoadLocationsToList(KOVCore * /*core*/, KOVMenu *menu, KOVMenuList 
     if (KOVMenuListAppendItem(menu, list_num, d->name, d, nullptr) < 0) {
       fprintf(stderr, "Error appending list item for starting location `%s'\n",
               loc.name != nullptr ? loc.name : "");
-      LocationDataDelete(d);
+      KOVMenuListItem unlisted{};
+      unlisted.client_data = d;
+      KOVDeleteListItemData(&unlisted);
     }
   }
   KOVParmDeleteAll(&parms, &total_parms);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "models/texture.h"
+#include "world/compile.h"
 #include "world/object.h"
 #include "world/ptrlist.h"
 #include "world/scene.h"
@@ -67,6 +68,20 @@ std::uint64_t KOVVisualModelNewList(KOVVisualModel *vmodel) {
   }
   vmodel->gl_list = glGenLists(1);
   return vmodel->gl_list;
+}
+
+bool KOVVisualModelBeginCompile(KOVVisualModel *vmodel) {
+  if (KOVVisualModelGetRefCount(vmodel) != 1) return false;
+  const std::uint64_t list = KOVVisualModelNewList(vmodel);
+  if (list == 0) return false;
+  vmodel->load_state = KOVVisualModelLoadStateCompiling;
+  kov_compile_calls.NewList(static_cast<GLuint>(list), GL_COMPILE);
+  return true;
+}
+
+void KOVVisualModelEndCompile(KOVVisualModel *vmodel) {
+  kov_compile_calls.EndList();
+  if (vmodel != nullptr) vmodel->load_state = KOVVisualModelLoadStateReady;
 }
 
 int KOVVisualModelGetRefCount(const KOVVisualModel *vmodel) {
@@ -200,14 +215,11 @@ KOVCloudLayer *KOVCloudLayerNew(KOVScene *scene, int tile_width, int tile_height
 
   KOVVisualModel *vm = KOVVisualModelNew(scene, nullptr, nullptr);
   layer->tile_model = vm;
-  if (vm != nullptr && KOVVisualModelNewList(vm) != 0) {
-    vm->load_state = KOVVisualModelLoadStateCompiling;
-    glNewList(static_cast<GLuint>(vm->gl_list), GL_COMPILE);
+  if (KOVVisualModelBeginCompile(vm)) {
     MOXTextureSelect(tex);
     KOVObjGenerateTilePlane(-layer->range, layer->range, static_cast<float>(tile_width),
                             static_cast<float>(tile_height));
-    glEndList();
-    vm->load_state = KOVVisualModelLoadStateReady;
+    KOVVisualModelEndCompile(vm);
   }
   return layer;
 }

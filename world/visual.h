@@ -2,10 +2,10 @@
 // layers, cloud billboard sets and the tile plane.
 //
 // Compiling a visual model follows one pattern in every maker: get the model
-// with KOVVisualModelNew; when its reference count is 1 (just made) call
-// KOVVisualModelNewList and, when that gives a list, set load_state to 1, open
-// the list with glNewList(GL_COMPILE), emit the GL calls, glEndList and set
-// load_state to 2. A shared model (count above 1) is not compiled again.
+// with KOVVisualModelNew; when KOVVisualModelBeginCompile opens a list (the
+// model was just made and GL gave a list name), emit the GL calls and close
+// with KOVVisualModelEndCompile. A shared model (count above 1) is not
+// compiled again.
 #ifndef KOV_WORLD_VISUAL_H
 #define KOV_WORLD_VISUAL_H
 
@@ -68,6 +68,14 @@ KOVVisualModel *KOVVisualModelRef(KOVVisualModel *vmodel);
 // of the scene's list that held it (the scene may be null).
 void KOVVisualModelUnref(KOVScene *scene, KOVVisualModel *vmodel);
 void KOVVisualModelCallList(const KOVVisualModel *vmodel);
+// Starts compiling a model that was just made (reference count 1): gives it
+// a display list, sets load_state to 1 and opens the list in GL_COMPILE mode.
+// False, with nothing opened, for a shared or missing model or when GL gives
+// no list.
+bool KOVVisualModelBeginCompile(KOVVisualModel *vmodel);
+// Closes the list being compiled and sets load_state to 2 (a null model only
+// closes the list).
+void KOVVisualModelEndCompile(KOVVisualModel *vmodel);
 // Frees the model and its display list (warning when references remain); the
 // scene's list is not touched.
 void KOVVisualModelDelete(KOVVisualModel *vmodel);

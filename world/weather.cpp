@@ -45,24 +45,15 @@ KOVWeatherPresets *KOVWeatherPresetsInit(KOVCore *core) {
 void KOVWeatherEntryDelete(KOVWeatherPresets *, KOVWeatherEntry *entry) {
   if (entry == nullptr) return;
   free(entry->name);
-  for (int i = 0; i < entry->total_cloud_layers && entry->cloud_layers != nullptr; i++) {
-    KOVCloudLayerDelete(nullptr, entry->cloud_layers[i]);
-  }
-  free(entry->cloud_layers);
-  for (int i = 0; i < entry->total_cloud_bbs && entry->cloud_bbs != nullptr; i++) {
-    KOVCloudBBDelete(entry->cloud_bbs[i]);
-  }
-  free(entry->cloud_bbs);
+  KOVPtrListDeleteAll(&entry->cloud_layers, &entry->total_cloud_layers,
+                      [](KOVCloudLayer *layer) { KOVCloudLayerDelete(nullptr, layer); });
+  KOVPtrListDeleteAll(&entry->cloud_bbs, &entry->total_cloud_bbs, KOVCloudBBDelete);
   free(entry);
 }
 
 static void PresetsDeleteEntries(KOVWeatherPresets *presets) {
-  for (int i = 0; i < presets->total_entries && presets->entries != nullptr; i++) {
-    KOVWeatherEntryDelete(presets, presets->entries[i]);
-  }
-  free(presets->entries);
-  presets->entries = nullptr;
-  presets->total_entries = 0;
+  KOVPtrListDeleteAll(&presets->entries, &presets->total_entries,
+                      [presets](KOVWeatherEntry *e) { KOVWeatherEntryDelete(presets, e); });
 }
 
 void KOVWeatherPresetsShutdown(KOVWeatherPresets *presets) {
@@ -337,18 +328,9 @@ static void SceneSetSkyDefaults(KOVScene *scene) {
 }
 
 static void SceneDeleteClouds(KOVScene *scene) {
-  for (int i = 0; i < scene->total_cloud_layers && scene->cloud_layers != nullptr; i++) {
-    KOVCloudLayerDelete(scene, scene->cloud_layers[i]);
-  }
-  free(scene->cloud_layers);
-  scene->cloud_layers = nullptr;
-  scene->total_cloud_layers = 0;
-  for (int i = 0; i < scene->total_cloud_bbs && scene->cloud_bbs != nullptr; i++) {
-    KOVCloudBBDelete(scene->cloud_bbs[i]);
-  }
-  free(scene->cloud_bbs);
-  scene->cloud_bbs = nullptr;
-  scene->total_cloud_bbs = 0;
+  KOVPtrListDeleteAll(&scene->cloud_layers, &scene->total_cloud_layers,
+                      [scene](KOVCloudLayer *layer) { KOVCloudLayerDelete(scene, layer); });
+  KOVPtrListDeleteAll(&scene->cloud_bbs, &scene->total_cloud_bbs, KOVCloudBBDelete);
 }
 
 static KOVWeatherEntry *FirstEntry(const KOVWeatherPresets *presets) {

@@ -370,7 +370,8 @@ TEST_F(GWDialogTest, MessageTextIsSplitIntoLines) {
     };
     GWXDialog *md = &d_->message_dialog;
     ASSERT_NE(md->font, nullptr) << "the dialog font (or its fallback) must load";
-    const int lh = md->font->ascent + md->font->descent;
+    // A line is as tall as the font's tallest glyph over its deepest one.
+    const int lh = md->font->max_bounds.ascent + md->font->max_bounds.descent;
     for (const LinesCase &c : cases) {
         SCOPED_TRACE(c.name);
         GWXDialogSetMesg(d_, md, "Title", c.message);

@@ -227,6 +227,16 @@ TEST_F(GWImageDrawTest, TransparentPixelsOfAnRgbaImageAreLeftOut) {
     }
 }
 
+TEST_F(GWImageDrawTest, NothingIsDrawnWithoutAValidContext) {
+    Begin();
+    const int current = d_->current_context;
+    d_->current_context = -1;
+    GWImageDrawFromDataRGB(d_, gw_image_splash, 10, 10, 0, 0);
+    d_->current_context = current;
+    Read();
+    EXPECT_EQ(Drawn().w, 0);
+}
+
 TEST_F(GWImageDrawTest, WrongPixelSizeDrawsNothing) {
     Begin();
     testing::internal::CaptureStderr();

@@ -286,6 +286,20 @@ TEST_F(GWTextDrawTest, NothingIsDrawnForCodeZeroOrWithoutAFont) {
     EXPECT_EQ(Count(Read()), 0);
 }
 
+// With no valid current context the layer has no window to place text in:
+// nothing is drawn even though a GL context is still current.
+TEST_F(GWTextDrawTest, NothingIsDrawnWithoutAValidContext) {
+    GWSetFont(d_, gw_font_8x16);
+    Begin();
+    const int current = d_->current_context;
+    d_->current_context = -1;
+    // Taken against a window height of 0 these would land inside the frame.
+    GWDrawString(d_, 10, -40, "text");
+    GWDrawCharacter(d_, 30, -50, 'x');
+    d_->current_context = current;
+    EXPECT_EQ(Count(Read()), 0);
+}
+
 TEST_F(GWTextDrawTest, TheLayerStartsWithItsOwnFont) {
     EXPECT_EQ(d_->current_font, gw_font_8x16);
     EXPECT_EQ(GWSetFont(d_, gw_font_hud_6x10), d_);

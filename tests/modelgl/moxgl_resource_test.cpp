@@ -2,19 +2,17 @@
 // textures looked up in the per-user and then the global data directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
 #include "models/moxgl.h"
-#include "tests/modelgl/gl_window.h"
+#include "tests/models/glx_context.h"
 #include "tests/modelgl/mox_text.h"
-#include "tests/modelgl/tga_file.h"
+#include "tests/models/tga_file.h"
 
 namespace {
 
@@ -81,14 +79,11 @@ TEST(MoxglOptions, SetInterpritationCopiesOnlyFieldsWhoseBitsAreSet)
 // ---------------------------------------------------------------- header textures
 
 // Per-user and global data directories of their own for each test.
-class HeaderTextures : public kovtest::GLWindowTest {
+class HeaderTextures : public kovtest::GlxTest {
   protected:
     void SetUp() override
     {
-        GLWindowTest::SetUp();
-        char tmpl[] = "/tmp/moxgl_textures_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        GlxTest::SetUp();
         saved_local_ = local_data_dir;
         saved_global_ = global_data_dir;
         snprintf(local_data_dir, sizeof(local_data_dir), "%s/local", root_.c_str());
@@ -98,8 +93,7 @@ class HeaderTextures : public kovtest::GLWindowTest {
     {
         snprintf(local_data_dir, sizeof(local_data_dir), "%s", saved_local_.c_str());
         snprintf(global_data_dir, sizeof(global_data_dir), "%s", saved_global_.c_str());
-        std::filesystem::remove_all(root_);
-        GLWindowTest::TearDown();
+        GlxTest::TearDown();
     }
     std::string Local(const std::string &p) const { return root_ + "/local/" + p; }
     std::string Global(const std::string &p) const { return root_ + "/global/" + p; }
@@ -115,7 +109,9 @@ class HeaderTextures : public kovtest::GLWindowTest {
                                              text.total_models);
     }
 
-    std::string root_, saved_local_, saved_global_;
+    kovtest::TempDir tmp_{"moxgl_textures"};
+    const std::string &root_ = tmp_.path;
+    std::string saved_local_, saved_global_;
 };
 
 TEST_F(HeaderTextures, RelativePathsArePerUserFirstThenGlobal)

@@ -3,11 +3,9 @@
 // pixels, and the walk leaving its caller's matrix stack alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,13 +13,13 @@
 #include "draw/text3d.h"
 #include "models/moxgl.h"
 #include "models/x3d.h"
-#include "tests/modelgl/gl_window.h"
+#include "tests/models/glx_context.h"
 #include "tests/modelgl/mox_text.h"
-#include "tests/modelgl/tga_file.h"
+#include "tests/models/tga_file.h"
 
 namespace {
 
-using kovtest::GL_WINDOW_SIDE;
+using kovtest::GLX_TEST_WINDOW_SIDE;
 using kovtest::MoxText;
 using kovtest::Rgb;
 using Color = std::array<int, 3>;
@@ -31,14 +29,11 @@ const Color kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255},
 
 // The window shows model x and y from -1 to 1, looking down from +z with
 // north (+y) up: GL's (x, z, -y) turned back by 90 degrees about x.
-class Render : public kovtest::GLWindowTest {
+class Render : public kovtest::GlxTest {
   protected:
     void SetUp() override
     {
-        GLWindowTest::SetUp();
-        char tmpl[] = "/tmp/moxgl_render_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        GlxTest::SetUp();
         saved_local_ = local_data_dir;
         snprintf(local_data_dir, sizeof(local_data_dir), "%s", root_.c_str());
 
@@ -64,17 +59,18 @@ class Render : public kovtest::GLWindowTest {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         snprintf(local_data_dir, sizeof(local_data_dir), "%s", saved_local_.c_str());
-        std::filesystem::remove_all(root_);
-        GLWindowTest::TearDown();
+        GlxTest::TearDown();
     }
 
     // The pixel showing model point (x, y).
     static Color At(double x, double y)
     {
-        return Pixel(int((x + 1) / 2 * GL_WINDOW_SIDE), int((y + 1) / 2 * GL_WINDOW_SIDE));
+        return Pixel(int((x + 1) / 2 * GLX_TEST_WINDOW_SIDE), int((y + 1) / 2 * GLX_TEST_WINDOW_SIDE));
     }
 
-    std::string root_, saved_local_;
+    kovtest::TempDir tmp_{"moxgl_render"};
+    const std::string &root_ = tmp_.path;
+    std::string saved_local_;
 };
 
 TEST_F(Render, ATexturedModelShowsItsImageUprightAndItsHeightfieldInPlace)

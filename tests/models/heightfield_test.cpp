@@ -2,18 +2,16 @@
 // feedback mode), and ground-height queries.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "models/heightfield.h"
 #include "tests/models/glx_context.h"
+#include "tests/models/tga_file.h"
 
 namespace {
 
@@ -22,19 +20,9 @@ using Bytes = std::vector<uint8_t>;
 // A 24-bit Targa file of blue values given top row first (green and red are
 // set too, so that only blue can be the height).
 Bytes BlueTga(int w, int h, const Bytes &blue, bool top_first = true) {
-    Bytes b(18, 0);
-    b[2] = 2;
-    b[12] = uint8_t(w & 0xFF);
-    b[13] = uint8_t(w >> 8);
-    b[14] = uint8_t(h & 0xFF);
-    b[15] = uint8_t(h >> 8);
-    b[16] = 24;
-    b[17] = top_first ? 0x20 : 0;
-    for (int fr = 0; fr < h && !blue.empty(); fr++) {
-        const int row = top_first ? fr : h - 1 - fr;
-        for (int x = 0; x < w; x++) b.insert(b.end(), {blue[size_t(row) * w + x], 77, 200});
-    }
-    return b;
+    Bytes rgba;
+    for (uint8_t b : blue) rgba.insert(rgba.end(), {200, 77, b, 255});
+    return kovtest::TgaBytes(w, h, 24, top_first, rgba);
 }
 
 // The Part's fixture: 2 x 2, blue 0, 255 / 0, 0 (top row first).
@@ -45,27 +33,15 @@ class HeightfieldFiles : public kovtest::GlxTest {
   protected:
     void SetUp() override {
         GlxTest::SetUp();
-        char tmpl[] = "/tmp/heightfield_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        hf_ = Write("hf.tga", BlueTga(2, 2, kBlue2x2));
+        hf_ = tmp_.Write("hf.tga", BlueTga(2, 2, kBlue2x2));
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        GlxTest::TearDown();
-    }
-    std::string Write(const std::string &name, const Bytes &bytes) {
-        const std::string p = dir_ + "/" + name;
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-        return p;
-    }
-    std::string dir_, hf_;
+    kovtest::TempDir tmp_{"heightfield_test"};
+    std::string hf_;
 };
 
 TEST_F(HeightfieldFiles, LoadsHeightsFromBlueInImageOrder) {
     for (bool top_first : {true, false}) {
-        const std::string p = Write("o.tga", BlueTga(2, 2, kBlue2x2, top_first));
+        const std::string p = tmp_.Write("o.tga", BlueTga(2, 2, kBlue2x2, top_first));
         int w = -1, h = -1;
         double dx = -1, dy = -1;
         double *heights = nullptr;
@@ -88,8 +64,8 @@ TEST_F(HeightfieldFiles, RefusesBadArgumentsAndFiles) {
     Bytes d16 = BlueTga(1, 1, {});
     d16[16] = 16;
     d16.insert(d16.end(), {0, 0});
-    const std::string bad_depth = Write("d16.tga", d16);
-    const std::string missing = dir_ + "/missing.tga";
+    const std::string bad_depth = tmp_.Write("d16.tga", d16);
+    const std::string missing = tmp_.path + "/missing.tga";
     MOXHFOptions neg_span{MOXHFOptFlagTexSpan, 0, 0, 0, 0, 0, -1.0, 5.0};
     MOXHFOptions neg_span_unflagged{0, 0, 0, 0, 0, 0, -1.0, -1.0};
     struct Case {
@@ -109,7 +85,7 @@ TEST_F(HeightfieldFiles, RefusesBadArgumentsAndFiles) {
          "MOXHFLoadFromFile(): Error: Heightfield texture span is not positive.\n"},
         {"texture span without its flag", hf_.c_str(), L, L, ZL, &neg_span_unflagged, 0, ""},
         {"missing file", missing.c_str(), L, L, ZL, nullptr, -1, missing + ": No such file.\n"},
-        {"directory", dir_.c_str(), L, L, ZL, nullptr, -1, dir_ + ": Is a directory.\n"},
+        {"directory", tmp_.path.c_str(), L, L, ZL, nullptr, -1, tmp_.path + ": Is a directory.\n"},
         {"unreadable image", bad_depth.c_str(), L, L, ZL, nullptr, -1, ""},
     };
     for (const Case &c : cases) {
@@ -134,7 +110,7 @@ TEST_F(HeightfieldFiles, RefusesBadArgumentsAndFiles) {
 
 TEST_F(HeightfieldFiles, TinyAndHugeImages) {
     // One point: warnings, then one flat cell.
-    const std::string one = Write("one.tga", BlueTga(1, 1, {51}));
+    const std::string one = tmp_.Write("one.tga", BlueTga(1, 1, {51}));
     double *heights = nullptr;
     testing::internal::CaptureStderr();
     ASSERT_EQ(MOXHFLoadFromFile(one.c_str(), L, L, ZL, nullptr, nullptr, nullptr, nullptr, &heights, 0, nullptr), 0);
@@ -146,7 +122,7 @@ TEST_F(HeightfieldFiles, TinyAndHugeImages) {
     free(heights);
 
     // 65535 x 65535 points is past what a 32-bit count holds: refused, no array.
-    const std::string huge = Write("huge.tga", BlueTga(65535, 65535, {}));
+    const std::string huge = tmp_.Write("huge.tga", BlueTga(65535, 65535, {}));
     int w = 0, h = 0;
     heights = nullptr;
     testing::internal::CaptureStderr();

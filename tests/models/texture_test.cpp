@@ -4,45 +4,24 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "models/texture.h"
 #include "tests/models/glx_context.h"
+#include "tests/models/tga_file.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A Targa file of 24 or 32 bits from RGBA bytes given top row first.
-Bytes MakeTga(int w, int h, int depth, bool top_first, const Bytes &rgba) {
-    Bytes b(18, 0);
-    b[2] = 2;
-    b[12] = uint8_t(w & 0xFF);
-    b[13] = uint8_t(w >> 8);
-    b[14] = uint8_t(h & 0xFF);
-    b[15] = uint8_t(h >> 8);
-    b[16] = uint8_t(depth);
-    b[17] = top_first ? 0x20 : 0;
-    for (int fr = 0; fr < h; fr++) {
-        const int row = top_first ? fr : h - 1 - fr;
-        for (int x = 0; x < w; x++) {
-            const uint8_t *p = rgba.data() + (size_t(row) * w + x) * 4;
-            b.insert(b.end(), {p[2], p[1], p[0]});
-            if (depth == 32) b.push_back(p[3]);
-        }
-    }
-    return b;
-}
+using kovtest::TgaBytes;
 
 // RGBA bytes where every texel differs: (x, y, row-major index, 255 - x).
 Bytes Pattern(int w, int h) {
@@ -78,29 +57,14 @@ std::pair<int, int> TexSize(GLuint name) {
 
 class Texture : public kovtest::GlxTest {
   protected:
-    void SetUp() override {
-        GlxTest::SetUp();
-        char tmpl[] = "/tmp/texture_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        GlxTest::TearDown();
-    }
-    std::string Write(const std::string &name, const Bytes &bytes) {
-        const std::string p = dir_ + "/" + name;
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-        return p;
-    }
-    std::string dir_;
+    kovtest::TempDir tmp_{"texture_test"};
 };
 
 using FileLoader = MOXTexture *(*)(const char *, const char *, int, void *, MOXTextureProgressCB);
 
-MOXTexture *LoadPreempt(const char *p, const char *n, int f, void *cd, MOXTextureProgressCB cb) {
-    return MOXTextureLoadFromFile2DPreempt(p, n, f, cd, cb);
+// The fast reader's loader takes no progress callback.
+MOXTexture *LoadPreempt(const char *p, const char *n, int f, void *, MOXTextureProgressCB) {
+    return MOXTextureLoadFromFile2DPreempt(p, n, f);
 }
 
 const std::pair<const char *, FileLoader> kLoaders[] = {
@@ -109,7 +73,7 @@ const std::pair<const char *, FileLoader> kLoaders[] = {
 TEST_F(Texture, FileTextureOfSquareImageIsOneUnscaledFrame) {
     const Bytes px = Pattern(8, 8);
     for (bool top_first : {false, true}) {
-        const std::string p = Write("sq.tga", MakeTga(8, 8, 32, top_first, px));
+        const std::string p = tmp_.Write("sq.tga", TgaBytes(8, 8, 32, top_first, px));
         for (const auto &[label, load] : kLoaders) {
             MOXTexture *t = load(p.c_str(), "square", MOXTextureFormatRGBA, nullptr, nullptr);
             ASSERT_NE(t, nullptr) << label;
@@ -131,7 +95,7 @@ TEST_F(Texture, FileTextureOfSquareImageIsOneUnscaledFrame) {
 TEST_F(Texture, TallImageIsCutIntoFramesFromTheTop) {
     // 4 x 12: three 4 x 4 frames; frame 1 is rows 4 to 7 counted from the top.
     const Bytes px = Pattern(4, 12);
-    const std::string p = Write("tall.tga", MakeTga(4, 12, 32, false, px));
+    const std::string p = tmp_.Write("tall.tga", TgaBytes(4, 12, 32, false, px));
     for (const auto &[label, load] : kLoaders) {
         MOXTexture *t = load(p.c_str(), nullptr, MOXTextureFormatRGBA, nullptr, nullptr);
         ASSERT_NE(t, nullptr);
@@ -163,7 +127,7 @@ TEST_F(Texture, FormatsConvertByChannel) {
         {"luminance", MOXTextureFormatLuminance, GL_LUMINANCE, 1, {254, 20, 0, 2}},
         {"luminance_alpha", MOXTextureFormatLuminanceAlpha, GL_LUMINANCE_ALPHA, 2, {254, 255, 20, 40, 0, 0, 2, 8}},
     };
-    const std::string p = Write("fmt.tga", MakeTga(2, 2, 32, true, px));
+    const std::string p = tmp_.Write("fmt.tga", TgaBytes(2, 2, 32, true, px));
     for (const Case &c : cases) {
         for (const auto &[label, load] : kLoaders) {
             MOXTexture *t = load(p.c_str(), nullptr, c.format, nullptr, nullptr);
@@ -182,7 +146,7 @@ TEST_F(Texture, FormatsConvertByChannel) {
 
 TEST_F(Texture, BlackIsTransparentOnlyThroughTheFastReader) {
     const Bytes px = {0, 0, 0, 255, 1, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9, 255};
-    const std::string p = Write("black.tga", MakeTga(2, 2, 24, true, px));
+    const std::string p = tmp_.Write("black.tga", TgaBytes(2, 2, 24, true, px));
     MOXTexture *fast = MOXTextureLoadFromFile2DPreempt(p.c_str(), nullptr, MOXTextureFormatRGBA);
     MOXTexture *full = MOXTextureLoadFromFile2D(p.c_str(), nullptr, MOXTextureFormatRGBA, nullptr, nullptr);
     ASSERT_NE(fast, nullptr);
@@ -237,9 +201,15 @@ TEST_F(Texture, EmptyImagesAreRefusedBeforeThePowerOfTwoTest) {
         MOXTextureRescaleImage(px.data(), 4, GL_RGBA, w, h, &out, &ow, &oh);
         EXPECT_EQ(out, nullptr) << w << "x" << h;
         EXPECT_EQ(ow + oh, 0);
-        for (int format : {int(MOXTextureFormatRGBA), 7})
+        for (int format : {int(MOXTextureFormatRGBA), 7}) {
+            testing::internal::CaptureStderr();
             EXPECT_EQ(MOXTextureLoadFromData2D(px.data(), nullptr, w, h, 32, format, nullptr, nullptr), nullptr)
                 << w << "x" << h;
+            // The size warnings still come first, as for any small image.
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err.find("too small in width") != std::string::npos, w < 2) << w << "x" << h;
+            EXPECT_EQ(err.find("too small in height") != std::string::npos, h < 2) << w << "x" << h;
+        }
     }
     EXPECT_EQ(MOXTextureLoadFromData1D(px.data(), nullptr, 0, 32, MOXTextureFormatRGB, nullptr, nullptr), nullptr);
     EXPECT_EQ(MOXTextureLoadFromData2D(nullptr, nullptr, 2, 2, 32, MOXTextureFormatRGB, nullptr, nullptr), nullptr);
@@ -374,7 +344,7 @@ TEST_F(Texture, ProgressCallbackCanStopFrames) {
         return frame == l->stop_at ? 0 : 1;
     };
     const Bytes px = Pattern(4, 12);
-    const std::string p = Write("anim.tga", MakeTga(4, 12, 32, true, px));
+    const std::string p = tmp_.Write("anim.tga", TgaBytes(4, 12, 32, true, px));
     MOXTexture *t = MOXTextureLoadFromFile2D(p.c_str(), nullptr, MOXTextureFormatRGBA, &log, cb);
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->frame_count, 3);
@@ -397,11 +367,11 @@ TEST_F(Texture, ProgressCallbackCanStopFrames) {
 }
 
 TEST_F(Texture, FileProblemsGiveNoTextureWithTheirMessages) {
-    const std::string missing = dir_ + "/missing.tga";
-    const std::string not_tga = Write("bad.tga", Bytes(10, 0));
+    const std::string missing = tmp_.path + "/missing.tga";
+    const std::string not_tga = tmp_.Write("bad.tga", Bytes(10, 0));
     Bytes d16(18 + 2, 0);
     d16[2] = 2; d16[12] = 1; d16[14] = 1; d16[16] = 16;
-    const std::string depth16 = Write("d16.tga", d16);
+    const std::string depth16 = tmp_.Write("d16.tga", d16);
     struct Case {
         const char *name;
         const char *path;
@@ -409,7 +379,7 @@ TEST_F(Texture, FileProblemsGiveNoTextureWithTheirMessages) {
     } cases[] = {
         {"no path", nullptr, ""},
         {"missing file", missing.c_str(), missing + ": No such file.\n"},
-        {"a directory", dir_.c_str(), dir_ + ": Not a file.\n"},
+        {"a directory", tmp_.path.c_str(), tmp_.path + ": Not a file.\n"},
         {"not a Targa file", not_tga.c_str(), ""},
         {"16-bit file", depth16.c_str(), "Image file depth 16 is not supported."},
     };
@@ -424,7 +394,7 @@ TEST_F(Texture, FileProblemsGiveNoTextureWithTheirMessages) {
 }
 
 TEST_F(Texture, TinyImagesWarnAndStillLoad) {
-    const std::string p = Write("one.tga", MakeTga(1, 1, 24, true, {7, 8, 9, 255}));
+    const std::string p = tmp_.Write("one.tga", TgaBytes(1, 1, 24, true, {7, 8, 9, 255}));
     testing::internal::CaptureStderr();
     MOXTexture *t = MOXTextureLoadFromFile2DPreempt(p.c_str(), nullptr, MOXTextureFormatRGB);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -210,7 +210,9 @@ TEST(WeatherPresetsFile, BadPathsFailWithTheirMessagesAndEmptyTheList) {
     struct Case {
         std::string path, err;
     } cases[] = {{f.dir() + "/none.ini", "%P: No such file or directory.\n"},
-                 {f.dir(), "%P: Is a directory.\n"}};
+                 {f.dir(), "%P: Is a directory.\n"},
+                 // An empty path is examined like any other and cannot be.
+                 {"", "%P: No such file or directory.\n"}};
     for (const Case &c : cases) {
         Presets p;
         ASSERT_EQ(KOVWeatherLoadFromFile(p.p, f.path()), 0);

@@ -196,6 +196,36 @@ TEST_F(ImageDraw, AboveTheWindowStartsAtTheTopRow) {
   KOVImageDelete(image);
 }
 
+// The raster position an image is drawn from, in GL window coordinates.
+std::pair<float, float> RasterAfterDraw(GWDisplay *d, KOVImage *image, int x, int y) {
+  KOVImageDraw(d, image, x, y, image->width, image->height);
+  GLfloat pos[4] = {-1, -1, -1, -1};
+  GLboolean valid = GL_FALSE;
+  glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
+  glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+  EXPECT_EQ(valid, GL_TRUE) << x << ", " << y;
+  return {pos[0], pos[1]};
+}
+
+TEST_F(ImageDraw, CornerOutsideTheWindowStartsAtItsEdge) {
+  KOVImage *image = Make(30, 20, [](int, int) { return kRed; });
+  struct Case {
+    const char *name;
+    int x, y;        // asked for
+    int as_x, as_y;  // drawn from the same raster position as this corner
+  } cases[] = {
+      {"BeyondTheRightEdgeStartsAtTheLastColumn", kWinW + 50, 100, kWinW - 1, 100},
+      {"LeftOfTheWindowStartsAtColumnZero", -40, 100, 0, 100},
+      {"AboveTheWindowStartsAtTheTopRow", 40, -10, 40, 0},
+      {"BelowTheWindowStartsAtTheBottomRow", 40, kWinH + 7, 40, kWinH - 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RasterAfterDraw(d_, image, c.x, c.y), RasterAfterDraw(d_, image, c.as_x, c.as_y));
+  }
+  KOVImageDelete(image);
+}
+
 TEST_F(ImageDraw, PixelsOfHalfAlphaOrLessAreLeftOutAndTheAlphaTestIsRestored) {
   // Columns: alpha 255, above half, below half, 0 (clear of the driver's
   // 8-bit rounding of the reference value 0.5).
@@ -230,6 +260,10 @@ TEST_F(ImageDraw, NothingToDrawDrawsNothing) {
   KOVImageDraw(d_, no_pixels, 0, 0, 10, 10);
   KOVImageDraw(d_, nullptr, 0, 0, 10, 10);
   KOVImageDraw(nullptr, image, 0, 0, 10, 10);
+  // A size of 0 scales to nothing; a negative size draws nothing either
+  // (not the image at its own size).
+  for (const auto &[w, h] : {std::pair{0, 10}, {10, 0}, {-10, 10}, {10, -10}, {0, 0}})
+    KOVImageDraw(d_, image, 50, 50, w, h);
   buf_.Read();
   EXPECT_EQ(Drawn().w, 0);
   KOVImageDelete(empty);

@@ -395,6 +395,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMNose, ::testing::ValuesIn(kNose),
                            return std::string(i.param.name);
                          });
 
+// ---------------------------------------------------------------------------
+// Helicopter self-levelling
+
+struct LevellingCase {
+  const char* name;
+  bool landed;
+  bool levelling;  // the levelling bit is defined
+  std::int64_t ms;
+  double pitch, bank;
+  double want_pitch, want_bank;
+};
+
+// Levelling rates 0.3/s; landed: pitch band of 3 degrees about level reached
+// at pi/2 per second, then 2 degrees per second to level; ground bank 1.5/s.
+constexpr double kBandLow = 0.0523598775, kBandHigh = 6.2308254225, kSettle = 0.034906585;
+const LevellingCase kLevelling[] = {
+    {"landed_nose_down_comes_to_the_band_then_settles", true, true, 1000, 0.5, 0.0,
+     kBandLow - kSettle, 0.0},
+    {"landed_nose_up_comes_to_the_band_then_settles", true, true, 1000, 6.0, 0.0,
+     kBandHigh + kSettle, 0.0},
+    {"landed_within_the_band_settles_to_level", true, true, 1000, 0.02, 0.0, 0.0, 0.0},
+    {"landed_nose_up_within_the_band_passes_two_pi_to_level", true, true, 1000, 6.27, 0.0, 0.0,
+     0.0},
+    {"landed_right_bank_levels_at_1_5_per_second", true, true, 100, 0.0, 0.5, 0.0, 0.35},
+    {"landed_left_bank_levels_at_1_5_per_second", true, true, 100, 0.0, 6.0, 0.0, 6.15},
+    {"landed_bank_passing_level_stops_at_zero", true, true, 100, 0.0, 6.2, 0.0, 0.0},
+    {"landed_without_levelling_keeps_its_attitude", true, false, 1000, 0.5, 0.5, 0.5, 0.5},
+    {"air_nose_down_levels_by_its_share", false, true, 100, 0.5, 0.0,
+     0.5 - (SFMHalfPi - 0.5) / SFMHalfPi * 0.3 * 0.1, 0.0},
+    {"air_nose_up_levels_by_its_share", false, true, 100, 5.5, 0.0,
+     5.5 + (5.5 - SFMThreeHalvesPi) / SFMHalfPi * 0.3 * 0.1, 0.0},
+    {"air_pitch_past_the_vertical_stays", false, true, 100, 2.0, 0.0, 2.0, 0.0},
+    {"air_right_bank_levels_by_its_share", false, true, 100, 0.0, 0.5, 0.0,
+     0.5 - (1.0 - 0.5 / SFMHalfPi) * 0.3 * 0.1},
+    {"air_steep_bank_is_left_alone", false, true, 100, 0.0, 2.0, 0.0, 2.0},
+    {"air_left_bank_reaching_level_stops_at_zero", false, true, 1000, 0.0, 6.2, 0.0, 0.0},
+    {"air_without_levelling_keeps_its_attitude", false, false, 100, 0.5, 0.5, 0.5, 0.5},
+};
+
+class SFMLevelling : public SFMStep, public ::testing::WithParamInterface<LevellingCase> {};
+
+TEST_P(SFMLevelling, HelicopterAttitude) {
+  const LevellingCase& c = GetParam();
+  SFMModel* m = Add(HelicopterValues());
+  if (!c.landed) {
+    m->landed = 0;
+    m->z = 1000.0;
+  }
+  if (!c.levelling) m->flags &= ~SFMFlagAttitudeLeveling;
+  m->pitch = c.pitch;
+  m->bank = c.bank;
+  Timing(c.ms);
+  EXPECT_EQ(SFMForceApplyNatural(realm, m), 0);
+  EXPECT_NEAR(m->pitch, c.want_pitch, 1e-9);
+  EXPECT_NEAR(m->bank, c.want_bank, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SFMLevelling, ::testing::ValuesIn(kLevelling),
+                         [](const ::testing::TestParamInfo<LevellingCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+struct NoseDropCase {
+  const char* name;
+  bool landed;
+  std::int64_t ms;
+  double pitch, want_pitch;
+};
+
+// At rest (far below the stall speed) the nose drops at the full 0.785/s.
+constexpr double kFullDrop = 0.7853981625;
+const NoseDropCase kNoseDrop[] = {
+    {"air_drop_stops_at_straight_down", false, 1000, 1.55, SFMHalfPi},
+    {"air_raised_nose_drops_through_level", false, 1000, 6.0, SFMSanitizeRadians(6.0 + kFullDrop)},
+    {"air_raised_nose_wrapping_past_straight_down_stops_there", false, 3000, 6.0, SFMHalfPi},
+    {"landed_raised_nose_comes_down_gradually", true, 100, 6.0, 6.0 + kFullDrop * 0.1},
+    {"landed_raised_nose_passing_level_stops_at_zero", true, 100, 6.25, 0.0},
+};
+
+class SFMNoseDrop : public SFMStep, public ::testing::WithParamInterface<NoseDropCase> {};
+
+TEST_P(SFMNoseDrop, AirplaneAtRest) {
+  const NoseDropCase& c = GetParam();
+  SFMModel* m = Add(AirplaneValues());
+  if (!c.landed) {
+    m->landed = 0;
+    m->z = 1000.0;
+  }
+  m->speed = 0.0;
+  m->pitch = c.pitch;
+  Timing(c.ms);
+  SFMForceApplyNatural(realm, m);
+  EXPECT_NEAR(m->pitch, c.want_pitch, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SFMNoseDrop, ::testing::ValuesIn(kNoseDrop),
+                         [](const ::testing::TestParamInfo<NoseDropCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
 TEST_F(SFMStep, LandedAirplaneNoseDownIsLevelledAtOnceOnlyWithLevelling) {
   SFMModel* m = Add(AirplaneValues());
   m->pitch = 0.2;

@@ -507,6 +507,20 @@ TEST_F(TgaFiles, SegmentReadingMatchesWholeRead) {
     }
     TgaData none{};
     EXPECT_EQ(TgaReadPartialFromFile(&none, 32, 10), TgaNoBuffers);
+
+    // Segments are read from 24 and 32-bit files only; the whole read takes grey.
+    const std::string grey = Write("seg8.tga", MakeTga(2, 1, 8, 0, {7, 9}));
+    TgaData g{};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TgaStartReadPartialFromFile(grey.c_str(), &g, 32), TgaBadValue);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Image file depth 8 is not supported."),
+              std::string::npos);
+    EXPECT_EQ(g.fp, nullptr);
+    TgaDestroyData(&g);
+    EXPECT_EQ(TgaReadFromFile(grey.c_str(), &g, 32), TgaSuccess);
+    TgaDestroyData(&g);
+    EXPECT_EQ(TgaStartReadPartialFromFile(nullptr, &g, 32), TgaBadValue);
+    EXPECT_EQ(TgaStartReadPartialFromFile(grey.c_str(), nullptr, 32), TgaBadValue);
 }
 
 // ---- writing -----------------------------------------------------------------

@@ -313,6 +313,7 @@ TEST(ParmLoad, FailuresGiveMinusOneAndAnEmptyList) {
     TempDir dir;
     const std::string good = dir.Path("good.scn");
     WriteFile(good, "name A\n");
+    const std::string directory = dir.Path("");
     struct Case {
         const char *name;
         const char *path;
@@ -320,6 +321,8 @@ TEST(ParmLoad, FailuresGiveMinusOneAndAnEmptyList) {
     } cases[] = {
         {"no path", nullptr, KOVParmFormatScene},
         {"missing file", "/nonexistent/dir/x.scn", KOVParmFormatScene},
+        {"a directory is no file to read", directory.c_str(), KOVParmFormatScene},
+        {"a directory read as a mission log", directory.c_str(), KOVParmFormatMissionLog},
         {"format 3", good.c_str(), 3},
         {"format 0", good.c_str(), 0},
     };
