@@ -46,17 +46,7 @@ void DrawInCockpit(CP *cp) {
     RotateUnlessZero(cp->direction[2], 0.0f, 0.0f, 1.0f);
 
     SelectTextureOrBlack(cp->texture);
-    glBegin(GL_QUADS);
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, h);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(w, 0.0f, h);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(w, 0.0f, 0.0f);
-    glEnd();
+    CPInsDrawQuad(w, h);
 
     for (int i = 0; i < cp->instrument_count; i++) CPInsDraw(cp->instruments[i]);
     glPopMatrix();

@@ -215,13 +215,7 @@ void CPInsRealizeTexture(CPIns *ins) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
 }
 
-void CPInsDraw(CPIns *ins) {
-    if (ins == nullptr || OwnerDisplay(ins) == nullptr) return;
-    const float pw = ins->owner->width, ph = ins->owner->height;
-    const float w = pw * ins->width / UNITS_PER_GL, h = ph * ins->height / UNITS_PER_GL;
-    glPushMatrix();
-    glTranslatef(pw * ins->x / UNITS_PER_GL, 0.0f, ph * ins->y / UNITS_PER_GL);
-    SelectFaceOrBlack(ins);
+void CPInsDrawQuad(float w, float h) {
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 1.0f, 0.0f);
     glTexCoord2f(0.0f, 0.0f);
@@ -233,6 +227,16 @@ void CPInsDraw(CPIns *ins) {
     glTexCoord2f(1.0f, 0.0f);
     glVertex3f(w, 0.0f, 0.0f);
     glEnd();
+}
+
+void CPInsDraw(CPIns *ins) {
+    if (ins == nullptr || OwnerDisplay(ins) == nullptr) return;
+    const float pw = ins->owner->width, ph = ins->owner->height;
+    const float w = pw * ins->width / UNITS_PER_GL, h = ph * ins->height / UNITS_PER_GL;
+    glPushMatrix();
+    glTranslatef(pw * ins->x / UNITS_PER_GL, 0.0f, ph * ins->y / UNITS_PER_GL);
+    SelectFaceOrBlack(ins);
+    CPInsDrawQuad(w, h);
     glPopMatrix();
 }
 

@@ -104,6 +104,9 @@ void CPInsChangeValues(CPIns *ins, const CPValues *values);
 // Copies the drawn face from the window into the face texture (made first
 // when missing); only when the texture's size equals the resolution.
 void CPInsRealizeTexture(CPIns *ins);
+// Draws a w x h textured quad in the panel plane from the origin (x to the
+// right, z up, normal +y; texture corners on the quad corners).
+void CPInsDrawQuad(float w, float h);
 // Draws the face in the panel's frame set up by CPDraw.
 void CPInsDraw(CPIns *ins);
 // Draws the face inside the full-screen panel rectangle.

@@ -6,7 +6,6 @@
 
 #include <GL/gl.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -38,17 +37,11 @@ constexpr float ONE_DEGREE_RAD = 0.017453292f;
 // What every values line may hold.
 constexpr int MAX_VALUES = 3;
 
-bool PathExists(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 // A path named inside the panel files: absolute ones as they are, others
-// taken from the panel directory. Empty when it cannot be completed.
+// taken from the panel directory.
 std::string CompletePanelPath(const std::string &dir, const char *path) {
     if (ISPATHABSOLUTE(path)) return path;
-    const char *joined = PrefixPaths(dir.c_str(), path);
-    return joined != nullptr ? joined : "";
+    return PrefixPaths(dir.c_str(), path);
 }
 
 // The whole part of a number from a file as an int (not a number gives 0).
@@ -289,7 +282,7 @@ void ReadConfigurationFile(PanelReader &r, FILE *fp) {
         fprintf(stderr, "%s: No instrument in context.\n", path.c_str());
         return;
     }
-    if (!PathExists(path)) {
+    if (!PathExists(path.c_str())) {
         fprintf(stderr, "%s: No such file.\n", path.c_str());
         return;
     }
@@ -331,14 +324,14 @@ int CPLoadFromFile(CP *cp, const char *path) {
     PanelReader r;
     r.cp = cp;
     r.dir = path;
-    if (!PathExists(r.dir)) {
+    if (!PathExists(r.dir.c_str())) {
         fprintf(stderr, "%s: No such directory.\n", path);
         return -1;
     }
 
     r.ini_path = PrefixPaths(path, INSTRUMENTS_FILE);
     const std::string tex_path = PrefixPaths(path, PANEL_TEXTURE_FILE);
-    if (!PathExists(r.ini_path)) {
+    if (!PathExists(r.ini_path.c_str())) {
         fprintf(stderr, "%s: No such file.\n", r.ini_path.c_str());
         return -1;
     }

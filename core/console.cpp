@@ -67,14 +67,10 @@ void Say(KOVCore *core, int flags, const char *format, ...) {
   KOVMessageAdd(core->scene, text.c_str());
 }
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 std::string Trimmed(const char *s) {
   std::string t = s != nullptr ? s : "";
-  const size_t first = t.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const size_t last = t.find_last_not_of(" \t");
-  return t.substr(first, last - first + 1);
+  strstrip(&t[0]);
+  return t.c_str();
 }
 
 // A string list from strexp or strchrexp, freed at the end of scope.
@@ -131,7 +127,7 @@ void KOVCmdTextInputCB(const char *text, void *data) {
   // The arguments: after the first blank of the line, blanks and tabs skipped.
   const char *args = strchr(text, ' ');
   if (args != nullptr) {
-    while (IsBlankOrTab(*args)) args++;
+    args = strskipblanks(args);
   } else {
     args = "";
   }
@@ -619,8 +615,8 @@ float NotBelowZero(float v) { return v > 0.0f ? v : 0.0f; }
 // The new value of a position or angle: "++n" adds n, "--n" subtracts n,
 // anything else sets.
 float RelativeValue(float current, const char *v, float scale) {
-  if (strncmp(v, "++", 2) == 0) return current + static_cast<float>(atof(v + 2)) * scale;
-  if (strncmp(v, "--", 2) == 0) return current + static_cast<float>(atof(v + 1)) * scale;
+  if (strpfx(v, "++")) return current + static_cast<float>(atof(v + 2)) * scale;
+  if (strpfx(v, "--")) return current + static_cast<float>(atof(v + 1)) * scale;
   return static_cast<float>(atof(v)) * scale;
 }
 
@@ -745,7 +741,7 @@ SetResult SetAircraftParm(KOVCore *core, KOVObjAircraft *a, const std::string &p
 // The object named by the first field of set: "#n" by number, else by name.
 KOVObject *SetTarget(KOVCore *core, const char *field, int *obj_num) {
   *obj_num = -1;
-  while (IsBlankOrTab(*field)) field++;
+  field = strskipblanks(field);
   if (*field == '#') {
     const int n = atoi(field + 1);
     if (!KOVObjIsAllocated(core->objects, core->total_objects, n)) return nullptr;

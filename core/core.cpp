@@ -66,17 +66,6 @@ void CopyCut(char *dst, const char *src, size_t size) {
   snprintf(dst, size, "%s", src != nullptr ? src : "");
 }
 
-bool Exists(const char *path) {
-  struct stat st;
-  return stat(path, &st) == 0;
-}
-
-std::string WorkingDirectory() {
-  char buf[KOVDataDirBufSize];
-  if (getcwd(buf, sizeof(buf)) == nullptr) return "/";
-  return buf;
-}
-
 void InstallSignalHandlers() {
   struct sigaction sa {};
   sa.sa_handler = KOVHandleSignal;
@@ -96,8 +85,7 @@ void ResetFrameClock() {
 void SetDataDirectories(const std::string &cwd) {
   const char *home = getenv("HOME");
   std::string base = home != nullptr ? home : cwd;
-  const char *local = PrefixPaths(base.c_str(), kLocalDataSubdir);
-  CopyCut(local_data_dir, local != nullptr ? local : cwd.c_str(), sizeof(local_data_dir));
+  CopyCut(local_data_dir, PrefixPaths(base.c_str(), kLocalDataSubdir), sizeof(local_data_dir));
 
   const char *global = getenv(kDataEnvVar);
   if (global == nullptr) {
@@ -107,7 +95,7 @@ void SetDataDirectories(const std::string &cwd) {
       fprintf(stderr, "Warning: Environment variable \"%s\" value \"%s\" must be an absolute path.\n",
               kDataEnvVar, global);
     }
-    if (!Exists(global)) {
+    if (!PathExists(global)) {
       fprintf(stderr,
               "Warning: Environment variable \"%s\" value \"%s\" reffers to a non-existant "
               "object.\n",
@@ -118,8 +106,7 @@ void SetDataDirectories(const std::string &cwd) {
 }
 
 void SetDataFile(char *dst, const char *dir, const char *name) {
-  const char *path = PrefixPaths(dir, name);
-  CopyCut(dst, path != nullptr ? path : name, KOVDataFileBufSize);
+  CopyCut(dst, PrefixPaths(dir, name), KOVDataFileBufSize);
 }
 
 void SetDataFiles() {
@@ -186,18 +173,6 @@ void SetFonts(KOVOptions *opt) {
   opt->message_font = gw_font_message_7x14;
   opt->menu_font = gw_font_menu_8x16;
   opt->banner_font = gw_font_banner_18x21;
-}
-
-void RegisterCallbacks(KOVCore *core) {
-  GWDisplay *d = core->display;
-  GWSetDrawCB(d, KOVDrawCB, core);
-  GWSetKeyboardCB(d, KOVKeyBoardCB, core);
-  GWSetPointerCB(d, KOVPointerCB, core);
-  GWSetResizeCB(d, KOVReshapeCB, core);
-  GWSetVisibilityCB(d, KOVVisibilityCB, core);
-  GWSetSaveYourselfCB(d, KOVSaveYourselfCB, core);
-  GWSetCloseCB(d, KOVCloseCB, core);
-  GWSetTimeoutCB(d, KOVManage, core);
 }
 
 long CurrentWindowId(GWDisplay *display) {
@@ -368,6 +343,18 @@ void ReleaseCore(KOVCore *core, bool save_pilots) {
 
 }  // namespace
 
+void KOVRegisterCallbacks(KOVCore *core) {
+  GWDisplay *d = core->display;
+  GWSetDrawCB(d, KOVDrawCB, core);
+  GWSetKeyboardCB(d, KOVKeyBoardCB, core);
+  GWSetPointerCB(d, KOVPointerCB, core);
+  GWSetResizeCB(d, KOVReshapeCB, core);
+  GWSetVisibilityCB(d, KOVVisibilityCB, core);
+  GWSetSaveYourselfCB(d, KOVSaveYourselfCB, core);
+  GWSetCloseCB(d, KOVCloseCB, core);
+  GWSetTimeoutCB(d, KOVManage, core);
+}
+
 void KOVHandleSignal(int s) {
   // Only async-signal-safe work here: store the run level, or leave at once
   // without running exit handlers or touching stdio.
@@ -389,22 +376,21 @@ void KOVHandleSignal(int s) {
 
 int KOVIsInstalledGlobal(const char *data_dir, const char *options_path) {
   if (data_dir == nullptr || options_path == nullptr || *data_dir == '\0') return 0;
-  struct stat st;
-  return stat(data_dir, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+  return ISPATHDIR(data_dir);
 }
 
 int KOVIsInstalledLocal(const char *local_dir, const char *options_path) {
   if (local_dir == nullptr || options_path == nullptr) return 0;
   if (*local_dir == '\0' || *options_path == '\0') return 0;
+  if (!ISPATHDIR(local_dir)) return 0;
   struct stat st;
-  if (stat(local_dir, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   if (stat(options_path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return 1;
 }
 
 int KOVDoInstallLocal(const char *local_dir, const char *options_path, const KOVOptions *opt) {
   if (local_dir == nullptr || options_path == nullptr || opt == nullptr) return -1;
-  if (!Exists(local_dir) && rmkdir(local_dir, kLocalDirMode) != 0) return -1;
+  if (!PathExists(local_dir) && rmkdir(local_dir, kLocalDirMode) != 0) return -1;
   return KOVOptionsSaveToFile(opt, options_path) != 0 ? -1 : 0;
 }
 
@@ -420,7 +406,7 @@ unsigned int KOVMainLoopPause(float graphics_acceleration) {
 KOVCore *KOVInit(int argc, char **argv) {
   InstallSignalHandlers();
   srand(static_cast<unsigned int>(time(nullptr)));
-  std::string cwd = WorkingDirectory();
+  std::string cwd = GetWorkingDir("/");
   ResetFrameClock();
 
   auto *core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
@@ -457,7 +443,7 @@ KOVCore *KOVInit(int argc, char **argv) {
   }
   WarnDisplayCapabilities(core->display);
   SetFonts(&core->options);
-  RegisterCallbacks(core);
+  KOVRegisterCallbacks(core);
   KOVSplash(core);
 
   core->audio_mode_name = strdup(kAudioModeName);

@@ -115,6 +115,11 @@ KOVCore *KOVInit(int argc, char **argv);
 // Saves the options and pilots files and releases everything; null ignored.
 void KOVShutdown(KOVCore *core);
 
+// Points the core display's window callbacks (draw, keyboard, pointer,
+// resize, visibility, save-yourself, close, timeout) at the KOV*CB handlers
+// and KOVManage, each with the core as data.
+void KOVRegisterCallbacks(KOVCore *core);
+
 // Handler of SIGINT (ends the main loop after the current pass), SIGTERM
 // (leaves at once, status 0) and SIGSEGV (message, status 1).
 void KOVHandleSignal(int s);

@@ -3,7 +3,6 @@
 
 #include <GL/gl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,38 +22,15 @@ namespace {
 constexpr const char *kShotPrefix = "kov";
 constexpr const char *kShotSuffix = ".tga";
 constexpr size_t kShotNameBufSize = 4352;  // at most 4351 characters
-constexpr size_t kCwdBufSize = 4096;
 
 constexpr const char *kShotSound = "sounds/screenshot.wav";
 constexpr const char *kShotDoneSound = "sounds/error.wav";
-
-bool FileExists(const char *path) {
-  struct stat st;
-  return stat(path, &st) == 0;
-}
 
 // Lists a path as taken when anything, a dangling symbolic link included,
 // carries its name.
 bool NameTaken(const char *path) {
   struct stat st;
   return lstat(path, &st) == 0;
-}
-
-// The full path of an image file: a relative path is taken from the
-// per-user data directory when it exists there, else from the global one.
-std::string ImagePath(const char *path) {
-  if (ISPATHABSOLUTE(path)) return path;
-  const char *local = PrefixPaths(local_data_dir, path);
-  if (local != nullptr && FileExists(local)) return local;
-  const char *global = PrefixPaths(global_data_dir, path);
-  return global != nullptr ? global : "";
-}
-
-// The working directory, or "/" when it cannot be read.
-std::string WorkingDir() {
-  char buf[kCwdBufSize];
-  if (getcwd(buf, sizeof(buf)) == nullptr) return "/";
-  return buf;
 }
 
 void PlayEventSound(KOVCore *core, const char *name) {
@@ -117,9 +93,10 @@ KOVImage *KOVImageNew(int type, int width, int height, std::uint8_t *data) {
 
 KOVImage *KOVImageNewFromFile(const char *path) {
   if (path == nullptr || *path == '\0') return nullptr;
-  const std::string full = ImagePath(path);
-  if (full.empty()) return nullptr;
-  if (!FileExists(full.c_str())) {
+  // A relative path is taken from the per-user data directory when it
+  // exists there, else from the global one.
+  const std::string full = DataFilePath(local_data_dir, global_data_dir, path);
+  if (!PathExists(full.c_str())) {
     fprintf(stderr, "%s: No such file.\n", full.c_str());
     return nullptr;
   }
@@ -154,7 +131,7 @@ void KOVImageDraw(GWDisplay *display, KOVImage *image, int x, int y, int width, 
 // ---- Screenshots ---------------------------------------------------------------
 
 char *KOVScreenShotFindNameBelow(const char *dir, int limit) {
-  const std::string base = dir != nullptr ? std::string(dir) : WorkingDir();
+  const std::string base = dir != nullptr ? std::string(dir) : GetWorkingDir("/");
   char name[kShotNameBufSize];
   for (int n = 1; n < limit; n++) {
     const int len = snprintf(name, sizeof(name), "%s%c%s%i%s", base.c_str(), '/', kShotPrefix, n,
@@ -196,8 +173,8 @@ int KOVScreenShotRectBelow(KOVCore *core, const char *dir, int limit, int x, int
   } else {
     // Every name is taken: never overwrite an existing file.
     fprintf(stderr, "%s: No free screenshot file name (%s1%s to %s%i%s are taken).\n",
-            dir != nullptr ? dir : WorkingDir().c_str(), kShotPrefix, kShotSuffix, kShotPrefix,
-            limit - 1, kShotSuffix);
+            dir != nullptr ? dir : GetWorkingDir("/").c_str(), kShotPrefix, kShotSuffix,
+            kShotPrefix, limit - 1, kShotSuffix);
     status = -1;
   }
   free(name);

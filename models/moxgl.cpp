@@ -3,7 +3,6 @@
 #include "models/moxgl.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +26,23 @@ constexpr MOXGLCalls GL_CALLS = {
 MOXGLCalls moxgl_calls = GL_CALLS;
 
 MOXGLCalls MOXGLDefaultCalls() { return GL_CALLS; }
+
+int MOXGLPrimitiveMode(int type)
+{
+    switch (type) {
+    case MOXMPTypePoint: return GL_POINTS;
+    case MOXMPTypeLine: return GL_LINES;
+    case MOXMPTypeLineStrip: return GL_LINE_STRIP;
+    case MOXMPTypeLineLoop: return GL_LINE_LOOP;
+    case MOXMPTypeTriangle: return GL_TRIANGLES;
+    case MOXMPTypeTriangleStrip: return GL_TRIANGLE_STRIP;
+    case MOXMPTypeTriangleFan: return GL_TRIANGLE_FAN;
+    case MOXMPTypeQuad: return GL_QUADS;
+    case MOXMPTypeQuadStrip: return GL_QUAD_STRIP;
+    case MOXMPTypePolygon: return GL_POLYGON;
+    default: return -1;
+    }
+}
 
 namespace {
 
@@ -206,24 +222,6 @@ struct Walk {
     bool blend_on = false;  // this walk switched blending on
 };
 
-// GL primitive mode of a vertex primitive type; -1 for other types.
-int ModeOf(int type)
-{
-    switch (type) {
-    case MOXMPTypePoint: return GL_POINTS;
-    case MOXMPTypeLine: return GL_LINES;
-    case MOXMPTypeLineStrip: return GL_LINE_STRIP;
-    case MOXMPTypeLineLoop: return GL_LINE_LOOP;
-    case MOXMPTypeTriangle: return GL_TRIANGLES;
-    case MOXMPTypeTriangleStrip: return GL_TRIANGLE_STRIP;
-    case MOXMPTypeTriangleFan: return GL_TRIANGLE_FAN;
-    case MOXMPTypeQuad: return GL_QUADS;
-    case MOXMPTypeQuadStrip: return GL_QUAD_STRIP;
-    case MOXMPTypePolygon: return GL_POLYGON;
-    default: return -1;
-    }
-}
-
 bool IsFixed(int type)
 {
     return type == MOXMPTypePoint || type == MOXMPTypeLine || type == MOXMPTypeTriangle ||
@@ -317,7 +315,7 @@ void EmitVertices(Walk &w, MOXMPItem *p)
 
 void DoVertexPrimitive(Walk &w, MOXMPItem *p)
 {
-    const GLenum mode = static_cast<GLenum>(ModeOf(p->type));
+    const GLenum mode = static_cast<GLenum>(MOXGLPrimitiveMode(p->type));
     if (IsFixed(p->type)) {
         if (w.open_group != p->type) {
             moxgl_calls.Begin(mode);
@@ -472,7 +470,7 @@ void DoPrimitive(Walk &w, MOXMPItem *p)
         DoHeightfield(w, p->heightfield_load);
         break;
     default:
-        if (ModeOf(p->type) >= 0)
+        if (MOXGLPrimitiveMode(p->type) >= 0)
             DoVertexPrimitive(w, p);
         break;
     }
@@ -501,15 +499,7 @@ void FinishWalk(Walk &w)
 // in the global one.
 std::string HeaderTexturePath(const char *path)
 {
-    std::string full;
-    if (ISPATHABSOLUTE(path)) {
-        full = path;
-    } else {
-        full = PrefixPaths(local_data_dir, path);
-        struct stat st;
-        if (stat(full.c_str(), &st) != 0)
-            full = PrefixPaths(global_data_dir, path);
-    }
+    std::string full = DataFilePath(local_data_dir, global_data_dir, path);
     if (full.size() > TEXTURE_PATH_MAX)
         full.resize(TEXTURE_PATH_MAX);
     return full;

@@ -122,6 +122,10 @@ void MOXGLSetTexCoord(const MOXGLInterprite *opt, const MOXMPVertex *tc, const M
                       int texture_selected, const MOXMPTextureOrient *orient);
 void MOXGLSetVertex(const MOXGLInterprite *opt, const MOXMPVertex *v);
 
+// GL primitive mode (GL_POINTS ... GL_POLYGON) of a vertex primitive type;
+// -1 for other types.
+int MOXGLPrimitiveMode(int type);
+
 // ---------------------------------------------------------------- GL seam
 
 // The GL entry points (and the texture and heightfield calls) the model walk

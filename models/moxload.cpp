@@ -28,13 +28,6 @@ constexpr double MOX_DEFAULT_TEXTURE_PRIORITY = 0.5;
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 
-const char *SkipBlanks(const char *s)
-{
-    while (IsBlank(*s))
-        s++;
-    return s;
-}
-
 double DegToRad(double d) { return d * MOX_PI / 180.0; }
 
 // ------------------------------------------------------------------ input
@@ -86,7 +79,7 @@ const char *ReadKeyword(Source &src)
 {
     if (!LineMode(src))
         return MOXLoadGetParmF(src.fp);
-    src.pos = SkipBlanks(MOXLoadGetParmD(src.pos));
+    src.pos = strskipblanks(MOXLoadGetParmD(src.pos));
     return MOXLoadGetParmDWord();
 }
 
@@ -142,7 +135,7 @@ int ReadModelLineStart(Source &src)
     if (LineMode(src)) {
         if (!*src.lines)
             return EOF;
-        src.pos = SkipBlanks(src.pos);
+        src.pos = strskipblanks(src.pos);
         if (*src.pos == '\0') {
             NextEntry(src);
             return '\n';
@@ -293,14 +286,14 @@ void ReadTopLevelLine(ReaderState &st)
     char *line = ReadLine(st.src);
     if (!line)
         return;
-    const char *p = SkipBlanks(line);
-    if (strncasecmp(p, "begin_header", 12) == 0) {
+    const char *p = strskipblanks(line);
+    if (strcasepfx(p, "begin_header")) {
         st.context = Context::Header;
         st.other = nullptr;
-    } else if (strncasecmp(p, "begin_model", 11) == 0) {
+    } else if (strcasepfx(p, "begin_model")) {
         while (*p && !IsBlank(*p) && !IsLineEnd(*p))
             p++;
-        p = SkipBlanks(p);
+        p = strskipblanks(p);
         st.other = nullptr;
         MOXModel *m = MOXModelListInsert(st.models, st.total_models, -1, MOXModelTypeStandard, p);
         CheckModelList(st);
@@ -351,7 +344,7 @@ void ReadHeaderStatement(ReaderState &st)
                strcasecmp(kw, "heightfield_base_dir") == 0 ||
                strcasecmp(kw, "texture_base_directory") == 0 ||
                strcasecmp(kw, "texture_base_dir") == 0) {
-        bool texture = strncasecmp(kw, "texture", 7) == 0;
+        bool texture = strcasepfx(kw, "texture");
         MOXMHItem *item = insert(texture ? MOXMHTypeTextureBaseDir : MOXMHTypeHeightfieldBaseDir);
         WordList words;
         ReadWords(src, words);
@@ -837,7 +830,7 @@ const char *MOXLoadGetParmD(const char *s)
     line_word[0] = '\0';
     if (!s)
         return s;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     while (*s && !IsBlank(*s) && !IsLineEnd(*s) && len < MOX_WORD_MAX) {
         char c = *s++;
         if (c == '\\') {
@@ -865,20 +858,20 @@ int MOXHandleComment(const char *line, MOXModel *model)
 {
     if (!line)
         return 0;
-    const char *s = SkipBlanks(line);
+    const char *s = strskipblanks(line);
     if (*s != '#')
         return 0;
-    s = SkipBlanks(s + 1);
+    s = strskipblanks(s + 1);
     if (*s != '$')
         return 0;
     s++;
-    if (strncasecmp(s, "model_flags", 11) != 0)
+    if (!strcasepfx(s, "model_flags"))
         return 0;
     if (!model)
         return 1;
     while (*s && !IsBlank(*s))
         s++;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     int n = 0;
     char **flags = strexp(s, &n);
     for (int i = 0; flags && i < n; i++) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/strings.h"
+
 namespace {
 
 // The GL functions themselves, fixed at load time.
@@ -28,13 +30,6 @@ constexpr int HEADER_LINES = 4;
 constexpr int WORD_MAX = 79;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-const char *SkipBlanks(const char *p)
-{
-    while (IsBlank(*p))
-        p++;
-    return p;
-}
 
 // What a command word does.
 enum class Op {
@@ -130,12 +125,12 @@ Values ResolveValues(const X3DInterpValues *v)
 // Reads n values (see X3DGetValues3f).
 const char *GetValues(const char *arg, float *v, int n)
 {
-    const char *p = SkipBlanks(arg ? arg : "");
+    const char *p = strskipblanks(arg ? arg : "");
     for (int i = 0; i < n; i++) {
         v[i] = static_cast<float>(strtod(p, nullptr));
         while (*p != '\0' && !IsBlank(*p))
             p++;
-        p = SkipBlanks(p);
+        p = strskipblanks(p);
     }
     return *p != '\0' ? p : nullptr;
 }
@@ -244,7 +239,7 @@ void InterpretLine(const char *line, const Values &o, X3DTextureRef **ref, int t
     word[len] = '\0';
     const Command *c = FindCommand(word);
     if (c)
-        Execute(*c, SkipBlanks(p), o, ref, total_refs);
+        Execute(*c, strskipblanks(p), o, ref, total_refs);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The music list ("music.ini") and the choice of music by situation.
 #include "sound/music.h"
 
-#include <strings.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "sound/sound.h"
 #include "util/fio.h"
 #include "util/path.h"
+#include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/presetfile.h"
@@ -42,37 +41,26 @@ constexpr MusicFlagWord kMusicFlagWords[] = {
 std::uint32_t MusicFlagsFromWords(const char *value) {
   std::uint32_t flags = 0;
   if (value == nullptr) return flags;
-  std::string words = value;
-  char *save = nullptr;
-  for (char *w = strtok_r(&words[0], " \t", &save); w != nullptr;
-       w = strtok_r(nullptr, " \t", &save)) {
+  int n = 0;
+  char **words = strexp(value, &n);
+  for (int i = 0; i < n; ++i) {
     for (const MusicFlagWord &fw : kMusicFlagWords) {
-      if (strncasecmp(w, fw.prefix, strlen(fw.prefix)) == 0) {
+      if (words[i][0] != '\0' && strcasepfx(words[i], fw.prefix)) {
         flags |= fw.flag;
         break;
       }
     }
   }
+  strlistfree(words, n);
   return flags;
-}
-
-bool FileExists(const char *path) {
-  struct stat st;
-  return path != nullptr && stat(path, &st) == 0;
 }
 
 // The music file under the per-user data directory when it is there, else
 // under the global one when it is there, else empty.
 std::string MusicFilePath(const char *file) {
-  std::string path;
-  if (file == nullptr) return path;
-  const char *local = PrefixPaths(local_data_dir, file);
-  if (FileExists(local)) {
-    path = local;
-  } else {
-    const char *global = PrefixPaths(global_data_dir, file);
-    if (FileExists(global)) path = global;
-  }
+  if (file == nullptr) return std::string();
+  std::string path = DataFilePath(local_data_dir, global_data_dir, file);
+  if (!PathExists(path.c_str())) path.clear();
   if (path.size() > kMusicPathMax) path.resize(kMusicPathMax);
   return path;
 }

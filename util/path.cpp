@@ -45,14 +45,6 @@ size_t LenWithoutTrailingSlashes(const char *path) {
     return len;
 }
 
-// The working directory, or false when it cannot be read.
-bool WorkingDir(std::string *out) {
-    std::vector<char> buf(PATH_MAX + 1);
-    if (getcwd(buf.data(), buf.size()) == nullptr) return false;
-    *out = buf.data();
-    return true;
-}
-
 // Directory entries other than "." and "..", in the directory's order.
 bool ListEntries(const char *dir, std::vector<std::string> *names) {
     DIR *d = opendir(dir);
@@ -120,8 +112,8 @@ int rmkdir(const char *path, mode_t m) {
     if (*path == '/') {
         full = path;
     } else {
-        std::string cwd;
-        if (!WorkingDir(&cwd)) return -1;
+        const std::string cwd = GetWorkingDir("");
+        if (cwd.empty()) return -1;
         // A joined path that would be cut must not create a shortened directory.
         if (cwd.size() + 1 + strlen(path) > KOV_PATH_MAX) return -1;
         full = PrefixPaths(cwd.c_str(), path);
@@ -183,6 +175,25 @@ char **GetDirEntNames2(const char *parent, int *total) {
 }
 
 char **GetDirEntNames(const char *parent) { return GetDirEntNames2(parent, nullptr); }
+
+bool PathExists(const char *path) {
+    struct stat st;
+    return path != nullptr && stat(path, &st) == 0;
+}
+
+std::string GetWorkingDir(const char *fallback) {
+    std::vector<char> buf(PATH_MAX + 1);
+    if (getcwd(buf.data(), buf.size()) == nullptr) return fallback;
+    return buf.data();
+}
+
+std::string DataFilePath(const char *local_dir, const char *global_dir, const char *name) {
+    if (name == nullptr) return "";
+    if (ISPATHABSOLUTE(name)) return name;
+    const char *local = PrefixPaths(local_dir, name);
+    if (PathExists(local)) return local;
+    return PrefixPaths(global_dir, name);
+}
 
 int ISPATHDIR(const char *path) {
     if (path == nullptr || *path == '\0') return 0;
@@ -311,8 +322,8 @@ void SimplifyPath(char *path) {
 
 char *ChangeDirRel(const char *cpath, const char *npath) {
     if (cpath == nullptr || (!ISPATHABSOLUTE(cpath) && npath != nullptr)) {
-        std::string cwd;
-        if (!WorkingDir(&cwd)) return nullptr;
+        const std::string cwd = GetWorkingDir("");
+        if (cwd.empty()) return nullptr;
         return strdup(cwd.c_str());
     }
     if (npath == nullptr || strcmp(npath, ".") == 0) return strdup(cpath);

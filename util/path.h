@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 // Longest path held in the static result buffers (the buffers hold one more byte).
 constexpr int KOV_PATH_MAX = 4095;
 
@@ -32,6 +34,18 @@ void SimplifyPath(char *path);
 char *ChangeDirRel(const char *cpath, const char *npath);
 char *GetAllocLinkDest(const char *path);
 char *CompletePath(char *path, int *status);
+
+// Whether anything (following symbolic links) carries the name path; false
+// for null.
+bool PathExists(const char *path);
+// The working directory, or fallback when it cannot be read.
+std::string GetWorkingDir(const char *fallback);
+// The file a data file name stands for: an absolute name as it is, else the
+// name under local_dir when something is there, else the name under
+// global_dir whether or not it is there (joined as PrefixPaths joins). A null
+// name gives "". The two directories are the caller's (the per-user and the
+// global data directory).
+std::string DataFilePath(const char *local_dir, const char *global_dir, const char *name);
 int CopyObject(const char *target, const char *source,
                int (*comferm_func)(const char *, const char *));
 

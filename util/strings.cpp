@@ -19,11 +19,6 @@ constexpr size_t TIME_SCRATCH_SIZE = 4096;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-const char *SkipBlanks(const char *s) {
-    while (IsBlank(*s)) s++;
-    return s;
-}
-
 // Copies at most size - 1 bytes of src[0..len) into buf and terminates it.
 void CopyCut(char *buf, size_t size, const char *src, size_t len) {
     if (len > size - 1) len = size - 1;
@@ -78,6 +73,11 @@ const char *CollectJoined(const char *s, char stop, char *buf, size_t size) {
 
 }  // namespace
 
+const char *strskipblanks(const char *s) {
+    while (IsBlank(*s)) s++;
+    return s;
+}
+
 // ---- Measuring and testing ----
 
 int strlinelen(const char *s) {
@@ -125,7 +125,7 @@ int strcasepfx(const char *s, const char *pfx) {
 
 int StringIsYes(const char *s) {
     if (s == nullptr) return 0;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     if (isdigit(static_cast<unsigned char>(*s))) return *s != '0' ? 1 : 0;
     if (*s == 'o' || *s == 'O') return (s[1] == 'n' || s[1] == 'N') ? 1 : 0;
     if (*s == 'y' || *s == 'Y') return 1;
@@ -134,7 +134,7 @@ int StringIsYes(const char *s) {
 
 int StringIsComment(const char *s, char c) {
     if (s == nullptr) return 0;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     return (*s != '\0' && *s == c) ? 1 : 0;
 }
 
@@ -196,7 +196,7 @@ char *strdelchr(char *s, int i) { return strdelchrs(s, i, 1); }
 
 void strstriplead(char *s) {
     if (s == nullptr) return;
-    const char *p = SkipBlanks(s);
+    const char *p = strskipblanks(s);
     if (p != s) memmove(s, p, strlen(p) + 1);
 }
 
@@ -360,7 +360,7 @@ char **strexp(const char *s, int *n) {
     char **list = nullptr;
     if (*s != '\0') {
         for (;;) {
-            s = SkipBlanks(s);
+            s = strskipblanks(s);
             const char *start = s;
             while (*s != '\0' && !IsBlank(*s)) s++;
             if (!ListPush(&list, &count, start, static_cast<size_t>(s - start))) break;
@@ -392,7 +392,7 @@ char **strchrexp(const char *s, char c, int *n) {
 char *StringCfgParseParm(const char *s) {
     static char buf[PARM_BUF_SIZE];
     if (s == nullptr) return nullptr;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     if (*s == '\0' || IsLineEnd(*s) || *s == '#') return nullptr;
     CollectJoined(s, '=', buf, sizeof(buf));
     strstrip(buf);
@@ -403,7 +403,7 @@ char *StringCfgParseValue(const char *s) {
     static char buf[VALUE_BUF_SIZE];
     buf[0] = '\0';
     if (s == nullptr) return buf;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     if (*s == '#') return buf;
     // Find the delimiter on this (joined) line.
     const char *p = CollectJoined(s, '=', buf, sizeof(buf));
@@ -446,7 +446,7 @@ int StringParseIP(const char *s, unsigned char *c1, unsigned char *c2, unsigned 
     constexpr int PART_CHARS = 3;
     if (s == nullptr) return -1;
     if (*s == '\0') return -2;
-    s = SkipBlanks(s);
+    s = strskipblanks(s);
     unsigned char *out[4] = {c1, c2, c3, c4};
     for (int part = 0; part < 4; part++) {
         char digits[PART_CHARS + 1];

@@ -18,6 +18,8 @@ int strpfx(const char *s, const char *pfx);
 int strcasepfx(const char *s, const char *pfx);
 int StringIsYes(const char *s);
 int StringIsComment(const char *s, char c);
+// The first character of s that is neither a blank nor a tab.
+const char *strskipblanks(const char *s);
 
 // Heap strings (null when memory runs out).
 char *strcatalloc(char *orig, const char *new_str);

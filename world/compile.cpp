@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "models/moxgl.h"
 #include "world/object.h"
 #include "world/objfile.h"
 #include "world/visual.h"
@@ -66,19 +67,10 @@ void Count(CompileState *cs, int bytes, int statements) {
   cs->vmodel->statements += statements;
 }
 
+// GL_POLYGON for the polygon and any type that is not a vertex primitive.
 GLenum BeginMode(int type) {
-  switch (type) {
-    case MOXMPTypePoint: return GL_POINTS;
-    case MOXMPTypeLine: return GL_LINES;
-    case MOXMPTypeLineStrip: return GL_LINE_STRIP;
-    case MOXMPTypeLineLoop: return GL_LINE_LOOP;
-    case MOXMPTypeTriangle: return GL_TRIANGLES;
-    case MOXMPTypeTriangleStrip: return GL_TRIANGLE_STRIP;
-    case MOXMPTypeTriangleFan: return GL_TRIANGLE_FAN;
-    case MOXMPTypeQuad: return GL_QUADS;
-    case MOXMPTypeQuadStrip: return GL_QUAD_STRIP;
-    default: return GL_POLYGON;
-  }
+  const int mode = MOXGLPrimitiveMode(type);
+  return mode >= 0 ? static_cast<GLenum>(mode) : GL_POLYGON;
 }
 
 bool IsFixedType(int type) {

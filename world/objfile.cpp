@@ -28,11 +28,7 @@
 
 char *COMPLETE_PATH(const char *path) {
   if (path == nullptr) return nullptr;
-  if (ISPATHABSOLUTE(path)) return strdup(path);
-  const char *joined = PrefixPaths(local_data_dir, path);
-  struct stat st;
-  if (joined == nullptr || stat(joined, &st) != 0) joined = PrefixPaths(global_data_dir, path);
-  return joined != nullptr ? strdup(joined) : nullptr;
+  return strdup(DataFilePath(local_data_dir, global_data_dir, path).c_str());
 }
 
 namespace {

@@ -21,7 +21,8 @@ int KOVObjLoadFromFile(KOVCore *core, int obj_num, const char *path);
 
 // A new heap string: an absolute path unchanged; a relative one joined to the
 // per-user data directory when that file exists there, else to the global
-// data directory. Null for a null path or when joining fails.
+// data directory (DataFilePath). Null for a null path or when memory runs
+// out.
 char *COMPLETE_PATH(const char *path);
 
 // Value readers of keyword lines. Each takes the text position and the value

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "util/strings.h"
 #include "world/objfile.h"
 
 // Degrees to radians as object files convert directions.
@@ -11,15 +12,10 @@ constexpr double kDegToRad = 3.14159265 / 180.0;
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 static bool AtEnd(const char *s) { return s == nullptr || *s == '\0'; }
 
-static const char *SkipBlanks(const char *s) {
-  while (IsBlank(*s)) s++;
-  return s;
-}
-
 const char *NEXT_ARG(const char *s) {
   if (s == nullptr) return nullptr;
   while (*s != '\0' && !IsBlank(*s)) s++;
-  return SkipBlanks(s);
+  return strskipblanks(s);
 }
 
 // Start of the number in a word, after an opening double quote.

@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "sfm/sfm.h"
 #include "sound/source.h"
+#include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/human.h"
 #include "world/object.h"
@@ -949,14 +950,13 @@ const Keyword kKeywords[] = {
 
 void KOVObjFileKeywordLine(const KOVObjFileContext *ctx, const char *line, int line_num) {
   if (ctx == nullptr || ctx->obj == nullptr || line == nullptr) return;
-  while (*line == ' ' || *line == '\t') line++;
+  line = strskipblanks(line);
   if (*line == '\0' || *line == '#') return;
 
   const char *end = line;
   while (*end != '\0' && *end != ' ' && *end != '\t') end++;
   std::string kw(line, std::min(static_cast<size_t>(end - line), kKeywordMax));
-  const char *values = end;
-  while (*values == ' ' || *values == '\t') values++;
+  const char *values = strskipblanks(end);
 
   const Line l{ctx, kw.c_str(), line_num};
   for (const Keyword &k : kKeywords) {

@@ -12,6 +12,7 @@
 #include "sfm/sfm.h"
 #include "util/fio.h"
 #include "util/strings.h"
+#include "world/objfile.h"
 #include "world/parm.h"
 
 namespace {
@@ -139,17 +140,6 @@ struct LineContext {
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-
-const char *SkipBlanks(const char *s) {
-    while (IsBlank(static_cast<unsigned char>(*s))) s++;
-    return s;
-}
-
-// NEXT_ARG: past the current word and the blanks after it, or to the end.
-const char *NEXT_ARG(const char *s) {
-    while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
-    return SkipBlanks(s);
-}
 
 // CHOP_STR_BLANK: cuts the string at its first blank or tab.
 void CHOP_STR_BLANK(char *s) {
@@ -680,7 +670,7 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
         if (!value) continue;
         line += 1 + CountLineEnds(value);
         const LineContext ctx{path, line, kw};
-        HandleKeywordLine(kw, SkipBlanks(value), ctx, filter, list, total);
+        HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
         free(value);
     }
 }
@@ -710,7 +700,7 @@ const char *LogArgument(const char *s) { return NEXT_ARG(s); }
 
 // One line of the log's header part. Returns true at the line that ends it.
 bool ReadLogHeaderLine(const char *line, KOVParmMissionLogHeader *hdr, bool *begun) {
-    const char *s = SkipBlanks(line);
+    const char *s = strskipblanks(line);
     if (*s == '#') return false;
     const char *arg = LogArgument(s);
     const bool store = hdr && *begun;
@@ -754,7 +744,7 @@ void ReadLogEvent(KOVParmMissionLogEvent &r, const char *s) {
 
     const char *text = strchr(s, ':');
     if (text) {
-        text = SkipBlanks(text + 1);
+        text = strskipblanks(text + 1);
         if (*text != '\0') r.text = strdup(text);
     }
 }
@@ -780,7 +770,7 @@ void LoadMissionLog(FILE *fp, KOVParm ***list, int *total, int filter) {
     for (;;) {
         char *line = FGetStringLiteral(fp);
         if (!line) return;
-        const char *s = SkipBlanks(line);
+        const char *s = strskipblanks(line);
         if (*s != '\0' && *s != '#' && want_events) {
             KOVParm *p = KOVParmNew(KOVParmTypeMissionLogEvent);
             if (p) {

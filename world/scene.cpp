@@ -6,7 +6,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "sim/sim.h"
 #include "sim/warp.h"
 #include "sound/source.h"
+#include "util/path.h"
 #include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -32,6 +32,7 @@
 #include "world/objparm.h"
 #include "world/parm.h"
 #include "world/premodeled.h"
+#include "world/presetfile.h"
 #include "world/ptrlist.h"
 #include "world/texlist.h"
 #include "world/visual.h"
@@ -89,19 +90,6 @@ constexpr double kEventSoundRateLimit = 1.0;
 
 // ---------------------------------------------------------------------------
 // Small helpers.
-
-bool FileExists(const char *path) {
-  struct stat st;
-  return path != nullptr && stat(path, &st) == 0;
-}
-
-// The system's error text for err with its first letter in upper case.
-std::string ErrorText(int err) {
-  const char *s = err != 0 ? strerror(err) : nullptr;
-  std::string text = s != nullptr && *s != '\0' ? s : "No such file";
-  text[0] = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
-  return text;
-}
 
 char *CopyOrNull(const char *s) { return s != nullptr ? strdup(s) : nullptr; }
 
@@ -216,7 +204,7 @@ void SceneMakeEventSounds(KOVScene *scene) {
     char *near_file = COMPLETE_PATH(es.file);
     char *far_file = COMPLETE_PATH(es.file);
     for (const char *f : {near_file, far_file}) {
-      if (!FileExists(f)) {
+      if (!PathExists(f)) {
         fprintf(stderr, "KOVSceneLoadFromFile(): Warning: Unable to find sound file \"%s\"\n",
                 es.file);
       }
@@ -563,7 +551,7 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 
   struct stat st;
   if (stat(path, &st) != 0) {
-    fprintf(stderr, "%s: %s.\n", path, ErrorText(errno).c_str());
+    fprintf(stderr, "%s: %s.\n", path, KOVSystemErrorText(errno).c_str());
     return -1;
   }
 

@@ -14,6 +14,7 @@
 #include "gw/stategl.h"
 #include "models/texture.h"
 #include "sfm/sfm.h"
+#include "tests/gw/shared_display.h"
 #include "world/compile.h"
 #include "world/human.h"
 #include "world/objfile.h"
@@ -21,33 +22,7 @@
 
 namespace objfiles {
 
-namespace {
-
-GWDisplay *display = nullptr;
-bool tried = false;
-
-class DisplayEnvironment : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        GWShutdown(display);
-        display = nullptr;
-    }
-};
-
-::testing::Environment *const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
-
-}  // namespace
-
-GWDisplay *Display() {
-    if (!tried) {
-        tried = true;
-        char name[] = "test_objfiles";
-        char *argv[] = {name, nullptr};
-        display = GWInit(1, argv);
-    }
-    return display;
-}
+GWDisplay *Display() { return kovtest::SharedDisplay("test_objfiles"); }
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/kov-objfiles-XXXXXX";

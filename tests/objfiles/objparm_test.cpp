@@ -107,7 +107,9 @@ TEST(TranslateRandom, OneCoefficientSetsDirectionDistanceAndHeight) {
         // The bearing of the move is c turns.
         float bearing = std::atan2(dx, dy);
         if (bearing < 0) bearing += 6.2831853f;
-        if (c > 0.01f) EXPECT_NEAR(bearing, c * 6.2831853f, 1e-3);
+        if (c > 0.01f) {
+            EXPECT_NEAR(bearing, c * 6.2831853f, 1e-3);
+        }
     }
     EXPECT_EQ(KOVObjLoadTranslateRandom(w.core, w.scene, nullptr, t.p), -1);
 }

@@ -67,14 +67,7 @@ struct PassCore {
     if (with_display) {
       GWDisplay *d = PassDisplay();
       core->display = d;
-      GWSetDrawCB(d, KOVDrawCB, core);
-      GWSetKeyboardCB(d, KOVKeyBoardCB, core);
-      GWSetPointerCB(d, KOVPointerCB, core);
-      GWSetResizeCB(d, KOVReshapeCB, core);
-      GWSetVisibilityCB(d, KOVVisibilityCB, core);
-      GWSetSaveYourselfCB(d, KOVSaveYourselfCB, core);
-      GWSetCloseCB(d, KOVCloseCB, core);
-      GWSetTimeoutCB(d, KOVManage, core);
+      KOVRegisterCallbacks(core);
       d->ctrl_key_state = 0;
     }
     core->text_input = KOVTextInputNew(core->display, nullptr);

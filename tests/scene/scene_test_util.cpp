@@ -12,6 +12,7 @@
 
 #include "sound/music.h"
 #include "sound/sound.h"
+#include "tests/gw/shared_display.h"
 #include "world/human.h"
 #include "world/texlist.h"
 #include "world/weather.h"
@@ -20,15 +21,11 @@ namespace scenetest {
 
 namespace {
 
-GWDisplay *display = nullptr;
-bool display_tried = false;
 std::vector<std::string> temp_dirs;
 
 class Environment : public ::testing::Environment {
   public:
     void TearDown() override {
-        GWShutdown(display);
-        display = nullptr;
         for (const std::string &d : temp_dirs) std::filesystem::remove_all(d);
     }
 };
@@ -38,15 +35,7 @@ class Environment : public ::testing::Environment {
 
 }  // namespace
 
-GWDisplay *Display() {
-    if (!display_tried) {
-        display_tried = true;
-        char name[] = "test_scene";
-        char *argv[] = {name, nullptr};
-        display = GWInit(1, argv);
-    }
-    return display;
-}
+GWDisplay *Display() { return kovtest::SharedDisplay("test_scene"); }
 
 std::string FixtureDir() { return std::string(KOV_TEST_DIR) + "/fixtures/data"; }
 

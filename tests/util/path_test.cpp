@@ -283,6 +283,49 @@ TEST(Path, DirectoryQueries) {
     EXPECT_EQ(GetAllocLinkDest((tmp / "sub").c_str()), nullptr);
 }
 
+TEST(Path, PathExistsFollowsLinks) {
+    TempDir tmp;
+    WriteFile(tmp / "file", "");
+    ASSERT_EQ(symlink((tmp / "gone").c_str(), (tmp / "dangling").c_str()), 0);
+    EXPECT_TRUE(PathExists((tmp / "file").c_str()));
+    EXPECT_TRUE(PathExists(tmp.path().c_str()));
+    EXPECT_FALSE(PathExists((tmp / "dangling").c_str()));
+    EXPECT_FALSE(PathExists((tmp / "missing").c_str()));
+    EXPECT_FALSE(PathExists(""));
+    EXPECT_FALSE(PathExists(nullptr));
+}
+
+TEST(Path, GetWorkingDir) {
+    TempDir tmp;
+    ScopedCwd cwd(tmp.path());
+    char real[4096];
+    ASSERT_NE(getcwd(real, sizeof(real)), nullptr);
+    EXPECT_EQ(GetWorkingDir("/"), real);
+}
+
+TEST(Path, DataFilePathPrefersThePerUserFile) {
+    TempDir local, global;
+    WriteFile(local / "mine.txt", "");
+    WriteFile(local / "both.txt", "");
+    WriteFile(global / "both.txt", "");
+    WriteFile(global / "theirs.txt", "");
+    const struct {
+        const char *what, *name;
+        std::string expect;
+    } cases[] = {
+        {"only per-user", "mine.txt", local / "mine.txt"},
+        {"in both: the per-user one", "both.txt", local / "both.txt"},
+        {"only global", "theirs.txt", global / "theirs.txt"},
+        {"nowhere: the global one unchecked", "none.txt", global / "none.txt"},
+        {"absolute as it is", "/no/such/file", "/no/such/file"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DataFilePath(local.path().c_str(), global.path().c_str(), c.name), c.expect)
+            << c.what;
+    }
+    EXPECT_EQ(DataFilePath(local.path().c_str(), global.path().c_str(), nullptr), "");
+}
+
 TEST(Path, FileHasExtension) {
     EXPECT_EQ(FILEHASEXTENSION("a.tga"), 1);
     EXPECT_EQ(FILEHASEXTENSION(".hidden"), 0);

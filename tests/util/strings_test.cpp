@@ -221,6 +221,7 @@ TEST(Strings, Strip) {
         strcpy(buf, c.in);
         strstriplead(buf);
         EXPECT_STREQ(buf, c.lead);
+        EXPECT_STREQ(strskipblanks(c.in), c.lead);
         strcpy(buf, c.in);
         strstriptail(buf);
         EXPECT_STREQ(buf, c.tail);
