@@ -17,22 +17,13 @@
 #include "cockpit/cp.h"
 #include "cockpit/cpins.h"
 #include "cockpit/cpinskinds.h"
+#include "fuzz_util.h"
+
+using fuzz::Check;
 
 namespace {
 
 std::string g_dir;
-FILE *g_null;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-bool WriteFile(const std::string &name, const uint8_t *data, size_t size) {
-    FILE *fp = fopen((g_dir + "/" + name).c_str(), "wb");
-    if (fp == nullptr) return false;
-    const bool ok = size == 0 || fwrite(data, 1, size, fp) == size;
-    return fclose(fp) == 0 && ok;
-}
 
 bool InColorRange(const CPColor *set) {
     for (int i = 0; i < CP_LIGHTING_SLOTS; i++)
@@ -68,7 +59,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char tmpl[] = "/tmp/kov-fuzz-cpload-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) abort();
     g_dir = tmpl;
-    g_null = fopen("/dev/null", "w");
     return 0;
 }
 
@@ -79,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int i = 0; i < 3; i++) {
         const void *nul = i < 2 ? memchr(data + start, '\0', size - start) : nullptr;
         const size_t end = nul ? size_t(static_cast<const uint8_t *>(nul) - data) : size;
-        if (!WriteFile(names[i], data + start, end - start)) return 0;
+        if (!fuzz::WriteInput(g_dir + "/" + names[i], data + start, end - start)) return 0;
         start = nul ? end + 1 : size;
     }
 
     CP *cp = CPNew(nullptr);
     if (cp == nullptr) return 0;
-    // The reader's messages would flood the log; sanitizer reports go to the
-    // descriptor directly and still show.
-    FILE *saved_stderr = stderr;
-    stderr = g_null;
-    const int r = CPLoadFromFile(cp, g_dir.c_str());
-    stderr = saved_stderr;
+    int r;
+    {
+        // The reader's messages would flood the log.
+        fuzz::QuietStderr quiet;
+        r = CPLoadFromFile(cp, g_dir.c_str());
+    }
 
     Check(r == 0);
     for (int i = 0; i < cp->instrument_count; i++) CheckInstrument(cp->instruments[i]);

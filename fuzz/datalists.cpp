@@ -2,23 +2,18 @@
 // readers with arbitrary file contents; the first byte chooses the reader.
 // Checks what they promise: priorities within 0..1, flags only of the known
 // bits, and a list that deletes cleanly.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_util.h"
 #include "sound/music.h"
 #include "world/texlist.h"
+
+using fuzz::Check;
 
 namespace {
 
 std::string g_path;
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void FuzzTextureList() {
   KOVTextureListEntry **list = nullptr;
@@ -50,20 +45,15 @@ void FuzzMusicList() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char tmpl[] = "/tmp/kov-fuzz-datalists-XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) abort();
-  close(fd);
-  g_path = tmpl;
+  g_path = fuzz::MakeTempFile("datalists");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  FILE *fp = fopen(g_path.c_str(), "wb");
-  if (fp == nullptr) return 0;
-  fwrite(data + 1, 1, size - 1, fp);
-  fclose(fp);
+  if (!fuzz::WriteInput(g_path, data + 1, size - 1)) return 0;
+  // The readers' warnings would flood the log.
+  fuzz::QuietStderr quiet;
   if (data[0] & 1) {
     FuzzMusicList();
   } else {

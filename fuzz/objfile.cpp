@@ -14,18 +14,17 @@
 #include <vector>
 
 #include "core/core.h"
+#include "fuzz_util.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/objfilekeys.h"
 #include "world/scene.h"
 
+using fuzz::Check;
+
 namespace {
 
 std::string g_dir;
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 void CheckLimits(const KOVObject *obj) {
     Check(obj->obj_range >= 0.0f && obj->obj_range_far >= 0.0f);
@@ -48,14 +47,8 @@ void CheckLimits(const KOVObject *obj) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    // The warnings would flood the log: have libFuzzer close the target's
-    // standard error (its own output and crash reports stay).
-    static std::vector<char *> args(*argv, *argv + *argc);
-    static char close_stderr[] = "-close_fd_mask=2";
-    args.push_back(close_stderr);
-    args.push_back(nullptr);
-    *argv = args.data();
-    *argc = static_cast<int>(args.size()) - 1;
+    // The warnings would flood the log.
+    fuzz::CloseTargetStderr(argc, argv);
 
     char dir[] = "/tmp/kov_fuzz_objfile_XXXXXX";
     if (!mkdtemp(dir)) abort();

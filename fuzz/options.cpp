@@ -1,51 +1,37 @@
 // Fuzzes the options file reader with arbitrary file contents and checks the
 // limits it promises on what it stores.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/options.h"
+#include "fuzz_util.h"
+
+using fuzz::Check;
 
 namespace {
 
 std::string g_path;
-FILE *g_null;
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 bool In01(float v) { return v >= 0.0f && v <= 1.0f; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char tmpl[] = "/tmp/kov-fuzz-options-XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) abort();
-  close(fd);
-  g_path = tmpl;
-  g_null = fopen("/dev/null", "w");
+  g_path = fuzz::MakeTempFile("options");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  FILE *fp = fopen(g_path.c_str(), "wb");
-  if (fp == nullptr) return 0;
-  fwrite(data, 1, size, fp);
-  fclose(fp);
+  if (!fuzz::WriteInput(g_path, data, size)) return 0;
 
   KOVOptions opt;
   KOVOptionsSetDefaults(&opt);
-  // The reader's warnings would flood the log; sanitizer reports go to the
-  // descriptor directly and still show.
-  FILE *saved_stderr = stderr;
-  stderr = g_null;
-  int r = KOVOptionsLoadFromFile(&opt, g_path.c_str());
-  stderr = saved_stderr;
+  int r;
+  {
+    // The reader's warnings would flood the log.
+    fuzz::QuietStderr quiet;
+    r = KOVOptionsLoadFromFile(&opt, g_path.c_str());
+  }
 
   Check(r == 0);
   for (int i = 0; i < 4; i++) Check(In01(opt.hud_color[i]) && In01(opt.message_color[i]));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_util.h"
 #include "world/parm.h"
 
 namespace {
@@ -55,14 +56,8 @@ void ReadWriteRead(int format) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    // The reader's warnings would flood the log: have libFuzzer close the
-    // target's standard error (its own output and crash reports stay).
-    static std::vector<char *> args(*argv, *argv + *argc);
-    static char close_stderr[] = "-close_fd_mask=2";
-    args.push_back(close_stderr);
-    args.push_back(nullptr);
-    *argv = args.data();
-    *argc = static_cast<int>(args.size()) - 1;
+    // The reader's warnings would flood the log.
+    fuzz::CloseTargetStderr(argc, argv);
 
     char dir[] = "/tmp/kov_fuzz_parm_XXXXXX";
     if (!mkdtemp(dir)) abort();
@@ -74,10 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    FILE *fp = fopen(g_in.c_str(), "wb");
-    if (!fp) abort();
-    if (size && fwrite(data, 1, size, fp) != size) abort();
-    fclose(fp);
+    if (!fuzz::WriteInput(g_in, data, size)) abort();
 
     ReadWriteRead(KOVParmFormatScene);
     ReadWriteRead(KOVParmFormatMissionLog);

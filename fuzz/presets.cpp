@@ -1,24 +1,18 @@
 // Fuzzes the weather and human preset readers with arbitrary file contents and
 // checks the clamps they promise on what they store.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_util.h"
 #include "world/human.h"
 #include "world/visual.h"
 #include "world/weather.h"
 
+using fuzz::Check;
+
 namespace {
 
 std::string g_path;
-FILE *g_null;
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void CheckWeather(const KOVWeatherPresets *p) {
   Check(p->total_entries >= 0);
@@ -57,30 +51,22 @@ void CheckHumans(const KOVHumanPresets *p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char tmpl[] = "/tmp/kov-fuzz-presets-XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) abort();
-  close(fd);
-  g_path = tmpl;
-  g_null = fopen("/dev/null", "w");
+  g_path = fuzz::MakeTempFile("presets");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  FILE *fp = fopen(g_path.c_str(), "wb");
-  if (fp == nullptr) return 0;
-  fwrite(data, 1, size, fp);
-  fclose(fp);
+  if (!fuzz::WriteInput(g_path, data, size)) return 0;
 
   KOVWeatherPresets *weather = KOVWeatherPresetsInit(nullptr);
   KOVHumanPresets *humans = KOVHumanPresetsInit(nullptr);
-  // The readers' warnings would flood the log; sanitizer reports go to the
-  // descriptor directly and still show.
-  FILE *saved_stderr = stderr;
-  stderr = g_null;
-  const int rw = KOVWeatherLoadFromFile(weather, g_path.c_str());
-  const int rh = KOVHumanLoadFromFile(humans, g_path.c_str());
-  stderr = saved_stderr;
+  int rw, rh;
+  {
+    // The readers' warnings would flood the log.
+    fuzz::QuietStderr quiet;
+    rw = KOVWeatherLoadFromFile(weather, g_path.c_str());
+    rh = KOVHumanLoadFromFile(humans, g_path.c_str());
+  }
 
   Check(rw == 0 && rh == 0);
   CheckWeather(weather);

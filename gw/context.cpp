@@ -125,10 +125,7 @@ int GWContextNew(GWDisplay *d, int x, int y, int width, int height, const char *
         if (class_hint != nullptr) {
             class_hint->res_name = const_cast<char *>("toplevel");
             class_hint->res_class = const_cast<char *>(title);
-            GWXErrorClear();
-            XSetClassHint(dpy, w, class_hint);
-            XFree(class_hint);
-            if (GWXErrorRaised(dpy))
+            if (!GWSetWindowHints(dpy, w, class_hint, XSetClassHint))
                 GWDebugPrint("GW Debug: GWContextNew(): Error setting the WM class for window "
                              "0x%.8x.\n",
                              id);

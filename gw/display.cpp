@@ -528,10 +528,7 @@ static void GWSetTopLevelHints(GWDisplay *d, Window w, int x, int y, int width, 
         hints->min_height = 0;
         hints->base_width = 0;
         hints->base_height = 0;
-        GWXErrorClear();
-        XSetWMNormalHints(dpy, w, hints);
-        XFree(hints);
-        if (GWXErrorRaised(dpy))
+        if (!GWSetWindowHints(dpy, w, hints, XSetWMNormalHints))
             GWDebugPrint("GW Debug: XSetWMNormalHints(): Error setting WM size hints for window "
                          "0x%.8x.\n",
                          id);
@@ -737,10 +734,7 @@ void GWSetWindowIconFile(GWDisplay *d, int ctx_num, const char *icon_path, const
             hints->flags |= IconMaskHint;
             hints->icon_mask = mask;
         }
-        GWXErrorClear();
-        XSetWMHints(dpy, w, hints);
-        XFree(hints);
-        if (GWXErrorRaised(dpy))
+        if (!GWSetWindowHints(dpy, w, hints, XSetWMHints))
             GWDebugPrint("GW Debug: XSetWMHints(): Error setting icon w=0x%.8x p=0x%.8x m=0x%.8x "
                          "for window 0x%.8x.\n",
                          static_cast<unsigned int>(icon_w), static_cast<unsigned int>(pixmap),

@@ -263,7 +263,7 @@ extern GWFont gw_font_hud_6x10[2592];    // head-up display
 extern GWFont gw_font_message_7x14[3616]; // message lines and text prompt
 extern GWFont gw_font_menu_8x16[4128];   // menus
 extern GWFont gw_font_banner_18x21[16160]; // central banner
-extern GWFont gw_font_splash_8x16[4128]; // splash screen
+extern GWFont (&gw_font_splash_8x16)[4128]; // splash screen: the menu font's blob
 
 // Built-in 150 x 66 RGB splash image.
 extern GWImageData gw_image_splash[29732];

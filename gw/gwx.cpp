@@ -32,12 +32,6 @@ static const int kKeySpace = 32;
 // Accelerators are matched with no modifier: held modifiers do not take part.
 static const int kAcceleratorModifier = 0;
 
-// Grey levels of the dialog.
-static const int kTextGrey = 0;
-static const int kBackgroundGrey = 215;
-static const int kHighlightGrey = 240;
-static const int kShadowGrey = 128;
-
 // Only one confirmation waits at a time; its answer, -1 while unanswered.
 static int gw_confirmation_busy = 0;
 static int gw_confirmation_answer = -1;
@@ -151,13 +145,12 @@ int GWXDialogCreate(GWDisplay *display, GWXDialog *d, int type) {
     if (main_window != None) XSetTransientForHint(dpy, d->window, main_window);
 
     // 3. Colours and font.
-    d->text_pix = GWXPixelNew(display, kTextGrey, kTextGrey, kTextGrey);
-    d->background_pix = GWXPixelNew(display, kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
-    d->highlight_pix = GWXPixelNew(display, kHighlightGrey, kHighlightGrey, kHighlightGrey);
-    d->shadow_pix = GWXPixelNew(display, kShadowGrey, kShadowGrey, kShadowGrey);
+    d->text_pix = GWXGreyNew(display, kGWXTextGrey);
+    d->background_pix = GWXGreyNew(display, kGWXFaceGrey);
+    d->highlight_pix = GWXGreyNew(display, kGWXHighlightGrey);
+    d->shadow_pix = GWXGreyNew(display, kGWXShadowGrey);
     d->pixels_allocated = 1;
-    if (display->dialog_font_name != nullptr)
-        d->font = XLoadQueryFont(dpy, display->dialog_font_name);
+    d->font = GWXDialogFontLoad(display);
 
     // 4. Buttons of the type.
     switch (type) {

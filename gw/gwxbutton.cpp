@@ -7,12 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// Grey levels of the button faces and edges.
-static const int kTextGrey = 0;
-static const int kFaceGrey = 215;
-static const int kFaceLitGrey = 232;
-static const int kHighlightGrey = 240;
-static const int kShadowGrey = 128;
 static const int kEdgeWidth = 2;
 static const int kDefaultInset = 3; // dotted default frame distance from the edge
 static const unsigned short kColourMax = 65535;
@@ -29,6 +23,16 @@ unsigned long GWXPixelNew(GWDisplay *display, int r, int g, int b) {
     c.flags = DoRed | DoGreen | DoBlue;
     if (!XAllocColor(display->x_display, display->colormap, &c)) return 0;
     return c.pixel;
+}
+
+unsigned long GWXGreyNew(GWDisplay *display, int level) {
+    return GWXPixelNew(display, level, level, level);
+}
+
+XFontStruct *GWXDialogFontLoad(GWDisplay *display) {
+    if (display == nullptr || display->x_display == nullptr || display->dialog_font_name == nullptr)
+        return nullptr;
+    return XLoadQueryFont(display->x_display, display->dialog_font_name);
 }
 
 void GWXPixelDelete(GWDisplay *display, unsigned long pix) {
@@ -154,15 +158,14 @@ int GWXButtonCreate(GWDisplay *display, GWXButton *btn, GWXDialog *dialog, Windo
                  ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                      ExposureMask);
 
-    btn->text_pix = GWXPixelNew(display, kTextGrey, kTextGrey, kTextGrey);
-    btn->face_pix = GWXPixelNew(display, kFaceGrey, kFaceGrey, kFaceGrey);
-    btn->face_lit_pix = GWXPixelNew(display, kFaceLitGrey, kFaceLitGrey, kFaceLitGrey);
-    btn->highlight_pix = GWXPixelNew(display, kHighlightGrey, kHighlightGrey, kHighlightGrey);
-    btn->shadow_pix = GWXPixelNew(display, kShadowGrey, kShadowGrey, kShadowGrey);
+    btn->text_pix = GWXGreyNew(display, kGWXTextGrey);
+    btn->face_pix = GWXGreyNew(display, kGWXFaceGrey);
+    btn->face_lit_pix = GWXGreyNew(display, kGWXFaceLitGrey);
+    btn->highlight_pix = GWXGreyNew(display, kGWXHighlightGrey);
+    btn->shadow_pix = GWXGreyNew(display, kGWXShadowGrey);
     btn->pixels_allocated = 1;
 
-    if (display->dialog_font_name != nullptr)
-        btn->font = XLoadQueryFont(dpy, display->dialog_font_name);
+    btn->font = GWXDialogFontLoad(display);
     btn->label = strdup(label != nullptr ? label : "");
     btn->label_width = GWXGetFontStringLength(btn->font, btn->label);
     btn->label_height = GWXFontHeight(btn->font);

@@ -20,6 +20,18 @@ bool GWXErrorRaised(Display *dpy);
 bool GWSetTextProperty(Display *dpy, Window w, const char *text,
                        void (*setter)(Display *, Window, XTextProperty *));
 
+// Sends a window-manager hint structure for w through setter (XSetWMHints,
+// XSetWMNormalHints, XSetClassHint) and frees it with XFree; false when the
+// request raised an X error.
+template <typename Hints, typename Result>
+bool GWSetWindowHints(Display *dpy, Window w, Hints *hints,
+                      Result (*setter)(Display *, Window, Hints *)) {
+    GWXErrorClear();
+    setter(dpy, w, hints);
+    XFree(hints);
+    return !GWXErrorRaised(dpy);
+}
+
 // Whether ctx_num names a slot with both a window and a GLX context.
 bool GWContextIsValid(const GWDisplay *display, int ctx_num);
 // Frees the context table's arrays: no slots, no current context.
@@ -35,6 +47,19 @@ void GWDestroyWindowIcon(Display *dpy, Window w);
 // its maximum ascent; 0 without a font.
 int GWXFontHeight(const XFontStruct *font);
 int GWXFontAscent(const XFontStruct *font);
+
+// Grey levels (0 to 255) of the dialogs and their buttons.
+constexpr int kGWXTextGrey = 0;
+constexpr int kGWXFaceGrey = 215;     // dialog background, button face
+constexpr int kGWXFaceLitGrey = 232;  // button face under the pointer
+constexpr int kGWXHighlightGrey = 240;
+constexpr int kGWXShadowGrey = 128;
+
+// A colour cell of the grey level (GWXPixelNew with equal parts); 0 when none.
+unsigned long GWXGreyNew(GWDisplay *display, int level);
+// The dialog font the display names, or null when it names none or it
+// cannot be loaded.
+XFontStruct *GWXDialogFontLoad(GWDisplay *display);
 
 // Reads "major.minor" from the start of a GL version string (the text
 // before its first blank); a part that is absent reads 0.

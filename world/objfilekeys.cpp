@@ -123,18 +123,16 @@ void KwName(const Line &l, const char *v) {
   GET_ARG_S(v, &obj->obj_name);
 }
 
-void KwRange(const Line &l, const char *v) {
+// A distance of the object, at least 0.
+void SetRange(const Line &l, const char *v, const char *arg, float KOVObject::*field) {
   float r = 0.0f;
   GET_ARG_F(v, &r);
-  WarnNegative(l, "range", r);
-  l.ctx->obj->obj_range = NotNegative(r);
+  WarnNegative(l, arg, r);
+  l.ctx->obj->*field = NotNegative(r);
 }
-
+void KwRange(const Line &l, const char *v) { SetRange(l, v, "range", &KOVObject::obj_range); }
 void KwRangeFar(const Line &l, const char *v) {
-  float r = 0.0f;
-  GET_ARG_F(v, &r);
-  WarnNegative(l, "range_far", r);
-  l.ctx->obj->obj_range_far = NotNegative(r);
+  SetRange(l, v, "range_far", &KOVObject::obj_range_far);
 }
 
 void SetFlag(const Line &l, std::uint64_t flag) { l.ctx->obj->obj_flags |= flag; }
@@ -165,21 +163,24 @@ void KwCrashFlags(const Line &l, const char *v) {
   cb->crash_type = crash_type;
 }
 
+struct Crash {
+  std::uint64_t flags;
+  int type;
+};
+
 // Crash flags and type of the object's contact bounds, 0 and 0 without.
-void CurrentCrash(const KOVObject *obj, std::uint64_t *flags, int *type) {
+Crash CurrentCrash(const KOVObject *obj) {
   const KOVContactBounds *cb = obj->obj_contact_bounds;
-  *flags = cb != nullptr ? cb->crash_flags : 0;
-  *type = cb != nullptr ? cb->crash_type : 0;
+  if (cb == nullptr) return {0, 0};
+  return {cb->crash_flags, cb->crash_type};
 }
 
 void KwContactSpherical(const Line &l, const char *v) {
   float radius = 0.0f;
   GET_ARG_F(v, &radius);
   WarnNegative(l, "radius", radius);
-  std::uint64_t flags;
-  int type;
-  CurrentCrash(l.ctx->obj, &flags, &type);
-  KOVObjAddContactBoundsSpherical(l.ctx->obj, flags, type, radius);
+  const Crash c = CurrentCrash(l.ctx->obj);
+  KOVObjAddContactBoundsSpherical(l.ctx->obj, c.flags, c.type, radius);
 }
 
 void KwContactCylendrical(const Line &l, const char *v) {
@@ -189,10 +190,8 @@ void KwContactCylendrical(const Line &l, const char *v) {
   GET_ARG_F(v, &h_max);
   WarnNegative(l, "radius", radius);
   WarnGreater(l, "height_min", h_min, "height_max", h_max);
-  std::uint64_t flags;
-  int type;
-  CurrentCrash(l.ctx->obj, &flags, &type);
-  KOVObjAddContactBoundsCylendrical(l.ctx->obj, flags, type, radius, h_min, h_max);
+  const Crash c = CurrentCrash(l.ctx->obj);
+  KOVObjAddContactBoundsCylendrical(l.ctx->obj, c.flags, c.type, radius, h_min, h_max);
 }
 
 void KwContactRectangular(const Line &l, const char *v) {
@@ -201,10 +200,9 @@ void KwContactRectangular(const Line &l, const char *v) {
   WarnGreater(l, "x_min", b[0], "x_max", b[1]);
   WarnGreater(l, "y_min", b[2], "y_max", b[3]);
   WarnGreater(l, "z_min", b[4], "z_max", b[5]);
-  std::uint64_t flags;
-  int type;
-  CurrentCrash(l.ctx->obj, &flags, &type);
-  KOVObjAddContactBoundsRectangular(l.ctx->obj, flags, type, b[0], b[1], b[2], b[3], b[4], b[5]);
+  const Crash c = CurrentCrash(l.ctx->obj);
+  KOVObjAddContactBoundsRectangular(l.ctx->obj, c.flags, c.type, b[0], b[1], b[2], b[3], b[4],
+                                    b[5]);
 }
 
 void KwTemperature(const Line &l, const char *v) {
@@ -442,19 +440,25 @@ void KwControlPanel(const Line &l, const char *v) {
   free(dir_path);
 }
 
-void KwBellyHeight(const Line &l, const char *v) {
-  float h = 0.0f;
-  GET_ARG_F(v, &h);
+double AsGiven(double v) { return v; }
+
+// A keyword of one value of the aircraft: warns when it is negative (when
+// negative_arg names it) and stores it converted.
+void SetAircraftValue(const Line &l, const char *v, float KOVObjAircraft::*field,
+                      const char *negative_arg, double (*convert)(double)) {
+  float x = 0.0f;
+  GET_ARG_F(v, &x);
+  if (negative_arg != nullptr) WarnNegative(l, negative_arg, x);
   KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  if (a != nullptr) a->belly_height = h;
+  if (a != nullptr) a->*field = static_cast<float>(convert(x));
+}
+
+void KwBellyHeight(const Line &l, const char *v) {
+  SetAircraftValue(l, v, &KOVObjAircraft::belly_height, nullptr, AsGiven);
 }
 
 void KwGearHeight(const Line &l, const char *v) {
-  float h = 0.0f;
-  GET_ARG_F(v, &h);
-  WarnNegative(l, "height", h);
-  KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  if (a != nullptr) a->gear_height = h;
+  SetAircraftValue(l, v, &KOVObjAircraft::gear_height, "height", AsGiven);
 }
 
 void KwGroundTurning(const Line &l, const char *v) {
@@ -468,11 +472,7 @@ void KwGroundTurning(const Line &l, const char *v) {
 }
 
 void KwDryMass(const Line &l, const char *v) {
-  float m = 0.0f;
-  GET_ARG_F(v, &m);
-  WarnNegative(l, "mass", m);
-  KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  if (a != nullptr) a->dry_mass = m;
+  SetAircraftValue(l, v, &KOVObjAircraft::dry_mass, "mass", AsGiven);
 }
 
 void KwFuel(const Line &l, const char *v) {
@@ -534,10 +534,7 @@ void KwEngine(const Line &l, const char *v) {
 }
 
 void KwServiceCeiling(const Line &l, const char *v) {
-  float ft = 0.0f;
-  GET_ARG_F(v, &ft);
-  KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  if (a != nullptr) a->service_ceiling = static_cast<float>(SFMFeetToMeters(ft));
+  SetAircraftValue(l, v, &KOVObjAircraft::service_ceiling, nullptr, SFMFeetToMeters);
 }
 
 void KwAttitudeChangeRate(const Line &l, const char *v) {
@@ -557,10 +554,7 @@ void KwAttitudeLeveling(const Line &l, const char *v) {
 }
 
 void KwGroundPitchOffset(const Line &l, const char *v) {
-  float deg = 0.0f;
-  GET_ARG_F(v, &deg);
-  KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  if (a != nullptr) a->ground_pitch_offset = static_cast<float>(SFMDegreesToRadians(deg));
+  SetAircraftValue(l, v, &KOVObjAircraft::ground_pitch_offset, nullptr, SFMDegreesToRadians);
 }
 
 // ---------------------------------------------------------------------------
@@ -662,7 +656,21 @@ KOVObjPart *NewPart(const Line &l, int type) {
   return p;
 }
 
+// NewPart, reporting when there is none.
+KOVObjPart *NewPartOrError(const Line &l, int type, const char *what) {
+  KOVObjPart *p = NewPart(l, type);
+  if (p == nullptr) ErrorCreate(l, what);
+  return p;
+}
+
 void Copy3(float *dst, const float *src) { memcpy(dst, src, 3 * sizeof(float)); }
+
+// A part that stays at one position through its motion.
+void SetFixedPosition(KOVObjPart *p, const float *pos) {
+  Copy3(p->pos_min, pos);
+  Copy3(p->pos_base, pos);
+  Copy3(p->pos_max, pos);
+}
 
 void KwAirBrakeNew(const Line &l, const char *v) {
   float pos[3] = {0.0f, 0.0f, 0.0f}, retracted[3] = {0.0f, 0.0f, 0.0f};
@@ -674,14 +682,9 @@ void KwAirBrakeNew(const Line &l, const char *v) {
   v = GET_ARG_B(v, &extended);
   v = GET_ARG_I(v, &rate);
   GET_ARG_B(v, &shown_retracted);
-  KOVObjPart *p = NewPart(l, KOVObjPartTypeAirBrake);
-  if (p == nullptr) {
-    ErrorCreate(l, "air brake");
-    return;
-  }
-  Copy3(p->pos_min, pos);
-  Copy3(p->pos_base, pos);
-  Copy3(p->pos_max, pos);
+  KOVObjPart *p = NewPartOrError(l, KOVObjPartTypeAirBrake, "air brake");
+  if (p == nullptr) return;
+  SetFixedPosition(p, pos);
   Copy3(p->dir_min, retracted);
   Copy3(p->dir_base, retracted);
   Copy3(p->dir_max, extended_dir);
@@ -701,15 +704,10 @@ void KwLandingGearNew(const Line &l, const char *v) {
   v = GET_ARG_B(v, &fixed);
   v = GET_ARG_B(v, &skis);
   GET_ARG_B(v, &floats);
-  KOVObjPart *p = NewPart(l, KOVObjPartTypeLandingGear);
-  if (p == nullptr) {
-    ErrorCreate(l, "landing gear");
-    return;
-  }
+  KOVObjPart *p = NewPartOrError(l, KOVObjPartTypeLandingGear, "landing gear");
+  if (p == nullptr) return;
   KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  Copy3(p->pos_min, pos);
-  Copy3(p->pos_base, pos);
-  Copy3(p->pos_max, pos);
+  SetFixedPosition(p, pos);
   Copy3(p->dir_max, dir);
   p->anim_rate = static_cast<std::uint16_t>(rate);
   p->flags = KOVObjPartFlagHideStateMax;
@@ -798,11 +796,8 @@ void KwRescueDoorNew(const Line &l, const char *v) {
   v = GET_ARG_POS(v, base);
   v = GET_ARG_I(v, &rate);
   GET_ARG_B(v, &open);
-  KOVObjPart *p = NewPart(l, KOVObjPartTypeDoorRescue);
-  if (p == nullptr) {
-    ErrorCreate(l, "rescue door");
-    return;
-  }
+  KOVObjPart *p = NewPartOrError(l, KOVObjPartTypeDoorRescue, "rescue door");
+  if (p == nullptr) return;
   p->temperature = l.ctx->obj->obj_temperature;
   Copy3(p->pos_min, closed);
   Copy3(p->pos_max, open_pos);

@@ -172,6 +172,20 @@ float ArgDegrees(const char **pos) {
     return static_cast<float>(static_cast<double>(ArgReal(pos)) * SFMPi / 180.0);
 }
 
+// Three position values: x and y as given, z in feet (kept in metres).
+void ArgPosition(const char **pos, float &x, float &y, float &z) {
+    x = ArgReal(pos);
+    y = ArgReal(pos);
+    z = ArgFeet(pos);
+}
+
+// Heading, pitch and bank in degrees (kept in radians).
+void ArgDirection(const char **pos, float &heading, float &pitch, float &bank) {
+    heading = ArgDegrees(pos);
+    pitch = ArgDegrees(pos);
+    bank = ArgDegrees(pos);
+}
+
 // A copy of the current word (empty text when there is none).
 char *ArgWord(const char **pos) {
     char *word = strdup(*pos);
@@ -228,12 +242,8 @@ void ReadTimeOfDay(KOVParmTimeOfDay &r, const char *pos) {
 }
 
 void ReadRegisterLocation(KOVParmRegisterLocation &r, const char *pos) {
-    r.x = ArgReal(&pos);
-    r.y = ArgReal(&pos);
-    r.z = ArgFeet(&pos);
-    r.heading = ArgDegrees(&pos);
-    r.pitch = ArgDegrees(&pos);
-    r.bank = ArgDegrees(&pos);
+    ArgPosition(&pos, r.x, r.y, r.z);
+    ArgDirection(&pos, r.heading, r.pitch, r.bank);
     r.name = Rest(pos);
 }
 
@@ -283,12 +293,8 @@ void ReadObjectiveNew(KOVParmMissionObjectiveNew &r, const char *value, const Li
 }
 
 void ReadBeginAtPos(KOVParmMissionBeginAtPos &r, const char *pos) {
-    r.x = ArgReal(&pos);
-    r.y = ArgReal(&pos);
-    r.z = ArgFeet(&pos);
-    r.heading = ArgDegrees(&pos);
-    r.pitch = ArgDegrees(&pos);
-    r.bank = ArgDegrees(&pos);
+    ArgPosition(&pos, r.x, r.y, r.z);
+    ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
 void ReadHumansTally(KOVParmMissionObjectiveHumansTally &r, const char *pos,
@@ -337,12 +343,8 @@ void ReadHelipad(KOVParmCreateHelipad &r, const char *pos) {
     }
     r.ref_object = ArgWord(&pos);
     r.flags |= HELIPAD_FLAG_REF;
-    r.offset_x = ArgReal(&pos);
-    r.offset_y = ArgReal(&pos);
-    r.offset_z = ArgFeet(&pos);
-    r.heading = ArgDegrees(&pos);
-    r.pitch = ArgDegrees(&pos);
-    r.bank = ArgDegrees(&pos);
+    ArgPosition(&pos, r.offset_x, r.offset_y, r.offset_z);
+    ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
 void ReadRunway(KOVParmCreateRunway &r, const char *pos, const LineContext &ctx) {
@@ -398,16 +400,10 @@ float ReadRange(const char *value, const LineContext &ctx) {
     return range;
 }
 
-void ReadTranslate(KOVParmTranslate &r, const char *pos) {
-    r.x = ArgReal(&pos);
-    r.y = ArgReal(&pos);
-    r.z = ArgFeet(&pos);
-}
+void ReadTranslate(KOVParmTranslate &r, const char *pos) { ArgPosition(&pos, r.x, r.y, r.z); }
 
 void ReadRotate(KOVParmRotate &r, const char *pos) {
-    r.heading = ArgDegrees(&pos);
-    r.pitch = ArgDegrees(&pos);
-    r.bank = ArgDegrees(&pos);
+    ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
 void WarnNegativeRadius(float radius, const LineContext &ctx) {
@@ -416,14 +412,20 @@ void WarnNegativeRadius(float radius, const LineContext &ctx) {
                 ctx.keyword, radius);
 }
 
+// Warns when a lower value lies above its upper one.
+void WarnIfGreater(const LineContext &ctx, const char *low_name, float low, const char *high_name,
+                   float high) {
+    if (high < low)
+        fprintf(stderr, "%s: %i: %s: Warning: %s `%f' is greater than %s `%f'.\n", ctx.path,
+                ctx.line, ctx.keyword, low_name, low, high_name, high);
+}
+
 void ReadContactCylendrical(KOVParmContactCylendrical &r, const char *pos, const LineContext &ctx) {
     r.radius = ArgReal(&pos);
     r.height_min = ArgReal(&pos);
     r.height_max = ArgReal(&pos);
     WarnNegativeRadius(r.radius, ctx);
-    if (r.height_max < r.height_min)
-        fprintf(stderr, "%s: %i: %s: Warning: height_min `%f' is greater than height_max `%f'.\n",
-                ctx.path, ctx.line, ctx.keyword, r.height_min, r.height_max);
+    WarnIfGreater(ctx, "height_min", r.height_min, "height_max", r.height_max);
 }
 
 void ReadContactRectangular(KOVParmContactRectangular &r, const char *pos, const LineContext &ctx) {
@@ -433,31 +435,21 @@ void ReadContactRectangular(KOVParmContactRectangular &r, const char *pos, const
     r.y_max = ArgReal(&pos);
     r.z_min = ArgReal(&pos);
     r.z_max = ArgReal(&pos);
-    if (r.x_max < r.x_min)
-        fprintf(stderr, "%s: %i: %s: Warning: x_min `%f' is greater than x_max `%f'.\n", ctx.path,
-                ctx.line, ctx.keyword, r.x_min, r.x_max);
-    if (r.y_max < r.y_min)
-        fprintf(stderr, "%s: %i: %s: Warning: y_min `%f' is greater than y_max `%f'.\n", ctx.path,
-                ctx.line, ctx.keyword, r.y_min, r.y_max);
-    if (r.z_max < r.z_min)
-        fprintf(stderr, "%s: %i: %s: Warning: z_min `%f' is greater than z_max `%f'.\n", ctx.path,
-                ctx.line, ctx.keyword, r.z_min, r.z_max);
+    WarnIfGreater(ctx, "x_min", r.x_min, "x_max", r.x_max);
+    WarnIfGreater(ctx, "y_min", r.y_min, "y_max", r.y_max);
+    WarnIfGreater(ctx, "z_min", r.z_min, "z_max", r.z_max);
 }
 
 void ReadFuel(KOVParmFuel &r, const char *pos, const LineContext &ctx) {
     r.fuel = ArgReal(&pos);
     r.fuel_max = ArgReal(&pos);
-    if (r.fuel_max < r.fuel)
-        fprintf(stderr, "%s: %i: %s: Warning: fuel `%f' is greater than fuel_max `%f'.\n", ctx.path,
-                ctx.line, ctx.keyword, r.fuel, r.fuel_max);
+    WarnIfGreater(ctx, "fuel", r.fuel, "fuel_max", r.fuel_max);
 }
 
 void ReadHitpoints(KOVParmHitpoints &r, const char *pos, const LineContext &ctx) {
     r.hit_points = ArgReal(&pos);
     r.hit_points_max = ArgReal(&pos);
-    if (r.hit_points_max < r.hit_points)
-        fprintf(stderr, "%s: %i: %s: Warning: hitpoints `%f' is greater than hitpoints_max `%f'.\n",
-                ctx.path, ctx.line, ctx.keyword, r.hit_points, r.hit_points_max);
+    WarnIfGreater(ctx, "hitpoints", r.hit_points, "hitpoints_max", r.hit_points_max);
 }
 
 void ReadPassengers(KOVParmPassengers &r, const char *pos, const LineContext &ctx) {
@@ -698,6 +690,12 @@ int ScanFloat(const char **s, float *out) {
 // The text after the line's first word and the blanks after it.
 const char *LogArgument(const char *s) { return NEXT_ARG(s); }
 
+// Replaces a heap string of the header with a copy of text.
+void ReplaceText(char **field, const char *text) {
+    free(*field);
+    *field = strdup(text);
+}
+
 // One line of the log's header part. Returns true at the line that ends it.
 bool ReadLogHeaderLine(const char *line, KOVParmMissionLogHeader *hdr, bool *begun) {
     const char *s = strskipblanks(line);
@@ -708,20 +706,11 @@ bool ReadLogHeaderLine(const char *line, KOVParmMissionLogHeader *hdr, bool *beg
         if (store && ScanInt(&arg, &hdr->major) && ScanInt(&arg, &hdr->minor))
             ScanInt(&arg, &hdr->release);
     } else if (strcasepfx(s, "Title")) {
-        if (store) {
-            free(hdr->title);
-            hdr->title = strdup(arg);
-        }
+        if (store) ReplaceText(&hdr->title, arg);
     } else if (strcasepfx(s, "SceneFile")) {
-        if (store) {
-            free(hdr->scene_file);
-            hdr->scene_file = strdup(arg);
-        }
+        if (store) ReplaceText(&hdr->scene_file, arg);
     } else if (strcasepfx(s, "PlayerStatsFile")) {
-        if (store) {
-            free(hdr->player_stats_file);
-            hdr->player_stats_file = strdup(arg);
-        }
+        if (store) ReplaceText(&hdr->player_stats_file, arg);
     } else if (strcasepfx(s, "BeginHeader")) {
         *begun = true;
     } else if (strcasepfx(s, "EndHeader")) {

@@ -1,5 +1,6 @@
-// Helpers of the core tests: temporary directories, file reading and running
-// the kov2 program as a child process with its own environment.
+// Helpers of the core and periphery tests: temporary directories, file
+// reading and running the kov2 program as a child process with its own
+// environment.
 #ifndef KOV_TESTS_CORE_KOV_PROCESS_H
 #define KOV_TESTS_CORE_KOV_PROCESS_H
 
@@ -31,7 +32,7 @@ namespace kovtest {
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/kov-core-test-XXXXXX";
+    char tmpl[] = "/tmp/kov-test-XXXXXX";
     char *p = mkdtemp(tmpl);
     path_ = p != nullptr ? p : "";
   }
@@ -120,6 +121,13 @@ class KovProcess {
     }
     std::vector<std::string> args = {KOV_BINARY};
     args.insert(args.end(), spec.args.begin(), spec.args.end());
+    // Built before the fork: the child of a test program that may run other
+    // threads (the GL driver's) only makes system calls.
+    std::vector<char *> argv, envp;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto &e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -130,11 +138,6 @@ class KovProcess {
       dup2(out, 1);
       dup2(err, 2);
       if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(127);
-      std::vector<char *> argv, envp;
-      for (auto &a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      for (auto &e : envs) envp.push_back(e.data());
-      envp.push_back(nullptr);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -150,6 +153,9 @@ class KovProcess {
   pid_t pid() const { return pid_; }
 
   void Signal(int s) { kill(pid_, s); }
+
+  // What the process has written to its standard output and error so far.
+  std::string Output() const { return ReadFile(out_path_) + ReadFile(err_path_); }
 
   // Waits until the process has installed handlers for every given signal
   // (read from /proc); false when it ended or the time ran out first.

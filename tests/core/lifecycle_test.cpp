@@ -31,14 +31,7 @@ RunSpec Spec(const TempDir &home, std::vector<std::string> args, bool with_displ
   spec.env["HOME"] = home.path();
   spec.env["KOV2_DATA"] = kDataDir;
   spec.env["ALSOFT_DRIVERS"] = std::string("null");
-  if (!with_display) {
-    spec.env["DISPLAY"] = std::nullopt;
-  } else {
-    // The GL driver is unloaded when the display closes, so the leak checker
-    // of the sanitizer build cannot tell its allocations from ours.
-    const char *asan = getenv("ASAN_OPTIONS");
-    spec.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
-  }
+  if (!with_display) spec.env["DISPLAY"] = std::nullopt;
   spec.cwd = home.path();
   return spec;
 }

@@ -6,8 +6,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -17,44 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "../models/glx_context.h"
+
 namespace datatest {
 
 // The largest image the pbuffer holds; tests draw into its lower left corner.
-constexpr int RENDER_MAX_SIDE = 512;
+constexpr int RENDER_MAX_SIDE = kovtest::GLX_TEST_PBUFFER_SIDE;
 
-struct PbufferContext {
-    Display *dpy = nullptr;
-    GLXPbuffer pbuf = 0;
-    GLXContext ctx = nullptr;
-};
-
-// The process's pbuffer context, made on first use; null members when the X
-// server has no pbuffer-capable GLX configuration.
-inline PbufferContext &Pbuffer() {
-    static PbufferContext c = [] {
-        PbufferContext r;
-        r.dpy = XOpenDisplay(nullptr);
-        if (!r.dpy) return r;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                             GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, False, None};
-        int n = 0;
-        GLXFBConfig *cfg = glXChooseFBConfig(r.dpy, DefaultScreen(r.dpy), attrs, &n);
-        if (!cfg || n < 1) return r;
-        const int pattrs[] = {GLX_PBUFFER_WIDTH, RENDER_MAX_SIDE, GLX_PBUFFER_HEIGHT, RENDER_MAX_SIDE,
-                              None};
-        r.pbuf = glXCreatePbuffer(r.dpy, cfg[0], pattrs);
-        r.ctx = glXCreateNewContext(r.dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(cfg);
-        return r;
-    }();
-    return c;
-}
-
-inline bool MakePbufferCurrent() {
-    PbufferContext &c = Pbuffer();
-    return c.dpy && c.pbuf && c.ctx && glXMakeContextCurrent(c.dpy, c.pbuf, c.pbuf, c.ctx);
-}
+inline bool MakePbufferCurrent() { return kovtest::MakeCurrent(kovtest::GlxPbufferContext()); }
 
 // An axis-aligned box in model space (x right, y forward, z up).
 struct Bounds {

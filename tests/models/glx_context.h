@@ -1,7 +1,8 @@
-// A real GL context for tests: one small mapped double-buffered GLX window on
-// the test's own X server (DISPLAY), made once per test program and made
-// current by the fixture before every test. Tests may draw into the back
-// buffer and read it back with Pixel().
+// Real GL contexts for tests on the test's own X server (DISPLAY), each made
+// once per test program: one small mapped double-buffered GLX window, made
+// current by the fixture before every test (tests may draw into the back
+// buffer and read it back with Pixel()), and a single-buffered pbuffer for
+// off-screen drawing of larger images.
 #ifndef KOV_TESTS_MODELS_GLX_CONTEXT_H
 #define KOV_TESTS_MODELS_GLX_CONTEXT_H
 
@@ -16,15 +17,22 @@
 namespace kovtest {
 
 constexpr int GLX_TEST_WINDOW_SIDE = 128;
+// The side of the pbuffer of GlxPbufferContext().
+constexpr int GLX_TEST_PBUFFER_SIDE = 512;
 
 struct GlxTestContext {
     Display *dpy = nullptr;
-    Window win = 0;
+    GLXDrawable drawable = 0;  // the window or the pbuffer
     GLXContext ctx = nullptr;
 };
 
-// The process's context, made on first use; null members when no X server or
-// GLX is available.
+// Makes the context current on its drawable; false when it was not made.
+inline bool MakeCurrent(const GlxTestContext &c) {
+    return c.dpy && c.drawable && c.ctx && glXMakeContextCurrent(c.dpy, c.drawable, c.drawable, c.ctx);
+}
+
+// The process's window context, made on first use; null members when no X
+// server or GLX is available.
 inline GlxTestContext &GlxContext() {
     static GlxTestContext c = [] {
         GlxTestContext r;
@@ -38,14 +46,40 @@ inline GlxTestContext &GlxContext() {
         XSetWindowAttributes swa{};
         swa.colormap = XCreateColormap(r.dpy, root, vi->visual, AllocNone);
         swa.event_mask = StructureNotifyMask;
-        r.win = XCreateWindow(r.dpy, root, 0, 0, GLX_TEST_WINDOW_SIDE, GLX_TEST_WINDOW_SIDE, 0,
-                              vi->depth, InputOutput, vi->visual, CWColormap | CWEventMask, &swa);
-        XMapWindow(r.dpy, r.win);
+        const Window win = XCreateWindow(r.dpy, root, 0, 0, GLX_TEST_WINDOW_SIDE, GLX_TEST_WINDOW_SIDE,
+                                         0, vi->depth, InputOutput, vi->visual,
+                                         CWColormap | CWEventMask, &swa);
+        XMapWindow(r.dpy, win);
         XEvent ev;
         do XNextEvent(r.dpy, &ev);
         while (ev.type != MapNotify);
+        r.drawable = win;
         r.ctx = glXCreateContext(r.dpy, vi, nullptr, True);
         XFree(vi);
+        return r;
+    }();
+    return c;
+}
+
+// The process's pbuffer context (RGB and a 24-bit depth buffer, single
+// buffered), made on first use on a display of its own; null members when the
+// X server has no pbuffer-capable GLX configuration.
+inline GlxTestContext &GlxPbufferContext() {
+    static GlxTestContext c = [] {
+        GlxTestContext r;
+        r.dpy = XOpenDisplay(nullptr);
+        if (!r.dpy) return r;
+        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                             GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, False, None};
+        int n = 0;
+        GLXFBConfig *cfg = glXChooseFBConfig(r.dpy, DefaultScreen(r.dpy), attrs, &n);
+        if (!cfg || n < 1) return r;
+        const int pattrs[] = {GLX_PBUFFER_WIDTH, GLX_TEST_PBUFFER_SIDE, GLX_PBUFFER_HEIGHT,
+                              GLX_TEST_PBUFFER_SIDE, None};
+        r.drawable = glXCreatePbuffer(r.dpy, cfg[0], pattrs);
+        r.ctx = glXCreateNewContext(r.dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
+        XFree(cfg);
         return r;
     }();
     return c;
@@ -59,7 +93,7 @@ class GlxTest : public ::testing::Test {
         GlxTestContext &c = GlxContext();
         ASSERT_NE(c.dpy, nullptr) << "no X display (DISPLAY unset?)";
         ASSERT_NE(c.ctx, nullptr) << "no GLX context";
-        ASSERT_TRUE(glXMakeCurrent(c.dpy, c.win, c.ctx));
+        ASSERT_TRUE(MakeCurrent(c));
         glViewport(0, 0, GLX_TEST_WINDOW_SIDE, GLX_TEST_WINDOW_SIDE);
         while (glGetError() != GL_NO_ERROR) {}
     }

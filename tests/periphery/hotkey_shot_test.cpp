@@ -6,23 +6,18 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "periphery_fixture.h"
 #include "util/tga.h"
-
-extern char **environ;
 
 namespace periphery {
 namespace {
@@ -30,59 +25,28 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kWait = std::chrono::seconds(60);
 
-// The program run in a directory of its own, with a fresh HOME.
+// The program run in a directory of its own, with a fresh HOME; asked to
+// quit (SIGINT) at the end of the test.
 struct Program {
   TempDir home, cwd;
-  pid_t pid = -1;
+  std::optional<kovtest::KovProcess> proc;
 
-  bool Start() {
-    std::vector<std::string> env;
-    for (char **e = environ; *e != nullptr; e++) {
-      if (strncmp(*e, "HOME=", 5) == 0 || strncmp(*e, "KOV2_DATA=", 10) == 0) continue;
-      env.push_back(*e);
-    }
-    env.push_back("HOME=" + home.path());
-    env.push_back(std::string("KOV2_DATA=") + KOV_SOURCE_DIR + "/data");
-    env.push_back("ALSOFT_DRIVERS=null");
-    std::vector<std::string> args = {KOV_BINARY};
-    std::vector<char *> argv, envp;
-    for (std::string &s : args) argv.push_back(&s[0]);
-    argv.push_back(nullptr);
-    for (std::string &s : env) envp.push_back(&s[0]);
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (home / "out.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (home / "err.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The child starts in its own working directory.
-    const std::string script = "cd '" + cwd.path() + "' && exec \"$0\"";
-    std::vector<std::string> sh = {"/bin/sh", "-c", script, KOV_BINARY};
-    std::vector<char *> sh_argv;
-    for (std::string &s : sh) sh_argv.push_back(&s[0]);
-    sh_argv.push_back(nullptr);
-    const int rc =
-        posix_spawn(&pid, "/bin/sh", &actions, nullptr, sh_argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0;
+  void Start() {
+    kovtest::RunSpec spec;
+    spec.env["HOME"] = home.path();
+    spec.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
+    spec.env["ALSOFT_DRIVERS"] = std::string("null");
+    spec.cwd = cwd.path();
+    spec.timeout_ms = static_cast<int>(std::chrono::milliseconds(kWait).count());
+    proc.emplace(spec);
   }
 
-  std::string Output() const { return ReadFile(home / "out.txt") + ReadFile(home / "err.txt"); }
+  std::string Output() const { return proc ? proc->Output() : std::string(); }
 
   ~Program() {
-    if (pid > 0) {
-      kill(pid, SIGINT);
-      const auto end = Clock::now() + kWait;
-      int status = 0;
-      while (waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (Clock::now() >= end) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-    }
+    if (!proc) return;
+    proc->Signal(SIGINT);
+    proc->Wait();
   }
 };
 
@@ -147,7 +111,8 @@ TEST(HotKeyScreenShot, CtrlCWritesTheNextFreeNameOfTheWorkingDirectory) {
   // A dangling link holds the first name: it is neither used nor written
   // through.
   ASSERT_EQ(symlink((prog.cwd / "gone.tga").c_str(), (prog.cwd / "kov1.tga").c_str()), 0);
-  ASSERT_TRUE(prog.Start());
+  prog.Start();
+  ASSERT_GT(prog.proc->pid(), 0);
 
   Window w = 0;
   for (auto end = Clock::now() + kWait; w == 0 && Clock::now() < end;) {

@@ -12,11 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../core/kov_process.h"
 #include "core/core.h"
 #include "core/options.h"
 #include "gw/gw.h"
@@ -32,41 +31,10 @@ constexpr int kWinH = 480;
 // and closed when the program ends.
 GWDisplay *Display();
 
-// A directory under /tmp removed with everything in it at the end of scope.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kov-periphery-XXXXXX";
-    const char *p = mkdtemp(tmpl);
-    path_ = p != nullptr ? p : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const std::string &path() const { return path_; }
-  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void WriteFile(const std::string &path, const std::string &text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-inline std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline bool PathExists(const std::string &path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+using kovtest::PathExists;
+using kovtest::ReadFile;
+using kovtest::TempDir;
+using kovtest::WriteFile;
 
 // Works in another directory for the life of the record.
 class ChangeDir {
