@@ -88,7 +88,7 @@ struct MOXMHTextureLoad {
     char *path;
     double priority;  // clamped to 0..1 only when applied to a texture
 };
-struct MOXMHColorSpecification {
+struct MOXMHColor {
     int type;
     char *name;
     double a, r, g, b;
@@ -106,7 +106,7 @@ union MOXMHItem {
     MOXMHHeightfieldBaseDir heightfield_base_dir;
     MOXMHTextureBaseDir texture_base_dir;
     MOXMHTextureLoad texture_load;
-    MOXMHColorSpecification color_spec;
+    MOXMHColor color_spec;
 };
 
 // ---------------------------------------------------------------- primitives

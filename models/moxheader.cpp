@@ -16,7 +16,7 @@ static size_t HeaderItemSize(int type)
     case MOXMHTypeHeightfieldBaseDir: return sizeof(MOXMHHeightfieldBaseDir);
     case MOXMHTypeTextureBaseDir: return sizeof(MOXMHTextureBaseDir);
     case MOXMHTypeTextureLoad: return sizeof(MOXMHTextureLoad);
-    case MOXMHTypeColorSpecification: return sizeof(MOXMHColorSpecification);
+    case MOXMHTypeColorSpecification: return sizeof(MOXMHColor);
     default: return 0;
     }
 }

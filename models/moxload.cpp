@@ -364,7 +364,7 @@ void ReadHeaderStatement(ReaderState &st)
         WordList words;
         ReadWords(src, words);
         if (item) {
-            MOXMHColorSpecification &c = item->color_spec;
+            MOXMHColor &c = item->color_spec;
             c.name = MOXDupText(words.Get(0));
             c.r = words.Number(1, 1.0);
             c.g = words.Number(2, 1.0);

@@ -176,7 +176,7 @@ void PutHeaderItem(Output &out, const MOXMHItem *item)
         break;
     }
     case MOXMHTypeColorSpecification: {
-        const MOXMHColorSpecification &c = item->color_spec;
+        const MOXMHColor &c = item->color_spec;
         if (!c.name)
             break;
         Line l;

@@ -181,7 +181,7 @@ struct Printer {
                << " " << Num(h->texture_load.priority);
             break;
         case MOXMHTypeColorSpecification: {
-            const MOXMHColorSpecification &c = h->color_spec;
+            const MOXMHColor &c = h->color_spec;
             os << "H color " << Quote(c.name) << " a=" << Num(c.a) << " r=" << Num(c.r) << " g=" << Num(c.g)
                << " b=" << Num(c.b) << " amb=" << Num(c.ambient) << " dif=" << Num(c.diffuse)
                << " spe=" << Num(c.specular) << " shi=" << Num(c.shininess) << " emi=" << Num(c.emission);
