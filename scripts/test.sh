@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# A fixed seed keeps the short runs repeatable; longer runs with other seeds
+# are for hunting (FUZZ_SEED=0 lets libFuzzer pick one).
+FUZZ_SEED=${FUZZ_SEED:-1}
 
 echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -32,7 +35,7 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     seeds=()
     [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
     ( ALSOFT_DRIVERS=null "build-fuzz/fuzz/fuzz_$name" "$work" "${seeds[@]}" \
-        -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
+        -max_total_time="$FUZZ_SECONDS" -seed="$FUZZ_SEED" -rss_limit_mb=2048 -print_final_stats=0 \
         >"build-fuzz/fuzz_$name.log" 2>&1 \
       && echo "fuzz $name: ok" || { echo "fuzz $name: FAILED"; tail -40 "build-fuzz/fuzz_$name.log"; exit 1; } ) &
     pids+=($!)

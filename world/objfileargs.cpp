@@ -1,4 +1,5 @@
 // Value readers of object definition file keyword lines.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -66,7 +67,10 @@ const char *GET_ARG_I(const char *s, int *v) {
 
 const char *GET_ARG_F(const char *s, float *v) {
   if (AtEnd(s) || v == nullptr) return s;
-  *v = static_cast<float>(strtod(NumberStart(s), nullptr));
+  // "nan" and "inf" read as numbers too; they would poison the flight model
+  // and every clamp applied later, so they read as 0.
+  const float f = static_cast<float>(strtod(NumberStart(s), nullptr));
+  *v = std::isfinite(f) ? f : 0.0f;
   return NEXT_ARG(*s == '"' ? SkipQuoted(s) : s);
 }
 

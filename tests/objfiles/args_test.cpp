@@ -81,6 +81,9 @@ TEST(GetArgNumbers, ReadIntegersAndRealsInOrderAndLeaveMissingOnes) {
         {"-7\t-0.25", -7, -0.25f},
         {"012 1e2", 12, 100.0f},        // decimal, not octal
         {"abc xyz", 0, 0.0f},           // not numbers: 0
+        {"1 nand0000", 1, 0.0f},        // not a number that reads as one: 0
+        {"1 -inf", 1, 0.0f},
+        {"1 1e400", 1, 0.0f},           // beyond a float: 0
         {"9", 9, 99.0f},                // the real is missing: its value stays
         {"", 99, 99.0f},                // nothing: both stay
     };
