@@ -54,7 +54,7 @@ enum MOXMHType {
     MOXMHTypeHeightfieldBaseDir = 20,
     MOXMHTypeTextureBaseDir = 21,
     MOXMHTypeTextureLoad = 22,
-    MOXMHTypeColorSpecification = 30,
+    MOXMHTypeColor = 30,
 };
 
 struct MOXMHComment {
@@ -106,7 +106,7 @@ union MOXMHItem {
     MOXMHHeightfieldBaseDir heightfield_base_dir;
     MOXMHTextureBaseDir texture_base_dir;
     MOXMHTextureLoad texture_load;
-    MOXMHColor color_spec;
+    MOXMHColor color;
 };
 
 // ---------------------------------------------------------------- primitives

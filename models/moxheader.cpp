@@ -16,7 +16,7 @@ static size_t HeaderItemSize(int type)
     case MOXMHTypeHeightfieldBaseDir: return sizeof(MOXMHHeightfieldBaseDir);
     case MOXMHTypeTextureBaseDir: return sizeof(MOXMHTextureBaseDir);
     case MOXMHTypeTextureLoad: return sizeof(MOXMHTextureLoad);
-    case MOXMHTypeColorSpecification: return sizeof(MOXMHColor);
+    case MOXMHTypeColor: return sizeof(MOXMHColor);
     default: return 0;
     }
 }
@@ -48,7 +48,7 @@ void MOXMHDestroy(MOXMHItem *item)
         free(item->texture_load.name);
         free(item->texture_load.path);
         break;
-    case MOXMHTypeColorSpecification: free(item->color_spec.name); break;
+    case MOXMHTypeColor: free(item->color.name); break;
     default: break;
     }
     free(item);

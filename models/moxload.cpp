@@ -360,11 +360,11 @@ void ReadHeaderStatement(ReaderState &st)
             item->texture_load.priority = words.Number(2, MOX_DEFAULT_TEXTURE_PRIORITY);
         }
     } else if (strcasecmp(kw, "color") == 0) {
-        MOXMHItem *item = insert(MOXMHTypeColorSpecification);
+        MOXMHItem *item = insert(MOXMHTypeColor);
         WordList words;
         ReadWords(src, words);
         if (item) {
-            MOXMHColor &c = item->color_spec;
+            MOXMHColor &c = item->color;
             c.name = MOXDupText(words.Get(0));
             c.r = words.Number(1, 1.0);
             c.g = words.Number(2, 1.0);

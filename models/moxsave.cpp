@@ -175,8 +175,8 @@ void PutHeaderItem(Output &out, const MOXMHItem *item)
         out.Put(l);
         break;
     }
-    case MOXMHTypeColorSpecification: {
-        const MOXMHColor &c = item->color_spec;
+    case MOXMHTypeColor: {
+        const MOXMHColor &c = item->color;
         if (!c.name)
             break;
         Line l;

@@ -97,7 +97,7 @@ struct RunResult {
 
 // How to start kov2: its arguments, environment changes (a value of nullopt
 // unsets the variable) and working directory.
-struct RunSpec {
+struct RunSetup {
   std::vector<std::string> args;
   std::map<std::string, std::optional<std::string>> env;
   std::string cwd;
@@ -107,20 +107,20 @@ struct RunSpec {
 // A running kov2 process whose output goes to files in a private directory.
 class KovProcess {
  public:
-  explicit KovProcess(const RunSpec &spec) : spec_(spec) {
+  explicit KovProcess(const RunSetup &setup) : setup_(setup) {
     out_path_ = io_dir_ / "stdout";
     err_path_ = io_dir_ / "stderr";
     std::vector<std::string> envs;
     for (char **e = environ; *e != nullptr; e++) {
       std::string kv = *e;
       std::string key = kv.substr(0, kv.find('='));
-      if (spec.env.count(key) == 0) envs.push_back(kv);
+      if (setup.env.count(key) == 0) envs.push_back(kv);
     }
-    for (const auto &[key, value] : spec.env) {
+    for (const auto &[key, value] : setup.env) {
       if (value.has_value()) envs.push_back(key + "=" + *value);
     }
     std::vector<std::string> args = {KOV_BINARY};
-    args.insert(args.end(), spec.args.begin(), spec.args.end());
+    args.insert(args.end(), setup.args.begin(), setup.args.end());
     // Built before the fork: the child of a test program that may run other
     // threads (the GL driver's) only makes system calls.
     std::vector<char *> argv, envp;
@@ -137,7 +137,7 @@ class KovProcess {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
-      if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(127);
+      if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -182,7 +182,7 @@ class KovProcess {
 
   RunResult Wait() {
     RunResult r;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(spec_.timeout_ms);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(setup_.timeout_ms);
     int &st = wstatus_;
     while (!done_) {
       pid_t w = waitpid(pid_, &st, WNOHANG);
@@ -211,7 +211,7 @@ class KovProcess {
   }
 
  private:
-  RunSpec spec_;
+  RunSetup setup_;
   TempDir io_dir_;
   std::string out_path_, err_path_;
   pid_t pid_ = -1;
@@ -219,8 +219,8 @@ class KovProcess {
   bool done_ = false;
 };
 
-inline RunResult RunKov(const RunSpec &spec) {
-  KovProcess p(spec);
+inline RunResult RunKov(const RunSetup &setup) {
+  KovProcess p(setup);
   return p.Wait();
 }
 

@@ -15,7 +15,7 @@ using kovtest::PathExists;
 using kovtest::ReadFile;
 using kovtest::RunKov;
 using kovtest::RunResult;
-using kovtest::RunSpec;
+using kovtest::RunSetup;
 using kovtest::TempDir;
 using kovtest::WriteFile;
 
@@ -25,15 +25,15 @@ const std::string kDataDir = std::string(KOV_SOURCE_DIR) + "/data";
 
 // kov2 with HOME in a fresh directory, the bundled data and, unless asked
 // for, no display (so start-up stops after the options are installed).
-RunSpec Spec(const TempDir &home, std::vector<std::string> args, bool with_display = false) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.env["HOME"] = home.path();
-  spec.env["KOV2_DATA"] = kDataDir;
-  spec.env["ALSOFT_DRIVERS"] = std::string("null");
-  if (!with_display) spec.env["DISPLAY"] = std::nullopt;
-  spec.cwd = home.path();
-  return spec;
+RunSetup Spec(const TempDir &home, std::vector<std::string> args, bool with_display = false) {
+  RunSetup setup;
+  setup.args = std::move(args);
+  setup.env["HOME"] = home.path();
+  setup.env["KOV2_DATA"] = kDataDir;
+  setup.env["ALSOFT_DRIVERS"] = std::string("null");
+  if (!with_display) setup.env["DISPLAY"] = std::nullopt;
+  setup.cwd = home.path();
+  return setup;
 }
 
 std::string OptionsPath(const TempDir &home) { return home / ".config/kov2/kov2.ini"; }
@@ -70,9 +70,9 @@ TEST(ProgramVersion, PrintsTheVersionAndAFiveLineNotice) {
 
 TEST(ProgramDataDirectory, MissingGlobalDataEndsWithBothMessagesWritingNothing) {
   TempDir home;
-  RunSpec spec = Spec(home, {});
-  spec.env["KOV2_DATA"] = home / "no-data";
-  RunResult r = RunKov(spec);
+  RunSetup setup = Spec(home, {});
+  setup.env["KOV2_DATA"] = home / "no-data";
+  RunResult r = RunKov(setup);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
   std::string dir = home / "no-data";
@@ -90,9 +90,9 @@ TEST(ProgramDataDirectory, MissingGlobalDataEndsWithBothMessagesWritingNothing) 
 TEST(ProgramDataDirectory, RelativeDataPathIsWarnedAboutAndStillUsed) {
   TempDir home;
   ASSERT_EQ(symlink(kDataDir.c_str(), (home / "data").c_str()), 0);
-  RunSpec spec = Spec(home, {});
-  spec.env["KOV2_DATA"] = std::string("data");
-  RunResult r = RunKov(spec);
+  RunSetup setup = Spec(home, {});
+  setup.env["KOV2_DATA"] = std::string("data");
+  RunResult r = RunKov(setup);
   EXPECT_NE(r.err.find("Warning: Environment variable \"KOV2_DATA\" value \"data\" must be an "
                        "absolute path.\n"),
             std::string::npos)
@@ -116,9 +116,9 @@ TEST(ProgramFirstStart, InstallsThePerUserDirectoryWithDefaultsAndCommandLineVal
 
 TEST(ProgramFirstStart, WithoutHomeTheWorkingDirectoryHoldsThePerUserDirectory) {
   TempDir home;
-  RunSpec spec = Spec(home, {});
-  spec.env["HOME"] = std::nullopt;
-  RunResult r = RunKov(spec);
+  RunSetup setup = Spec(home, {});
+  setup.env["HOME"] = std::nullopt;
+  RunResult r = RunKov(setup);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(ReadFile(home / ".config/kov2/kov2.ini"), Fixture("options-defaults.ini"));
 }
@@ -189,9 +189,9 @@ TEST(ProgramCommandLine, RequiresArgumentStopsParsing) {
 TEST(ProgramConfigFile, RelativeNameIsTakenFromTheWorkingDirectory) {
   TempDir home;
   TempDir work;
-  RunSpec spec = Spec(home, {"--config", "my.ini"});
-  spec.cwd = work.path();
-  RunResult r = RunKov(spec);
+  RunSetup setup = Spec(home, {"--config", "my.ini"});
+  setup.cwd = work.path();
+  RunResult r = RunKov(setup);
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(ReadFile(work / "my.ini"), Fixture("options-defaults.ini"));
   EXPECT_FALSE(PathExists(OptionsPath(home)));

@@ -180,8 +180,8 @@ struct Printer {
             os << "H texture_load " << Quote(h->texture_load.name) << " " << Quote(h->texture_load.path)
                << " " << Num(h->texture_load.priority);
             break;
-        case MOXMHTypeColorSpecification: {
-            const MOXMHColor &c = h->color_spec;
+        case MOXMHTypeColor: {
+            const MOXMHColor &c = h->color;
             os << "H color " << Quote(c.name) << " a=" << Num(c.a) << " r=" << Num(c.r) << " g=" << Num(c.g)
                << " b=" << Num(c.b) << " amb=" << Num(c.ambient) << " dif=" << Num(c.diffuse)
                << " spe=" << Num(c.specular) << " shi=" << Num(c.shininess) << " emi=" << Num(c.emission);

@@ -32,13 +32,13 @@ struct Program {
   std::optional<kovtest::KovProcess> proc;
 
   void Start() {
-    kovtest::RunSpec spec;
-    spec.env["HOME"] = home.path();
-    spec.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
-    spec.env["ALSOFT_DRIVERS"] = std::string("null");
-    spec.cwd = cwd.path();
-    spec.timeout_ms = static_cast<int>(std::chrono::milliseconds(kWait).count());
-    proc.emplace(spec);
+    kovtest::RunSetup setup;
+    setup.env["HOME"] = home.path();
+    setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
+    setup.env["ALSOFT_DRIVERS"] = std::string("null");
+    setup.cwd = cwd.path();
+    setup.timeout_ms = static_cast<int>(std::chrono::milliseconds(kWait).count());
+    proc.emplace(setup);
   }
 
   std::string Output() const { return proc ? proc->Output() : std::string(); }
