@@ -10,9 +10,9 @@
 
 namespace {
 
-void NoTouchDown(SFMRealm*, SFMModel*, void*, double, double) {}
-void NoAirborne(SFMRealm*, SFMModel*, void*) {}
-void NoOverspeed(SFMRealm*, SFMModel*, void*, double, double, double) {}
+void NoTouchDown(SFMRealm *, SFMModel *, void *, double, double) {}
+void NoAirborne(SFMRealm *, SFMModel *, void *) {}
+void NoOverspeed(SFMRealm *, SFMModel *, void *, double, double, double) {}
 
 // Every group defined, as the game pushes its aircraft each pass.
 SFMModel Aircraft(int type, int i) {
@@ -49,8 +49,8 @@ SFMModel Aircraft(int type, int i) {
 
 // A realm of n models of the given kind (-1: alternate helicopters and airplanes).
 struct Fleet {
-  SFMRealm* realm = nullptr;
-  std::vector<SFMModel*> models;
+  SFMRealm *realm = nullptr;
+  std::vector<SFMModel *> models;
   std::vector<SFMModel> start;
 
   Fleet(int kind, int n) {
@@ -61,7 +61,7 @@ struct Fleet {
     for (int i = 0; i < n; i++) {
       const int type = kind >= 0 ? kind : i % 2;
       start.push_back(Aircraft(type, i));
-      SFMModel* m = SFMModelAllocate();
+      SFMModel *m = SFMModelAllocate();
       *m = start.back();
       SFMModelAdd(realm, m);
       models.push_back(m);
@@ -78,13 +78,13 @@ struct Fleet {
 constexpr int kResetEvery = 500;  // passes: 10 simulated seconds at 20 ms
 
 template <int Kind>
-void BM_ForceSteps(benchmark::State& state) {
+void BM_ForceSteps(benchmark::State &state) {
   Fleet fleet(Kind, static_cast<int>(state.range(0)));
   int passes = 0;
   for (auto _ : state) {
     SFMSetTiming(fleet.realm, 20);
     SFMSetTimeCompression(fleet.realm, 1.0);
-    for (SFMModel* m : fleet.models) {
+    for (SFMModel *m : fleet.models) {
       if (SFMForceApplyArtificial(fleet.realm, m)) continue;
       if (SFMForceApplyNatural(fleet.realm, m)) continue;
       SFMForceApplyControl(fleet.realm, m);
@@ -106,13 +106,13 @@ BENCHMARK_TEMPLATE(BM_ForceSteps, kPlane)->RangeMultiplier(16)->Range(1, 4096);
 BENCHMARK_TEMPLATE(BM_ForceSteps, kMixed)->Arg(256);
 
 // Each step alone over a mixed fleet of 256.
-template <int (*Step)(SFMRealm*, SFMModel*)>
-void BM_OneStep(benchmark::State& state) {
+template <int (*Step)(SFMRealm *, SFMModel *)>
+void BM_OneStep(benchmark::State &state) {
   Fleet fleet(-1, static_cast<int>(state.range(0)));
   int passes = 0;
   for (auto _ : state) {
     SFMSetTiming(fleet.realm, 20);
-    for (SFMModel* m : fleet.models) benchmark::DoNotOptimize(Step(fleet.realm, m));
+    for (SFMModel *m : fleet.models) benchmark::DoNotOptimize(Step(fleet.realm, m));
     benchmark::ClobberMemory();
     if (++passes == kResetEvery) {
       passes = 0;

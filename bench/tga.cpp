@@ -29,74 +29,74 @@ constexpr int SIDE = 2048;
 // The benchmark image, written once per run (bottom row first, as most
 // Targa writers do) and removed at exit.
 const std::string &ImagePath() {
-    static const std::string path = [] {
-        char tmpl[] = "/tmp/bench_tga_XXXXXX";
-        const int fd = mkstemp(tmpl);
-        if (fd >= 0) close(fd);
-        std::vector<uint8_t> file(18 + size_t(SIDE) * SIDE * 4);
-        file[2] = 2;
-        file[12] = SIDE & 0xFF;
-        file[13] = SIDE >> 8;
-        file[14] = SIDE & 0xFF;
-        file[15] = SIDE >> 8;
-        file[16] = 32;
-        file[17] = 0x08;  // 8 alpha bits, bottom row first
-        uint32_t seed = 12345;
-        for (size_t i = 18; i < file.size(); i++) {
-            seed = seed * 1664525u + 1013904223u;
-            file[i] = uint8_t(seed >> 24);
-        }
-        FILE *fp = fopen(tmpl, "wb");
-        if (fp) {
-            fwrite(file.data(), 1, file.size(), fp);
-            fclose(fp);
-        }
-        static std::string keep = tmpl;
-        atexit([] { unlink(keep.c_str()); });
-        return std::string(tmpl);
-    }();
-    return path;
+  static const std::string path = [] {
+    char tmpl[] = "/tmp/bench_tga_XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd >= 0) close(fd);
+    std::vector<uint8_t> file(18 + size_t(SIDE) * SIDE * 4);
+    file[2] = 2;
+    file[12] = SIDE & 0xFF;
+    file[13] = SIDE >> 8;
+    file[14] = SIDE & 0xFF;
+    file[15] = SIDE >> 8;
+    file[16] = 32;
+    file[17] = 0x08;  // 8 alpha bits, bottom row first
+    uint32_t seed = 12345;
+    for (size_t i = 18; i < file.size(); i++) {
+      seed = seed * 1664525u + 1013904223u;
+      file[i] = uint8_t(seed >> 24);
+    }
+    FILE *fp = fopen(tmpl, "wb");
+    if (fp) {
+      fwrite(file.data(), 1, file.size(), fp);
+      fclose(fp);
+    }
+    static std::string keep = tmpl;
+    atexit([] { unlink(keep.c_str()); });
+    return std::string(tmpl);
+  }();
+  return path;
 }
 
 void SetBytes(benchmark::State &state) {
-    state.SetBytesProcessed(int64_t(state.iterations()) * SIDE * SIDE * 4);
+  state.SetBytesProcessed(int64_t(state.iterations()) * SIDE * SIDE * 4);
 }
 
 void BM_TgaReadFromFile(benchmark::State &state) {
-    const std::string &path = ImagePath();
-    for (auto _ : state) {
-        TgaData td{};
-        if (TgaReadFromFile(path.c_str(), &td, 32) != TgaSuccess) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(td.data);
-        TgaDestroyData(&td);
-    }
-    SetBytes(state);
+  const std::string &path = ImagePath();
+  for (auto _ : state) {
+    TgaData td{};
+    if (TgaReadFromFile(path.c_str(), &td, 32) != TgaSuccess) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(td.data);
+    TgaDestroyData(&td);
+  }
+  SetBytes(state);
 }
 BENCHMARK(BM_TgaReadFromFile)->Unit(benchmark::kMillisecond);
 
 void BM_TgaReadFromFileFastRGBA(benchmark::State &state) {
-    const std::string &path = ImagePath();
-    for (auto _ : state) {
-        int w = 0, h = 0;
-        uint8_t *rgba = TgaReadFromFileFastRGBA(path.c_str(), &w, &h, 0);
-        if (!rgba) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(rgba);
-        free(rgba);
-    }
-    SetBytes(state);
+  const std::string &path = ImagePath();
+  for (auto _ : state) {
+    int w = 0, h = 0;
+    uint8_t *rgba = TgaReadFromFileFastRGBA(path.c_str(), &w, &h, 0);
+    if (!rgba) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(rgba);
+    free(rgba);
+  }
+  SetBytes(state);
 }
 BENCHMARK(BM_TgaReadFromFileFastRGBA)->Unit(benchmark::kMillisecond);
 
 void BM_StbImageLoad(benchmark::State &state) {
-    const std::string &path = ImagePath();
-    for (auto _ : state) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc *px = stbi_load(path.c_str(), &w, &h, &n, 4);
-        if (!px) state.SkipWithError("stb_image failed");
-        benchmark::DoNotOptimize(px);
-        stbi_image_free(px);
-    }
-    SetBytes(state);
+  const std::string &path = ImagePath();
+  for (auto _ : state) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc *px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!px) state.SkipWithError("stb_image failed");
+    benchmark::DoNotOptimize(px);
+    stbi_image_free(px);
+  }
+  SetBytes(state);
 }
 BENCHMARK(BM_StbImageLoad)->Unit(benchmark::kMillisecond);
 

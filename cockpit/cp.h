@@ -15,10 +15,10 @@ struct CPIns;
 
 // Lighting slots of CPValues.lighting; they pick the instruments' colour sets.
 enum CPLighting {
-    CPLightingNormal = 0,
-    CPLightingDim = 1,
-    CPLightingDark = 2,
-    CPLightingLighted = 3
+  CPLightingNormal = 0,
+  CPLightingDim = 1,
+  CPLightingDark = 2,
+  CPLightingLighted = 3
 };
 // Number of lighting slots (colour sets per instrument colour).
 constexpr int CP_LIGHTING_SLOTS = 4;
@@ -26,29 +26,29 @@ constexpr int CP_LIGHTING_SLOTS = 4;
 // The block of flight values handed to a panel and its instruments; copied
 // as one unit.
 struct CPValues {
-    uint64_t time;           // milliseconds of the program's clock
-    int32_t reserved_a[3];   // not read by any instrument
-    uint8_t full_screen;     // non-zero draws the panel across the window
-    int32_t lighting;        // CPLighting; other values are clamped to 0..3
-    int32_t reserved_b[4];   // not read by any instrument
-    float heading, pitch, bank;  // radians
-    int32_t reserved_c[4];   // not read by any instrument
+  uint64_t time;               // milliseconds of the program's clock
+  int32_t reserved_a[3];       // not read by any instrument
+  uint8_t full_screen;         // non-zero draws the panel across the window
+  int32_t lighting;            // CPLighting; other values are clamped to 0..3
+  int32_t reserved_b[4];       // not read by any instrument
+  float heading, pitch, bank;  // radians
+  int32_t reserved_c[4];       // not read by any instrument
 };
 
 // A rectangle in window pixels (y downward from the top edge).
 struct CPRect {
-    float x, y, width, height;
+  float x, y, width, height;
 };
 
 struct CP {
-    GWDisplay *display;     // window layer display the panel draws with
-    float position[3];      // x, y, z of the panel's corner in the cockpit frame
-    float direction[3];     // heading, pitch, bank in radians
-    float width, height;    // panel size; position and size are divided by 100 when drawn
-    MOXTexture *texture;    // panel image, owned; may be null
-    CPIns **instruments;    // owned, in order of appending
-    int instrument_count;
-    CPValues values;        // copy of the last values block
+  GWDisplay *display;   // window layer display the panel draws with
+  float position[3];    // x, y, z of the panel's corner in the cockpit frame
+  float direction[3];   // heading, pitch, bank in radians
+  float width, height;  // panel size; position and size are divided by 100 when drawn
+  MOXTexture *texture;  // panel image, owned; may be null
+  CPIns **instruments;  // owned, in order of appending
+  int instrument_count;
+  CPValues values;  // copy of the last values block
 };
 
 // A new panel (width 100, height 10, nothing else set) or null.

@@ -34,250 +34,251 @@ constexpr CPColor DEFAULT_FG[CP_LIGHTING_SLOTS] = {
 constexpr CPColor DEFAULT_TEXT[CP_LIGHTING_SLOTS] = {
     {0.8f, 0.8f, 0.8f}, {0.4f, 0.4f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.8f, 0.3f, 0.0f}};
 
-const char *NameOf(const CPIns *ins) { return ins->name != nullptr ? ins->name : "(null)"; }
+const char *NameOf(const CPIns *ins) {
+  return ins->name != nullptr ? ins->name : "(null)";
+}
 
 GWDisplay *OwnerDisplay(const CPIns *ins) {
-    return ins->owner != nullptr ? ins->owner->display : nullptr;
+  return ins->owner != nullptr ? ins->owner->display : nullptr;
 }
 
 // Replaces *slot with the RGBA Targa image at path (none for a null or empty path).
 void ReplaceImage(MOXTexture **slot, const char *path, const char *name) {
-    MOXTextureDestroy(*slot);
-    *slot = nullptr;
-    if (path != nullptr && *path != '\0')
-        *slot = MOXTextureLoadFromFile2DPreempt(path, name, MOXTextureFormatRGBA);
+  MOXTextureDestroy(*slot);
+  *slot = nullptr;
+  if (path != nullptr && *path != '\0')
+    *slot = MOXTextureLoadFromFile2DPreempt(path, name, MOXTextureFormatRGBA);
 }
 
 // White selects the face; black stands for a missing one.
 void SelectFaceOrBlack(const CPIns *ins) {
-    if (ins->face_texture != nullptr) {
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        MOXTextureSelect(ins->face_texture);
-    } else {
-        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        MOXTextureSelect(nullptr);
-    }
+  if (ins->face_texture != nullptr) {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    MOXTextureSelect(ins->face_texture);
+  } else {
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    MOXTextureSelect(nullptr);
+  }
 }
 
 }  // namespace
 
 CPIns *CPInsNew(int size, CP *cp, int type, const char *name) {
-    const int base = int(sizeof(CPIns));
-    if (size < base) {
-        fprintf(stderr, "CPInsNew(): Error: Instrument \"%s\" size %i is less than required size %i.\n",
-                name != nullptr ? name : "(null)", size, base);
-        return nullptr;
+  const int base = int(sizeof(CPIns));
+  if (size < base) {
+    fprintf(stderr, "CPInsNew(): Error: Instrument \"%s\" size %i is less than required size %i.\n",
+            name != nullptr ? name : "(null)", size, base);
+    return nullptr;
+  }
+  CPIns *ins = static_cast<CPIns *>(calloc(1, size_t(size)));
+  if (ins == nullptr) return nullptr;
+  ins->type = type;
+  ins->owner = cp;
+  if (name != nullptr) {
+    ins->name = strdup(name);
+    if (ins->name == nullptr) {
+      free(ins);
+      return nullptr;
     }
-    CPIns *ins = static_cast<CPIns *>(calloc(1, size_t(size)));
-    if (ins == nullptr) return nullptr;
-    ins->type = type;
-    ins->owner = cp;
-    if (name != nullptr) {
-        ins->name = strdup(name);
-        if (ins->name == nullptr) {
-            free(ins);
-            return nullptr;
-        }
-    }
-    ins->texture_width = CP_INS_DEFAULT_RESOLUTION;
-    ins->texture_height = CP_INS_DEFAULT_RESOLUTION;
-    std::copy(std::begin(DEFAULT_BG), std::end(DEFAULT_BG), ins->color_bg);
-    std::copy(std::begin(DEFAULT_FG), std::end(DEFAULT_FG), ins->color_fg);
-    std::copy(std::begin(DEFAULT_TEXT), std::end(DEFAULT_TEXT), ins->color_text);
-    return ins;
+  }
+  ins->texture_width = CP_INS_DEFAULT_RESOLUTION;
+  ins->texture_height = CP_INS_DEFAULT_RESOLUTION;
+  std::copy(std::begin(DEFAULT_BG), std::end(DEFAULT_BG), ins->color_bg);
+  std::copy(std::begin(DEFAULT_FG), std::end(DEFAULT_FG), ins->color_fg);
+  std::copy(std::begin(DEFAULT_TEXT), std::end(DEFAULT_TEXT), ins->color_text);
+  return ins;
 }
 
 void CPInsDelete(CPIns *ins) {
-    if (ins == nullptr) return;
-    if (ins->delete_.func != nullptr)
-        ins->delete_.func(ins, ins->delete_.data);
-    else if (ins->type != CPInsTypeInstrument)
-        fprintf(stderr, "CPInsDelete(): Warning: Instrument \"%s\": \"delete\" function not set.\n",
-                NameOf(ins));
-    MOXTextureDestroy(ins->bg_texture);
-    MOXTextureDestroy(ins->fg_texture);
-    MOXTextureDestroy(ins->face_texture);
-    free(ins->name);
-    free(ins);
+  if (ins == nullptr) return;
+  if (ins->delete_.func != nullptr)
+    ins->delete_.func(ins, ins->delete_.data);
+  else if (ins->type != CPInsTypeInstrument)
+    fprintf(stderr, "CPInsDelete(): Warning: Instrument \"%s\": \"delete\" function not set.\n",
+            NameOf(ins));
+  MOXTextureDestroy(ins->bg_texture);
+  MOXTextureDestroy(ins->fg_texture);
+  MOXTextureDestroy(ins->face_texture);
+  free(ins->name);
+  free(ins);
 }
 
 void CPInsSetName(CPIns *ins, const char *name) {
-    if (ins == nullptr) return;
-    free(ins->name);
-    ins->name = name != nullptr ? strdup(name) : nullptr;
+  if (ins == nullptr) return;
+  free(ins->name);
+  ins->name = name != nullptr ? strdup(name) : nullptr;
 }
 
 void CPInsSetPosition(CPIns *ins, float x, float y) {
-    if (ins == nullptr) return;
-    ins->x = x;
-    ins->y = y;
+  if (ins == nullptr) return;
+  ins->x = x;
+  ins->y = y;
 }
 
 void CPInsSetSize(CPIns *ins, float width, float height) {
-    if (ins == nullptr) return;
-    ins->width = width;
-    ins->height = height;
+  if (ins == nullptr) return;
+  ins->width = width;
+  ins->height = height;
 }
 
 void CPInsSetTextureBG(CPIns *ins, const char *path) {
-    if (ins != nullptr) ReplaceImage(&ins->bg_texture, path, BG_TEXTURE_NAME);
+  if (ins != nullptr) ReplaceImage(&ins->bg_texture, path, BG_TEXTURE_NAME);
 }
 
 void CPInsSetTextureFG(CPIns *ins, const char *path) {
-    if (ins != nullptr) ReplaceImage(&ins->fg_texture, path, FG_TEXTURE_NAME);
+  if (ins != nullptr) ReplaceImage(&ins->fg_texture, path, FG_TEXTURE_NAME);
 }
 
 void CPInsSetResolution(CPIns *ins, int width, int height) {
-    if (ins == nullptr) return;
-    if (width == ins->texture_width && height == ins->texture_height) return;
-    ins->texture_width = width;
-    ins->texture_height = height;
-    MOXTextureDestroy(ins->face_texture);
-    ins->face_texture = nullptr;
-    if (width <= 0 || height <= 0) return;
+  if (ins == nullptr) return;
+  if (width == ins->texture_width && height == ins->texture_height) return;
+  ins->texture_width = width;
+  ins->texture_height = height;
+  MOXTextureDestroy(ins->face_texture);
+  ins->face_texture = nullptr;
+  if (width <= 0 || height <= 0) return;
 
-    // A blank face; calloc checks the size product itself.
-    void *pixels = calloc(size_t(width) * size_t(height), FACE_TEXEL_BYTES);
-    if (pixels == nullptr) return;
-    ins->face_texture = MOXTextureLoadFromData2D(pixels, nullptr, width, height,
-                                                 TEXTURE_UNUSED_ARG, MOXTextureFormatRGBA,
-                                                 nullptr, nullptr);
-    free(pixels);
-    MOXTexturePriority(ins->face_texture, FACE_PRIORITY);
+  // A blank face; calloc checks the size product itself.
+  void *pixels = calloc(size_t(width) * size_t(height), FACE_TEXEL_BYTES);
+  if (pixels == nullptr) return;
+  ins->face_texture = MOXTextureLoadFromData2D(pixels, nullptr, width, height, TEXTURE_UNUSED_ARG,
+                                               MOXTextureFormatRGBA, nullptr, nullptr);
+  free(pixels);
+  MOXTexturePriority(ins->face_texture, FACE_PRIORITY);
 }
 
 void CPInsSetUpdateInt(CPIns *ins, uint64_t interval) {
-    if (ins != nullptr) ins->update_interval = interval;
+  if (ins != nullptr) ins->update_interval = interval;
 }
 
 void CPInsSetFunction(CPIns *ins, const char *slot, CPInsFunction func, void *data) {
-    if (ins == nullptr || slot == nullptr) return;
-    if (strcasecmp(slot, "values_changed") == 0) {
-        ins->values_changed.func = reinterpret_cast<CPInsValuesChangedFunc>(func);
-        ins->values_changed.data = data;
-    } else if (strcasecmp(slot, "manage") == 0) {
-        ins->manage.func = reinterpret_cast<CPInsManageFunc>(func);
-        ins->manage.data = data;
-    } else if (strcasecmp(slot, "reset_timmers") == 0) {
-        ins->reset_timmers.func = reinterpret_cast<CPInsResetTimmersFunc>(func);
-        ins->reset_timmers.data = data;
-    } else if (strcasecmp(slot, "delete") == 0) {
-        ins->delete_.func = reinterpret_cast<CPInsDeleteFunc>(func);
-        ins->delete_.data = data;
-    } else {
-        fprintf(stderr, "CPInsSetFunction(): Warning: Instrument \"%s\": Unsupported function \"%s\".",
-                NameOf(ins), slot);
-    }
+  if (ins == nullptr || slot == nullptr) return;
+  if (strcasecmp(slot, "values_changed") == 0) {
+    ins->values_changed.func = reinterpret_cast<CPInsValuesChangedFunc>(func);
+    ins->values_changed.data = data;
+  } else if (strcasecmp(slot, "manage") == 0) {
+    ins->manage.func = reinterpret_cast<CPInsManageFunc>(func);
+    ins->manage.data = data;
+  } else if (strcasecmp(slot, "reset_timmers") == 0) {
+    ins->reset_timmers.func = reinterpret_cast<CPInsResetTimmersFunc>(func);
+    ins->reset_timmers.data = data;
+  } else if (strcasecmp(slot, "delete") == 0) {
+    ins->delete_.func = reinterpret_cast<CPInsDeleteFunc>(func);
+    ins->delete_.data = data;
+  } else {
+    fprintf(stderr, "CPInsSetFunction(): Warning: Instrument \"%s\": Unsupported function \"%s\".",
+            NameOf(ins), slot);
+  }
 }
 
 void CPInsResetTimmers(CPIns *ins, uint64_t time) {
-    if (ins == nullptr) return;
-    ins->reset_time = time;
-    if (ins->reset_timmers.func != nullptr)
-        ins->reset_timmers.func(ins, time, ins->reset_timmers.data);
+  if (ins == nullptr) return;
+  ins->reset_time = time;
+  if (ins->reset_timmers.func != nullptr)
+    ins->reset_timmers.func(ins, time, ins->reset_timmers.data);
 }
 
 void CPInsManage(CPIns *ins, uint64_t time) {
-    if (ins == nullptr || time == 0 || ins->manage.func == nullptr) return;
-    ins->manage.func(ins, time, ins->manage.data);
+  if (ins == nullptr || time == 0 || ins->manage.func == nullptr) return;
+  ins->manage.func(ins, time, ins->manage.data);
 }
 
 void CPInsChangeValues(CPIns *ins, const CPValues *values) {
-    if (ins == nullptr || values == nullptr || ins->values_changed.func == nullptr) return;
-    GWDisplay *display = OwnerDisplay(ins);
-    const int w = ins->texture_width, h = ins->texture_height;
-    if (display == nullptr || w <= 1 || h <= 0) return;
+  if (ins == nullptr || values == nullptr || ins->values_changed.func == nullptr) return;
+  GWDisplay *display = OwnerDisplay(ins);
+  const int w = ins->texture_width, h = ins->texture_height;
+  if (display == nullptr || w <= 1 || h <= 0) return;
 
-    // The face is drawn in the window's lower left corner, y upward, and
-    // copied into the face texture by the slot's realize step.
-    glViewport(0, 0, w, h);
-    CPGLSetUp(display);
-    const float top = h > 2 ? float(h - 1) : 1.0f;
-    GWOrtho2DCoord(display, 0.0f, float(w - 1), top, 0.0f);
-    ins->values_changed.func(ins, values, ins->values_changed.data);
+  // The face is drawn in the window's lower left corner, y upward, and
+  // copied into the face texture by the slot's realize step.
+  glViewport(0, 0, w, h);
+  CPGLSetUp(display);
+  const float top = h > 2 ? float(h - 1) : 1.0f;
+  GWOrtho2DCoord(display, 0.0f, float(w - 1), top, 0.0f);
+  ins->values_changed.func(ins, values, ins->values_changed.data);
 }
 
 void CPInsRealizeTexture(CPIns *ins) {
-    if (ins == nullptr) return;
-    GWDisplay *display = OwnerDisplay(ins);
-    if (display == nullptr) return;
-    const int w = ins->texture_width, h = ins->texture_height;
-    if (ins->face_texture == nullptr) {
-        CPInsSetResolution(ins, 0, 0);
-        CPInsSetResolution(ins, w, h);
-        if (ins->face_texture == nullptr) return;
-    }
-    if (ins->face_texture->width != w || ins->face_texture->height != h) return;
+  if (ins == nullptr) return;
+  GWDisplay *display = OwnerDisplay(ins);
+  if (display == nullptr) return;
+  const int w = ins->texture_width, h = ins->texture_height;
+  if (ins->face_texture == nullptr) {
+    CPInsSetResolution(ins, 0, 0);
+    CPInsSetResolution(ins, w, h);
+    if (ins->face_texture == nullptr) return;
+  }
+  if (ins->face_texture->width != w || ins->face_texture->height != h) return;
 
-    StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
-    MOXTextureSelect(ins->face_texture);
-    glReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+  StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
+  MOXTextureSelect(ins->face_texture);
+  glReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
 }
 
 void CPInsDrawQuad(float w, float h) {
-    glBegin(GL_QUADS);
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, h);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(w, 0.0f, h);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(w, 0.0f, 0.0f);
-    glEnd();
+  glBegin(GL_QUADS);
+  glNormal3f(0.0f, 1.0f, 0.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex3f(0.0f, 0.0f, 0.0f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(0.0f, 0.0f, h);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex3f(w, 0.0f, h);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex3f(w, 0.0f, 0.0f);
+  glEnd();
 }
 
 void CPInsDraw(CPIns *ins) {
-    if (ins == nullptr || OwnerDisplay(ins) == nullptr) return;
-    const float pw = ins->owner->width, ph = ins->owner->height;
-    const float w = pw * ins->width / UNITS_PER_GL, h = ph * ins->height / UNITS_PER_GL;
-    glPushMatrix();
-    glTranslatef(pw * ins->x / UNITS_PER_GL, 0.0f, ph * ins->y / UNITS_PER_GL);
-    SelectFaceOrBlack(ins);
-    CPInsDrawQuad(w, h);
-    glPopMatrix();
+  if (ins == nullptr || OwnerDisplay(ins) == nullptr) return;
+  const float pw = ins->owner->width, ph = ins->owner->height;
+  const float w = pw * ins->width / UNITS_PER_GL, h = ph * ins->height / UNITS_PER_GL;
+  glPushMatrix();
+  glTranslatef(pw * ins->x / UNITS_PER_GL, 0.0f, ph * ins->y / UNITS_PER_GL);
+  SelectFaceOrBlack(ins);
+  CPInsDrawQuad(w, h);
+  glPopMatrix();
 }
 
 void CPInsDrawFullScreen(CPIns *ins, const CPRect *r) {
-    if (ins == nullptr || r == nullptr || OwnerDisplay(ins) == nullptr) return;
-    const float fx = r->x + ins->x * r->width, fy = r->y + ins->y * r->height;
-    const float fw = r->width * ins->width, fh = r->height * ins->height;
-    SelectFaceOrBlack(ins);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(fx, fy);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(fx, fy + fh);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(fx + fw, fy + fh);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(fx + fw, fy);
-    glEnd();
+  if (ins == nullptr || r == nullptr || OwnerDisplay(ins) == nullptr) return;
+  const float fx = r->x + ins->x * r->width, fy = r->y + ins->y * r->height;
+  const float fw = r->width * ins->width, fh = r->height * ins->height;
+  SelectFaceOrBlack(ins);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(fx, fy);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(fx, fy + fh);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(fx + fw, fy + fh);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(fx + fw, fy);
+  glEnd();
 }
 
 int CPInsLightingSlot(const CPValues *values) {
-    if (values == nullptr) return CPLightingNormal;
-    return std::clamp(values->lighting, int32_t(CPLightingNormal), int32_t(CPLightingLighted));
+  if (values == nullptr) return CPLightingNormal;
+  return std::clamp(values->lighting, int32_t(CPLightingNormal), int32_t(CPLightingLighted));
 }
 
 void CPInsDrawImageOverFace(CPIns *ins, const MOXTexture *image) {
-    if (ins == nullptr || image == nullptr) return;
-    GWDisplay *display = OwnerDisplay(ins);
-    if (display == nullptr) return;
-    const float w = float(ins->texture_width), h = float(ins->texture_height);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
-    MOXTextureSelect(image);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, h);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(w, h);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(w, 0.0f);
-    glEnd();
+  if (ins == nullptr || image == nullptr) return;
+  GWDisplay *display = OwnerDisplay(ins);
+  if (display == nullptr) return;
+  const float w = float(ins->texture_width), h = float(ins->texture_height);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
+  MOXTextureSelect(image);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(0.0f, 0.0f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(0.0f, h);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(w, h);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(w, 0.0f);
+  glEnd();
 }

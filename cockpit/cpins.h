@@ -14,17 +14,17 @@ struct MOXTexture;
 
 // Instrument kinds.
 enum CPInsType {
-    CPInsTypeInstrument = 1,          // generic
-    CPInsTypeArtificialHorizon = 12,
-    CPInsTypeAltimeter = 13,
-    CPInsTypeBearing = 15
+  CPInsTypeInstrument = 1,  // generic
+  CPInsTypeArtificialHorizon = 12,
+  CPInsTypeAltimeter = 13,
+  CPInsTypeBearing = 15
 };
 
 // Default face resolution in pixels.
 constexpr int CP_INS_DEFAULT_RESOLUTION = 64;
 
 struct CPColor {
-    float r, g, b;
+  float r, g, b;
 };
 
 // Function slot signatures; the slot's client data comes last.
@@ -36,41 +36,41 @@ typedef void (*CPInsDeleteFunc)(CPIns *ins, void *data);
 typedef void (*CPInsFunction)(void);
 
 struct CPInsValuesChangedSlot {
-    void *data;
-    CPInsValuesChangedFunc func;
+  void *data;
+  CPInsValuesChangedFunc func;
 };
 struct CPInsManageSlot {
-    void *data;
-    CPInsManageFunc func;
+  void *data;
+  CPInsManageFunc func;
 };
 struct CPInsResetTimmersSlot {
-    void *data;
-    CPInsResetTimmersFunc func;
+  void *data;
+  CPInsResetTimmersFunc func;
 };
 struct CPInsDeleteSlot {
-    void *data;
-    CPInsDeleteFunc func;
+  void *data;
+  CPInsDeleteFunc func;
 };
 
 // The base record; every kind's record begins with one.
 struct CPIns {
-    int type;               // CPInsType
-    CP *owner;              // panel the instrument belongs to
-    char *name;             // owned
-    float x, y;             // place as fractions of the panel's width and height
-    float width, height;    // size as fractions of the panel's width and height
-    int texture_width, texture_height;  // face resolution in pixels
-    MOXTexture *face_texture;           // render target, owned; may be null
-    uint64_t reset_time;
-    uint64_t update_interval;           // stored only
-    MOXTexture *bg_texture, *fg_texture;  // owned; may be null
-    CPColor color_bg[CP_LIGHTING_SLOTS];
-    CPColor color_fg[CP_LIGHTING_SLOTS];
-    CPColor color_text[CP_LIGHTING_SLOTS];
-    CPInsValuesChangedSlot values_changed;  // draws the face
-    CPInsManageSlot manage;
-    CPInsResetTimmersSlot reset_timmers;
-    CPInsDeleteSlot delete_;  // "delete"; runs before the record is freed
+  int type;                           // CPInsType
+  CP *owner;                          // panel the instrument belongs to
+  char *name;                         // owned
+  float x, y;                         // place as fractions of the panel's width and height
+  float width, height;                // size as fractions of the panel's width and height
+  int texture_width, texture_height;  // face resolution in pixels
+  MOXTexture *face_texture;           // render target, owned; may be null
+  uint64_t reset_time;
+  uint64_t update_interval;             // stored only
+  MOXTexture *bg_texture, *fg_texture;  // owned; may be null
+  CPColor color_bg[CP_LIGHTING_SLOTS];
+  CPColor color_fg[CP_LIGHTING_SLOTS];
+  CPColor color_text[CP_LIGHTING_SLOTS];
+  CPInsValuesChangedSlot values_changed;  // draws the face
+  CPInsManageSlot manage;
+  CPInsResetTimmersSlot reset_timmers;
+  CPInsDeleteSlot delete_;  // "delete"; runs before the record is freed
 };
 
 // A zeroed record of size bytes (at least sizeof(CPIns)) with type, owner, a

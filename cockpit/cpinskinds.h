@@ -7,20 +7,20 @@
 #include "cockpit/cpins.h"
 
 struct CPInsHorizon {
-    CPIns ins;
-    int degrees_visible;       // pitch range shown on the face
-    float bank_notch_radius;   // fraction of half the face height
+  CPIns ins;
+  int degrees_visible;      // pitch range shown on the face
+  float bank_notch_radius;  // fraction of half the face height
 };
 
 struct CPInsAltimeter {
-    CPIns ins;
+  CPIns ins;
 };
 
 struct CPInsBearing {
-    CPIns ins;
-    float heading;          // last heading drawn, radians
-    float mag_vel_decel;    // radians; stored only
-    float heading_offset;   // radians added to the heading drawn
+  CPIns ins;
+  float heading;         // last heading drawn, radians
+  float mag_vel_decel;   // radians; stored only
+  float heading_offset;  // radians added to the heading drawn
 };
 
 // New instruments of the kinds, or null.

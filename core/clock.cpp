@@ -20,11 +20,15 @@ constexpr std::size_t kTimeOfDayStringLen = 80;
 constexpr std::size_t kDeltaTimeStringLen = 256;
 constexpr float kRandScale = 1.0f / 2147483648.0f;  // 2^-31
 
-int DefaultClockSource(struct timeval *tv) { return gettimeofday(tv, nullptr); }
+int DefaultClockSource(struct timeval *tv) {
+  return gettimeofday(tv, nullptr);
+}
 
 KOVClockSource clock_source = DefaultClockSource;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The text's first word (up to a blank, tab or the end), cut at kMaxWordLen.
 void FirstWord(const char *s, char *word) {
@@ -43,7 +47,9 @@ long LeadingInt(const char *s) {
                     static_cast<long>(INT_MAX));
 }
 
-const char *Plural(long n) { return n == 1 ? "" : "s"; }
+const char *Plural(long n) {
+  return n == 1 ? "" : "s";
+}
 
 // Shared body of the latitude and longitude parsers; neg_letter is the
 // (upper-case) letter that marks the southern or western half.
@@ -55,9 +61,8 @@ int ParseDMS(const char *s, float *dms, char neg_letter) {
   char word[kMaxWordLen + 1];
   FirstWord(s, word);
   const char *apostrophe = std::strchr(word, '\'');
-  const bool negative_half =
-      std::strchr(word, neg_letter) != nullptr ||
-      std::strchr(word, neg_letter - 'A' + 'a') != nullptr;
+  const bool negative_half = std::strchr(word, neg_letter) != nullptr ||
+                             std::strchr(word, neg_letter - 'A' + 'a') != nullptr;
 
   double value;
   if (apostrophe == nullptr) {
@@ -99,9 +104,13 @@ long KOVGetCurMilliTime() {
          static_cast<long>(tv.tv_usec) / 1000;
 }
 
-int KOVRandom() { return std::rand(); }
+int KOVRandom() {
+  return std::rand();
+}
 
-float KOVRandomCoeff() { return static_cast<float>(std::rand()) * kRandScale; }
+float KOVRandomCoeff() {
+  return static_cast<float>(std::rand()) * kRandScale;
+}
 
 int KOVParseTimeOfDay(const char *s, int *h, int *m, int *sec) {
   if (h != nullptr) *h = 0;
@@ -129,9 +138,13 @@ int KOVParseTimeOfDay(const char *s, int *h, int *m, int *sec) {
   return 0;
 }
 
-int KOVParseLatitudeDMS(const char *s, float *dms) { return ParseDMS(s, dms, 'S'); }
+int KOVParseLatitudeDMS(const char *s, float *dms) {
+  return ParseDMS(s, dms, 'S');
+}
 
-int KOVParseLongitudeDMS(const char *s, float *dms) { return ParseDMS(s, dms, 'W'); }
+int KOVParseLongitudeDMS(const char *s, float *dms) {
+  return ParseDMS(s, dms, 'W');
+}
 
 char *KOVTimeOfDayString(KOVCore * /*core*/, float t) {
   static char buf[kTimeOfDayStringLen];

@@ -72,9 +72,9 @@ const char *const kVersionWords[] = {"--version", "-version", nullptr};
 const char *const kConfigWords[] = {"--config", "-config", "--rcfile", "-rcfile", "-f", nullptr};
 const char *const kControlWords[] = {"--control", "-control", "-c", nullptr};
 const char *const kSoftwareWords[] = {
-    "--software_rendering", "-software_rendering", "--software-rendering", "-software-rendering",
-    "--softwarerendering",  "-softwarerendering",  "--software",           "-software",
-    nullptr};
+    "--software_rendering", "-software_rendering", "--software-rendering",
+    "-software-rendering",  "--softwarerendering", "-softwarerendering",
+    "--software",           "-software",           nullptr};
 const char *const kFullMenuRedrawWords[] = {"--full_menu_redraw", "--full-menu-redraw",
                                             "-full_menu_redraw", "-full-menu-redraw", nullptr};
 const char *const kDisplayWords[] = {"--display", "-display", "--dpy", "-dpy", nullptr};
@@ -84,14 +84,14 @@ const char *const kWindowWords[] = {"--window", "-window", nullptr};
 const char *const kNoKeyRepeatWords[] = {"--no-keyrepeat", "--no-autorepeat", nullptr};
 const char *const kFontWords[] = {"--font", "-font", "--fn", "-fn", nullptr};
 const char *const kGeometryWords[] = {"--geometry", "-geometry", nullptr};
-const char *const kAspectOffsetWords[] = {"--aspect_offset", "-aspect_offset", "--aspect-offset",
-                                          "-aspect-offset",  "--aspectoffset",  "-aspectoffset",
-                                          nullptr};
+const char *const kAspectOffsetWords[] = {
+    "--aspect_offset", "-aspect_offset", "--aspect-offset", "-aspect-offset", "--aspectoffset",
+    "-aspectoffset",   nullptr};
 const char *const kRecorderWords[] = {"--recorder", "-recorder", nullptr};
 const char *const kNoSoundWords[] = {"--no_sound", "--nosound", "-no_sound", "-nosound", nullptr};
-const char *const kNoMenuBgWords[] = {"--nomenubackgrounds", "--nomenubackground", "--nomenubkg",
-                                      "--nomenubg",          "-nomenubackgrounds", "-nomenubackground",
-                                      "-nomenubkg",          "-nomenubg",          nullptr};
+const char *const kNoMenuBgWords[] = {
+    "--nomenubackgrounds", "--nomenubackground", "--nomenubkg", "--nomenubg", "-nomenubackgrounds",
+    "-nomenubackground",   "-nomenubkg",         "-nomenubg",   nullptr};
 
 bool IsWord(const char *arg, const char *const *words) {
   for (; *words != nullptr; words++) {
@@ -133,8 +133,8 @@ float ParseAspectOffset(const char *value) {
 }
 
 bool TakesValue(const char *arg) {
-  return IsWord(arg, kConfigWords) || IsWord(arg, kControlWords) ||
-         IsWord(arg, kDisplayWords) || IsWord(arg, kFontWords) || IsWord(arg, kGeometryWords) ||
+  return IsWord(arg, kConfigWords) || IsWord(arg, kControlWords) || IsWord(arg, kDisplayWords) ||
+         IsWord(arg, kFontWords) || IsWord(arg, kGeometryWords) ||
          IsWord(arg, kAspectOffsetWords) || IsWord(arg, kRecorderWords);
 }
 
@@ -196,15 +196,16 @@ std::string DefaultGeometry(const KOVOptions *opt) {
 
 }  // namespace
 
-void KOVPrintUsage() { printf("%s\n", kUsageText); }
+void KOVPrintUsage() {
+  printf("%s\n", kUsageText);
+}
 
 void KOVPrintVersion() {
   printf("%s Version %i.%i.%i\n%s", KOVProgramName, KOVVersionMajor, KOVVersionMinor,
          KOVVersionRelease, kVersionNotice);
 }
 
-int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt,
-                        KOVCmdLine *cl) {
+int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt, KOVCmdLine *cl) {
   for (int i = 1; i < argc; i++) {
     const char *arg = argv[i];
     if (arg == nullptr) continue;

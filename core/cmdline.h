@@ -37,8 +37,7 @@ enum KOVCmdLineResult : int {
 
 // Parses argv[1..] into the options record, options_file (--config, relative
 // to cwd) and *cl.
-int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt,
-                        KOVCmdLine *cl);
+int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt, KOVCmdLine *cl);
 
 // The argument list for GWInit (heap strings, free with strlistfree); may set
 // the options' last_full_screen. Null when memory runs out.

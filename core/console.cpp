@@ -96,9 +96,13 @@ Fields Split(const char *s, char c) {
   return Fields(l, n);
 }
 
-const char *Plural(long n) { return n == 1 ? "" : "s"; }
+const char *Plural(long n) {
+  return n == 1 ? "" : "s";
+}
 
-long Len(const char *s) { return s != nullptr ? static_cast<long>(strlen(s)) : 0; }
+long Len(const char *s) {
+  return s != nullptr ? static_cast<long>(strlen(s)) : 0;
+}
 
 // "name=value" split at "=": both parts present (possibly empty), trimmed.
 // false when there are fewer than two fields.
@@ -132,9 +136,8 @@ void KOVCmdTextInputCB(const char *text, void *data) {
     args = "";
   }
 
-  for (const KOVCommandEntry *e = KOVCmdTable; e->command != nullptr && *e->command != '\0' &&
-                                               e->func != nullptr;
-       e++) {
+  for (const KOVCommandEntry *e = KOVCmdTable;
+       e->command != nullptr && *e->command != '\0' && e->func != nullptr; e++) {
     if (strcasecmp(e->command, word.c_str()) == 0) {
       e->func(core, args, KOVCmdFlagVerbose);
       return;
@@ -209,15 +212,9 @@ void KOVCmdSmoke(KOVCore *core, const char *args, int flags) {
                         static_cast<float>(atof(w[2].c_str()))};
   const char *tex;
   switch (atoi(w[3].c_str())) {
-    case 1:
-      tex = "kov_smoke_medium";
-      break;
-    case 2:
-      tex = "kov_smoke_dark";
-      break;
-    default:
-      tex = "kov_smoke_light";
-      break;
+    case 1: tex = "kov_smoke_medium"; break;
+    case 2: tex = "kov_smoke_dark"; break;
+    default: tex = "kov_smoke_light"; break;
   }
   const float size = AtLeastOne(w[4]);
   constexpr float kStartRadiusCoeff = 0.25f;
@@ -225,8 +222,8 @@ void KOVCmdSmoke(KOVCore *core, const char *args, int flags) {
   constexpr int kPuffs = 5;
   constexpr long kRespawnMs = 1000;
   const int n = SmokeCreate(core->scene, &core->objects, &core->total_objects, KOVSmokeTypeTrail,
-                            pos, nullptr, size * kStartRadiusCoeff, size, kDerivedGrowth, 1,
-                            kPuffs, kRespawnMs, tex, -1, 0);
+                            pos, nullptr, size * kStartRadiusCoeff, size, kDerivedGrowth, 1, kPuffs,
+                            kRespawnMs, tex, -1, 0);
   Say(core, flags, "Created smoke object #%i.", n);
 }
 
@@ -240,8 +237,8 @@ struct NamedTime {
 };
 
 constexpr NamedTime kNamedTimes[] = {
-    {"day", 43200.0f},  {"noon", 43200.0f},    {"dawn", 23400.0f},  {"morning", 23400.0f},
-    {"dusk", 63000.0f}, {"evening", 63000.0f}, {"night", 0.0f},     {"midnight", 0.0f},
+    {"day", 43200.0f},  {"noon", 43200.0f},    {"dawn", 23400.0f}, {"morning", 23400.0f},
+    {"dusk", 63000.0f}, {"evening", 63000.0f}, {"night", 0.0f},    {"midnight", 0.0f},
 };
 
 }  // namespace
@@ -295,8 +292,7 @@ namespace {
 
 long SoundSourcesBytes(KOVSoundSource **list, int total) {
   long bytes = 0;
-  for (int i = 0; i < total && list != nullptr; i++)
-    bytes += KOVMemoryStatSoundSource(list[i]) + 8;
+  for (int i = 0; i < total && list != nullptr; i++) bytes += KOVMemoryStatSoundSource(list[i]) + 8;
   return bytes;
 }
 
@@ -357,8 +353,7 @@ void KOVMemoryStat(KOVCore *core, KOVScene *scene, KOVObject **objects, int tota
     for (int i = 0; i < scene->total_visual_models && scene->visual_models != nullptr; i++) {
       const KOVVisualModel *m = scene->visual_models[i];
       if (m == nullptr) continue;
-      stats->model += Len(m->file_name) + Len(m->model_name) +
-                      static_cast<long>(m->mem_used) + 48;
+      stats->model += Len(m->file_name) + Len(m->model_name) + static_cast<long>(m->mem_used) + 48;
     }
     stats->models = scene->total_visual_models;
 
@@ -484,8 +479,7 @@ const OptEntry kOptions[] = {
     IntOpt("celestial_objects", OptKind::Switch, &KOVOptions::celestial_objects),
     FloatOpt("gl_polygon_offset_factor", OptKind::Float, &KOVOptions::gl_polygon_offset_factor),
     FloatOpt("gl_polygon_offset", OptKind::Float, &KOVOptions::gl_polygon_offset_factor),
-    ChoiceOpt("gl_shade_model", OptKind::Choice, &KOVOptions::gl_shade_model,
-              kShadeModelChoices),
+    ChoiceOpt("gl_shade_model", OptKind::Choice, &KOVOptions::gl_shade_model, kShadeModelChoices),
     IntOpt("visibility_max", OptKind::Visibility, &KOVOptions::visibility_max),
     FloatOpt("graphics_acceleration", OptKind::Coeff, &KOVOptions::graphics_acceleration),
     IntOpt("engine_sounds", OptKind::SoundSwitch, &KOVOptions::engine_sounds),
@@ -519,7 +513,9 @@ std::string FloatReply(float v) {
   return buf;
 }
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float Clamp01(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 // Stores the value of the first row whose word equals v (or of the last row)
 // and gives its reply.
@@ -559,8 +555,8 @@ std::string ApplyOption(KOVCore *core, const OptEntry &e, const char *v) {
       o.*e.float_field = Clamp01(static_cast<float>(atof(v)));
       return FloatReply(o.*e.float_field);
     case OptKind::Visibility: {
-      const float step = (static_cast<float>(atof(v)) - kVisibilityMilesPerStep) /
-                         kVisibilityMilesPerStep;
+      const float step =
+          (static_cast<float>(atof(v)) - kVisibilityMilesPerStep) / kVisibilityMilesPerStep;
       int value;
       if (!(step > 0.0f))
         value = 0;
@@ -570,8 +566,8 @@ std::string ApplyOption(KOVCore *core, const OptEntry &e, const char *v) {
         value = static_cast<int>(step);
       o.*e.int_field = value;
       char buf[64];
-      snprintf(buf, sizeof(buf), "%i %s",
-               static_cast<int>(kVisibilityMilesPerStep) * (1 + value), "miles");
+      snprintf(buf, sizeof(buf), "%i %s", static_cast<int>(kVisibilityMilesPerStep) * (1 + value),
+               "miles");
       return buf;
     }
     case OptKind::Milliseconds: {
@@ -610,7 +606,9 @@ namespace {
 constexpr const char *kSetUsage = "Usage: set <object>=<parameter>:<value>";
 
 // A value that is not negative: above 0 is taken, anything else gives 0.
-float NotBelowZero(float v) { return v > 0.0f ? v : 0.0f; }
+float NotBelowZero(float v) {
+  return v > 0.0f ? v : 0.0f;
+}
 
 // The new value of a position or angle: "++n" adds n, "--n" subtracts n,
 // anything else sets.
@@ -620,7 +618,9 @@ float RelativeValue(float current, const char *v, float scale) {
   return static_cast<float>(atof(v)) * scale;
 }
 
-float Radians(const char *v) { return static_cast<float>(atof(v) * kDegToRad); }
+float Radians(const char *v) {
+  return static_cast<float>(atof(v) * kDegToRad);
+}
 
 enum class SetResult { Done, NoSuchParameter, Refused };
 
@@ -701,22 +701,16 @@ constexpr AirworthyWord kAirworthyWords[] = {
     {"FLYABLE", KOVAirworthyStateFlyable},
 };
 
-SetResult SetAircraftParm(KOVCore *core, KOVObjAircraft *a, const std::string &parm,
-                          const char *v, int flags) {
+SetResult SetAircraftParm(KOVCore *core, KOVObjAircraft *a, const std::string &parm, const char *v,
+                          int flags) {
   const char *p = parm.c_str();
   const float f = static_cast<float>(atof(v));
   for (const AcField &e : kAircraftFields) {
     if (strcasecmp(p, e.name) != 0) continue;
     switch (e.unit) {
-      case AcUnit::NotBelowZero:
-        a->*e.field = NotBelowZero(f);
-        break;
-      case AcUnit::Any:
-        a->*e.field = f;
-        break;
-      case AcUnit::Degrees:
-        a->*e.field = Radians(v);
-        break;
+      case AcUnit::NotBelowZero: a->*e.field = NotBelowZero(f); break;
+      case AcUnit::Any: a->*e.field = f; break;
+      case AcUnit::Degrees: a->*e.field = Radians(v); break;
     }
     return SetResult::Done;
   }
@@ -800,8 +794,8 @@ void KOVCmdSet(KOVCore *core, const char *args, int flags) {
   if (result == SetResult::Refused) return;
 
   if (obj->obj_name != nullptr)
-    Say(core, flags, "Set object \"%s\" parameter \"%s\" to \"%s\".", obj->obj_name,
-        parm.c_str(), value.c_str());
+    Say(core, flags, "Set object \"%s\" parameter \"%s\" to \"%s\".", obj->obj_name, parm.c_str(),
+        value.c_str());
   else
     Say(core, flags, "Set object #%i parameter \"%s\" to \"%s\".", obj_num, parm.c_str(),
         value.c_str());

@@ -92,7 +92,8 @@ void SetDataDirectories(const std::string &cwd) {
     global = kDefaultGlobalDataDir;
   } else {
     if (!ISPATHABSOLUTE(global)) {
-      fprintf(stderr, "Warning: Environment variable \"%s\" value \"%s\" must be an absolute path.\n",
+      fprintf(stderr,
+              "Warning: Environment variable \"%s\" value \"%s\" must be an absolute path.\n",
               kDataEnvVar, global);
     }
     if (!PathExists(global)) {
@@ -131,8 +132,10 @@ void ReportMissingGlobalData() {
 LocalInstall CheckLocalInstall(const KOVOptions *opt) {
   if (KOVIsInstalledLocal(local_data_dir, options_file)) return LocalInstall::kPresent;
   if (KOVDoInstallLocal(local_data_dir, options_file, opt) != 0) {
-    fprintf(stderr, "Kovrane II was unable to complete the installation of local data files in:\n\n    %s\n",
-            local_data_dir);
+    fprintf(
+        stderr,
+        "Kovrane II was unable to complete the installation of local data files in:\n\n    %s\n",
+        local_data_dir);
     return LocalInstall::kFailed;
   }
   return LocalInstall::kDone;
@@ -177,8 +180,7 @@ void SetFonts(KOVOptions *opt) {
 
 long CurrentWindowId(GWDisplay *display) {
   Window w = 0;
-  GWContextGet(display, GWContextCurrent(display), &w, nullptr, nullptr, nullptr, nullptr,
-               nullptr);
+  GWContextGet(display, GWContextCurrent(display), &w, nullptr, nullptr, nullptr, nullptr, nullptr);
   return static_cast<long>(w);
 }
 
@@ -359,18 +361,14 @@ void KOVHandleSignal(int s) {
   // Only async-signal-safe work here: store the run level, or leave at once
   // without running exit handlers or touching stdio.
   switch (s) {
-    case SIGINT:
-      runlevel = 1;
-      break;
-    case SIGTERM:
-      _exit(0);
+    case SIGINT: runlevel = 1; break;
+    case SIGTERM: _exit(0);
     case SIGSEGV: {
       ssize_t r = write(STDERR_FILENO, kSegvMessage, sizeof(kSegvMessage) - 1);
       (void)r;
       _exit(1);
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -34,7 +34,7 @@ constexpr int KOVVersionRelease = 3;
 constexpr int KOVListFrameImages = 9;  // "images/list%i.tga", 0 to 8
 constexpr int KOVMenuImages = 31;      // buttons, labels, switches ... then 12 map pan images
 constexpr int KOVMenuImageMapPanFirst = 19;
-constexpr int KOVMapIcons = 6;         // helipad, intercept, helicopter, victim, vessel, crash
+constexpr int KOVMapIcons = 6;  // helipad, intercept, helicopter, victim, vessel, crash
 
 // Buffer sizes of the data directories (at most 4095 characters) and of the
 // data file paths (at most 4350 characters).
@@ -62,7 +62,7 @@ struct KOVCore {
   int total_objects;
   KOVMenu **menus;
   int total_menus;
-  int cur_menu;  // -1 while a flight runs
+  int cur_menu;                  // -1 while a flight runs
   KOVImage **list_frame_images;  // malloc'ed array of KOVListFrameImages
   KOVImage *menu_images[KOVMenuImages];
   KOVImage *map_icons[KOVMapIcons];

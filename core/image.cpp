@@ -42,8 +42,7 @@ void PlayEventSound(KOVCore *core, const char *name) {
 // Reads the window rectangle (lower-left corner at column x, row y counted
 // up from the bottom) as RGBA bytes, bottom row first (rows of whole 4-byte
 // pixels need no change of the pack alignment).
-void ReadWindowPixels(GWDisplay *display, int x, int y, int width, int height,
-                      std::uint8_t *rgba) {
+void ReadWindowPixels(GWDisplay *display, int x, int y, int width, int height, std::uint8_t *rgba) {
   glReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
@@ -124,8 +123,8 @@ void KOVImageDraw(GWDisplay *display, KOVImage *image, int x, int y, int width, 
   if (width <= 0 || height <= 0) return;
   // Placed by its top-left corner inside the window, scaled, drawn downwards,
   // pixels of alpha 0.5 or less left out by the alpha test.
-  GWImageDrawFromDataNexus(display, image->data, x, y, width, height, image->width,
-                           image->height, GL_RGBA);
+  GWImageDrawFromDataNexus(display, image->data, x, y, width, height, image->width, image->height,
+                           GL_RGBA);
 }
 
 // ---- Screenshots ---------------------------------------------------------------
@@ -134,8 +133,8 @@ char *KOVScreenShotFindNameBelow(const char *dir, int limit) {
   const std::string base = dir != nullptr ? std::string(dir) : GetWorkingDir("/");
   char name[kShotNameBufSize];
   for (int n = 1; n < limit; n++) {
-    const int len = snprintf(name, sizeof(name), "%s%c%s%i%s", base.c_str(), '/', kShotPrefix, n,
-                             kShotSuffix);
+    const int len =
+        snprintf(name, sizeof(name), "%s%c%s%i%s", base.c_str(), '/', kShotPrefix, n, kShotSuffix);
     // A name that does not fit would be another file's name.
     if (len < 0 || static_cast<size_t>(len) >= sizeof(name)) return nullptr;
     if (!NameTaken(name)) return strdup(name);

@@ -54,8 +54,7 @@ KOVMenu *KOVGetCurrentMenuPtr(KOVCore *core) {
 }
 
 KOVPlayerStat *KOVGetPlayerStatPtr(KOVCore *core, int n) {
-  if (core == nullptr || core->player_stats == nullptr || n < 0 ||
-      n >= core->total_player_stats)
+  if (core == nullptr || core->player_stats == nullptr || n < 0 || n >= core->total_player_stats)
     return nullptr;
   return core->player_stats[n];
 }

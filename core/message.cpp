@@ -18,7 +18,9 @@ namespace {
 // How long message lines and the camera title stay up after they were set.
 constexpr std::int64_t kTextShowMs = 8000;
 
-char *CopyOrNull(const char *text) { return text != nullptr ? strdup(text) : nullptr; }
+char *CopyOrNull(const char *text) {
+  return text != nullptr ? strdup(text) : nullptr;
+}
 
 }  // namespace
 
@@ -137,7 +139,9 @@ const char *GLString(GLenum what) {
   return reinterpret_cast<const char *>(glGetString(what));
 }
 
-char *GLStringCopy(GLenum what) { return CopyOrNull(GLString(what)); }
+char *GLStringCopy(GLenum what) {
+  return CopyOrNull(GLString(what));
+}
 
 }  // namespace
 
@@ -181,9 +185,13 @@ int KOVGetGLVersion(int *major, int *minor, int *release) {
   return KOVParseGLVersionString(version, major, minor, release);
 }
 
-char *KOVGetGLVendorName() { return GLStringCopy(GL_VENDOR); }
+char *KOVGetGLVendorName() {
+  return GLStringCopy(GL_VENDOR);
+}
 
-char *KOVGetGLRendererName() { return GLStringCopy(GL_RENDERER); }
+char *KOVGetGLRendererName() {
+  return GLStringCopy(GL_RENDERER);
+}
 
 char **KOVGelGLExtensionNames(int *total) {
   if (total != nullptr) *total = 0;

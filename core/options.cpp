@@ -59,7 +59,9 @@ float ToFloat(double v) {
   return static_cast<float>(v);
 }
 
-int Switch(double v) { return IntPart(v) != 0 ? 1 : 0; }
+int Switch(double v) {
+  return IntPart(v) != 0 ? 1 : 0;
+}
 
 float Clamp01(double v) {
   if (!(v > 0.0)) return 0.0f;  // also NaN
@@ -68,7 +70,9 @@ float Clamp01(double v) {
 }
 
 // Coefficients of at least 1.
-float AtLeastOne(double v) { return v > 1.0 ? ToFloat(v) : 1.0f; }
+float AtLeastOne(double v) {
+  return v > 1.0 ? ToFloat(v) : 1.0f;
+}
 
 // Intervals and life spans in ms: 0 or less is out of range, warned about and
 // replaced by 1.
@@ -266,7 +270,9 @@ struct LineWriter {
   }
 };
 
-int Bit(int v) { return v ? 1 : 0; }
+int Bit(int v) {
+  return v ? 1 : 0;
+}
 
 void WriteOptions(LineWriter *w, const KOVOptions *o) {
   w->Line("# %s - Options", KOVProgramName);

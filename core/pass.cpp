@@ -86,8 +86,8 @@ bool KOVFlightUnderWay(KOVCore *core) {
 
 // Geometry of the display's current window; false when there is none.
 bool KOVCurrentWindowGeometry(GWDisplay *display, int *x, int *y, int *width, int *height) {
-  return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, x, y, width,
-                      height) == 0;
+  return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, x, y, width, height) ==
+         0;
 }
 
 // Index of the first progress bar of the current menu, or -1.
@@ -183,17 +183,12 @@ void KOVResetTypeDataTimers(KOVObject *obj) {
     case KOVObjTypeAircraft:
       static_cast<KOVObjAircraft *>(obj->obj_data)->engine_on_time = 0;
       break;
-    case KOVObjTypeSmoke:
-      static_cast<KOVObjSmoke *>(obj->obj_data)->respawn_next = 0;
-      break;
-    case KOVObjTypeFire:
-      static_cast<KOVObjFire *>(obj->obj_data)->next_frame_time = 0;
-      break;
+    case KOVObjTypeSmoke: static_cast<KOVObjSmoke *>(obj->obj_data)->respawn_next = 0; break;
+    case KOVObjTypeFire: static_cast<KOVObjFire *>(obj->obj_data)->next_frame_time = 0; break;
     case KOVObjTypeExplosion:
       static_cast<KOVObjExplosion *>(obj->obj_data)->next_frame_time = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -220,35 +215,21 @@ KOVHotKey KOVMatchHotKey(GWKeyCode key, bool ctrl) {
   if (key == GWKeySysReq) return KOVHotKey::ScreenShot;
   if (!ctrl) return KOVHotKey::None;
   switch (key) {
-    case '[':
-      return KOVHotKey::SizeDown;
-    case ']':
-      return KOVHotKey::SizeUp;
-    case 'c':
-      return KOVHotKey::ScreenShot;
-    case GWKeyF11:
-      return KOVHotKey::FullScreen;
-    default:
-      return KOVHotKey::None;
+    case '[': return KOVHotKey::SizeDown;
+    case ']': return KOVHotKey::SizeUp;
+    case 'c': return KOVHotKey::ScreenShot;
+    case GWKeyF11: return KOVHotKey::FullScreen;
+    default: return KOVHotKey::None;
   }
 }
 
 void KOVDoHotKey(KOVCore *core, KOVHotKey hot_key) {
   switch (hot_key) {
-    case KOVHotKey::SizeDown:
-      KOVResolutionDecrease(core->display);
-      break;
-    case KOVHotKey::SizeUp:
-      KOVResolutionIncrease(core->display);
-      break;
-    case KOVHotKey::ScreenShot:
-      KOVScreenShot(core, nullptr, nullptr);
-      break;
-    case KOVHotKey::FullScreen:
-      KOVFullScreen(core);
-      break;
-    case KOVHotKey::None:
-      break;
+    case KOVHotKey::SizeDown: KOVResolutionDecrease(core->display); break;
+    case KOVHotKey::SizeUp: KOVResolutionIncrease(core->display); break;
+    case KOVHotKey::ScreenShot: KOVScreenShot(core, nullptr, nullptr); break;
+    case KOVHotKey::FullScreen: KOVFullScreen(core); break;
+    case KOVHotKey::None: break;
   }
 }
 
@@ -312,8 +293,7 @@ int KOVFullScreenShrunk(KOVCore *core) {
     KOVCurrentWindowGeometry(display, nullptr, nullptr, &w, &h);
     char message[kFullScreenMessageLen];
     std::snprintf(message, sizeof(message), kFullScreenNoModeFormat, w, h);
-    GWOutputMessage(display, GWOutputMessageTypeWarning, kFullScreenFailedTitle, message,
-                    nullptr);
+    GWOutputMessage(display, GWOutputMessageTypeWarning, kFullScreenFailedTitle, message, nullptr);
   }
   return r;
 }
@@ -366,8 +346,7 @@ void KOVKeyBoardCB(void *data, GWKeyCode key, int state, std::uint64_t t) {
     KOVKey(core, key, state, t);
 }
 
-void KOVPointerCB(int, void *data, int x, int y, GWEventType type, int btn_num,
-                  std::uint64_t t) {
+void KOVPointerCB(int, void *data, int x, int y, GWEventType type, int btn_num, std::uint64_t t) {
   auto *core = static_cast<KOVCore *>(data);
   if (core == nullptr || core->display == nullptr) return;
 
@@ -427,7 +406,8 @@ void KOVCloseCB(int, void *data, Window) {
     return;
   }
   if (KOVTextInputIsMapped(prompt)) KOVTextInputUnmap(prompt);
-  KOVTextInputMap(prompt, core->mission != nullptr ? kAbortMissionQuestion : kQuitSimulationQuestion,
+  KOVTextInputMap(prompt,
+                  core->mission != nullptr ? kAbortMissionQuestion : kQuitSimulationQuestion,
                   nullptr, KOVTextInputCBQuitSimulation, core);
 }
 
@@ -493,8 +473,7 @@ int KOVLoadProgressCB(void *data, long done, long total) {
   if (pd == nullptr || pd->core == nullptr || pd->core->display == nullptr) return 0;
   if (total <= 0 || pd->span <= 0.0f) return 0;
   KOVCore *core = pd->core;
-  const float value =
-      pd->start + static_cast<float>(done) / static_cast<float>(total) * pd->span;
+  const float value = pd->start + static_cast<float>(done) / static_cast<float>(total) * pd->span;
 
   // Only a menu with a progress bar keeps the window responsive.
   if (KOVCurrentMenuProgressBar(core) < 0) return 0;
@@ -547,8 +526,8 @@ int KOVInitGCTL(KOVCore *core) {
 
   core->gctl = GCtlNew(&values);
   if (core->gctl == nullptr) {
-    GWOutputMessage(core->display, GWOutputMessageTypeError, kControllerErrorTitle,
-                    GCtlGetError(), kControllerErrorHelp);
+    GWOutputMessage(core->display, GWOutputMessageTypeError, kControllerErrorTitle, GCtlGetError(),
+                    kControllerErrorHelp);
     return -1;
   }
   return 0;

@@ -14,44 +14,37 @@ constexpr uint64_t TEXT3D_INTERP_FLAGS = 0x35f;
 }  // namespace
 
 void Text3DStringOutput(float width, float height, float spacing, const char *text,
-                        float *width_rtn)
-{
-    if (width_rtn)
-        *width_rtn = 0.0f;
-    if (!text || *text == '\0')
-        return;
+                        float *width_rtn) {
+  if (width_rtn) *width_rtn = 0.0f;
+  if (!text || *text == '\0') return;
 
-    X3DInterpValues v{};
-    v.flags = TEXT3D_INTERP_FLAGS;
-    v.coordinate_axis = 0;
-    v.scale_x = width;
-    v.scale_y = height;
-    v.scale_z = 1.0f;
+  X3DInterpValues v{};
+  v.flags = TEXT3D_INTERP_FLAGS;
+  v.coordinate_axis = 0;
+  v.scale_x = width;
+  v.scale_y = height;
+  v.scale_z = 1.0f;
 
-    const float advance = width + spacing;
-    float pen = 0.0f;
-    for (const char *c = text; *c != '\0'; c++) {
-        const char *const *glyph = X3DGlyph(toupper(static_cast<unsigned char>(*c)));
-        if (glyph) {
-            v.offset_x = pen;
-            X3DOpenDataGLOutput(glyph, &v, nullptr, 0);
-        }
-        pen += advance;
+  const float advance = width + spacing;
+  float pen = 0.0f;
+  for (const char *c = text; *c != '\0'; c++) {
+    const char *const *glyph = X3DGlyph(toupper(static_cast<unsigned char>(*c)));
+    if (glyph) {
+      v.offset_x = pen;
+      X3DOpenDataGLOutput(glyph, &v, nullptr, 0);
     }
-    if (width_rtn)
-        *width_rtn = pen - spacing;
+    pen += advance;
+  }
+  if (width_rtn) *width_rtn = pen - spacing;
 }
 
 GLuint Text3DStringList(float width, float height, float spacing, const char *text,
-                        float *width_rtn)
-{
-    if (width_rtn)
-        *width_rtn = 0.0f;
-    const GLuint list = x3d_calls.GenLists(1);
-    if (list == 0)
-        return 0;
-    x3d_calls.NewList(list, GL_COMPILE);
-    Text3DStringOutput(width, height, spacing, text, width_rtn);
-    x3d_calls.EndList();
-    return list;
+                        float *width_rtn) {
+  if (width_rtn) *width_rtn = 0.0f;
+  const GLuint list = x3d_calls.GenLists(1);
+  if (list == 0) return 0;
+  x3d_calls.NewList(list, GL_COMPILE);
+  Text3DStringOutput(width, height, spacing, text, width_rtn);
+  x3d_calls.EndList();
+  return list;
 }

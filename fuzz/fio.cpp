@@ -17,78 +17,84 @@ namespace {
 constexpr int MAX_STEPS = 1 << 16;
 
 FILE *OpenInput(std::vector<char> &buf) {
-    if (buf.empty()) return nullptr;
-    return fmemopen(buf.data(), buf.size(), "r");
+  if (buf.empty()) return nullptr;
+  return fmemopen(buf.data(), buf.size(), "r");
 }
 
 // Reads a value the way one of the loaders would, picked by the name.
 void ReadValue(FILE *fp, const char *name) {
-    size_t len = strlen(name);
-    int n = static_cast<int>(len % 5);
-    switch (len % 8) {
-        case 0: {
-            double v[4];
-            FGetValuesF(fp, v, n);
-            break;
-        }
-        case 1: {
-            int v[4];
-            FGetValuesI(fp, v, n);
-            break;
-        }
-        case 2: {
-            long v[4];
-            FGetValuesL(fp, v, n);
-            break;
-        }
-        case 3: free(FGetString(fp)); break;
-        case 4: free(FGetStringLined(fp)); break;
-        case 5: free(FGetStringLiteral(fp)); break;
-        case 6: FSeekPastSpaces(fp); FSeekPastChar(fp, ','); break;
-        default: FSeekNextLine(fp); break;
+  size_t len = strlen(name);
+  int n = static_cast<int>(len % 5);
+  switch (len % 8) {
+    case 0: {
+      double v[4];
+      FGetValuesF(fp, v, n);
+      break;
     }
+    case 1: {
+      int v[4];
+      FGetValuesI(fp, v, n);
+      break;
+    }
+    case 2: {
+      long v[4];
+      FGetValuesL(fp, v, n);
+      break;
+    }
+    case 3: free(FGetString(fp)); break;
+    case 4: free(FGetStringLined(fp)); break;
+    case 5: free(FGetStringLiteral(fp)); break;
+    case 6:
+      FSeekPastSpaces(fp);
+      FSeekPastChar(fp, ',');
+      break;
+    default: FSeekNextLine(fp); break;
+  }
 }
 
 void LoaderLoop(std::vector<char> &buf, char comment, char delim) {
-    FILE *fp = OpenInput(buf);
-    if (fp == nullptr) return;
-    char *name = nullptr;
-    for (int i = 0; i < MAX_STEPS && (name = FSeekNextParm(fp, name, comment, delim)) != nullptr; i++) {
-        ReadValue(fp, name);
-    }
-    free(name);
-    fclose(fp);
+  FILE *fp = OpenInput(buf);
+  if (fp == nullptr) return;
+  char *name = nullptr;
+  for (int i = 0; i < MAX_STEPS && (name = FSeekNextParm(fp, name, comment, delim)) != nullptr;
+       i++) {
+    ReadValue(fp, name);
+  }
+  free(name);
+  fclose(fp);
 }
 
 void SeekToParm(std::vector<char> &buf) {
-    FILE *fp = OpenInput(buf);
-    if (fp == nullptr) return;
-    // Search for the first word of the input, then for "name".
-    char first[8] = {0};
-    for (size_t i = 0; i < sizeof(first) - 1 && i < buf.size() && buf[i] > ' '; i++) first[i] = buf[i];
-    if (FSeekToParm(fp, first, '#', '=') == 0) free(FGetString(fp));
-    if (FSeekToParm(fp, "name", '#', 0) == 0) free(FGetString(fp));
-    fclose(fp);
+  FILE *fp = OpenInput(buf);
+  if (fp == nullptr) return;
+  // Search for the first word of the input, then for "name".
+  char first[8] = {0};
+  for (size_t i = 0; i < sizeof(first) - 1 && i < buf.size() && buf[i] > ' '; i++)
+    first[i] = buf[i];
+  if (FSeekToParm(fp, first, '#', '=') == 0) free(FGetString(fp));
+  if (FSeekToParm(fp, "name", '#', 0) == 0) free(FGetString(fp));
+  fclose(fp);
 }
 
 void ReadLines(std::vector<char> &buf, char comment) {
-    FILE *fp = OpenInput(buf);
-    if (fp == nullptr) return;
-    int lines = 0;
-    char *line;
-    for (int i = 0; i < MAX_STEPS && (line = FReadNextLineAllocCount(fp, comment, &lines)) != nullptr; i++)
-        free(line);
-    fclose(fp);
+  FILE *fp = OpenInput(buf);
+  if (fp == nullptr) return;
+  int lines = 0;
+  char *line;
+  for (int i = 0; i < MAX_STEPS && (line = FReadNextLineAllocCount(fp, comment, &lines)) != nullptr;
+       i++)
+    free(line);
+  fclose(fp);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::vector<char> buf(data, data + size);
-    LoaderLoop(buf, '#', '=');
-    LoaderLoop(buf, '#', '\0');
-    SeekToParm(buf);
-    ReadLines(buf, '#');
-    ReadLines(buf, '\0');
-    return 0;
+  std::vector<char> buf(data, data + size);
+  LoaderLoop(buf, '#', '=');
+  LoaderLoop(buf, '#', '\0');
+  SeekToParm(buf);
+  ReadLines(buf, '#');
+  ReadLines(buf, '\0');
+  return 0;
 }

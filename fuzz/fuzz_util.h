@@ -17,54 +17,54 @@ namespace fuzz {
 
 // Stops the run (a crash libFuzzer reports) when a promised limit is broken.
 inline void Check(bool ok) {
-    if (!ok) __builtin_trap();
+  if (!ok) __builtin_trap();
 }
 
 // Makes an empty private file /tmp/kov-fuzz-<name>-XXXXXX and returns its
 // path; aborts when it cannot.
 inline std::string MakeTempFile(const char *name) {
-    std::string tmpl = std::string("/tmp/kov-fuzz-") + name + "-XXXXXX";
-    const int fd = mkstemp(tmpl.data());
-    if (fd < 0) abort();
-    close(fd);
-    return tmpl;
+  std::string tmpl = std::string("/tmp/kov-fuzz-") + name + "-XXXXXX";
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) abort();
+  close(fd);
+  return tmpl;
 }
 
 // Replaces the contents of the file at path with the given bytes; false when
 // the file cannot be written.
 inline bool WriteInput(const std::string &path, const uint8_t *data, size_t size) {
-    FILE *fp = fopen(path.c_str(), "wb");
-    if (fp == nullptr) return false;
-    const bool ok = size == 0 || fwrite(data, 1, size, fp) == size;
-    return fclose(fp) == 0 && ok;
+  FILE *fp = fopen(path.c_str(), "wb");
+  if (fp == nullptr) return false;
+  const bool ok = size == 0 || fwrite(data, 1, size, fp) == size;
+  return fclose(fp) == 0 && ok;
 }
 
 // Has libFuzzer close the target's standard error (its own output and crash
 // reports stay), for readers whose warnings would flood the log. Call from
 // LLVMFuzzerInitialize with its arguments.
 inline void CloseTargetStderr(int *argc, char ***argv) {
-    static std::vector<char *> args(*argv, *argv + *argc);
-    static char close_stderr[] = "-close_fd_mask=2";
-    args.push_back(close_stderr);
-    args.push_back(nullptr);
-    *argv = args.data();
-    *argc = static_cast<int>(args.size()) - 1;
+  static std::vector<char *> args(*argv, *argv + *argc);
+  static char close_stderr[] = "-close_fd_mask=2";
+  args.push_back(close_stderr);
+  args.push_back(nullptr);
+  *argv = args.data();
+  *argc = static_cast<int>(args.size()) - 1;
 }
 
 // Sends what is written to stderr to /dev/null for the life of the record.
 // Sanitizer reports go to the descriptor directly and still show.
 class QuietStderr {
-  public:
-    QuietStderr() : saved_(stderr) {
-        static FILE *null = fopen("/dev/null", "w");
-        if (null != nullptr) stderr = null;
-    }
-    ~QuietStderr() { stderr = saved_; }
-    QuietStderr(const QuietStderr &) = delete;
-    QuietStderr &operator=(const QuietStderr &) = delete;
+ public:
+  QuietStderr() : saved_(stderr) {
+    static FILE *null = fopen("/dev/null", "w");
+    if (null != nullptr) stderr = null;
+  }
+  ~QuietStderr() { stderr = saved_; }
+  QuietStderr(const QuietStderr &) = delete;
+  QuietStderr &operator=(const QuietStderr &) = delete;
 
-  private:
-    FILE *saved_;
+ private:
+  FILE *saved_;
 };
 
 }  // namespace fuzz

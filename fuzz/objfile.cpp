@@ -27,69 +27,69 @@ namespace {
 std::string g_dir;
 
 void CheckLimits(const KOVObject *obj) {
-    Check(obj->obj_range >= 0.0f && obj->obj_range_far >= 0.0f);
-    Check(!(obj->obj_temperature < 0.0f) && !(obj->obj_temperature > 1.0f));
-    for (int i = 0; i < obj->total_obj_lights; i++) Check(obj->obj_lights[i]->radius >= 0);
-    if (obj->obj_type != KOVObjTypeAircraft || obj->obj_data == nullptr) return;
-    const auto *a = static_cast<const KOVObjAircraft *>(obj->obj_data);
-    Check(a->fuel >= 0.0f && a->fuel_max >= 0.0f && a->fuel_rate >= 0.0f);
-    Check(a->engine_power >= 0.0f);
-    Check(a->collective_range >= 0.0f && a->collective_range <= 1.0f);
-    Check(a->flight_model_type == 0 || a->flight_model_type == 1);
-    for (int i = 0; i < a->total_rotors; i++) Check(a->rotors[i]->radius >= 0.0f);
-    for (int i = 0; i < a->total_fuel_tanks; i++) {
-        const KOVObjExternalFuelTank *t = a->fuel_tanks[i];
-        Check(t->radius >= 0.0f && t->dry_mass >= 0.0f);
-        Check(t->fuel >= 0.0f && t->fuel <= t->fuel_max);
-    }
+  Check(obj->obj_range >= 0.0f && obj->obj_range_far >= 0.0f);
+  Check(!(obj->obj_temperature < 0.0f) && !(obj->obj_temperature > 1.0f));
+  for (int i = 0; i < obj->total_obj_lights; i++) Check(obj->obj_lights[i]->radius >= 0);
+  if (obj->obj_type != KOVObjTypeAircraft || obj->obj_data == nullptr) return;
+  const auto *a = static_cast<const KOVObjAircraft *>(obj->obj_data);
+  Check(a->fuel >= 0.0f && a->fuel_max >= 0.0f && a->fuel_rate >= 0.0f);
+  Check(a->engine_power >= 0.0f);
+  Check(a->collective_range >= 0.0f && a->collective_range <= 1.0f);
+  Check(a->flight_model_type == 0 || a->flight_model_type == 1);
+  for (int i = 0; i < a->total_rotors; i++) Check(a->rotors[i]->radius >= 0.0f);
+  for (int i = 0; i < a->total_fuel_tanks; i++) {
+    const KOVObjExternalFuelTank *t = a->fuel_tanks[i];
+    Check(t->radius >= 0.0f && t->dry_mass >= 0.0f);
+    Check(t->fuel >= 0.0f && t->fuel <= t->fuel_max);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    // The warnings would flood the log.
-    fuzz::CloseTargetStderr(argc, argv);
+  // The warnings would flood the log.
+  fuzz::CloseTargetStderr(argc, argv);
 
-    char dir[] = "/tmp/kov_fuzz_objfile_XXXXXX";
-    if (!mkdtemp(dir)) abort();
-    g_dir = dir;
-    snprintf(local_data_dir, sizeof(local_data_dir), "%s", g_dir.c_str());
-    snprintf(global_data_dir, sizeof(global_data_dir), "%s", g_dir.c_str());
-    atexit([] { rmdir(g_dir.c_str()); });
-    return 0;
+  char dir[] = "/tmp/kov_fuzz_objfile_XXXXXX";
+  if (!mkdtemp(dir)) abort();
+  g_dir = dir;
+  snprintf(local_data_dir, sizeof(local_data_dir), "%s", g_dir.c_str());
+  snprintf(global_data_dir, sizeof(global_data_dir), "%s", g_dir.c_str());
+  atexit([] { rmdir(g_dir.c_str()); });
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
-    if (text.find('/') != std::string::npos) return 0;
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  if (text.find('/') != std::string::npos) return 0;
 
-    KOVCore core{};
-    KOVScene scene{};
-    scene.player_obj_num = -1;
-    core.scene = &scene;
-    const int air = KOVObjNew(&scene, &core.objects, &core.total_objects, KOVObjTypeAircraft);
-    const int ground = KOVObjNew(&scene, &core.objects, &core.total_objects, KOVObjTypeGround);
-    Check(air >= 0 && ground >= 0);
-    KOVObjAircraftSetDefaults(core.objects[air]);
+  KOVCore core{};
+  KOVScene scene{};
+  scene.player_obj_num = -1;
+  core.scene = &scene;
+  const int air = KOVObjNew(&scene, &core.objects, &core.total_objects, KOVObjTypeAircraft);
+  const int ground = KOVObjNew(&scene, &core.objects, &core.total_objects, KOVObjTypeGround);
+  Check(air >= 0 && ground >= 0);
+  KOVObjAircraftSetDefaults(core.objects[air]);
 
-    size_t start = 0;
-    for (int n = 0; start <= text.size(); n++) {
-        size_t end = text.find_first_of("\n\r", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        for (int obj : {air, ground}) {
-            const KOVObjFileContext ctx{&core, &scene, obj, core.objects[obj], "fuzz.obj"};
-            KOVObjFileKeywordLine(&ctx, line.c_str(), n);
-            CheckLimits(core.objects[obj]);
-        }
-        start = end + 1;
+  size_t start = 0;
+  for (int n = 0; start <= text.size(); n++) {
+    size_t end = text.find_first_of("\n\r", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    for (int obj : {air, ground}) {
+      const KOVObjFileContext ctx{&core, &scene, obj, core.objects[obj], "fuzz.obj"};
+      KOVObjFileKeywordLine(&ctx, line.c_str(), n);
+      CheckLimits(core.objects[obj]);
     }
+    start = end + 1;
+  }
 
-    for (int i = core.total_objects - 1; i >= 0; i--) {
-        KOVObjDelete(&core, &core.objects, &core.total_objects, i);
-    }
-    free(core.objects);
-    free(scene.ground_objects);
-    free(scene.rescue_humans);
-    return 0;
+  for (int i = core.total_objects - 1; i >= 0; i--) {
+    KOVObjDelete(&core, &core.objects, &core.total_objects, i);
+  }
+  free(core.objects);
+  free(scene.ground_objects);
+  free(scene.rescue_humans);
+  return 0;
 }

@@ -12,7 +12,9 @@ namespace {
 
 std::string g_path;
 
-bool In01(float v) { return v >= 0.0f && v <= 1.0f; }
+bool In01(float v) {
+  return v >= 0.0f && v <= 1.0f;
+}
 
 }  // namespace
 

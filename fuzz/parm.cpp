@@ -19,9 +19,9 @@ std::string g_in;
 std::string g_out;
 
 void RemoveFiles() {
-    unlink(g_in.c_str());
-    unlink(g_out.c_str());
-    rmdir(g_dir.c_str());
+  unlink(g_in.c_str());
+  unlink(g_out.c_str());
+  rmdir(g_dir.c_str());
 }
 
 const int FILTERS[] = {10,  11,  12,  13,  14,  15,  20,  21,  22,  23,  24,  25,  26,  30,  31,
@@ -30,56 +30,56 @@ const int FILTERS[] = {10,  11,  12,  13,  14,  15,  20,  21,  22,  23,  24,  25
                        118, 119, 130, 131, 132, 133, 134, 135, 150, 151, 180, 181, 182};
 
 int StopLate(void *data, long, long) {
-    // Stops a reading after many progress calls, to run that path too.
-    return ++*static_cast<long *>(data) > 5000 ? 1 : 0;
+  // Stops a reading after many progress calls, to run that path too.
+  return ++*static_cast<long *>(data) > 5000 ? 1 : 0;
 }
 
 // Reads path, writes the result, reads it back and checks the types match.
 void ReadWriteRead(int format) {
-    KOVParm **list = nullptr;
-    int total = 0;
-    long calls = 0;
-    if (KOVParmLoadFromFile(g_in.c_str(), format, &list, &total, -1, &calls, StopLate) != 0) abort();
-    if (KOVParmSaveToFile(g_out.c_str(), format, list, total, nullptr, nullptr) != 0) abort();
+  KOVParm **list = nullptr;
+  int total = 0;
+  long calls = 0;
+  if (KOVParmLoadFromFile(g_in.c_str(), format, &list, &total, -1, &calls, StopLate) != 0) abort();
+  if (KOVParmSaveToFile(g_out.c_str(), format, list, total, nullptr, nullptr) != 0) abort();
 
-    KOVParm **back = nullptr;
-    int back_total = 0;
-    if (KOVParmLoadFromFile(g_out.c_str(), format, &back, &back_total, -1, nullptr, nullptr) != 0)
-        abort();
-    if (back_total != total) abort();
-    for (int i = 0; i < total; i++)
-        if (!list[i] || !back[i] || list[i]->type != back[i]->type) abort();
-    KOVParmDeleteAll(&list, &total);
-    KOVParmDeleteAll(&back, &back_total);
+  KOVParm **back = nullptr;
+  int back_total = 0;
+  if (KOVParmLoadFromFile(g_out.c_str(), format, &back, &back_total, -1, nullptr, nullptr) != 0)
+    abort();
+  if (back_total != total) abort();
+  for (int i = 0; i < total; i++)
+    if (!list[i] || !back[i] || list[i]->type != back[i]->type) abort();
+  KOVParmDeleteAll(&list, &total);
+  KOVParmDeleteAll(&back, &back_total);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    // The reader's warnings would flood the log.
-    fuzz::CloseTargetStderr(argc, argv);
+  // The reader's warnings would flood the log.
+  fuzz::CloseTargetStderr(argc, argv);
 
-    char dir[] = "/tmp/kov_fuzz_parm_XXXXXX";
-    if (!mkdtemp(dir)) abort();
-    g_dir = dir;
-    g_in = g_dir + "/in";
-    g_out = g_dir + "/out";
-    atexit(RemoveFiles);
-    return 0;
+  char dir[] = "/tmp/kov_fuzz_parm_XXXXXX";
+  if (!mkdtemp(dir)) abort();
+  g_dir = dir;
+  g_in = g_dir + "/in";
+  g_out = g_dir + "/out";
+  atexit(RemoveFiles);
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!fuzz::WriteInput(g_in, data, size)) abort();
+  if (!fuzz::WriteInput(g_in, data, size)) abort();
 
-    ReadWriteRead(KOVParmFormatScene);
-    ReadWriteRead(KOVParmFormatMissionLog);
+  ReadWriteRead(KOVParmFormatScene);
+  ReadWriteRead(KOVParmFormatMissionLog);
 
-    KOVParm **list = nullptr;
-    int total = 0;
-    const int filter = FILTERS[size % (sizeof(FILTERS) / sizeof(FILTERS[0]))];
-    KOVParmLoadFromFile(g_in.c_str(), KOVParmFormatMission, &list, &total, filter, nullptr, nullptr);
-    for (int i = 0; i < total; i++)
-        if (!list[i] || list[i]->type != filter) abort();
-    KOVParmDeleteAll(&list, &total);
-    return 0;
+  KOVParm **list = nullptr;
+  int total = 0;
+  const int filter = FILTERS[size % (sizeof(FILTERS) / sizeof(FILTERS[0]))];
+  KOVParmLoadFromFile(g_in.c_str(), KOVParmFormatMission, &list, &total, filter, nullptr, nullptr);
+  for (int i = 0; i < total; i++)
+    if (!list[i] || list[i]->type != filter) abort();
+  KOVParmDeleteAll(&list, &total);
+  return 0;
 }

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   KOVTimeOfDayString(nullptr, lat * 3600.0f);
   KOVTimeOfDayString(nullptr, lon);
   KOVDeltaTimeString(nullptr, static_cast<long>(h) * 3600L + m * 60L + s);
-  if (lat == lat && lat > -9.2e18f && lat < 9.2e18f) KOVDeltaTimeString(nullptr, static_cast<long>(lat));
+  if (lat == lat && lat > -9.2e18f && lat < 9.2e18f)
+    KOVDeltaTimeString(nullptr, static_cast<long>(lat));
   return 0;
 }

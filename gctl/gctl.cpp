@@ -14,7 +14,7 @@ constexpr int kAxisRoleByteMask = 0xff;
 constexpr float kAxisScale = 3.0517578125e-05f;  // 1 / 32768
 constexpr float kAxisCentreOffset = 32768.0f;
 constexpr float kAxisSpan = 65536.0f;
-constexpr float kStickFallRate = 3.0f;   // per second
+constexpr float kStickFallRate = 3.0f;  // per second
 constexpr float kHatFallRate = 2.0f;
 constexpr float kWheelBrakeFallRate = 0.5f;
 constexpr float kZoomFallRate = 1.6f;
@@ -34,12 +34,24 @@ void HatToXY(int hat, float *x, float *y) {
   switch (hat) {
     case kHatUp: *y = 1.0f; break;
     case kHatRight: *x = 1.0f; break;
-    case kHatRight | kHatUp: *x = 1.0f; *y = 1.0f; break;
+    case kHatRight | kHatUp:
+      *x = 1.0f;
+      *y = 1.0f;
+      break;
     case kHatDown: *y = -1.0f; break;
-    case kHatRight | kHatDown: *x = 1.0f; *y = -1.0f; break;
+    case kHatRight | kHatDown:
+      *x = 1.0f;
+      *y = -1.0f;
+      break;
     case kHatLeft: *x = -1.0f; break;
-    case kHatLeft | kHatUp: *x = -1.0f; *y = 1.0f; break;
-    case kHatLeft | kHatDown: *x = -1.0f; *y = -1.0f; break;
+    case kHatLeft | kHatUp:
+      *x = -1.0f;
+      *y = 1.0f;
+      break;
+    case kHatLeft | kHatDown:
+      *x = -1.0f;
+      *y = -1.0f;
+      break;
     default: break;
   }
 }
@@ -90,8 +102,8 @@ void SetAxesFromRoles(GCtlJoystick *js, int roles) {
 // Sets up the joystick entries and opens SDL joystick i for entry i.
 void InitJoysticks(GCtl *gc, const GCtlValues *v) {
   const int total = (v->joystick != nullptr) ? std::max(0, v->total_joysticks) : 0;
-  gc->joystick = total > 0 ? static_cast<GCtlJoystick *>(std::calloc(total, sizeof(GCtlJoystick)))
-                           : nullptr;
+  gc->joystick =
+      total > 0 ? static_cast<GCtlJoystick *>(std::calloc(total, sizeof(GCtlJoystick))) : nullptr;
   gc->total_joysticks = gc->joystick != nullptr ? total : 0;
 
   const GCtlJoystickReader *reader = GCtlGetJoystickReader();
@@ -157,7 +169,8 @@ void ReadAxes(GCtl *gc, const GCtlJoystick *js, const GCtlJoystickReader *reader
   if (InRotateMode(gc, js)) {
     gc->heading = AxisValue(reader, handle, js->axis_bank) * kAxisScale;
   } else {
-    if (js->axis_heading >= 0) gc->heading = AxisValue(reader, handle, js->axis_heading) * kAxisScale;
+    if (js->axis_heading >= 0)
+      gc->heading = AxisValue(reader, handle, js->axis_heading) * kAxisScale;
     if (js->axis_bank >= 0) gc->bank = AxisValue(reader, handle, js->axis_bank) * kAxisScale;
   }
   if (js->axis_pitch >= 0) gc->pitch = -AxisValue(reader, handle, js->axis_pitch) * kAxisScale;
@@ -193,7 +206,8 @@ void ReadButtons(GCtl *gc, GCtlJoystick *js, const GCtlJoystickReader *reader,
   gc->hoist_down_state = down;
   gc->hoist_down_coeff = down ? 1.0f : 0.0f;
 
-  if (b[GCtlButtonRoleRotate] >= 0) gc->ctrl_state = ButtonDown(reader, handle, b[GCtlButtonRoleRotate]);
+  if (b[GCtlButtonRoleRotate] >= 0)
+    gc->ctrl_state = ButtonDown(reader, handle, b[GCtlButtonRoleRotate]);
 
   // The air brakes toggle once per press of their button.
   down = ButtonDown(reader, handle, b[GCtlButtonRoleAirBrakes]);
@@ -230,14 +244,16 @@ void KeyboardFallBack(GCtl *gc, const Provided &p, float dt) {
   const bool kb_axes = gc->axis_kb_state != 0;
   const bool kb_buttons = gc->button_kb_state != 0;
   const int *held = gc->axis_key_state;
-  if ((!p.heading || kb_axes) && !held[GCtlAxisKeyHeading]) TowardZero(&gc->heading, kStickFallRate * dt);
+  if ((!p.heading || kb_axes) && !held[GCtlAxisKeyHeading])
+    TowardZero(&gc->heading, kStickFallRate * dt);
   if ((!p.pitch || kb_axes) && !held[GCtlAxisKeyPitch]) TowardZero(&gc->pitch, kStickFallRate * dt);
   if ((!p.bank || kb_axes) && !held[GCtlAxisKeyBank]) TowardZero(&gc->bank, kStickFallRate * dt);
   if ((!p.hat_x || kb_axes) && !held[GCtlAxisKeyHatX]) TowardZero(&gc->hat_x, kHatFallRate * dt);
   if ((!p.hat_y || kb_axes) && !held[GCtlAxisKeyHatY]) TowardZero(&gc->hat_y, kHatFallRate * dt);
   if ((!p.wheel_brakes || kb_buttons) && gc->wheel_brakes_state == GCtlWheelBrakesOff)
     TowardZero(&gc->wheel_brakes_coeff, kWheelBrakeFallRate * dt);
-  if ((!p.zoom_in || kb_buttons) && !gc->zoom_in_state) TowardZero(&gc->zoom_in_coeff, kZoomFallRate * dt);
+  if ((!p.zoom_in || kb_buttons) && !gc->zoom_in_state)
+    TowardZero(&gc->zoom_in_coeff, kZoomFallRate * dt);
   if ((!p.zoom_out || kb_buttons) && !gc->zoom_out_state)
     TowardZero(&gc->zoom_out_coeff, kZoomFallRate * dt);
 }
@@ -326,7 +342,9 @@ GCtl *GCtlNew(const GCtlValues *v) {
   return gc;
 }
 
-const char *GCtlGetError() { return gctl_error; }
+const char *GCtlGetError() {
+  return gctl_error;
+}
 
 void GCtlUpdate(GCtl *gc, int /*not_realistic*/, int /*easy*/, int /*easy2*/, long cur_ms,
                 long /*lapsed_ms*/, float time_compensation) {
@@ -365,9 +383,10 @@ void GCtlHandleKey(GWDisplay *display, GCtl *gc, int k, int state, int alt, int 
         break;
       case GWKeyLeft:
       case GWKeyRight:
-        HeldAxisKey(display, gc,
-                    with_ctrl ? GCtlAxisKeyHeading : (with_shift ? GCtlAxisKeyHatX : GCtlAxisKeyBank),
-                    k == GWKeyRight ? 1.0f : -1.0f, false, pressed, t, lapsed_ms);
+        HeldAxisKey(
+            display, gc,
+            with_ctrl ? GCtlAxisKeyHeading : (with_shift ? GCtlAxisKeyHatX : GCtlAxisKeyBank),
+            k == GWKeyRight ? 1.0f : -1.0f, false, pressed, t, lapsed_ms);
         break;
       case '+':
       case '=':
@@ -393,8 +412,7 @@ void GCtlHandleKey(GWDisplay *display, GCtl *gc, int k, int state, int alt, int 
         }
         gc->button_kb_state = pressed;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -71,18 +71,18 @@ constexpr int GCtlTotalAxisKeys = 6;
 
 // One joystick's set-up entry.
 struct GCtlJoystickValues {
-  char *device;      // not read here
-  int priority;      // GCtlJoystickPriority; not read here
-  int connection;    // GCtlJoystickConnection; not read here
-  long window;       // not read here
-  int axis_roles;    // only the low byte (GCtlAxisRole bits) is read
+  char *device;                       // not read here
+  int priority;                       // GCtlJoystickPriority; not read here
+  int connection;                     // GCtlJoystickConnection; not read here
+  long window;                        // not read here
+  int axis_roles;                     // only the low byte (GCtlAxisRole bits) is read
   int buttons[GCtlTotalButtonRoles];  // in GCtlButtonRole order; -1 none
 };
 
 // The set-up record given to GCtlNew (built and released by the caller).
 struct GCtlValues {
-  int controllers;  // GCtlType mask
-  int options;      // copied, never read
+  int controllers;               // GCtlType mask
+  int options;                   // copied, never read
   GCtlJoystickValues *joystick;  // array of total_joysticks entries
   int total_joysticks;
 };
@@ -93,7 +93,7 @@ struct GCtlJoystick {
   // Axis numbers, -1 none. The hat numbers only mark that hat 0 is read.
   int axis_heading, axis_bank, axis_pitch, axis_throttle, axis_hat_x, axis_hat_y;
   int buttons[GCtlTotalButtonRoles];  // in GCtlButtonRole order; -1 none
-  int air_brakes_held;  // the air-brake button was down at the last poll
+  int air_brakes_held;                // the air-brake button was down at the last poll
 };
 
 // The controller record. Values are -1..1 (throttle and coefficients 0..1).

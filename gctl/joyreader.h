@@ -8,13 +8,13 @@ struct _SDL_Joystick;
 typedef struct _SDL_Joystick SDL_Joystick;
 
 struct GCtlJoystickReader {
-  int (*init)();                // SDL_InitSubSystem(SDL_INIT_JOYSTICK): 0 or -1
-  const char *(*error)();       // SDL_GetError
-  int (*count)();               // SDL_NumJoysticks
-  SDL_Joystick *(*open)(int index);  // SDL_JoystickOpen
-  void (*update)();             // SDL_JoystickUpdate
-  int (*axis)(SDL_Joystick *joystick, int axis);      // -32768..32767
-  int (*hat)(SDL_Joystick *joystick, int hat);        // SDL hat bits
+  int (*init)();                                  // SDL_InitSubSystem(SDL_INIT_JOYSTICK): 0 or -1
+  const char *(*error)();                         // SDL_GetError
+  int (*count)();                                 // SDL_NumJoysticks
+  SDL_Joystick *(*open)(int index);               // SDL_JoystickOpen
+  void (*update)();                               // SDL_JoystickUpdate
+  int (*axis)(SDL_Joystick *joystick, int axis);  // -32768..32767
+  int (*hat)(SDL_Joystick *joystick, int hat);    // SDL hat bits
   int (*button)(SDL_Joystick *joystick, int button);  // 1 pressed, 0 not
 };
 

@@ -15,18 +15,17 @@
 #include <GL/glx.h>
 #include <cstdint>
 
-
 // ---- Basic records -------------------------------------------------------
 
 // Last requested or reported position and size of a window, in pixels.
 struct GWGeometry {
-    int16_t x, y;
-    uint16_t width, height;
+  int16_t x, y;
+  uint16_t width, height;
 };
 
 // One video mode; this build never lists any.
 struct GWVidMode {
-    int width, height;
+  int width, height;
 };
 
 // Bitmap font blob compiled into the program: glyph width, glyph height,
@@ -45,55 +44,72 @@ typedef const unsigned char GWImageData;
 // their ASCII codes; other keys in blocks of 0x100; 0 is no known key.
 typedef int GWKeyCode;
 enum {
-    GWKeyAlt = 0x100,
-    GWKeyCtrl = 0x101,
-    GWKeyShift = 0x102,
-    GWKeyF1 = 0x200, GWKeyF2, GWKeyF3, GWKeyF4, GWKeyF5, GWKeyF6, GWKeyF7, GWKeyF8, GWKeyF9,
-    GWKeyF10, GWKeyF11, GWKeyF12, GWKeyF13, GWKeyF14, GWKeyF15, GWKeyF16, GWKeyF17, GWKeyF18,
-    GWKeyF19, GWKeyF20, // 0x213
-    GWKeyUp = 0x300,
-    GWKeyDown = 0x301,
-    GWKeyLeft = 0x302,
-    GWKeyRight = 0x303,
-    GWKeyHome = 0x305,
-    GWKeyEnd = 0x306,
-    GWKeyPageUp = 0x307,
-    GWKeyPageDown = 0x308,
-    GWKeyBackSpace = 0x400,
-    GWKeyDelete = 0x401,
-    GWKeyInsert = 0x402,
-    GWKeyPause = 0x500,
-    GWKeyScrollLock = 0x501,
-    GWKeySysReq = 0x502,
+  GWKeyAlt = 0x100,
+  GWKeyCtrl = 0x101,
+  GWKeyShift = 0x102,
+  GWKeyF1 = 0x200,
+  GWKeyF2,
+  GWKeyF3,
+  GWKeyF4,
+  GWKeyF5,
+  GWKeyF6,
+  GWKeyF7,
+  GWKeyF8,
+  GWKeyF9,
+  GWKeyF10,
+  GWKeyF11,
+  GWKeyF12,
+  GWKeyF13,
+  GWKeyF14,
+  GWKeyF15,
+  GWKeyF16,
+  GWKeyF17,
+  GWKeyF18,
+  GWKeyF19,
+  GWKeyF20,  // 0x213
+  GWKeyUp = 0x300,
+  GWKeyDown = 0x301,
+  GWKeyLeft = 0x302,
+  GWKeyRight = 0x303,
+  GWKeyHome = 0x305,
+  GWKeyEnd = 0x306,
+  GWKeyPageUp = 0x307,
+  GWKeyPageDown = 0x308,
+  GWKeyBackSpace = 0x400,
+  GWKeyDelete = 0x401,
+  GWKeyInsert = 0x402,
+  GWKeyPause = 0x500,
+  GWKeyScrollLock = 0x501,
+  GWKeySysReq = 0x502,
 };
 
 // Pointer callback event types.
 typedef int GWEventType;
 enum {
-    GWEventTypeButtonPress = 1,
-    GWEventTypeButtonRelease = 2,
-    GWEventTypePointerMotion = 3,
-    GWEventType2ButtonPress = 4, // double click
-    GWEventType3ButtonPress = 5, // triple click
+  GWEventTypeButtonPress = 1,
+  GWEventTypeButtonRelease = 2,
+  GWEventTypePointerMotion = 3,
+  GWEventType2ButtonPress = 4,  // double click
+  GWEventType3ButtonPress = 5,  // triple click
 };
 
 // Visibility callback states.
 typedef int GWVisibility;
 enum {
-    GWVisibilityUnobscured = 0,
-    GWVisibilityPartiallyObscured = 1,
-    GWVisibilityFullyObscured = 2,
+  GWVisibilityUnobscured = 0,
+  GWVisibilityPartiallyObscured = 1,
+  GWVisibilityFullyObscured = 2,
 };
 
 // Pointer cursor codes of GWSetPointerCursor.
 typedef int GWPointerCursor;
 enum {
-    GWPointerCursorStandard = 0,
-    GWPointerCursorBusy = 1,
-    GWPointerCursorText = 2,
-    GWPointerCursorTranslate = 3,
-    GWPointerCursorZoom = 4,
-    GWPointerCursorInvisible = 5,
+  GWPointerCursorStandard = 0,
+  GWPointerCursorBusy = 1,
+  GWPointerCursorText = 2,
+  GWPointerCursorTranslate = 3,
+  GWPointerCursorZoom = 4,
+  GWPointerCursorInvisible = 5,
 };
 
 // ---- Callbacks -----------------------------------------------------------
@@ -109,91 +125,90 @@ typedef void (*GWCloseFunc)(int ctx_num, void *data, Window window);
 typedef void (*GWTimeoutFunc)(void *data);
 
 struct GWCallbacks {
-    GWDrawFunc draw;
-    void *draw_data;
-    GWResizeFunc resize;
-    void *resize_data;
-    GWKeyboardFunc keyboard;
-    void *keyboard_data;
-    GWPointerFunc pointer;
-    void *pointer_data;
-    GWVisibilityFunc visibility;
-    void *visibility_data;
-    GWSaveYourselfFunc save_yourself;
-    void *save_yourself_data;
-    GWCloseFunc close;
-    void *close_data;
-    GWTimeoutFunc timeout;
-    void *timeout_data;
+  GWDrawFunc draw;
+  void *draw_data;
+  GWResizeFunc resize;
+  void *resize_data;
+  GWKeyboardFunc keyboard;
+  void *keyboard_data;
+  GWPointerFunc pointer;
+  void *pointer_data;
+  GWVisibilityFunc visibility;
+  void *visibility_data;
+  GWSaveYourselfFunc save_yourself;
+  void *save_yourself_data;
+  GWCloseFunc close;
+  void *close_data;
+  GWTimeoutFunc timeout;
+  void *timeout_data;
 };
 
 // ---- The display record --------------------------------------------------
 
 struct GWDisplay {
-    int gl_version_major, gl_version_minor;
-    float aspect_offset;
-    int glx_version_major, glx_version_minor;
-    int direct_rendering;
+  int gl_version_major, gl_version_minor;
+  float aspect_offset;
+  int glx_version_major, glx_version_minor;
+  int direct_rendering;
 
-    Display *x_display;
-    XVisualInfo *visual_info;
-    int has_double_buffer;
-    int alpha_channel_bits;
-    int has_vidmode_ext;
-    Visual *root_visual;
-    GC default_gc;
-    int visual_depth;
-    unsigned long black_pixel, white_pixel;
-    Colormap colormap;
+  Display *x_display;
+  XVisualInfo *visual_info;
+  int has_double_buffer;
+  int alpha_channel_bits;
+  int has_vidmode_ext;
+  Visual *root_visual;
+  GC default_gc;
+  int visual_depth;
+  unsigned long black_pixel, white_pixel;
+  Colormap colormap;
 
-    // Window manager atoms.
-    Atom atom_net_close_window;
-    Atom atom_wm_delete_window;
-    Atom atom_net_wm_ping;
-    Atom atom_wm_save_yourself;
-    Atom atom_wm_take_focus;
-    Atom atom_net_workarea;
+  // Window manager atoms.
+  Atom atom_net_close_window;
+  Atom atom_wm_delete_window;
+  Atom atom_net_wm_ping;
+  Atom atom_wm_save_yourself;
+  Atom atom_wm_take_focus;
+  Atom atom_net_workarea;
 
-    char *dialog_font_name;
+  char *dialog_font_name;
 
-    int cursor_shown;
-    Cursor standard_cursor, busy_cursor, text_cursor, translate_cursor, zoom_cursor,
-        invisible_cursor;
+  int cursor_shown;
+  Cursor standard_cursor, busy_cursor, text_cursor, translate_cursor, zoom_cursor, invisible_cursor;
 
-    Window root_window;
-    int root_width, root_height;
+  Window root_window;
+  int root_width, root_height;
 
-    // Context table: every array has context_count entries.
-    int current_context;
-    int context_count;
-    GLXContext *glx_contexts;
-    Window *windows;
-    GWGeometry *geometries;
-    int *redraw_pending;
+  // Context table: every array has context_count entries.
+  int current_context;
+  int context_count;
+  GLXContext *glx_contexts;
+  Window *windows;
+  GWGeometry *geometries;
+  int *redraw_pending;
 
-    // Multiple click detection.
-    uint64_t last_press_time;
-    int click_count;
+  // Multiple click detection.
+  uint64_t last_press_time;
+  int click_count;
 
-    Window grab_window;
-    int full_screen;
+  Window grab_window;
+  int full_screen;
 
-    GWXDialog message_dialog, confirmation_dialog;
+  GWXDialog message_dialog, confirmation_dialog;
 
-    GWCallbacks callbacks;
+  GWCallbacks callbacks;
 
-    int alt_key_state, ctrl_key_state, shift_key_state;
+  int alt_key_state, ctrl_key_state, shift_key_state;
 
-    GWFont *current_font;
+  GWFont *current_font;
 
-    StateGLState state_gl;
+  StateGLState state_gl;
 
-    int auto_repeat_allowed;
+  int auto_repeat_allowed;
 };
 
 // Process-wide switches of the library.
-extern int gw_debug;            // set by the --gw_debug word, never cleared
-extern volatile int gw_x_error; // set by GWXErrorHandler; cleared before checked requests
+extern int gw_debug;             // set by the --gw_debug word, never cleared
+extern volatile int gw_x_error;  // set by GWXErrorHandler; cleared before checked requests
 
 // ---- Display, windows and contexts ---------------------------------------
 
@@ -206,8 +221,8 @@ int GWContextNew(GWDisplay *display, int x, int y, int width, int height, const 
                  const char *icon_path, const char *icon_name, int no_windows);
 void GWContextDelete(GWDisplay *display, int ctx_num);
 int GWContextCurrent(GWDisplay *display);
-int GWContextGet(GWDisplay *display, int ctx_num, Window *w_rtn, GLXContext *gl_ctx_rtn,
-                 int *x_rtn, int *y_rtn, int *width_rtn, int *height_rtn);
+int GWContextGet(GWDisplay *display, int ctx_num, Window *w_rtn, GLXContext *gl_ctx_rtn, int *x_rtn,
+                 int *y_rtn, int *width_rtn, int *height_rtn);
 int GWContextSet(GWDisplay *display, int ctx_num);
 void GWContextPosition(GWDisplay *display, int x, int y);
 void GWContextSize(GWDisplay *display, int width, int height);
@@ -258,19 +273,18 @@ void GWKeyboardAutoRepeat(GWDisplay *display, int on);
 // ---- Bitmap text, images and cursors -------------------------------------
 
 // Built-in fonts.
-extern GWFont gw_font_8x16[4128];        // the layer's own font
-extern GWFont gw_font_hud_6x10[2592];    // head-up display
-extern GWFont gw_font_message_7x14[3616]; // message lines and text prompt
-extern GWFont gw_font_menu_8x16[4128];   // menus
-extern GWFont gw_font_banner_18x21[16160]; // central banner
-extern GWFont (&gw_font_splash_8x16)[4128]; // splash screen: the menu font's blob
+extern GWFont gw_font_8x16[4128];            // the layer's own font
+extern GWFont gw_font_hud_6x10[2592];        // head-up display
+extern GWFont gw_font_message_7x14[3616];    // message lines and text prompt
+extern GWFont gw_font_menu_8x16[4128];       // menus
+extern GWFont gw_font_banner_18x21[16160];   // central banner
+extern GWFont (&gw_font_splash_8x16)[4128];  // splash screen: the menu font's blob
 
 // Built-in 150 x 66 RGB splash image.
 extern GWImageData gw_image_splash[29732];
 
 GWDisplay *GWSetFont(GWDisplay *display, GWFont *font);
-int GWGetFontSize(GWFont *font, int *width, int *height, int *character_spacing,
-                  int *line_spacing);
+int GWGetFontSize(GWFont *font, int *width, int *height, int *character_spacing, int *line_spacing);
 void GWDrawString(GWDisplay *display, int x, int y, const char *string);
 void GWDrawCharacter(GWDisplay *display, int x, int y, char c);
 
@@ -292,8 +306,7 @@ void GWImageDrawFromDataRGB(GWDisplay *display, GWImageData *image, int x, int y
 void GWImageDrawFromDataRGBA(GWDisplay *display, GWImageData *image, int x, int y, int width,
                              int height);
 void GWImageDrawFromDataNexus(GWDisplay *display, const unsigned char *data, int x, int y,
-                              int width, int height, int img_width, int img_height,
-                              GLenum format);
+                              int width, int height, int img_width, int img_height, GLenum format);
 
 Cursor GWCursorNew(GWDisplay *display, int width, int height, int hot_x, int hot_y, int bpl,
                    const unsigned char *data);

@@ -28,24 +28,24 @@ struct GWDisplay;
 
 // Key accelerator: a (key, modifier) pair, both GWKeyCode-style ints.
 struct GWAccelerator {
-    int key;
-    int modifier;
+  int key;
+  int modifier;
 };
 
 // Widget flags, the first word of every dialog and button.
 enum : uint32_t {
-    GWX_MAPPED = 0x01,
-    GWX_CAN_FOCUS = 0x02,
-    GWX_HAS_FOCUS = 0x04,
-    GWX_CAN_DEFAULT = 0x08,
-    GWX_HAS_DEFAULT = 0x10,
-    GWX_SENSITIVE = 0x20,
+  GWX_MAPPED = 0x01,
+  GWX_CAN_FOCUS = 0x02,
+  GWX_HAS_FOCUS = 0x04,
+  GWX_CAN_DEFAULT = 0x08,
+  GWX_HAS_DEFAULT = 0x10,
+  GWX_SENSITIVE = 0x20,
 };
 
 // Head shared by dialogs and buttons (the widget operations take either).
 struct GWXWidget {
-    uint32_t flags;
-    Window window;
+  uint32_t flags;
+  Window window;
 };
 
 struct GWXButton;
@@ -56,58 +56,58 @@ typedef void (*GWXButtonFunc)(GWXButton *button, void *data);
 enum { GWXButtonStateNormal = 0, GWXButtonStatePressed = 1, GWXButtonStateHovered = 2 };
 
 struct GWXButton {
-    uint32_t flags;
-    Window window;
-    Window parent;
-    Pixmap back_buffer;
-    int x, y, width, height;
-    GWXDialog *dialog;
-    int state;
-    GWAccelerator **accelerators;
-    int total_accelerators;
-    unsigned long text_pix, face_pix, face_lit_pix, highlight_pix, shadow_pix;
-    int pixels_allocated;
-    XFontStruct *font;
-    char *label;
-    int label_width, label_height;
-    GWXButtonFunc func;
-    void *data;
-    int pressed_key; // key code that pressed the button, 0 for none or the pointer
+  uint32_t flags;
+  Window window;
+  Window parent;
+  Pixmap back_buffer;
+  int x, y, width, height;
+  GWXDialog *dialog;
+  int state;
+  GWAccelerator **accelerators;
+  int total_accelerators;
+  unsigned long text_pix, face_pix, face_lit_pix, highlight_pix, shadow_pix;
+  int pixels_allocated;
+  XFontStruct *font;
+  char *label;
+  int label_width, label_height;
+  GWXButtonFunc func;
+  void *data;
+  int pressed_key;  // key code that pressed the button, 0 for none or the pointer
 };
 
 // Dialog types.
 enum { GWXDialogTypeMessage = 0, GWXDialogTypeYesNo = 1, GWXDialogTypeYesNoCancel = 2 };
 
 struct GWXDialog {
-    uint32_t flags;
-    Window window;
-    Window parent;
-    Pixmap back_buffer;
-    int x, y, width, height;
-    int type;
-    int margin;
-    unsigned long text_pix, background_pix, highlight_pix, shadow_pix;
-    int pixels_allocated;
-    Window icon_window;
-    Pixmap icon_pixmap, icon_mask;
-    int icon_width, icon_height;
-    XFontStruct *font;
-    char **lines;
-    int total_lines;
-    int longest_line;       // characters
-    int longest_line_width; // pixels
-    int line_height;
-    int lines_height;
-    GWXButton ok_btn, yes_btn, no_btn, cancel_btn;
+  uint32_t flags;
+  Window window;
+  Window parent;
+  Pixmap back_buffer;
+  int x, y, width, height;
+  int type;
+  int margin;
+  unsigned long text_pix, background_pix, highlight_pix, shadow_pix;
+  int pixels_allocated;
+  Window icon_window;
+  Pixmap icon_pixmap, icon_mask;
+  int icon_width, icon_height;
+  XFontStruct *font;
+  char **lines;
+  int total_lines;
+  int longest_line;        // characters
+  int longest_line_width;  // pixels
+  int line_height;
+  int lines_height;
+  GWXButton ok_btn, yes_btn, no_btn, cancel_btn;
 };
 
 // GWOutputMessageType: chooses the dialog icon.
 typedef int GWOutputMessageType;
 enum {
-    GWOutputMessageTypeGeneral = 0,
-    GWOutputMessageTypeWarning = 1,
-    GWOutputMessageTypeError = 2,
-    GWOutputMessageTypeQuestion = 3,
+  GWOutputMessageTypeGeneral = 0,
+  GWOutputMessageTypeWarning = 1,
+  GWOutputMessageTypeError = 2,
+  GWOutputMessageTypeQuestion = 3,
 };
 
 // GWConfirmationAnswer; -1 when no dialog could be shown.
@@ -135,7 +135,8 @@ int GWXDialogManage(GWDisplay *display, GWXDialog *d, XEvent *event);
 
 // Buttons.
 int GWXButtonCreate(GWDisplay *display, GWXButton *btn, GWXDialog *dialog, Window parent, int x,
-                    int y, int width, int height, const char *label, void *data, GWXButtonFunc func);
+                    int y, int width, int height, const char *label, void *data,
+                    GWXButtonFunc func);
 void GWXButtonDestroy(GWDisplay *display, GWXButton *btn);
 void GWXButtonResize(GWDisplay *display, GWXButton *btn);
 void GWXButtonUpdateSize(GWDisplay *display, GWXButton *btn);

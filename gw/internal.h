@@ -10,7 +10,9 @@
 void GWDebugPrint(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Clears the X error flag before a request whose failure is reported.
-inline void GWXErrorClear() { gw_x_error = 0; }
+inline void GWXErrorClear() {
+  gw_x_error = 0;
+}
 // Waits until the X server has handled every request sent so far (events are
 // kept), then tells whether one of them raised an X error.
 bool GWXErrorRaised(Display *dpy);
@@ -26,10 +28,10 @@ bool GWSetTextProperty(Display *dpy, Window w, const char *text,
 template <typename Hints, typename Result>
 bool GWSetWindowHints(Display *dpy, Window w, Hints *hints,
                       Result (*setter)(Display *, Window, Hints *)) {
-    GWXErrorClear();
-    setter(dpy, w, hints);
-    XFree(hints);
-    return !GWXErrorRaised(dpy);
+  GWXErrorClear();
+  setter(dpy, w, hints);
+  XFree(hints);
+  return !GWXErrorRaised(dpy);
 }
 
 // Whether ctx_num names a slot with both a window and a GLX context.

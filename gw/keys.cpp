@@ -10,8 +10,8 @@
 namespace {
 
 struct GWKeyRow {
-    const char *keysym_name;
-    GWKeyCode code;
+  const char *keysym_name;
+  GWKeyCode code;
 };
 
 // Searched from the first row; the first exact (case-sensitive) match wins.
@@ -202,38 +202,38 @@ const GWKeyRow kKeyTable[] = {
     {"asciitilde", '~'},
 };
 
-} // namespace
+}  // namespace
 
 const int gw_key_table_rows = sizeof(kKeyTable) / sizeof(kKeyTable[0]);
 
 GWKeyCode GWKeyCodeFromKeysymName(const char *name) {
-    if (name == nullptr) return 0;
-    for (const GWKeyRow &row : kKeyTable)
-        if (strcmp(row.keysym_name, name) == 0) return row.code;
-    return 0;
+  if (name == nullptr) return 0;
+  for (const GWKeyRow &row : kKeyTable)
+    if (strcmp(row.keysym_name, name) == 0) return row.code;
+  return 0;
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 // Keysym at index (0 plain, 1 shifted) of the key code, or NoSymbol on an X error.
 static KeySym GWKeysymOf(Display *dpy, KeyCode keycode, int index) {
-    GWXErrorClear();
-    KeySym ks = XKeycodeToKeysym(dpy, keycode, index);
-    return gw_x_error ? NoSymbol : ks;
+  GWXErrorClear();
+  KeySym ks = XKeycodeToKeysym(dpy, keycode, index);
+  return gw_x_error ? NoSymbol : ks;
 }
 #pragma GCC diagnostic pop
 
 GWKeyCode GWGetCharacterFromKeyCode(GWDisplay *d, KeyCode keycode) {
-    if (d == nullptr || d->x_display == nullptr) return 0;
-    Display *dpy = d->x_display;
-    KeySym ks = GWKeysymOf(dpy, keycode, 0);
+  if (d == nullptr || d->x_display == nullptr) return 0;
+  Display *dpy = d->x_display;
+  KeySym ks = GWKeysymOf(dpy, keycode, 0);
+  if (ks == NoSymbol) return 0;
+  if (ks != XK_Shift_L && ks != XK_Shift_R && d->shift_key_state) {
+    ks = GWKeysymOf(dpy, keycode, 1);
     if (ks == NoSymbol) return 0;
-    if (ks != XK_Shift_L && ks != XK_Shift_R && d->shift_key_state) {
-        ks = GWKeysymOf(dpy, keycode, 1);
-        if (ks == NoSymbol) return 0;
-    }
-    GWXErrorClear();
-    const char *name = XKeysymToString(ks);
-    if (name == nullptr || gw_x_error) return 0;
-    return GWKeyCodeFromKeysymName(name);
+  }
+  GWXErrorClear();
+  const char *name = XKeysymToString(ks);
+  if (name == nullptr || gw_x_error) return 0;
+  return GWKeyCodeFromKeysymName(name);
 }

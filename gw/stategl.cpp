@@ -9,15 +9,15 @@
 #endif
 
 StateGLCalls state_gl_calls = {
-    glEnable,      glDisable,  glAlphaFunc,     glBlendFunc,  glColorMaterial, glDepthFunc,
-    glDepthMask,   glFrontFace, glLineWidth,    glPointSize,  glPolygonOffset, glScissor,
-    glShadeModel,  glStencilFunc, glStencilOp,  glTexEnvi,
+    glEnable,     glDisable,     glAlphaFunc, glBlendFunc, glColorMaterial, glDepthFunc,
+    glDepthMask,  glFrontFace,   glLineWidth, glPointSize, glPolygonOffset, glScissor,
+    glShadeModel, glStencilFunc, glStencilOp, glTexEnvi,
 };
 
 // The flag of a cached capability, or null for a capability the cache does
 // not hold.
 static GLboolean *StateGLFlag(StateGLState *s, GLenum cap) {
-    switch (cap) {
+  switch (cap) {
     case GL_ALPHA_TEST: return &s->alpha_test;
     case GL_BLEND: return &s->blend;
     case GL_COLOR_MATERIAL: return &s->color_material;
@@ -45,222 +45,244 @@ static GLboolean *StateGLFlag(StateGLState *s, GLenum cap) {
     case GL_TEXTURE_2D: return &s->texture_2d;
     case GL_TEXTURE_3D: return &s->texture_3d;
     default: return nullptr;
-    }
+  }
 }
 
 void StateGLEnableF(StateGLState *s, GLenum cap, GLboolean force) {
-    if (s == nullptr) return;
-    GLboolean *flag = StateGLFlag(s, cap);
-    if (flag == nullptr) {
-        fprintf(stderr, "Cannot glEnable() unsupported cap %i.\n", static_cast<int>(cap));
-        return;
-    }
-    if (!*flag || force) {
-        state_gl_calls.Enable(cap);
-        *flag = GL_TRUE;
-    }
+  if (s == nullptr) return;
+  GLboolean *flag = StateGLFlag(s, cap);
+  if (flag == nullptr) {
+    fprintf(stderr, "Cannot glEnable() unsupported cap %i.\n", static_cast<int>(cap));
+    return;
+  }
+  if (!*flag || force) {
+    state_gl_calls.Enable(cap);
+    *flag = GL_TRUE;
+  }
 }
 
-void StateGLEnable(StateGLState *s, GLenum cap) { StateGLEnableF(s, cap, GL_FALSE); }
+void StateGLEnable(StateGLState *s, GLenum cap) {
+  StateGLEnableF(s, cap, GL_FALSE);
+}
 
 void StateGLDisableF(StateGLState *s, GLenum cap, GLboolean force) {
-    if (s == nullptr) return;
-    GLboolean *flag = StateGLFlag(s, cap);
-    if (flag == nullptr) {
-        fprintf(stderr, "Cannot glDisable() unsupported cap %i.\n", static_cast<int>(cap));
-        return;
-    }
-    if (*flag || force) {
-        state_gl_calls.Disable(cap);
-        *flag = GL_FALSE;
-    }
+  if (s == nullptr) return;
+  GLboolean *flag = StateGLFlag(s, cap);
+  if (flag == nullptr) {
+    fprintf(stderr, "Cannot glDisable() unsupported cap %i.\n", static_cast<int>(cap));
+    return;
+  }
+  if (*flag || force) {
+    state_gl_calls.Disable(cap);
+    *flag = GL_FALSE;
+  }
 }
 
-void StateGLDisable(StateGLState *s, GLenum cap) { StateGLDisableF(s, cap, GL_FALSE); }
+void StateGLDisable(StateGLState *s, GLenum cap) {
+  StateGLDisableF(s, cap, GL_FALSE);
+}
 
 void StateGLAlphaFunc(StateGLState *s, GLenum func, GLclampf ref) {
-    if (s != nullptr) {
-        if (s->alpha_func == func && s->alpha_ref == ref) return;
-        s->alpha_func = func;
-        s->alpha_ref = ref;
-    }
-    state_gl_calls.AlphaFunc(func, ref);
+  if (s != nullptr) {
+    if (s->alpha_func == func && s->alpha_ref == ref) return;
+    s->alpha_func = func;
+    s->alpha_ref = ref;
+  }
+  state_gl_calls.AlphaFunc(func, ref);
 }
 
 void StateGLBlendFunc(StateGLState *s, GLenum sfactor, GLenum dfactor) {
-    if (s != nullptr) {
-        if (s->blend_src == sfactor && s->blend_dst == dfactor) return;
-        s->blend_src = sfactor;
-        s->blend_dst = dfactor;
-    }
-    state_gl_calls.BlendFunc(sfactor, dfactor);
+  if (s != nullptr) {
+    if (s->blend_src == sfactor && s->blend_dst == dfactor) return;
+    s->blend_src = sfactor;
+    s->blend_dst = dfactor;
+  }
+  state_gl_calls.BlendFunc(sfactor, dfactor);
 }
 
 void StateGLColorMaterial(StateGLState *s, GLenum face, GLenum mode) {
-    if (s != nullptr) {
-        if (s->color_material_face == face && s->color_material_mode == mode) return;
-        s->color_material_face = face;
-        s->color_material_mode = mode;
-    }
-    state_gl_calls.ColorMaterial(face, mode);
+  if (s != nullptr) {
+    if (s->color_material_face == face && s->color_material_mode == mode) return;
+    s->color_material_face = face;
+    s->color_material_mode = mode;
+  }
+  state_gl_calls.ColorMaterial(face, mode);
 }
 
 void StateGLDepthFunc(StateGLState *s, GLenum func) {
-    if (s != nullptr) {
-        if (s->depth_func == func) return;
-        s->depth_func = func;
-    }
-    state_gl_calls.DepthFunc(func);
+  if (s != nullptr) {
+    if (s->depth_func == func) return;
+    s->depth_func = func;
+  }
+  state_gl_calls.DepthFunc(func);
 }
 
 void StateGLDepthMask(StateGLState *s, GLboolean flag) {
-    if (s != nullptr) {
-        if (s->depth_mask == flag) return;
-        s->depth_mask = flag;
-    }
-    state_gl_calls.DepthMask(flag);
+  if (s != nullptr) {
+    if (s->depth_mask == flag) return;
+    s->depth_mask = flag;
+  }
+  state_gl_calls.DepthMask(flag);
 }
 
 void StateGLFrontFace(StateGLState *s, GLenum mode) {
-    if (s != nullptr) {
-        if (s->front_face == mode) return;
-        s->front_face = mode;
-    }
-    state_gl_calls.FrontFace(mode);
+  if (s != nullptr) {
+    if (s->front_face == mode) return;
+    s->front_face = mode;
+  }
+  state_gl_calls.FrontFace(mode);
 }
 
 void StateGLLineWidth(StateGLState *s, GLfloat width) {
-    if (s != nullptr) {
-        if (s->line_width == width) return;
-        s->line_width = width;
-    }
-    state_gl_calls.LineWidth(width);
+  if (s != nullptr) {
+    if (s->line_width == width) return;
+    s->line_width = width;
+  }
+  state_gl_calls.LineWidth(width);
 }
 
 void StateGLPointSize(StateGLState *s, GLfloat size) {
-    if (s != nullptr) {
-        if (s->point_size == size) return;
-        s->point_size = size;
-    }
-    state_gl_calls.PointSize(size);
+  if (s != nullptr) {
+    if (s->point_size == size) return;
+    s->point_size = size;
+  }
+  state_gl_calls.PointSize(size);
 }
 
 void StateGLPolygonOffset(StateGLState *s, GLfloat factor, GLfloat units) {
-    if (s != nullptr) {
-        if (s->polygon_offset_factor == factor && s->polygon_offset_units == units) return;
-        s->polygon_offset_factor = factor;
-        s->polygon_offset_units = units;
-    }
-    state_gl_calls.PolygonOffset(factor, units);
+  if (s != nullptr) {
+    if (s->polygon_offset_factor == factor && s->polygon_offset_units == units) return;
+    s->polygon_offset_factor = factor;
+    s->polygon_offset_units = units;
+  }
+  state_gl_calls.PolygonOffset(factor, units);
 }
 
 void StateGLScissor(StateGLState *s, GLint x, GLint y, GLsizei width, GLsizei height) {
-    if (s != nullptr) {
-        if (s->scissor_x == x && s->scissor_y == y && s->scissor_width == width &&
-            s->scissor_height == height)
-            return;
-        s->scissor_x = x;
-        s->scissor_y = y;
-        s->scissor_width = width;
-        s->scissor_height = height;
-    }
-    state_gl_calls.Scissor(x, y, width, height);
+  if (s != nullptr) {
+    if (s->scissor_x == x && s->scissor_y == y && s->scissor_width == width &&
+        s->scissor_height == height)
+      return;
+    s->scissor_x = x;
+    s->scissor_y = y;
+    s->scissor_width = width;
+    s->scissor_height = height;
+  }
+  state_gl_calls.Scissor(x, y, width, height);
 }
 
 void StateGLShadeModel(StateGLState *s, GLenum mode) {
-    if (s != nullptr) {
-        if (s->shade_model == mode) return;
-        s->shade_model = mode;
-    }
-    state_gl_calls.ShadeModel(mode);
+  if (s != nullptr) {
+    if (s->shade_model == mode) return;
+    s->shade_model = mode;
+  }
+  state_gl_calls.ShadeModel(mode);
 }
 
 void StateGLStencilFunc(StateGLState *s, GLenum func, GLint ref, GLuint mask) {
-    if (s != nullptr) {
-        if (s->stencil_func == func && s->stencil_ref == ref && s->stencil_mask == mask) return;
-        s->stencil_func = func;
-        s->stencil_ref = ref;
-        s->stencil_mask = mask;
-    }
-    state_gl_calls.StencilFunc(func, ref, mask);
+  if (s != nullptr) {
+    if (s->stencil_func == func && s->stencil_ref == ref && s->stencil_mask == mask) return;
+    s->stencil_func = func;
+    s->stencil_ref = ref;
+    s->stencil_mask = mask;
+  }
+  state_gl_calls.StencilFunc(func, ref, mask);
 }
 
 void StateGLStencilOp(StateGLState *s, GLenum fail, GLenum zfail, GLenum zpass) {
-    if (s != nullptr) {
-        if (s->stencil_fail == fail && s->stencil_zfail == zfail && s->stencil_zpass == zpass)
-            return;
-        s->stencil_fail = fail;
-        s->stencil_zfail = zfail;
-        s->stencil_zpass = zpass;
-    }
-    state_gl_calls.StencilOp(fail, zfail, zpass);
+  if (s != nullptr) {
+    if (s->stencil_fail == fail && s->stencil_zfail == zfail && s->stencil_zpass == zpass) return;
+    s->stencil_fail = fail;
+    s->stencil_zfail = zfail;
+    s->stencil_zpass = zpass;
+  }
+  state_gl_calls.StencilOp(fail, zfail, zpass);
 }
 
 void StateGLTexEnvI(StateGLState *s, GLenum target, GLenum pname, GLint param) {
-    if (s != nullptr) {
-        if (s->tex_env_target == target && s->tex_env_pname == pname && s->tex_env_param == param)
-            return;
-        s->tex_env_target = target;
-        s->tex_env_pname = pname;
-        s->tex_env_param = param;
-    }
-    state_gl_calls.TexEnvi(target, pname, param);
+  if (s != nullptr) {
+    if (s->tex_env_target == target && s->tex_env_pname == pname && s->tex_env_param == param)
+      return;
+    s->tex_env_target = target;
+    s->tex_env_pname = pname;
+    s->tex_env_param = param;
+  }
+  state_gl_calls.TexEnvi(target, pname, param);
 }
 
 // Every cached capability in the order of the record's flags.
 static const GLenum kStateGLCaps[] = {
-    GL_ALPHA_TEST,          GL_BLEND,       GL_COLOR_MATERIAL,      GL_CULL_FACE,
-    GL_DEPTH_TEST,          GL_DITHER,      GL_FOG,                 GL_LIGHTING,
-    GL_LIGHT0,              GL_LIGHT1,      GL_LIGHT2,              GL_LIGHT3,
-    GL_LIGHT4,              GL_LIGHT5,      GL_LIGHT6,              GL_LIGHT7,
-    GL_LINE_SMOOTH,         GL_POINT_SMOOTH, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
-    GL_POLYGON_OFFSET_POINT, GL_SCISSOR_TEST, GL_STENCIL_TEST,      GL_TEXTURE_1D,
-    GL_TEXTURE_2D,          GL_TEXTURE_3D,
+    GL_ALPHA_TEST,
+    GL_BLEND,
+    GL_COLOR_MATERIAL,
+    GL_CULL_FACE,
+    GL_DEPTH_TEST,
+    GL_DITHER,
+    GL_FOG,
+    GL_LIGHTING,
+    GL_LIGHT0,
+    GL_LIGHT1,
+    GL_LIGHT2,
+    GL_LIGHT3,
+    GL_LIGHT4,
+    GL_LIGHT5,
+    GL_LIGHT6,
+    GL_LIGHT7,
+    GL_LINE_SMOOTH,
+    GL_POINT_SMOOTH,
+    GL_POLYGON_OFFSET_FILL,
+    GL_POLYGON_OFFSET_LINE,
+    GL_POLYGON_OFFSET_POINT,
+    GL_SCISSOR_TEST,
+    GL_STENCIL_TEST,
+    GL_TEXTURE_1D,
+    GL_TEXTURE_2D,
+    GL_TEXTURE_3D,
 };
 
 void StateGLResetAll(StateGLState *s) {
-    if (s == nullptr) return;
-    for (GLenum cap : kStateGLCaps) StateGLDisableF(s, cap, GL_TRUE);
+  if (s == nullptr) return;
+  for (GLenum cap : kStateGLCaps) StateGLDisableF(s, cap, GL_TRUE);
 
-    s->alpha_func = GL_ALWAYS;
-    s->alpha_ref = 0.0f;
-    state_gl_calls.AlphaFunc(s->alpha_func, s->alpha_ref);
-    s->blend_src = GL_ONE;
-    s->blend_dst = GL_ZERO;
-    state_gl_calls.BlendFunc(s->blend_src, s->blend_dst);
-    s->color_material_face = GL_FRONT_AND_BACK;
-    s->color_material_mode = GL_AMBIENT_AND_DIFFUSE;
-    state_gl_calls.ColorMaterial(s->color_material_face, s->color_material_mode);
-    s->depth_func = GL_LESS;
-    state_gl_calls.DepthFunc(s->depth_func);
-    s->front_face = GL_CCW;
-    state_gl_calls.FrontFace(s->front_face);
-    s->depth_mask = GL_TRUE;
-    state_gl_calls.DepthMask(s->depth_mask);
-    s->line_width = 1.0f;
-    state_gl_calls.LineWidth(s->line_width);
-    s->point_size = 1.0f;
-    state_gl_calls.PointSize(s->point_size);
-    s->polygon_offset_factor = 0.0f;
-    s->polygon_offset_units = 0.0f;
-    state_gl_calls.PolygonOffset(s->polygon_offset_factor, s->polygon_offset_units);
-    s->scissor_x = 0;
-    s->scissor_y = 0;
-    s->scissor_width = 0;
-    s->scissor_height = 0;
-    state_gl_calls.Scissor(s->scissor_x, s->scissor_y, s->scissor_width, s->scissor_height);
-    s->shade_model = GL_SMOOTH;
-    state_gl_calls.ShadeModel(s->shade_model);
-    s->stencil_func = GL_ALWAYS;
-    s->stencil_ref = 0;
-    s->stencil_mask = ~0u;
-    state_gl_calls.StencilFunc(s->stencil_func, s->stencil_ref, s->stencil_mask);
-    s->stencil_fail = GL_KEEP;
-    s->stencil_zfail = GL_KEEP;
-    s->stencil_zpass = GL_KEEP;
-    state_gl_calls.StencilOp(s->stencil_fail, s->stencil_zfail, s->stencil_zpass);
-    s->tex_env_target = GL_TEXTURE_ENV;
-    s->tex_env_pname = GL_TEXTURE_ENV_MODE;
-    s->tex_env_param = GL_MODULATE;
-    state_gl_calls.TexEnvi(s->tex_env_target, s->tex_env_pname, s->tex_env_param);
+  s->alpha_func = GL_ALWAYS;
+  s->alpha_ref = 0.0f;
+  state_gl_calls.AlphaFunc(s->alpha_func, s->alpha_ref);
+  s->blend_src = GL_ONE;
+  s->blend_dst = GL_ZERO;
+  state_gl_calls.BlendFunc(s->blend_src, s->blend_dst);
+  s->color_material_face = GL_FRONT_AND_BACK;
+  s->color_material_mode = GL_AMBIENT_AND_DIFFUSE;
+  state_gl_calls.ColorMaterial(s->color_material_face, s->color_material_mode);
+  s->depth_func = GL_LESS;
+  state_gl_calls.DepthFunc(s->depth_func);
+  s->front_face = GL_CCW;
+  state_gl_calls.FrontFace(s->front_face);
+  s->depth_mask = GL_TRUE;
+  state_gl_calls.DepthMask(s->depth_mask);
+  s->line_width = 1.0f;
+  state_gl_calls.LineWidth(s->line_width);
+  s->point_size = 1.0f;
+  state_gl_calls.PointSize(s->point_size);
+  s->polygon_offset_factor = 0.0f;
+  s->polygon_offset_units = 0.0f;
+  state_gl_calls.PolygonOffset(s->polygon_offset_factor, s->polygon_offset_units);
+  s->scissor_x = 0;
+  s->scissor_y = 0;
+  s->scissor_width = 0;
+  s->scissor_height = 0;
+  state_gl_calls.Scissor(s->scissor_x, s->scissor_y, s->scissor_width, s->scissor_height);
+  s->shade_model = GL_SMOOTH;
+  state_gl_calls.ShadeModel(s->shade_model);
+  s->stencil_func = GL_ALWAYS;
+  s->stencil_ref = 0;
+  s->stencil_mask = ~0u;
+  state_gl_calls.StencilFunc(s->stencil_func, s->stencil_ref, s->stencil_mask);
+  s->stencil_fail = GL_KEEP;
+  s->stencil_zfail = GL_KEEP;
+  s->stencil_zpass = GL_KEEP;
+  state_gl_calls.StencilOp(s->stencil_fail, s->stencil_zfail, s->stencil_zpass);
+  s->tex_env_target = GL_TEXTURE_ENV;
+  s->tex_env_pname = GL_TEXTURE_ENV_MODE;
+  s->tex_env_param = GL_MODULATE;
+  state_gl_calls.TexEnvi(s->tex_env_target, s->tex_env_pname, s->tex_env_param);
 }

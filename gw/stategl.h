@@ -11,31 +11,31 @@
 #include <GL/gl.h>
 
 struct StateGLState {
-    // Capability flags, 0 or 1.
-    GLboolean alpha_test, blend, color_material, cull_face, depth_test, dither, fog, lighting;
-    GLboolean light0, light1, light2, light3, light4, light5, light6, light7;
-    GLboolean line_smooth, point_smooth;
-    GLboolean polygon_offset_fill, polygon_offset_line, polygon_offset_point;
-    GLboolean scissor_test, stencil_test;
-    GLboolean texture_1d, texture_2d, texture_3d;
+  // Capability flags, 0 or 1.
+  GLboolean alpha_test, blend, color_material, cull_face, depth_test, dither, fog, lighting;
+  GLboolean light0, light1, light2, light3, light4, light5, light6, light7;
+  GLboolean line_smooth, point_smooth;
+  GLboolean polygon_offset_fill, polygon_offset_line, polygon_offset_point;
+  GLboolean scissor_test, stencil_test;
+  GLboolean texture_1d, texture_2d, texture_3d;
 
-    GLenum alpha_func;
-    GLfloat alpha_ref;
-    GLenum blend_src, blend_dst;
-    GLenum color_material_face, color_material_mode;
-    GLenum depth_func;
-    GLboolean depth_mask;
-    GLenum front_face;
-    GLfloat line_width, point_size;
-    GLfloat polygon_offset_factor, polygon_offset_units;
-    GLint scissor_x, scissor_y, scissor_width, scissor_height;
-    GLenum shade_model;
-    GLenum stencil_func;
-    GLint stencil_ref;
-    GLuint stencil_mask;
-    GLenum stencil_fail, stencil_zfail, stencil_zpass;
-    GLenum tex_env_target, tex_env_pname;
-    GLint tex_env_param;
+  GLenum alpha_func;
+  GLfloat alpha_ref;
+  GLenum blend_src, blend_dst;
+  GLenum color_material_face, color_material_mode;
+  GLenum depth_func;
+  GLboolean depth_mask;
+  GLenum front_face;
+  GLfloat line_width, point_size;
+  GLfloat polygon_offset_factor, polygon_offset_units;
+  GLint scissor_x, scissor_y, scissor_width, scissor_height;
+  GLenum shade_model;
+  GLenum stencil_func;
+  GLint stencil_ref;
+  GLuint stencil_mask;
+  GLenum stencil_fail, stencil_zfail, stencil_zpass;
+  GLenum tex_env_target, tex_env_pname;
+  GLint tex_env_param;
 };
 
 // Enable/disable a cached capability; the F forms call GL even when the
@@ -69,22 +69,22 @@ void StateGLResetAll(StateGLState *s);
 // The GL entry points the cache calls. They point at libGL; a test may point
 // them at recorders to see exactly which calls the cache makes.
 struct StateGLCalls {
-    void (*Enable)(GLenum);
-    void (*Disable)(GLenum);
-    void (*AlphaFunc)(GLenum, GLclampf);
-    void (*BlendFunc)(GLenum, GLenum);
-    void (*ColorMaterial)(GLenum, GLenum);
-    void (*DepthFunc)(GLenum);
-    void (*DepthMask)(GLboolean);
-    void (*FrontFace)(GLenum);
-    void (*LineWidth)(GLfloat);
-    void (*PointSize)(GLfloat);
-    void (*PolygonOffset)(GLfloat, GLfloat);
-    void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
-    void (*ShadeModel)(GLenum);
-    void (*StencilFunc)(GLenum, GLint, GLuint);
-    void (*StencilOp)(GLenum, GLenum, GLenum);
-    void (*TexEnvi)(GLenum, GLenum, GLint);
+  void (*Enable)(GLenum);
+  void (*Disable)(GLenum);
+  void (*AlphaFunc)(GLenum, GLclampf);
+  void (*BlendFunc)(GLenum, GLenum);
+  void (*ColorMaterial)(GLenum, GLenum);
+  void (*DepthFunc)(GLenum);
+  void (*DepthMask)(GLboolean);
+  void (*FrontFace)(GLenum);
+  void (*LineWidth)(GLfloat);
+  void (*PointSize)(GLfloat);
+  void (*PolygonOffset)(GLfloat, GLfloat);
+  void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
+  void (*ShadeModel)(GLenum);
+  void (*StencilFunc)(GLenum, GLint, GLuint);
+  void (*StencilOp)(GLenum, GLenum, GLenum);
+  void (*TexEnvi)(GLenum, GLenum, GLint);
 };
 extern StateGLCalls state_gl_calls;
 

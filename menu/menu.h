@@ -80,10 +80,10 @@ struct KOVMenuList {
 
 // Client data of the program's directory and location list items.
 struct KOVMenuListItemData {
-  KOVCore *core;  // set for directory items
-  char *name;     // location name (owned)
-  char *path;     // full path of a directory item's file (owned)
-  float x, y, z;  // location position, metres
+  KOVCore *core;               // set for directory items
+  char *name;                  // location name (owned)
+  char *path;                  // full path of a directory item's file (owned)
+  float x, y, z;               // location position, metres
   float heading, pitch, bank;  // radians
 };
 
@@ -95,8 +95,7 @@ void KOVMenuDrawAll(GWDisplay *display, KOVMenu *menu);
 int KOVMenuManageKey(GWDisplay *display, KOVMenu *menu, GWKeyCode key, int state);
 int KOVMenuManagePointer(GWDisplay *display, KOVMenu *menu, int x, int y, GWEventType type,
                          int btn_num);
-void KOVMenuProgressSet(GWDisplay *display, KOVMenu *menu, int obj_num, float value,
-                        int redraw);
+void KOVMenuProgressSet(GWDisplay *display, KOVMenu *menu, int obj_num, float value, int redraw);
 void KOVMenuDelete(KOVMenu *menu);
 void KOVMenuListDeleteAllItems(KOVMenu *menu, int obj_num);
 int KOVMenuListAppendItem(KOVMenu *menu, int obj_num, const char *name, void *client_data,

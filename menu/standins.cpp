@@ -41,8 +41,7 @@ int KOVMenuManageKey(GWDisplay *, KOVMenu *menu, GWKeyCode key, int state) {
   return 0;
 }
 
-int KOVMenuManagePointer(GWDisplay *, KOVMenu *menu, int x, int y, GWEventType type,
-                         int btn_num) {
+int KOVMenuManagePointer(GWDisplay *, KOVMenu *menu, int x, int y, GWEventType type, int btn_num) {
   kov_menu_probe.manage_pointer++;
   kov_menu_probe.menu = menu;
   kov_menu_probe.x = x;
@@ -72,7 +71,9 @@ void KOVMenuDelete(KOVMenu *menu) {
 
 void KOVMenuListDeleteAllItems(KOVMenu *, int) {}
 
-int KOVMenuListAppendItem(KOVMenu *, int, const char *, void *, void *) { return -2; }
+int KOVMenuListAppendItem(KOVMenu *, int, const char *, void *, void *) {
+  return -2;
+}
 
 // ---- Text prompt -------------------------------------------------------------------
 
@@ -93,7 +94,9 @@ void KOVTextInputDelete(KOVTextInput *prompt) {
   free(prompt);
 }
 
-int KOVTextInputIsMapped(KOVTextInput *prompt) { return prompt != nullptr && prompt->mapped; }
+int KOVTextInputIsMapped(KOVTextInput *prompt) {
+  return prompt != nullptr && prompt->mapped;
+}
 
 void KOVTextInputMap(KOVTextInput *prompt, const char *label, const char *value,
                      KOVTextInputCallback func, void *data) {

@@ -27,8 +27,7 @@ void KOVTextInputMap(KOVTextInput *prompt, const char *label, const char *value,
                      KOVTextInputCallback func, void *data);
 void KOVTextInputUnmap(KOVTextInput *prompt);
 void KOVTextInputHandleKey(KOVTextInput *prompt, GWKeyCode key, int state);
-void KOVTextInputHandlePointer(KOVTextInput *prompt, int x, int y, GWEventType type,
-                               int btn_num);
+void KOVTextInputHandlePointer(KOVTextInput *prompt, int x, int y, GWEventType type, int btn_num);
 void KOVTextInputDraw(KOVTextInput *prompt);
 
 #endif

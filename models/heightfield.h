@@ -17,14 +17,14 @@ constexpr uint32_t MOXHFOptFlagTexSpan = 0x10;
 
 // Caller-owned drawing options.
 struct MOXHFOptions {
-    uint32_t flags;
-    int32_t winding;         // 1 (default): one winding; other: the reverse
-    int32_t set_normal;      // non-zero (default): a normal per triangle
-    int32_t set_texcoord;    // non-zero (default): texture coordinates
-    double tex_offset_x;     // default 0
-    double tex_offset_y;     // default 0
-    double tex_span_x;       // distance of one texture repeat; default x length
-    double tex_span_y;       // default y length
+  uint32_t flags;
+  int32_t winding;       // 1 (default): one winding; other: the reverse
+  int32_t set_normal;    // non-zero (default): a normal per triangle
+  int32_t set_texcoord;  // non-zero (default): texture coordinates
+  double tex_offset_x;   // default 0
+  double tex_offset_y;   // default 0
+  double tex_span_x;     // distance of one texture repeat; default x length
+  double tex_span_y;     // default y length
 };
 
 // Loads the heightfield image at path. Outputs (each may be null) are cleared
@@ -42,10 +42,10 @@ int MOXHFLoadFromFile(const char *path, double x_length, double y_length, double
 // hf_x, hf_y, hf_z and turned by hf_heading (radians): 0 outside the grid or
 // for bad sizes, hf_z without a height array, else the height interpolated
 // over the cell's drawn triangles plus hf_z. z_length is not read.
-double MOXHFGetHeightFromWorldPosition(double x, double y, double hf_x, double hf_y,
-                                       double hf_z, double hf_heading, double x_length,
-                                       double y_length, double z_length, int width,
-                                       int height, const double *heights);
+double MOXHFGetHeightFromWorldPosition(double x, double y, double hf_x, double hf_y, double hf_z,
+                                       double hf_heading, double x_length, double y_length,
+                                       double z_length, int width, int height,
+                                       const double *heights);
 
 // Emits (glNormal3f) the unit normal (a, b, 0) x (0, d, -c) of one triangle;
 // nothing for a zero-length normal.

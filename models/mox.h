@@ -19,14 +19,14 @@
 // Carries vertices, normals (x, y, z) and texture coordinates (x s, y t, z r).
 // m is zero and never read. Model space is right-handed, z up.
 struct MOXMPVertex {
-    double x, y, z, m;
+  double x, y, z, m;
 };
 
 // ---------------------------------------------------------------- models
 
 enum MOXModelType {
-    MOXModelTypeStandard = 1,   // a model of primitives
-    MOXModelTypeOtherData = 2,  // a run of text lines kept verbatim
+  MOXModelTypeStandard = 1,   // a model of primitives
+  MOXModelTypeOtherData = 2,  // a run of text lines kept verbatim
 };
 
 #define MOXModelFlagHide (1 << 1)
@@ -35,152 +35,152 @@ union MOXMPItem;
 union MOXMHItem;
 
 struct MOXModel {
-    int type;                 // MOXModelType
-    unsigned int flags;       // MOXModelFlag*
-    char *name;               // may be null
-    MOXMPItem **primitive;    // standard models; slots may be null
-    int total_primitives;
-    char **other_data_line;   // other-data models; slots may be null
-    int total_other_data_lines;
+  int type;               // MOXModelType
+  unsigned int flags;     // MOXModelFlag*
+  char *name;             // may be null
+  MOXMPItem **primitive;  // standard models; slots may be null
+  int total_primitives;
+  char **other_data_line;  // other-data models; slots may be null
+  int total_other_data_lines;
 };
 
 // ---------------------------------------------------------------- header items
 
 enum MOXMHType {
-    MOXMHTypeComment = 1,
-    MOXMHTypeVersion = 10,
-    MOXMHTypeCreator = 11,
-    MOXMHTypeAuthor = 12,
-    MOXMHTypeHeightfieldBaseDir = 20,
-    MOXMHTypeTextureBaseDir = 21,
-    MOXMHTypeTextureLoad = 22,
-    MOXMHTypeColor = 30,
+  MOXMHTypeComment = 1,
+  MOXMHTypeVersion = 10,
+  MOXMHTypeCreator = 11,
+  MOXMHTypeAuthor = 12,
+  MOXMHTypeHeightfieldBaseDir = 20,
+  MOXMHTypeTextureBaseDir = 21,
+  MOXMHTypeTextureLoad = 22,
+  MOXMHTypeColor = 30,
 };
 
 struct MOXMHComment {
-    int type;
-    char **line;
-    int total_lines;
+  int type;
+  char **line;
+  int total_lines;
 };
 struct MOXMHVersion {
-    int type;
-    int major, minor;
+  int type;
+  int major, minor;
 };
 struct MOXMHCreator {
-    int type;
-    char *creator;
+  int type;
+  char *creator;
 };
 struct MOXMHAuthor {
-    int type;
-    char *author;
+  int type;
+  char *author;
 };
 struct MOXMHHeightfieldBaseDir {
-    int type;
-    char *path;
+  int type;
+  char *path;
 };
 struct MOXMHTextureBaseDir {
-    int type;
-    char *path;
+  int type;
+  char *path;
 };
 struct MOXMHTextureLoad {
-    int type;
-    char *name;
-    char *path;
-    double priority;  // clamped to 0..1 only when applied to a texture
+  int type;
+  char *name;
+  char *path;
+  double priority;  // clamped to 0..1 only when applied to a texture
 };
 struct MOXMHColor {
-    int type;
-    char *name;
-    double a, r, g, b;
-    double ambient, diffuse, specular, shininess, emission;
+  int type;
+  char *name;
+  double a, r, g, b;
+  double ambient, diffuse, specular, shininess, emission;
 };
 
 // A header item; read `type` first, then the member of that type. Allocated at
 // the size of its own member only.
 union MOXMHItem {
-    int type;
-    MOXMHComment comment;
-    MOXMHVersion version;
-    MOXMHCreator creator;
-    MOXMHAuthor author;
-    MOXMHHeightfieldBaseDir heightfield_base_dir;
-    MOXMHTextureBaseDir texture_base_dir;
-    MOXMHTextureLoad texture_load;
-    MOXMHColor color;
+  int type;
+  MOXMHComment comment;
+  MOXMHVersion version;
+  MOXMHCreator creator;
+  MOXMHAuthor author;
+  MOXMHHeightfieldBaseDir heightfield_base_dir;
+  MOXMHTextureBaseDir texture_base_dir;
+  MOXMHTextureLoad texture_load;
+  MOXMHColor color;
 };
 
 // ---------------------------------------------------------------- primitives
 
 enum MOXMPType {
-    MOXMPTypeComment = 1,
-    MOXMPTypeTranslate = 10,
-    MOXMPTypeUntranslate = 11,
-    MOXMPTypeRotate = 12,
-    MOXMPTypeUnrotate = 13,
-    MOXMPTypePoint = 20,
-    MOXMPTypeLine = 21,
-    MOXMPTypeLineStrip = 22,
-    MOXMPTypeLineLoop = 23,
-    MOXMPTypeTriangle = 24,
-    MOXMPTypeTriangleStrip = 25,
-    MOXMPTypeTriangleFan = 26,
-    MOXMPTypeQuad = 27,
-    MOXMPTypeQuadStrip = 28,
-    MOXMPTypePolygon = 29,
-    MOXMPTypeColor = 50,
-    MOXMPTypeTextureSelect = 51,
-    MOXMPTypeTextureOrientXY = 52,
-    MOXMPTypeTextureOrientYZ = 53,
-    MOXMPTypeTextureOrientXZ = 54,
-    MOXMPTypeTextureOff = 55,
-    MOXMPTypeHeightfieldLoad = 56,
+  MOXMPTypeComment = 1,
+  MOXMPTypeTranslate = 10,
+  MOXMPTypeUntranslate = 11,
+  MOXMPTypeRotate = 12,
+  MOXMPTypeUnrotate = 13,
+  MOXMPTypePoint = 20,
+  MOXMPTypeLine = 21,
+  MOXMPTypeLineStrip = 22,
+  MOXMPTypeLineLoop = 23,
+  MOXMPTypeTriangle = 24,
+  MOXMPTypeTriangleStrip = 25,
+  MOXMPTypeTriangleFan = 26,
+  MOXMPTypeQuad = 27,
+  MOXMPTypeQuadStrip = 28,
+  MOXMPTypePolygon = 29,
+  MOXMPTypeColor = 50,
+  MOXMPTypeTextureSelect = 51,
+  MOXMPTypeTextureOrientXY = 52,
+  MOXMPTypeTextureOrientYZ = 53,
+  MOXMPTypeTextureOrientXZ = 54,
+  MOXMPTypeTextureOff = 55,
+  MOXMPTypeHeightfieldLoad = 56,
 };
 
 struct MOXMPComment {
-    int type;
-    char **line;  // slots may be null
-    int total_lines;
+  int type;
+  char **line;  // slots may be null
+  int total_lines;
 };
 struct MOXMPTranslate {
-    int type;
-    double x, y, z;
+  int type;
+  double x, y, z;
 };
 struct MOXMPUntranslate {
-    int type;
+  int type;
 };
 struct MOXMPRotate {
-    int type;
-    double heading, bank, pitch;  // radians; note the order (files give heading, pitch, bank)
+  int type;
+  double heading, bank, pitch;  // radians; note the order (files give heading, pitch, bank)
 };
 struct MOXMPUnrotate {
-    int type;
+  int type;
 };
 
 // Fixed primitives hold their vertices in place: v vertices, n normals, tc
 // texture coordinates.
 struct MOXMPPoint {
-    int type;
-    MOXMPVertex v[1], n[1], tc[1];
+  int type;
+  MOXMPVertex v[1], n[1], tc[1];
 };
 struct MOXMPLine {
-    int type;
-    MOXMPVertex v[2], n[2], tc[2];
+  int type;
+  MOXMPVertex v[2], n[2], tc[2];
 };
 struct MOXMPTriangle {
-    int type;
-    MOXMPVertex v[3], n[3], tc[3];
+  int type;
+  MOXMPVertex v[3], n[3], tc[3];
 };
 struct MOXMPQuad {
-    int type;
-    MOXMPVertex v[4], n[4], tc[4];
+  int type;
+  MOXMPVertex v[4], n[4], tc[4];
 };
 
 // Variable primitives (strips, loops, fans, polygons): three parallel arrays
 // of separately allocated vertices owned by the primitive; entries may be null.
 struct MOXMPVariable {
-    int type;
-    MOXMPVertex **v, **n, **tc;
-    int total;
+  int type;
+  MOXMPVertex **v, **n, **tc;
+  int total;
 };
 typedef MOXMPVariable MOXMPLineStrip;
 typedef MOXMPVariable MOXMPLineLoop;
@@ -190,65 +190,65 @@ typedef MOXMPVariable MOXMPQuadStrip;
 typedef MOXMPVariable MOXMPPolygon;
 
 struct MOXMPColor {
-    int type;
-    double a, r, g, b;  // each 0..1
-    double ambient, diffuse, specular, shininess, emission;
+  int type;
+  double a, r, g, b;  // each 0..1
+  double ambient, diffuse, specular, shininess, emission;
 };
 struct MOXMPTextureSelect {
-    int type;
-    char *name;
-    void *reserved;  // null after creation and duplication; never read
+  int type;
+  char *name;
+  void *reserved;  // null after creation and duplication; never read
 };
 // i, j: origin of the texture on the plane's first and second axis; di, dj:
 // the extent one texture repeat covers on each.
 struct MOXMPTextureOrient {
-    int type;
-    double i, j, di, dj;
+  int type;
+  double i, j, di, dj;
 };
 typedef MOXMPTextureOrient MOXMPTextureOrientXY;
 typedef MOXMPTextureOrient MOXMPTextureOrientYZ;
 typedef MOXMPTextureOrient MOXMPTextureOrientXZ;
 struct MOXMPTextureOff {
-    int type;
+  int type;
 };
 struct MOXMPHeightfieldLoad {
-    int type;
-    char *path;
-    int reserved1;           // never read
-    unsigned int gl_list;    // GL display list, 0 for none; deleted with the primitive
-    double *data;            // heights, owned, may be null
-    int reserved2, reserved3;  // never read
-    int total_data;          // doubles in data
-    double x_length, y_length, z_length;  // metres
-    double x, y, z;
-    double heading, pitch, bank;          // radians
+  int type;
+  char *path;
+  int reserved1;                        // never read
+  unsigned int gl_list;                 // GL display list, 0 for none; deleted with the primitive
+  double *data;                         // heights, owned, may be null
+  int reserved2, reserved3;             // never read
+  int total_data;                       // doubles in data
+  double x_length, y_length, z_length;  // metres
+  double x, y, z;
+  double heading, pitch, bank;  // radians
 };
 
 // A primitive; read `type` first, then the member of that type. Allocated at
 // the size of its own member only, so never copy the whole union.
 union MOXMPItem {
-    int type;
-    MOXMPComment comment;
-    MOXMPTranslate translate;
-    MOXMPUntranslate untranslate;
-    MOXMPRotate rotate;
-    MOXMPUnrotate unrotate;
-    MOXMPPoint point;
-    MOXMPLine line;
-    MOXMPTriangle triangle;
-    MOXMPQuad quad;
-    MOXMPVariable variable;  // any of the six variable types
-    MOXMPLineStrip line_strip;
-    MOXMPLineLoop line_loop;
-    MOXMPTriangleStrip triangle_strip;
-    MOXMPTriangleFan triangle_fan;
-    MOXMPQuadStrip quad_strip;
-    MOXMPPolygon polygon;
-    MOXMPColor color;
-    MOXMPTextureSelect texture_select;
-    MOXMPTextureOrient texture_orient;  // any of the three orientations
-    MOXMPTextureOff texture_off;
-    MOXMPHeightfieldLoad heightfield_load;
+  int type;
+  MOXMPComment comment;
+  MOXMPTranslate translate;
+  MOXMPUntranslate untranslate;
+  MOXMPRotate rotate;
+  MOXMPUnrotate unrotate;
+  MOXMPPoint point;
+  MOXMPLine line;
+  MOXMPTriangle triangle;
+  MOXMPQuad quad;
+  MOXMPVariable variable;  // any of the six variable types
+  MOXMPLineStrip line_strip;
+  MOXMPLineLoop line_loop;
+  MOXMPTriangleStrip triangle_strip;
+  MOXMPTriangleFan triangle_fan;
+  MOXMPQuadStrip quad_strip;
+  MOXMPPolygon polygon;
+  MOXMPColor color;
+  MOXMPTextureSelect texture_select;
+  MOXMPTextureOrient texture_orient;  // any of the three orientations
+  MOXMPTextureOff texture_off;
+  MOXMPHeightfieldLoad heightfield_load;
 };
 
 // ---------------------------------------------------------------- operations
@@ -324,9 +324,9 @@ int MOXLoadModel(const char *const *lines, FILE *fp, MOXMHItem ***mh_item, int *
 // left out, texture coordinates only while a texture is selected); 0: every
 // normal and texture coordinate; < 0: every normal, texture coordinates only
 // while a texture is selected. Returns the number of lines written, or -1.
-int MOXSaveModel(char ***lines, FILE *fp, MOXMHItem **mh_item, int total_mh_items,
-                 MOXModel **model, int total_models, int style, int unused,
-                 void *client_data, MOXProgressFunc progress_cb);
+int MOXSaveModel(char ***lines, FILE *fp, MOXMHItem **mh_item, int total_mh_items, MOXModel **model,
+                 int total_models, int style, int unused, void *client_data,
+                 MOXProgressFunc progress_cb);
 
 // A new heap copy of text with a backslash before every line feed and
 // carriage return, so the reader's raw line reading restores them.

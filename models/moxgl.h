@@ -40,37 +40,37 @@ constexpr uint32_t MOXGLInterpriteFlagTextureBaseDir = 0x4000;
 
 // Interpretation options. Defaults apply to every field whose bit is clear.
 struct MOXGLInterprite {
-    uint32_t flags;
-    // 0 (default): points and normals (x, y, z) go to GL as (x, z, -y) and
-    // explicit texture coordinates (s, t) as (s, 1 - t); 1: as stored; other:
-    // no vertices, normals or explicit texture coordinates, and translations
-    // and rotations push a matrix only.
-    int32_t coordinate_axis;
-    int32_t reserved;             // never read
-    int32_t translations;         // 0: translate/untranslate skipped; default on
-    int32_t rotations;            // 0: rotate/unrotate skipped; default on
-    int32_t flip_winding;         // non-zero: vertices emitted last to first; default 0
-    // 0 (default): only non-zero normals; 1: all, zero ones as (0, 0, 0); 2: none.
-    int32_t normals;
-    int32_t unitize_normals;      // non-zero (default): normals scaled to unit length
-    // 0 (default): texture coordinates only while a texture is selected;
-    // 1: always; 2: never.
-    int32_t texcoords;
-    int32_t texture_name_case_sensitive;  // non-zero: exact names; default 0
-    // 0 (default): colour primitives set the colour only; 1: material only;
-    // 2: colour and material.
-    int32_t material_properties;
-    int32_t faces;                // 1 back, 2 (default) front and back, other front
-    int32_t blend;                // non-zero: alpha below 1 turns blending on; default 0
-    int32_t blend_function;       // non-zero: alpha below 1 sets the blend function
-    char *heightfield_base_dir;   // owned; relative heightfield paths join it
-    char *texture_base_dir;       // owned; nothing looks textures up with it
+  uint32_t flags;
+  // 0 (default): points and normals (x, y, z) go to GL as (x, z, -y) and
+  // explicit texture coordinates (s, t) as (s, 1 - t); 1: as stored; other:
+  // no vertices, normals or explicit texture coordinates, and translations
+  // and rotations push a matrix only.
+  int32_t coordinate_axis;
+  int32_t reserved;      // never read
+  int32_t translations;  // 0: translate/untranslate skipped; default on
+  int32_t rotations;     // 0: rotate/unrotate skipped; default on
+  int32_t flip_winding;  // non-zero: vertices emitted last to first; default 0
+  // 0 (default): only non-zero normals; 1: all, zero ones as (0, 0, 0); 2: none.
+  int32_t normals;
+  int32_t unitize_normals;  // non-zero (default): normals scaled to unit length
+  // 0 (default): texture coordinates only while a texture is selected;
+  // 1: always; 2: never.
+  int32_t texcoords;
+  int32_t texture_name_case_sensitive;  // non-zero: exact names; default 0
+  // 0 (default): colour primitives set the colour only; 1: material only;
+  // 2: colour and material.
+  int32_t material_properties;
+  int32_t faces;               // 1 back, 2 (default) front and back, other front
+  int32_t blend;               // non-zero: alpha below 1 turns blending on; default 0
+  int32_t blend_function;      // non-zero: alpha below 1 sets the blend function
+  char *heightfield_base_dir;  // owned; relative heightfield paths join it
+  char *texture_base_dir;      // owned; nothing looks textures up with it
 };
 
 struct MOXGLResource {
-    MOXGLInterprite *options;   // owned, always present
-    MOXTexture **texture;       // textures loaded from the model header, owned
-    int total_textures;
+  MOXGLInterprite *options;  // owned, always present
+  MOXTexture **texture;      // textures loaded from the model header, owned
+  int total_textures;
 };
 
 // Called with (model, text line, client data) for every comment line of a
@@ -110,9 +110,8 @@ void MOXGLProcessModel(MOXGLResource *res, MOXModel *model);
 // The model walk. The walk leaves the matrix stack as it found it: it pops
 // only the matrices it pushed itself, so a model with more pops than pushes
 // cannot pop its caller's matrices.
-void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures,
-                               const MOXGLInterprite *opt, MOXModel *model, void *client_data,
-                               MOXGLExtraDataCB extra_cb);
+void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const MOXGLInterprite *opt,
+                               MOXModel *model, void *client_data, MOXGLExtraDataCB extra_cb);
 
 // Emission of one normal, texture coordinate or vertex under opt (may be
 // null: all defaults). orient is the current texture orientation primitive
@@ -132,25 +131,25 @@ int MOXGLPrimitiveMode(int type);
 // makes. They point straight at the real functions; tests may redirect them
 // to record the calls and must put back MOXGLDefaultCalls() afterwards.
 struct MOXGLCalls {
-    void (*Begin)(GLenum mode);
-    void (*End)();
-    void (*Normal3d)(GLdouble x, GLdouble y, GLdouble z);
-    void (*TexCoord2d)(GLdouble s, GLdouble t);
-    void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
-    void (*PushMatrix)();
-    void (*PopMatrix)();
-    void (*Translated)(GLdouble x, GLdouble y, GLdouble z);
-    void (*Rotated)(GLdouble angle, GLdouble x, GLdouble y, GLdouble z);
-    void (*Color4d)(GLdouble r, GLdouble g, GLdouble b, GLdouble a);
-    void (*Materialfv)(GLenum face, GLenum pname, const GLfloat *params);
-    void (*Materialf)(GLenum face, GLenum pname, GLfloat param);
-    void (*Enable)(GLenum cap);
-    void (*Disable)(GLenum cap);
-    void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
-    void (*TextureSelect)(const MOXTexture *t);
-    int (*HFLoadFromFile)(const char *path, double x_length, double y_length, double z_length,
-                          int *width_rtn, int *height_rtn, double *dx_rtn, double *dy_rtn,
-                          double **heights_rtn, int draw, const MOXHFOptions *options);
+  void (*Begin)(GLenum mode);
+  void (*End)();
+  void (*Normal3d)(GLdouble x, GLdouble y, GLdouble z);
+  void (*TexCoord2d)(GLdouble s, GLdouble t);
+  void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
+  void (*PushMatrix)();
+  void (*PopMatrix)();
+  void (*Translated)(GLdouble x, GLdouble y, GLdouble z);
+  void (*Rotated)(GLdouble angle, GLdouble x, GLdouble y, GLdouble z);
+  void (*Color4d)(GLdouble r, GLdouble g, GLdouble b, GLdouble a);
+  void (*Materialfv)(GLenum face, GLenum pname, const GLfloat *params);
+  void (*Materialf)(GLenum face, GLenum pname, GLfloat param);
+  void (*Enable)(GLenum cap);
+  void (*Disable)(GLenum cap);
+  void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
+  void (*TextureSelect)(const MOXTexture *t);
+  int (*HFLoadFromFile)(const char *path, double x_length, double y_length, double z_length,
+                        int *width_rtn, int *height_rtn, double *dx_rtn, double *dy_rtn,
+                        double **heights_rtn, int draw, const MOXHFOptions *options);
 };
 extern MOXGLCalls moxgl_calls;
 MOXGLCalls MOXGLDefaultCalls();

@@ -25,208 +25,180 @@ constexpr int MOX_ORIENT_VALUES = 4;
 constexpr int MOX_COLOR_VALUES = 9;
 constexpr double MOX_DEFAULT_TEXTURE_PRIORITY = 0.5;
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
 
-double DegToRad(double d) { return d * MOX_PI / 180.0; }
+double DegToRad(double d) {
+  return d * MOX_PI / 180.0;
+}
 
 // ------------------------------------------------------------------ input
 
 // Where text comes from: a stream, or an array of lines with a position in
 // the current line.
 struct Source {
-    FILE *fp;
-    const char *const *lines;  // line mode: the current entry
-    const char *pos;           // line mode: position in *lines
-    long long size;            // stream mode: bytes, for progress
+  FILE *fp;
+  const char *const *lines;  // line mode: the current entry
+  const char *pos;           // line mode: position in *lines
+  long long size;            // stream mode: bytes, for progress
 };
 
-bool LineMode(const Source &src) { return src.fp == nullptr; }
-
-void NextEntry(Source &src)
-{
-    if (*src.lines)
-        src.lines++;
-    src.pos = *src.lines;
+bool LineMode(const Source &src) {
+  return src.fp == nullptr;
 }
 
-bool AtEnd(Source &src)
-{
-    if (LineMode(src))
-        return *src.lines == nullptr;
-    int c = fgetc(src.fp);
-    if (c == EOF)
-        return true;
-    ungetc(c, src.fp);
-    return false;
+void NextEntry(Source &src) {
+  if (*src.lines) src.lines++;
+  src.pos = *src.lines;
+}
+
+bool AtEnd(Source &src) {
+  if (LineMode(src)) return *src.lines == nullptr;
+  int c = fgetc(src.fp);
+  if (c == EOF) return true;
+  ungetc(c, src.fp);
+  return false;
 }
 
 // A whole top-level line (heap); null at end of input.
-char *ReadLine(Source &src)
-{
-    if (!LineMode(src))
-        return FGetStringLined(src.fp);
-    if (!*src.lines)
-        return nullptr;
-    char *line = strdup(*src.lines);
-    NextEntry(src);
-    return line;
+char *ReadLine(Source &src) {
+  if (!LineMode(src)) return FGetStringLined(src.fp);
+  if (!*src.lines) return nullptr;
+  char *line = strdup(*src.lines);
+  NextEntry(src);
+  return line;
 }
 
 // The keyword starting here. In line mode the position moves past it and the
 // blanks after it.
-const char *ReadKeyword(Source &src)
-{
-    if (!LineMode(src))
-        return MOXLoadGetParmF(src.fp);
-    src.pos = strskipblanks(MOXLoadGetParmD(src.pos));
-    return MOXLoadGetParmDWord();
+const char *ReadKeyword(Source &src) {
+  if (!LineMode(src)) return MOXLoadGetParmF(src.fp);
+  src.pos = strskipblanks(MOXLoadGetParmD(src.pos));
+  return MOXLoadGetParmDWord();
 }
 
 // Up to n blank-separated reals from a line; the rest are 0.
-void ScanValues(const char *s, double *v, int n)
-{
-    int k = 0;
-    for (; k < n; k++) {
-        char *end;
-        double d = strtod(s, &end);
-        if (end == s)
-            break;
-        v[k] = d;
-        s = end;
-    }
-    for (; k < n; k++)
-        v[k] = 0.0;
+void ScanValues(const char *s, double *v, int n) {
+  int k = 0;
+  for (; k < n; k++) {
+    char *end;
+    double d = strtod(s, &end);
+    if (end == s) break;
+    v[k] = d;
+    s = end;
+  }
+  for (; k < n; k++) v[k] = 0.0;
 }
 
 // n numbers from the rest of the line, which is consumed.
-void ReadValues(Source &src, double *v, int n)
-{
-    if (!LineMode(src)) {
-        FGetValuesF(src.fp, v, n);
-        return;
-    }
-    ScanValues(src.pos, v, n);
-    NextEntry(src);
+void ReadValues(Source &src, double *v, int n) {
+  if (!LineMode(src)) {
+    FGetValuesF(src.fp, v, n);
+    return;
+  }
+  ScanValues(src.pos, v, n);
+  NextEntry(src);
 }
 
 // The rest of the line (heap), which is consumed; null at end of input.
-char *ReadRest(Source &src)
-{
-    if (!LineMode(src))
-        return FGetStringLined(src.fp);
-    char *rest = strdup(src.pos);
-    NextEntry(src);
-    return rest;
+char *ReadRest(Source &src) {
+  if (!LineMode(src)) return FGetStringLined(src.fp);
+  char *rest = strdup(src.pos);
+  NextEntry(src);
+  return rest;
 }
 
-void SkipLine(Source &src)
-{
-    if (!LineMode(src))
-        FSeekNextLine(src.fp);
-    else
-        NextEntry(src);
+void SkipLine(Source &src) {
+  if (!LineMode(src))
+    FSeekNextLine(src.fp);
+  else
+    NextEntry(src);
 }
 
 // The first character of a model line after blanks: EOF at end of input, '\n'
 // for an empty line (consumed), else the character (left unread).
-int ReadModelLineStart(Source &src)
-{
-    if (LineMode(src)) {
-        if (!*src.lines)
-            return EOF;
-        src.pos = strskipblanks(src.pos);
-        if (*src.pos == '\0') {
-            NextEntry(src);
-            return '\n';
-        }
-        return static_cast<unsigned char>(*src.pos);
+int ReadModelLineStart(Source &src) {
+  if (LineMode(src)) {
+    if (!*src.lines) return EOF;
+    src.pos = strskipblanks(src.pos);
+    if (*src.pos == '\0') {
+      NextEntry(src);
+      return '\n';
     }
-    FSeekPastSpaces(src.fp);
-    int c = fgetc(src.fp);
-    if (c == EOF)
-        return EOF;
-    if (IsLineEnd(c))
-        return '\n';
-    ungetc(c, src.fp);
-    return c;
+    return static_cast<unsigned char>(*src.pos);
+  }
+  FSeekPastSpaces(src.fp);
+  int c = fgetc(src.fp);
+  if (c == EOF) return EOF;
+  if (IsLineEnd(c)) return '\n';
+  ungetc(c, src.fp);
+  return c;
 }
 
 // Progress in the stream's bytes, scaled down to fit 32-bit integers.
-void ReportProgress(Source &src, void *client_data, MOXProgressFunc progress_cb)
-{
-    if (!progress_cb)
-        return;
-    if (LineMode(src)) {
-        progress_cb(client_data, 0, 0);
-        return;
-    }
-    long long pos = ftell(src.fp);
-    long long total = src.size;
-    if (pos < 0)
-        pos = 0;
-    while (total > INT_MAX) {
-        total >>= 1;
-        pos >>= 1;
-    }
-    if (pos > total)
-        pos = total;
-    progress_cb(client_data, static_cast<int>(pos), static_cast<int>(total));
+void ReportProgress(Source &src, void *client_data, MOXProgressFunc progress_cb) {
+  if (!progress_cb) return;
+  if (LineMode(src)) {
+    progress_cb(client_data, 0, 0);
+    return;
+  }
+  long long pos = ftell(src.fp);
+  long long total = src.size;
+  if (pos < 0) pos = 0;
+  while (total > INT_MAX) {
+    total >>= 1;
+    pos >>= 1;
+  }
+  if (pos > total) pos = total;
+  progress_cb(client_data, static_cast<int>(pos), static_cast<int>(total));
 }
 
-int ScaledStreamSize(const Source &src)
-{
-    long long total = src.size;
-    while (total > INT_MAX)
-        total >>= 1;
-    return static_cast<int>(total);
+int ScaledStreamSize(const Source &src) {
+  long long total = src.size;
+  while (total > INT_MAX) total >>= 1;
+  return static_cast<int>(total);
 }
 
-long long StreamSize(FILE *fp)
-{
-    struct stat st;
-    int fd = fileno(fp);
-    if (fd < 0 || fstat(fd, &st) != 0)
-        return 0;
-    return static_cast<long long>(st.st_size);
+long long StreamSize(FILE *fp) {
+  struct stat st;
+  int fd = fileno(fp);
+  if (fd < 0 || fstat(fd, &st) != 0) return 0;
+  return static_cast<long long>(st.st_size);
 }
 
 // The rest of the line split into words (strexp rules); the rest of the line
 // is consumed.
 struct WordList {
-    char **w = nullptr;
-    int n = 0;
-    ~WordList() { strlistfree(w, n); }
-    const char *Get(int i) const { return i < n && w ? w[i] : nullptr; }
-    double Number(int i, double missing) const
-    {
-        const char *s = Get(i);
-        return i < n ? (s ? strtod(s, nullptr) : 0.0) : missing;
-    }
+  char **w = nullptr;
+  int n = 0;
+  ~WordList() { strlistfree(w, n); }
+  const char *Get(int i) const { return i < n && w ? w[i] : nullptr; }
+  double Number(int i, double missing) const {
+    const char *s = Get(i);
+    return i < n ? (s ? strtod(s, nullptr) : 0.0) : missing;
+  }
 };
 
-void ReadWords(Source &src, WordList &words)
-{
-    char *rest = ReadRest(src);
-    if (rest) {
-        words.w = strexp(rest, &words.n);
-        if (!words.w)
-            words.n = 0;
-    }
-    free(rest);
+void ReadWords(Source &src, WordList &words) {
+  char *rest = ReadRest(src);
+  if (rest) {
+    words.w = strexp(rest, &words.n);
+    if (!words.w) words.n = 0;
+  }
+  free(rest);
 }
 
 // ------------------------------------------------------------------ header
 
-int TruncateToInt(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    if (d >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (d <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(d);
+int TruncateToInt(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(d);
 }
 
 // ------------------------------------------------------------------ state
@@ -234,180 +206,170 @@ int TruncateToInt(double d)
 enum class Context { Top, Header, Model };
 
 struct ReaderState {
-    Source src;
-    MOXMHItem ***mh;
-    int *total_mh;
-    MOXModel ***models;
-    int *total_models;
-    int first_new_model;  // models from here on were appended by this call
+  Source src;
+  MOXMHItem ***mh;
+  int *total_mh;
+  MOXModel ***models;
+  int *total_models;
+  int first_new_model;  // models from here on were appended by this call
 
-    Context context = Context::Top;
-    MOXModel *model = nullptr;     // current standard model
-    MOXModel *other = nullptr;     // current "other" model
-    MOXMPItem *run = nullptr;      // current comment run
-    MOXMPItem *open = nullptr;     // open block primitive
-    int next_vertex = 0;           // next-vertex index of the open block
+  Context context = Context::Top;
+  MOXModel *model = nullptr;  // current standard model
+  MOXModel *other = nullptr;  // current "other" model
+  MOXMPItem *run = nullptr;   // current comment run
+  MOXMPItem *open = nullptr;  // open block primitive
+  int next_vertex = 0;        // next-vertex index of the open block
 };
 
 // A model list that could not grow was emptied: nothing read so far survives.
-void CheckModelList(ReaderState &st)
-{
-    if (!*st.models) {
-        st.first_new_model = 0;
-        st.model = st.other = nullptr;
-        st.run = st.open = nullptr;
-    }
+void CheckModelList(ReaderState &st) {
+  if (!*st.models) {
+    st.first_new_model = 0;
+    st.model = st.other = nullptr;
+    st.run = st.open = nullptr;
+  }
 }
 
 // Appends a primitive to the current model; null when it cannot be made.
-MOXMPItem *AppendPrimitive(ReaderState &st, int type)
-{
-    MOXModel *m = st.model;
-    MOXMPItem *p = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, type);
-    if (!m->primitive)
-        st.run = st.open = nullptr;  // the list could not grow and was emptied
-    return p;
+MOXMPItem *AppendPrimitive(ReaderState &st, int type) {
+  MOXModel *m = st.model;
+  MOXMPItem *p = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, type);
+  if (!m->primitive) st.run = st.open = nullptr;  // the list could not grow and was emptied
+  return p;
 }
 
-void AddCommentLine(ReaderState &st, const char *text)
-{
-    if (!st.run) {
-        st.run = AppendPrimitive(st, MOXMPTypeComment);
-        if (!st.run)
-            return;
-    }
-    MOXAddLine(&st.run->comment.line, &st.run->comment.total_lines, text);
+void AddCommentLine(ReaderState &st, const char *text) {
+  if (!st.run) {
+    st.run = AppendPrimitive(st, MOXMPTypeComment);
+    if (!st.run) return;
+  }
+  MOXAddLine(&st.run->comment.line, &st.run->comment.total_lines, text);
 }
 
 // ------------------------------------------------------------------ top level
 
-void ReadTopLevelLine(ReaderState &st)
-{
-    char *line = ReadLine(st.src);
-    if (!line)
-        return;
-    const char *p = strskipblanks(line);
-    if (strcasepfx(p, "begin_header")) {
-        st.context = Context::Header;
-        st.other = nullptr;
-    } else if (strcasepfx(p, "begin_model")) {
-        while (*p && !IsBlank(*p) && !IsLineEnd(*p))
-            p++;
-        p = strskipblanks(p);
-        st.other = nullptr;
-        MOXModel *m = MOXModelListInsert(st.models, st.total_models, -1, MOXModelTypeStandard, p);
-        CheckModelList(st);
-        if (m) {
-            st.model = m;
-            st.context = Context::Model;
-            st.run = st.open = nullptr;
-            st.next_vertex = 0;
-        }
-    } else {
-        if (!st.other) {
-            st.other = MOXModelListInsert(st.models, st.total_models, -1, MOXModelTypeOtherData, "other");
-            CheckModelList(st);
-        }
-        if (st.other)
-            MOXAddLine(&st.other->other_data_line, &st.other->total_other_data_lines, line);
+void ReadTopLevelLine(ReaderState &st) {
+  char *line = ReadLine(st.src);
+  if (!line) return;
+  const char *p = strskipblanks(line);
+  if (strcasepfx(p, "begin_header")) {
+    st.context = Context::Header;
+    st.other = nullptr;
+  } else if (strcasepfx(p, "begin_model")) {
+    while (*p && !IsBlank(*p) && !IsLineEnd(*p)) p++;
+    p = strskipblanks(p);
+    st.other = nullptr;
+    MOXModel *m = MOXModelListInsert(st.models, st.total_models, -1, MOXModelTypeStandard, p);
+    CheckModelList(st);
+    if (m) {
+      st.model = m;
+      st.context = Context::Model;
+      st.run = st.open = nullptr;
+      st.next_vertex = 0;
     }
-    free(line);
+  } else {
+    if (!st.other) {
+      st.other = MOXModelListInsert(st.models, st.total_models, -1, MOXModelTypeOtherData, "other");
+      CheckModelList(st);
+    }
+    if (st.other) MOXAddLine(&st.other->other_data_line, &st.other->total_other_data_lines, line);
+  }
+  free(line);
 }
 
 // ------------------------------------------------------------------ header block
 
-void ReadHeaderStatement(ReaderState &st)
-{
-    Source &src = st.src;
-    if (AtEnd(src))
-        return;
-    const char *kw = ReadKeyword(src);
-    auto insert = [&](int type) { return MOXMHListInsert(st.mh, st.total_mh, -1, type); };
+void ReadHeaderStatement(ReaderState &st) {
+  Source &src = st.src;
+  if (AtEnd(src)) return;
+  const char *kw = ReadKeyword(src);
+  auto insert = [&](int type) { return MOXMHListInsert(st.mh, st.total_mh, -1, type); };
 
-    if (strcasecmp(kw, "version") == 0) {
-        MOXMHItem *item = insert(MOXMHTypeVersion);
-        double v[MOX_VERSION_VALUES];
-        ReadValues(src, v, MOX_VERSION_VALUES);
-        if (item) {
-            item->version.major = TruncateToInt(v[0]);
-            item->version.minor = TruncateToInt(v[1]);
-        }
-    } else if (strcasecmp(kw, "creator") == 0 || strcasecmp(kw, "author") == 0) {
-        bool creator = strcasecmp(kw, "creator") == 0;
-        MOXMHItem *item = insert(creator ? MOXMHTypeCreator : MOXMHTypeAuthor);
-        char *text = ReadRest(src);
-        if (item)
-            (creator ? item->creator.creator : item->author.author) = text;
-        else
-            free(text);
-    } else if (strcasecmp(kw, "heightfield_base_directory") == 0 ||
-               strcasecmp(kw, "heightfield_base_dir") == 0 ||
-               strcasecmp(kw, "texture_base_directory") == 0 ||
-               strcasecmp(kw, "texture_base_dir") == 0) {
-        bool texture = strcasepfx(kw, "texture");
-        MOXMHItem *item = insert(texture ? MOXMHTypeTextureBaseDir : MOXMHTypeHeightfieldBaseDir);
-        WordList words;
-        ReadWords(src, words);
-        if (item)
-            (texture ? item->texture_base_dir.path : item->heightfield_base_dir.path) = MOXDupText(words.Get(0));
-    } else if (strcasecmp(kw, "texture_load") == 0) {
-        MOXMHItem *item = insert(MOXMHTypeTextureLoad);
-        WordList words;
-        ReadWords(src, words);
-        if (item) {
-            item->texture_load.name = MOXDupText(words.Get(0));
-            item->texture_load.path = MOXDupText(words.Get(1));
-            item->texture_load.priority = words.Number(2, MOX_DEFAULT_TEXTURE_PRIORITY);
-        }
-    } else if (strcasecmp(kw, "color") == 0) {
-        MOXMHItem *item = insert(MOXMHTypeColor);
-        WordList words;
-        ReadWords(src, words);
-        if (item) {
-            MOXMHColor &c = item->color;
-            c.name = MOXDupText(words.Get(0));
-            c.r = words.Number(1, 1.0);
-            c.g = words.Number(2, 1.0);
-            c.b = words.Number(3, 1.0);
-            c.a = words.Number(4, 1.0);
-            c.ambient = words.Number(5, 0.0);
-            c.diffuse = words.Number(6, 0.0);
-            c.specular = words.Number(7, 0.0);
-            c.shininess = words.Number(8, 0.0);
-            c.emission = words.Number(9, 0.0);
-        }
-    } else if (strcasecmp(kw, "end_header") == 0) {
-        SkipLine(src);
-        st.context = Context::Top;
-    } else {
-        SkipLine(src);
+  if (strcasecmp(kw, "version") == 0) {
+    MOXMHItem *item = insert(MOXMHTypeVersion);
+    double v[MOX_VERSION_VALUES];
+    ReadValues(src, v, MOX_VERSION_VALUES);
+    if (item) {
+      item->version.major = TruncateToInt(v[0]);
+      item->version.minor = TruncateToInt(v[1]);
     }
+  } else if (strcasecmp(kw, "creator") == 0 || strcasecmp(kw, "author") == 0) {
+    bool creator = strcasecmp(kw, "creator") == 0;
+    MOXMHItem *item = insert(creator ? MOXMHTypeCreator : MOXMHTypeAuthor);
+    char *text = ReadRest(src);
+    if (item)
+      (creator ? item->creator.creator : item->author.author) = text;
+    else
+      free(text);
+  } else if (strcasecmp(kw, "heightfield_base_directory") == 0 ||
+             strcasecmp(kw, "heightfield_base_dir") == 0 ||
+             strcasecmp(kw, "texture_base_directory") == 0 ||
+             strcasecmp(kw, "texture_base_dir") == 0) {
+    bool texture = strcasepfx(kw, "texture");
+    MOXMHItem *item = insert(texture ? MOXMHTypeTextureBaseDir : MOXMHTypeHeightfieldBaseDir);
+    WordList words;
+    ReadWords(src, words);
+    if (item)
+      (texture ? item->texture_base_dir.path : item->heightfield_base_dir.path) =
+          MOXDupText(words.Get(0));
+  } else if (strcasecmp(kw, "texture_load") == 0) {
+    MOXMHItem *item = insert(MOXMHTypeTextureLoad);
+    WordList words;
+    ReadWords(src, words);
+    if (item) {
+      item->texture_load.name = MOXDupText(words.Get(0));
+      item->texture_load.path = MOXDupText(words.Get(1));
+      item->texture_load.priority = words.Number(2, MOX_DEFAULT_TEXTURE_PRIORITY);
+    }
+  } else if (strcasecmp(kw, "color") == 0) {
+    MOXMHItem *item = insert(MOXMHTypeColor);
+    WordList words;
+    ReadWords(src, words);
+    if (item) {
+      MOXMHColor &c = item->color;
+      c.name = MOXDupText(words.Get(0));
+      c.r = words.Number(1, 1.0);
+      c.g = words.Number(2, 1.0);
+      c.b = words.Number(3, 1.0);
+      c.a = words.Number(4, 1.0);
+      c.ambient = words.Number(5, 0.0);
+      c.diffuse = words.Number(6, 0.0);
+      c.specular = words.Number(7, 0.0);
+      c.shininess = words.Number(8, 0.0);
+      c.emission = words.Number(9, 0.0);
+    }
+  } else if (strcasecmp(kw, "end_header") == 0) {
+    SkipLine(src);
+    st.context = Context::Top;
+  } else {
+    SkipLine(src);
+  }
 }
 
 // ------------------------------------------------------------------ model block
 
 enum class Action {
-    EndModel,
-    Translate,
-    Untranslate,
-    Rotate,
-    Unrotate,
-    Begin,
-    End,
-    Normal,
-    TexCoord,
-    Color,
-    TextureSelect,
-    TextureOrient,
-    TextureOff,
-    Heightfield,
-    Unknown,
+  EndModel,
+  Translate,
+  Untranslate,
+  Rotate,
+  Unrotate,
+  Begin,
+  End,
+  Normal,
+  TexCoord,
+  Color,
+  TextureSelect,
+  TextureOrient,
+  TextureOff,
+  Heightfield,
+  Unknown,
 };
 
 struct ModelKeyword {
-    const char *word;
-    Action action;
-    int type;  // primitive made, 0 for none
+  const char *word;
+  Action action;
+  int type;  // primitive made, 0 for none
 };
 
 // Ordered so that the statements of large models are found first.
@@ -451,331 +413,304 @@ const ModelKeyword model_keywords[] = {
     {"end_model", Action::EndModel, 0},
 };
 
-const ModelKeyword *FindModelKeyword(const char *word)
-{
-    for (const ModelKeyword &k : model_keywords) {
-        if (strcasecmp(word, k.word) == 0)
-            return &k;
-    }
-    return nullptr;
+const ModelKeyword *FindModelKeyword(const char *word) {
+  for (const ModelKeyword &k : model_keywords) {
+    if (strcasecmp(word, k.word) == 0) return &k;
+  }
+  return nullptr;
 }
 
 // Vertices a fixed primitive holds; 0 for variable types.
-int FixedCapacity(int type)
-{
-    switch (type) {
+int FixedCapacity(int type) {
+  switch (type) {
     case MOXMPTypePoint: return 1;
     case MOXMPTypeLine: return 2;
     case MOXMPTypeTriangle: return 3;
     case MOXMPTypeQuad: return 4;
     default: return 0;
-    }
+  }
 }
 
-MOXMPVertex *FixedSlot(MOXMPItem *p, int which, int k)
-{
-    MOXMPVertex *n = nullptr, *tc = nullptr, *v = nullptr;
-    MOXMPGetAttributes(p, k, &n, &tc, &v, nullptr);
-    return which == 0 ? v : which == 1 ? n : tc;
+MOXMPVertex *FixedSlot(MOXMPItem *p, int which, int k) {
+  MOXMPVertex *n = nullptr, *tc = nullptr, *v = nullptr;
+  MOXMPGetAttributes(p, k, &n, &tc, &v, nullptr);
+  return which == 0 ? v : which == 1 ? n : tc;
 }
 
-void SetVertex(MOXMPVertex *dst, const double *v)
-{
-    if (dst) {
-        dst->x = v[0];
-        dst->y = v[1];
-        dst->z = v[2];
-    }
+void SetVertex(MOXMPVertex *dst, const double *v) {
+  if (dst) {
+    dst->x = v[0];
+    dst->y = v[1];
+    dst->z = v[2];
+  }
 }
 
 // The open fixed primitive is full: the next vertex starts a new primitive of
 // the same type. False when it cannot be made.
-bool StartNextFixed(ReaderState &st)
-{
-    int cap = FixedCapacity(st.open->type);
-    if (st.next_vertex < cap)
-        return true;
-    MOXMPItem *p = AppendPrimitive(st, st.open->type);
-    if (!p)
-        return false;
-    st.open = p;
-    st.next_vertex = 0;
-    return true;
+bool StartNextFixed(ReaderState &st) {
+  int cap = FixedCapacity(st.open->type);
+  if (st.next_vertex < cap) return true;
+  MOXMPItem *p = AppendPrimitive(st, st.open->type);
+  if (!p) return false;
+  st.open = p;
+  st.next_vertex = 0;
+  return true;
 }
 
-void PlaceVertex(ReaderState &st, const double *v)
-{
-    if (!st.open)
-        return;
-    if (FixedCapacity(st.open->type) > 0) {
-        if (!StartNextFixed(st))
-            return;
-        SetVertex(FixedSlot(st.open, 0, st.next_vertex), v);
-        st.next_vertex++;
-        return;
-    }
-    MOXMPVariable &var = st.open->variable;
-    MOXMPVertex *slot = nullptr;
-    if (var.total == st.next_vertex + 1 && var.v) {
-        slot = var.v[st.next_vertex];
-    } else if (MOXMPInsertVertex(st.open, -1, &slot, nullptr, nullptr) < 0) {
-        slot = nullptr;
-    }
-    SetVertex(slot, v);
-    st.next_vertex = var.total;
+void PlaceVertex(ReaderState &st, const double *v) {
+  if (!st.open) return;
+  if (FixedCapacity(st.open->type) > 0) {
+    if (!StartNextFixed(st)) return;
+    SetVertex(FixedSlot(st.open, 0, st.next_vertex), v);
+    st.next_vertex++;
+    return;
+  }
+  MOXMPVariable &var = st.open->variable;
+  MOXMPVertex *slot = nullptr;
+  if (var.total == st.next_vertex + 1 && var.v) {
+    slot = var.v[st.next_vertex];
+  } else if (MOXMPInsertVertex(st.open, -1, &slot, nullptr, nullptr) < 0) {
+    slot = nullptr;
+  }
+  SetVertex(slot, v);
+  st.next_vertex = var.total;
 }
 
 // A normal (which 1) or texture coordinate (which 2) for the next vertex.
-void PlaceAttribute(ReaderState &st, int which, const double *v)
-{
-    if (!st.open)
-        return;
-    if (FixedCapacity(st.open->type) > 0) {
-        if (!StartNextFixed(st))
-            return;
-        SetVertex(FixedSlot(st.open, which, st.next_vertex), v);
-        return;
-    }
-    MOXMPVariable &var = st.open->variable;
-    if (st.next_vertex >= var.total || !var.n || !var.tc) {
-        MOXMPVertex *n = nullptr, *tc = nullptr;
-        int idx = MOXMPInsertVertex(st.open, -1, nullptr, &n, &tc);
-        if (idx < 0)
-            return;
-        st.next_vertex = idx;
-        SetVertex(which == 1 ? n : tc, v);
-        return;
-    }
-    SetVertex(which == 1 ? var.n[st.next_vertex] : var.tc[st.next_vertex], v);
+void PlaceAttribute(ReaderState &st, int which, const double *v) {
+  if (!st.open) return;
+  if (FixedCapacity(st.open->type) > 0) {
+    if (!StartNextFixed(st)) return;
+    SetVertex(FixedSlot(st.open, which, st.next_vertex), v);
+    return;
+  }
+  MOXMPVariable &var = st.open->variable;
+  if (st.next_vertex >= var.total || !var.n || !var.tc) {
+    MOXMPVertex *n = nullptr, *tc = nullptr;
+    int idx = MOXMPInsertVertex(st.open, -1, nullptr, &n, &tc);
+    if (idx < 0) return;
+    st.next_vertex = idx;
+    SetVertex(which == 1 ? n : tc, v);
+    return;
+  }
+  SetVertex(which == 1 ? var.n[st.next_vertex] : var.tc[st.next_vertex], v);
 }
 
-double ClampColor(double c)
-{
-    if (!(c > 0.0))
-        return 0.0;  // 0 or less, or not a number
-    return c >= 1.0 ? 1.0 : c;
+double ClampColor(double c) {
+  if (!(c > 0.0)) return 0.0;  // 0 or less, or not a number
+  return c >= 1.0 ? 1.0 : c;
 }
 
 // A keyword statement inside a model.
-void ReadModelStatement(ReaderState &st)
-{
-    Source &src = st.src;
-    const char *word = ReadKeyword(src);
-    const ModelKeyword *kw = FindModelKeyword(word);
-    if (!kw) {
-        // Kept as it stands: the keyword, one blank and the rest of the line.
-        char *keyword = strdup(word);
-        char *rest = ReadRest(src);
-        size_t kl = keyword ? strlen(keyword) : 0, rl = rest ? strlen(rest) : 0;
-        char *line = static_cast<char *>(malloc(kl + 1 + rl + 1));
-        if (line && keyword) {
-            memcpy(line, keyword, kl);
-            line[kl] = ' ';
-            if (rest)
-                memcpy(line + kl + 1, rest, rl);
-            line[kl + 1 + rl] = '\0';
-            AddCommentLine(st, line);
-        }
-        free(line);
-        free(rest);
-        free(keyword);
-        return;
+void ReadModelStatement(ReaderState &st) {
+  Source &src = st.src;
+  const char *word = ReadKeyword(src);
+  const ModelKeyword *kw = FindModelKeyword(word);
+  if (!kw) {
+    // Kept as it stands: the keyword, one blank and the rest of the line.
+    char *keyword = strdup(word);
+    char *rest = ReadRest(src);
+    size_t kl = keyword ? strlen(keyword) : 0, rl = rest ? strlen(rest) : 0;
+    char *line = static_cast<char *>(malloc(kl + 1 + rl + 1));
+    if (line && keyword) {
+      memcpy(line, keyword, kl);
+      line[kl] = ' ';
+      if (rest) memcpy(line + kl + 1, rest, rl);
+      line[kl + 1 + rl] = '\0';
+      AddCommentLine(st, line);
     }
+    free(line);
+    free(rest);
+    free(keyword);
+    return;
+  }
 
-    double v[MOX_COLOR_VALUES];
-    switch (kw->action) {
+  double v[MOX_COLOR_VALUES];
+  switch (kw->action) {
     case Action::Normal:
     case Action::TexCoord:
-        ReadValues(src, v, MOX_VECTOR_VALUES);
-        PlaceAttribute(st, kw->action == Action::Normal ? 1 : 2, v);
-        return;  // the comment run goes on
+      ReadValues(src, v, MOX_VECTOR_VALUES);
+      PlaceAttribute(st, kw->action == Action::Normal ? 1 : 2, v);
+      return;  // the comment run goes on
     case Action::Color: {
-        ReadValues(src, v, MOX_COLOR_VALUES);
-        st.run = nullptr;
-        MOXMPItem *p = AppendPrimitive(st, MOXMPTypeColor);
-        if (p) {
-            MOXMPColor &c = p->color;
-            c.r = ClampColor(v[0]);
-            c.g = ClampColor(v[1]);
-            c.b = ClampColor(v[2]);
-            c.a = ClampColor(v[3]);
-            c.ambient = ClampColor(v[4]);
-            c.diffuse = ClampColor(v[5]);
-            c.specular = ClampColor(v[6]);
-            c.shininess = ClampColor(v[7]);
-            c.emission = ClampColor(v[8]);
-        }
-        return;  // the open block stays open
+      ReadValues(src, v, MOX_COLOR_VALUES);
+      st.run = nullptr;
+      MOXMPItem *p = AppendPrimitive(st, MOXMPTypeColor);
+      if (p) {
+        MOXMPColor &c = p->color;
+        c.r = ClampColor(v[0]);
+        c.g = ClampColor(v[1]);
+        c.b = ClampColor(v[2]);
+        c.a = ClampColor(v[3]);
+        c.ambient = ClampColor(v[4]);
+        c.diffuse = ClampColor(v[5]);
+        c.specular = ClampColor(v[6]);
+        c.shininess = ClampColor(v[7]);
+        c.emission = ClampColor(v[8]);
+      }
+      return;  // the open block stays open
     }
     case Action::Begin:
-        SkipLine(src);
-        st.run = nullptr;
-        st.open = AppendPrimitive(st, kw->type);
-        st.next_vertex = 0;
-        return;
+      SkipLine(src);
+      st.run = nullptr;
+      st.open = AppendPrimitive(st, kw->type);
+      st.next_vertex = 0;
+      return;
     default: break;
-    }
+  }
 
-    // Every other statement closes the open block and ends the comment run.
-    st.open = nullptr;
-    st.run = nullptr;
-    switch (kw->action) {
+  // Every other statement closes the open block and ends the comment run.
+  st.open = nullptr;
+  st.run = nullptr;
+  switch (kw->action) {
     case Action::EndModel:
-        SkipLine(src);
-        st.context = Context::Top;
-        st.model = nullptr;
-        break;
+      SkipLine(src);
+      st.context = Context::Top;
+      st.model = nullptr;
+      break;
     case Action::End: SkipLine(src); break;
     case Action::Untranslate:
     case Action::Unrotate:
     case Action::TextureOff:
-        SkipLine(src);
-        AppendPrimitive(st, kw->type);
-        break;
+      SkipLine(src);
+      AppendPrimitive(st, kw->type);
+      break;
     case Action::Translate: {
-        ReadValues(src, v, MOX_VECTOR_VALUES);
-        MOXMPItem *p = AppendPrimitive(st, kw->type);
-        if (p) {
-            p->translate.x = v[0];
-            p->translate.y = v[1];
-            p->translate.z = v[2];
-        }
-        break;
+      ReadValues(src, v, MOX_VECTOR_VALUES);
+      MOXMPItem *p = AppendPrimitive(st, kw->type);
+      if (p) {
+        p->translate.x = v[0];
+        p->translate.y = v[1];
+        p->translate.z = v[2];
+      }
+      break;
     }
     case Action::Rotate: {
-        ReadValues(src, v, MOX_VECTOR_VALUES);  // heading, pitch, bank in degrees
-        MOXMPItem *p = AppendPrimitive(st, kw->type);
-        if (p) {
-            p->rotate.heading = DegToRad(v[0]);
-            p->rotate.pitch = DegToRad(v[1]);
-            p->rotate.bank = DegToRad(v[2]);
-        }
-        break;
+      ReadValues(src, v, MOX_VECTOR_VALUES);  // heading, pitch, bank in degrees
+      MOXMPItem *p = AppendPrimitive(st, kw->type);
+      if (p) {
+        p->rotate.heading = DegToRad(v[0]);
+        p->rotate.pitch = DegToRad(v[1]);
+        p->rotate.bank = DegToRad(v[2]);
+      }
+      break;
     }
     case Action::TextureSelect: {
-        char *name = ReadRest(src);
-        MOXMPItem *p = AppendPrimitive(st, kw->type);
-        if (p)
-            p->texture_select.name = name;
-        else
-            free(name);
-        break;
+      char *name = ReadRest(src);
+      MOXMPItem *p = AppendPrimitive(st, kw->type);
+      if (p)
+        p->texture_select.name = name;
+      else
+        free(name);
+      break;
     }
     case Action::TextureOrient: {
-        ReadValues(src, v, MOX_ORIENT_VALUES);
-        MOXMPItem *p = AppendPrimitive(st, kw->type);
-        if (p) {
-            p->texture_orient.i = v[0];
-            p->texture_orient.j = v[1];
-            p->texture_orient.di = v[2];
-            p->texture_orient.dj = v[3];
-        }
-        break;
+      ReadValues(src, v, MOX_ORIENT_VALUES);
+      MOXMPItem *p = AppendPrimitive(st, kw->type);
+      if (p) {
+        p->texture_orient.i = v[0];
+        p->texture_orient.j = v[1];
+        p->texture_orient.di = v[2];
+        p->texture_orient.dj = v[3];
+      }
+      break;
     }
     case Action::Heightfield: {
-        WordList words;
-        ReadWords(src, words);
-        MOXMPItem *p = AppendPrimitive(st, kw->type);
-        if (p) {
-            MOXMPHeightfieldLoad &h = p->heightfield_load;
-            h.path = MOXDupText(words.Get(0));
-            h.x_length = words.Number(1, 0.0);
-            h.y_length = words.Number(2, 0.0);
-            h.z_length = words.Number(3, 0.0);
-            h.x = words.Number(4, 0.0);
-            h.y = words.Number(5, 0.0);
-            h.z = words.Number(6, 0.0);
-            h.heading = DegToRad(words.Number(7, 0.0));
-            h.pitch = DegToRad(words.Number(8, 0.0));
-            h.bank = DegToRad(words.Number(9, 0.0));
-        }
-        break;
+      WordList words;
+      ReadWords(src, words);
+      MOXMPItem *p = AppendPrimitive(st, kw->type);
+      if (p) {
+        MOXMPHeightfieldLoad &h = p->heightfield_load;
+        h.path = MOXDupText(words.Get(0));
+        h.x_length = words.Number(1, 0.0);
+        h.y_length = words.Number(2, 0.0);
+        h.z_length = words.Number(3, 0.0);
+        h.x = words.Number(4, 0.0);
+        h.y = words.Number(5, 0.0);
+        h.z = words.Number(6, 0.0);
+        h.heading = DegToRad(words.Number(7, 0.0));
+        h.pitch = DegToRad(words.Number(8, 0.0));
+        h.bank = DegToRad(words.Number(9, 0.0));
+      }
+      break;
     }
     default: break;
-    }
+  }
 }
 
 // One line of a model block; false at end of input.
-bool ReadModelLine(ReaderState &st)
-{
-    Source &src = st.src;
-    int c = ReadModelLineStart(src);
-    if (c == EOF)
-        return false;
-    if (c == '\n') {
-        if (!st.open)
-            AddCommentLine(st, "");
-    } else if (c == '#') {
-        char *line = ReadRest(src);
-        if (line)
-            AddCommentLine(st, line);
-        free(line);
-    } else if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
-        double v[MOX_VECTOR_VALUES];
-        ReadValues(src, v, MOX_VECTOR_VALUES);
-        PlaceVertex(st, v);
-    } else {
-        ReadModelStatement(st);
-    }
-    return true;
+bool ReadModelLine(ReaderState &st) {
+  Source &src = st.src;
+  int c = ReadModelLineStart(src);
+  if (c == EOF) return false;
+  if (c == '\n') {
+    if (!st.open) AddCommentLine(st, "");
+  } else if (c == '#') {
+    char *line = ReadRest(src);
+    if (line) AddCommentLine(st, line);
+    free(line);
+  } else if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+    double v[MOX_VECTOR_VALUES];
+    ReadValues(src, v, MOX_VECTOR_VALUES);
+    PlaceVertex(st, v);
+  } else {
+    ReadModelStatement(st);
+  }
+  return true;
 }
 
 // ------------------------------------------------------------------ flags pass
 
 // Removes entry i of a text array, shrinking it (freed when empty).
-void RemoveLine(char ***lines, int *total, int i)
-{
-    free((*lines)[i]);
-    memmove(&(*lines)[i], &(*lines)[i + 1], sizeof(char *) * static_cast<size_t>(*total - i - 1));
-    (*total)--;
-    if (*total == 0) {
-        free(*lines);
-        *lines = nullptr;
-    }
+void RemoveLine(char ***lines, int *total, int i) {
+  free((*lines)[i]);
+  memmove(&(*lines)[i], &(*lines)[i + 1], sizeof(char *) * static_cast<size_t>(*total - i - 1));
+  (*total)--;
+  if (*total == 0) {
+    free(*lines);
+    *lines = nullptr;
+  }
 }
 
-void RemoveFlagLines(char ***lines, int *total, MOXModel *m)
-{
-    for (int i = 0; *lines && i < *total;) {
-        if ((*lines)[i] && MOXHandleComment((*lines)[i], m))
-            RemoveLine(lines, total, i);
-        else
-            i++;
-    }
+void RemoveFlagLines(char ***lines, int *total, MOXModel *m) {
+  for (int i = 0; *lines && i < *total;) {
+    if ((*lines)[i] && MOXHandleComment((*lines)[i], m))
+      RemoveLine(lines, total, i);
+    else
+      i++;
+  }
 }
 
-void RemovePrimitive(MOXModel *m, int i)
-{
-    MOXMPDestroy(m->primitive[i]);
-    memmove(&m->primitive[i], &m->primitive[i + 1],
-            sizeof(MOXMPItem *) * static_cast<size_t>(m->total_primitives - i - 1));
-    m->total_primitives--;
-    if (m->total_primitives == 0) {
-        free(m->primitive);
-        m->primitive = nullptr;
-        return;
-    }
-    void *shrunk = realloc(m->primitive, sizeof(MOXMPItem *) * static_cast<size_t>(m->total_primitives));
-    if (shrunk)
-        m->primitive = static_cast<MOXMPItem **>(shrunk);
+void RemovePrimitive(MOXModel *m, int i) {
+  MOXMPDestroy(m->primitive[i]);
+  memmove(&m->primitive[i], &m->primitive[i + 1],
+          sizeof(MOXMPItem *) * static_cast<size_t>(m->total_primitives - i - 1));
+  m->total_primitives--;
+  if (m->total_primitives == 0) {
+    free(m->primitive);
+    m->primitive = nullptr;
+    return;
+  }
+  void *shrunk =
+      realloc(m->primitive, sizeof(MOXMPItem *) * static_cast<size_t>(m->total_primitives));
+  if (shrunk) m->primitive = static_cast<MOXMPItem **>(shrunk);
 }
 
 // Takes the "#$model_flags" lines out of a model, applying their flags.
-void ApplyModelFlags(MOXModel *m)
-{
-    for (int i = 0; m->primitive && i < m->total_primitives;) {
-        MOXMPItem *p = m->primitive[i];
-        if (!p || p->type != MOXMPTypeComment) {
-            i++;
-            continue;
-        }
-        RemoveFlagLines(&p->comment.line, &p->comment.total_lines, m);
-        if (p->comment.total_lines <= 0 || !p->comment.line)
-            RemovePrimitive(m, i);
-        else
-            i++;
+void ApplyModelFlags(MOXModel *m) {
+  for (int i = 0; m->primitive && i < m->total_primitives;) {
+    MOXMPItem *p = m->primitive[i];
+    if (!p || p->type != MOXMPTypeComment) {
+      i++;
+      continue;
     }
-    RemoveFlagLines(&m->other_data_line, &m->total_other_data_lines, m);
+    RemoveFlagLines(&p->comment.line, &p->comment.total_lines, m);
+    if (p->comment.total_lines <= 0 || !p->comment.line)
+      RemovePrimitive(m, i);
+    else
+      i++;
+  }
+  RemoveFlagLines(&m->other_data_line, &m->total_other_data_lines, m);
 }
 
 }  // namespace
@@ -787,167 +722,141 @@ char stream_word[MOX_WORD_MAX + 1];
 char line_word[MOX_WORD_MAX + 1];
 }  // namespace
 
-const char *MOXLoadGetParmF(FILE *fp)
-{
-    size_t len = 0;
-    stream_word[0] = '\0';
-    if (!fp)
-        return stream_word;
-    FSeekPastSpaces(fp);
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF)
-            break;
-        if (IsBlank(c))
-            break;
-        if (IsLineEnd(c)) {
-            ungetc(c, fp);
-            break;
-        }
-        if (len >= MOX_WORD_MAX) {
-            ungetc(c, fp);  // cut: the rest starts what follows
-            break;
-        }
-        if (c == '\\') {
-            c = fgetc(fp);
-            if (c == EOF)
-                break;
-            if (c != '\\') {
-                c = fgetc(fp);  // the escaped character is dropped, the next one taken as is
-                if (c == EOF)
-                    break;
-            }
-        }
-        stream_word[len++] = static_cast<char>(c);
+const char *MOXLoadGetParmF(FILE *fp) {
+  size_t len = 0;
+  stream_word[0] = '\0';
+  if (!fp) return stream_word;
+  FSeekPastSpaces(fp);
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF) break;
+    if (IsBlank(c)) break;
+    if (IsLineEnd(c)) {
+      ungetc(c, fp);
+      break;
     }
-    stream_word[len] = '\0';
-    return stream_word;
+    if (len >= MOX_WORD_MAX) {
+      ungetc(c, fp);  // cut: the rest starts what follows
+      break;
+    }
+    if (c == '\\') {
+      c = fgetc(fp);
+      if (c == EOF) break;
+      if (c != '\\') {
+        c = fgetc(fp);  // the escaped character is dropped, the next one taken as is
+        if (c == EOF) break;
+      }
+    }
+    stream_word[len++] = static_cast<char>(c);
+  }
+  stream_word[len] = '\0';
+  return stream_word;
 }
 
-const char *MOXLoadGetParmD(const char *s)
-{
-    size_t len = 0;
-    line_word[0] = '\0';
-    if (!s)
-        return s;
-    s = strskipblanks(s);
-    while (*s && !IsBlank(*s) && !IsLineEnd(*s) && len < MOX_WORD_MAX) {
-        char c = *s++;
-        if (c == '\\') {
-            if (!*s)
-                break;
-            if (*s != '\\') {
-                s++;  // the escaped character is dropped, the next one taken as is
-                if (!*s)
-                    break;
-            }
-            c = *s++;
-        }
-        line_word[len++] = c;
+const char *MOXLoadGetParmD(const char *s) {
+  size_t len = 0;
+  line_word[0] = '\0';
+  if (!s) return s;
+  s = strskipblanks(s);
+  while (*s && !IsBlank(*s) && !IsLineEnd(*s) && len < MOX_WORD_MAX) {
+    char c = *s++;
+    if (c == '\\') {
+      if (!*s) break;
+      if (*s != '\\') {
+        s++;  // the escaped character is dropped, the next one taken as is
+        if (!*s) break;
+      }
+      c = *s++;
     }
-    line_word[len] = '\0';
-    return s;
+    line_word[len++] = c;
+  }
+  line_word[len] = '\0';
+  return s;
 }
 
-const char *MOXLoadGetParmDWord()
-{
-    return line_word;
+const char *MOXLoadGetParmDWord() {
+  return line_word;
 }
 
-int MOXHandleComment(const char *line, MOXModel *model)
-{
-    if (!line)
-        return 0;
-    const char *s = strskipblanks(line);
-    if (*s != '#')
-        return 0;
-    s = strskipblanks(s + 1);
-    if (*s != '$')
-        return 0;
-    s++;
-    if (!strcasepfx(s, "model_flags"))
-        return 0;
-    if (!model)
-        return 1;
-    while (*s && !IsBlank(*s))
-        s++;
-    s = strskipblanks(s);
-    int n = 0;
-    char **flags = strexp(s, &n);
-    for (int i = 0; flags && i < n; i++) {
-        if (flags[i] && strcasecmp(flags[i], "hide") == 0)
-            model->flags |= MOXModelFlagHide;
-    }
-    strlistfree(flags, flags ? n : 0);
-    return 1;
+int MOXHandleComment(const char *line, MOXModel *model) {
+  if (!line) return 0;
+  const char *s = strskipblanks(line);
+  if (*s != '#') return 0;
+  s = strskipblanks(s + 1);
+  if (*s != '$') return 0;
+  s++;
+  if (!strcasepfx(s, "model_flags")) return 0;
+  if (!model) return 1;
+  while (*s && !IsBlank(*s)) s++;
+  s = strskipblanks(s);
+  int n = 0;
+  char **flags = strexp(s, &n);
+  for (int i = 0; flags && i < n; i++) {
+    if (flags[i] && strcasecmp(flags[i], "hide") == 0) model->flags |= MOXModelFlagHide;
+  }
+  strlistfree(flags, flags ? n : 0);
+  return 1;
 }
 
-int MOXAddLine(char ***list, int *total, const char *text)
-{
-    if (!list || !total)
-        return -1;
-    int n = (*total < 0 || !*list) ? 0 : *total;
-    char **grown = static_cast<char **>(realloc(*list, sizeof(char *) * static_cast<size_t>(n + 1)));
-    if (!grown) {
-        MOXLinesFree(*list, n);
-        *list = nullptr;
-        *total = 0;
-        return -1;
-    }
-    grown[n] = MOXDupText(text);
-    *list = grown;
-    *total = n + 1;
-    return n;
+int MOXAddLine(char ***list, int *total, const char *text) {
+  if (!list || !total) return -1;
+  int n = (*total < 0 || !*list) ? 0 : *total;
+  char **grown = static_cast<char **>(realloc(*list, sizeof(char *) * static_cast<size_t>(n + 1)));
+  if (!grown) {
+    MOXLinesFree(*list, n);
+    *list = nullptr;
+    *total = 0;
+    return -1;
+  }
+  grown[n] = MOXDupText(text);
+  *list = grown;
+  *total = n + 1;
+  return n;
 }
 
 int MOXLoadModel(const char *const *lines, FILE *fp, MOXMHItem ***mh_item, int *total_mh_items,
                  MOXModel ***model, int *total_models, void *client_data,
-                 MOXProgressFunc progress_cb)
-{
-    if (lines && fp) {
-        fprintf(stderr, "MOXLoadModel(): Internal error, both fp and buf not NULL.\n");
-        return -1;
-    }
-    if ((!lines && !fp) || !mh_item || !total_mh_items || !model || !total_models)
-        return -1;
+                 MOXProgressFunc progress_cb) {
+  if (lines && fp) {
+    fprintf(stderr, "MOXLoadModel(): Internal error, both fp and buf not NULL.\n");
+    return -1;
+  }
+  if ((!lines && !fp) || !mh_item || !total_mh_items || !model || !total_models) return -1;
 
-    ReaderState st;
-    st.src.fp = fp;
-    st.src.lines = lines;
-    st.src.pos = lines ? *lines : nullptr;
-    st.src.size = fp ? StreamSize(fp) : 0;
-    st.mh = mh_item;
-    st.total_mh = total_mh_items;
-    st.models = model;
-    st.total_models = total_models;
-    if (*st.total_models < 0 || !*st.models)
-        st.first_new_model = 0;
-    else
-        st.first_new_model = *st.total_models;
+  ReaderState st;
+  st.src.fp = fp;
+  st.src.lines = lines;
+  st.src.pos = lines ? *lines : nullptr;
+  st.src.size = fp ? StreamSize(fp) : 0;
+  st.mh = mh_item;
+  st.total_mh = total_mh_items;
+  st.models = model;
+  st.total_models = total_models;
+  if (*st.total_models < 0 || !*st.models)
+    st.first_new_model = 0;
+  else
+    st.first_new_model = *st.total_models;
 
-    for (;;) {
-        ReportProgress(st.src, client_data, progress_cb);
-        if (st.context == Context::Top) {
-            if (AtEnd(st.src))
-                break;
-            ReadTopLevelLine(st);
-        } else if (st.context == Context::Header) {
-            if (AtEnd(st.src))
-                break;
-            ReadHeaderStatement(st);
-        } else if (!ReadModelLine(st)) {
-            break;
-        }
+  for (;;) {
+    ReportProgress(st.src, client_data, progress_cb);
+    if (st.context == Context::Top) {
+      if (AtEnd(st.src)) break;
+      ReadTopLevelLine(st);
+    } else if (st.context == Context::Header) {
+      if (AtEnd(st.src)) break;
+      ReadHeaderStatement(st);
+    } else if (!ReadModelLine(st)) {
+      break;
     }
+  }
 
-    for (int i = st.first_new_model; *st.models && i < *st.total_models; i++) {
-        if ((*st.models)[i])
-            ApplyModelFlags((*st.models)[i]);
-    }
+  for (int i = st.first_new_model; *st.models && i < *st.total_models; i++) {
+    if ((*st.models)[i]) ApplyModelFlags((*st.models)[i]);
+  }
 
-    if (progress_cb) {
-        int total = LineMode(st.src) ? 0 : ScaledStreamSize(st.src);
-        progress_cb(client_data, total, total);
-    }
-    return 0;
+  if (progress_cb) {
+    int total = LineMode(st.src) ? 0 : ScaledStreamSize(st.src);
+    progress_cb(client_data, total, total);
+  }
+  return 0;
 }

@@ -21,182 +21,171 @@ constexpr size_t HEADER_TEXT_MAX = 1968;  // base directories, creator, author
 constexpr size_t TEXTURE_NAME_MAX = 256;
 constexpr size_t HEIGHTFIELD_PATH_MAX = 1792;
 
-double RadToDeg(double r) { return r * 180.0 / MOX_PI; }
+double RadToDeg(double r) {
+  return r * 180.0 / MOX_PI;
+}
 
-bool NeedsEscape(char c) { return c == '\n' || c == '\r'; }
+bool NeedsEscape(char c) {
+  return c == '\n' || c == '\r';
+}
 
 // One output line under construction; never longer than LINE_MAX_CHARS.
 struct Line {
-    char buf[LINE_SIZE];
-    size_t len = 0;
+  char buf[LINE_SIZE];
+  size_t len = 0;
 
-    Line() { buf[0] = '\0'; }
+  Line() { buf[0] = '\0'; }
 
-    void Append(const char *s)
-    {
-        while (*s && len < LINE_MAX_CHARS)
-            buf[len++] = *s++;
-        buf[len] = '\0';
+  void Append(const char *s) {
+    while (*s && len < LINE_MAX_CHARS) buf[len++] = *s++;
+    buf[len] = '\0';
+  }
+
+  // Appends text with its line ends escaped, using at most limit
+  // characters; an escape is never split from the line end it protects.
+  void AppendEscaped(const char *s, size_t limit = LINE_MAX_CHARS) {
+    size_t used = 0;
+    for (; *s; s++) {
+      size_t unit = NeedsEscape(*s) ? 2 : 1;
+      if (used + unit > limit || len + unit > LINE_MAX_CHARS) break;
+      if (unit == 2) buf[len++] = '\\';
+      buf[len++] = *s;
+      used += unit;
     }
+    buf[len] = '\0';
+  }
 
-    // Appends text with its line ends escaped, using at most limit
-    // characters; an escape is never split from the line end it protects.
-    void AppendEscaped(const char *s, size_t limit = LINE_MAX_CHARS)
-    {
-        size_t used = 0;
-        for (; *s; s++) {
-            size_t unit = NeedsEscape(*s) ? 2 : 1;
-            if (used + unit > limit || len + unit > LINE_MAX_CHARS)
-                break;
-            if (unit == 2)
-                buf[len++] = '\\';
-            buf[len++] = *s;
-            used += unit;
-        }
-        buf[len] = '\0';
-    }
-
-    __attribute__((format(printf, 2, 3))) void AppendF(const char *fmt, ...)
-    {
-        va_list ap;
-        va_start(ap, fmt);
-        int n = vsnprintf(buf + len, LINE_SIZE - len, fmt, ap);
-        va_end(ap);
-        if (n > 0)
-            len += static_cast<size_t>(n);
-        if (len > LINE_MAX_CHARS)
-            len = LINE_MAX_CHARS;
-        buf[len] = '\0';
-    }
+  __attribute__((format(printf, 2, 3))) void AppendF(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf + len, LINE_SIZE - len, fmt, ap);
+    va_end(ap);
+    if (n > 0) len += static_cast<size_t>(n);
+    if (len > LINE_MAX_CHARS) len = LINE_MAX_CHARS;
+    buf[len] = '\0';
+  }
 };
 
 // Where lines go: a stream, or a growing null-ended array of heap strings.
 struct Output {
-    FILE *fp = nullptr;
-    char **array = nullptr;
-    size_t capacity = 0;
-    int written = 0;
-    bool failed = false;  // line mode ran out of memory
+  FILE *fp = nullptr;
+  char **array = nullptr;
+  size_t capacity = 0;
+  int written = 0;
+  bool failed = false;  // line mode ran out of memory
 
-    void Put(const Line &line) { Put(line.buf); }
+  void Put(const Line &line) { Put(line.buf); }
 
-    void Put(const char *text)
-    {
-        if (failed)
-            return;
-        if (fp) {
-            fputs(text, fp);
-            fputc('\n', fp);
-            written++;
-            return;
-        }
-        // Keep room for the entry that ends the array.
-        if (static_cast<size_t>(written) + 2 > capacity) {
-            size_t cap = capacity ? capacity * 2 : 64;
-            char **grown = static_cast<char **>(realloc(array, sizeof(char *) * cap));
-            if (!grown) {
-                failed = true;
-                return;
-            }
-            array = grown;
-            capacity = cap;
-        }
-        char *copy = strdup(text);
-        if (!copy) {
-            failed = true;
-            return;
-        }
-        array[written++] = copy;
-        array[written] = nullptr;
+  void Put(const char *text) {
+    if (failed) return;
+    if (fp) {
+      fputs(text, fp);
+      fputc('\n', fp);
+      written++;
+      return;
     }
-
-    void FreeArray()
-    {
-        for (int i = 0; array && i < written; i++)
-            free(array[i]);
-        free(array);
-        array = nullptr;
+    // Keep room for the entry that ends the array.
+    if (static_cast<size_t>(written) + 2 > capacity) {
+      size_t cap = capacity ? capacity * 2 : 64;
+      char **grown = static_cast<char **>(realloc(array, sizeof(char *) * cap));
+      if (!grown) {
+        failed = true;
+        return;
+      }
+      array = grown;
+      capacity = cap;
     }
+    char *copy = strdup(text);
+    if (!copy) {
+      failed = true;
+      return;
+    }
+    array[written++] = copy;
+    array[written] = nullptr;
+  }
+
+  void FreeArray() {
+    for (int i = 0; array && i < written; i++) free(array[i]);
+    free(array);
+    array = nullptr;
+  }
 };
 
-void PutEscapedLines(Output &out, char *const *lines, int total)
-{
-    for (int i = 0; lines && i < total; i++) {
-        if (!lines[i])
-            continue;
-        Line l;
-        l.AppendEscaped(lines[i]);
-        out.Put(l);
-    }
+void PutEscapedLines(Output &out, char *const *lines, int total) {
+  for (int i = 0; lines && i < total; i++) {
+    if (!lines[i]) continue;
+    Line l;
+    l.AppendEscaped(lines[i]);
+    out.Put(l);
+  }
 }
 
 // ------------------------------------------------------------------ header
 
-void PutKeywordText(Output &out, const char *keyword, const char *text, size_t limit)
-{
-    if (!text)
-        return;
-    Line l;
-    l.Append(keyword);
-    l.AppendEscaped(text, limit);
-    out.Put(l);
+void PutKeywordText(Output &out, const char *keyword, const char *text, size_t limit) {
+  if (!text) return;
+  Line l;
+  l.Append(keyword);
+  l.AppendEscaped(text, limit);
+  out.Put(l);
 }
 
-void PutHeaderItem(Output &out, const MOXMHItem *item)
-{
-    switch (item->type) {
+void PutHeaderItem(Output &out, const MOXMHItem *item) {
+  switch (item->type) {
     case MOXMHTypeComment:
-        PutEscapedLines(out, item->comment.line, item->comment.total_lines);
-        break;
+      PutEscapedLines(out, item->comment.line, item->comment.total_lines);
+      break;
     case MOXMHTypeVersion: {
-        Line l;
-        l.AppendF("version %i %i", item->version.major, item->version.minor);
-        out.Put(l);
-        break;
+      Line l;
+      l.AppendF("version %i %i", item->version.major, item->version.minor);
+      out.Put(l);
+      break;
     }
-    case MOXMHTypeCreator: PutKeywordText(out, "creator ", item->creator.creator, HEADER_TEXT_MAX); break;
-    case MOXMHTypeAuthor: PutKeywordText(out, "author ", item->author.author, HEADER_TEXT_MAX); break;
+    case MOXMHTypeCreator:
+      PutKeywordText(out, "creator ", item->creator.creator, HEADER_TEXT_MAX);
+      break;
+    case MOXMHTypeAuthor:
+      PutKeywordText(out, "author ", item->author.author, HEADER_TEXT_MAX);
+      break;
     case MOXMHTypeHeightfieldBaseDir:
-        PutKeywordText(out, "heightfield_base_directory ", item->heightfield_base_dir.path, HEADER_TEXT_MAX);
-        break;
+      PutKeywordText(out, "heightfield_base_directory ", item->heightfield_base_dir.path,
+                     HEADER_TEXT_MAX);
+      break;
     case MOXMHTypeTextureBaseDir:
-        PutKeywordText(out, "texture_base_directory ", item->texture_base_dir.path, HEADER_TEXT_MAX);
-        break;
+      PutKeywordText(out, "texture_base_directory ", item->texture_base_dir.path, HEADER_TEXT_MAX);
+      break;
     case MOXMHTypeTextureLoad: {
-        const MOXMHTextureLoad &t = item->texture_load;
-        if (!t.name || !t.path)
-            break;
-        Line l;
-        l.Append("texture_load ");
-        l.AppendEscaped(t.name, TEXTURE_LOAD_TEXT_MAX);
-        l.Append(" ");
-        l.AppendEscaped(t.path, TEXTURE_LOAD_TEXT_MAX);
-        l.AppendF(" %f", t.priority);
-        out.Put(l);
-        break;
+      const MOXMHTextureLoad &t = item->texture_load;
+      if (!t.name || !t.path) break;
+      Line l;
+      l.Append("texture_load ");
+      l.AppendEscaped(t.name, TEXTURE_LOAD_TEXT_MAX);
+      l.Append(" ");
+      l.AppendEscaped(t.path, TEXTURE_LOAD_TEXT_MAX);
+      l.AppendF(" %f", t.priority);
+      out.Put(l);
+      break;
     }
     case MOXMHTypeColor: {
-        const MOXMHColor &c = item->color;
-        if (!c.name)
-            break;
-        Line l;
-        l.Append("color ");
-        l.AppendEscaped(c.name, COLOR_NAME_MAX);
-        l.AppendF(" %f %f %f %f %f %f %f %f %f", c.r, c.g, c.b, c.a, c.ambient, c.diffuse,
-                  c.specular, c.shininess, c.emission);
-        out.Put(l);
-        break;
+      const MOXMHColor &c = item->color;
+      if (!c.name) break;
+      Line l;
+      l.Append("color ");
+      l.AppendEscaped(c.name, COLOR_NAME_MAX);
+      l.AppendF(" %f %f %f %f %f %f %f %f %f", c.r, c.g, c.b, c.a, c.ambient, c.diffuse, c.specular,
+                c.shininess, c.emission);
+      out.Put(l);
+      break;
     }
     default: break;
-    }
+  }
 }
 
 // ------------------------------------------------------------------ primitives
 
 // The word after "begin_" and "end_" of a block type; null for other types.
-const char *BlockName(int type)
-{
-    switch (type) {
+const char *BlockName(int type) {
+  switch (type) {
     case MOXMPTypePoint: return "points";
     case MOXMPTypeLine: return "lines";
     case MOXMPTypeLineStrip: return "line_strip";
@@ -208,250 +197,223 @@ const char *BlockName(int type)
     case MOXMPTypeQuadStrip: return "quad_strip";
     case MOXMPTypePolygon: return "polygon";
     default: return nullptr;
-    }
+  }
 }
 
-bool IsFixedType(int type)
-{
-    return type == MOXMPTypePoint || type == MOXMPTypeLine || type == MOXMPTypeTriangle ||
-           type == MOXMPTypeQuad;
+bool IsFixedType(int type) {
+  return type == MOXMPTypePoint || type == MOXMPTypeLine || type == MOXMPTypeTriangle ||
+         type == MOXMPTypeQuad;
 }
 
 enum class TextureState { None, Selected, Oriented };
 
 struct ModelWriter {
-    Output &out;
-    int style;
-    TextureState texture = TextureState::None;
-    int open_block = 0;  // type of the block left open, 0 for none
+  Output &out;
+  int style;
+  TextureState texture = TextureState::None;
+  int open_block = 0;  // type of the block left open, 0 for none
 
-    void Close()
-    {
-        if (!open_block)
-            return;
-        Line l;
-        l.AppendF("end_%s", BlockName(open_block));
-        out.Put(l);
-        open_block = 0;
+  void Close() {
+    if (!open_block) return;
+    Line l;
+    l.AppendF("end_%s", BlockName(open_block));
+    out.Put(l);
+    open_block = 0;
+  }
+
+  void Open(int type) {
+    Line l;
+    l.AppendF("begin_%s", BlockName(type));
+    out.Put(l);
+    open_block = type;
+  }
+
+  void PutVertexGroup(const MOXMPVertex *n, const MOXMPVertex *tc, const MOXMPVertex *v) {
+    if (n && (style <= 0 || n->x != 0.0 || n->y != 0.0 || n->z != 0.0)) {
+      Line l;
+      l.AppendF(" normal %f %f %f", n->x, n->y, n->z);
+      out.Put(l);
     }
-
-    void Open(int type)
-    {
-        Line l;
-        l.AppendF("begin_%s", BlockName(type));
-        out.Put(l);
-        open_block = type;
+    if (tc && (texture == TextureState::Selected || style == 0)) {
+      Line l;
+      l.AppendF(" texcoord %f %f %f", tc->x, tc->y, tc->z);
+      out.Put(l);
     }
-
-    void PutVertexGroup(const MOXMPVertex *n, const MOXMPVertex *tc, const MOXMPVertex *v)
-    {
-        if (n && (style <= 0 || n->x != 0.0 || n->y != 0.0 || n->z != 0.0)) {
-            Line l;
-            l.AppendF(" normal %f %f %f", n->x, n->y, n->z);
-            out.Put(l);
-        }
-        if (tc && (texture == TextureState::Selected || style == 0)) {
-            Line l;
-            l.AppendF(" texcoord %f %f %f", tc->x, tc->y, tc->z);
-            out.Put(l);
-        }
-        if (v) {
-            Line l;
-            l.AppendF(" %f %f %f", v->x, v->y, v->z);
-            out.Put(l);
-        }
+    if (v) {
+      Line l;
+      l.AppendF(" %f %f %f", v->x, v->y, v->z);
+      out.Put(l);
     }
+  }
 
-    void PutBlockPrimitive(MOXMPItem *p)
-    {
-        bool merge = style > 0 && IsFixedType(p->type) && open_block == p->type;
-        if (!merge) {
-            Close();
-            Open(p->type);
-        }
-        int total = 0;
-        MOXMPGetAttributes(p, 0, nullptr, nullptr, nullptr, &total);
-        for (int i = 0; i < total; i++) {
-            MOXMPVertex *n, *tc, *v;
-            MOXMPGetAttributes(p, i, &n, &tc, &v, nullptr);
-            PutVertexGroup(n, tc, v);
-        }
+  void PutBlockPrimitive(MOXMPItem *p) {
+    bool merge = style > 0 && IsFixedType(p->type) && open_block == p->type;
+    if (!merge) {
+      Close();
+      Open(p->type);
     }
-
-    void PutOther(const MOXMPItem *p)
-    {
-        Line l;
-        switch (p->type) {
-        case MOXMPTypeComment:
-            PutEscapedLines(out, p->comment.line, p->comment.total_lines);
-            return;
-        case MOXMPTypeTranslate:
-            l.AppendF("translate %f %f %f", p->translate.x, p->translate.y, p->translate.z);
-            break;
-        case MOXMPTypeUntranslate: l.Append("untranslate"); break;
-        case MOXMPTypeUnrotate: l.Append("unrotate"); break;
-        case MOXMPTypeTextureOff:
-            l.Append("texture_off");
-            texture = TextureState::None;
-            break;
-        case MOXMPTypeRotate:
-            l.AppendF("rotate %f %f %f", RadToDeg(p->rotate.heading), RadToDeg(p->rotate.pitch),
-                      RadToDeg(p->rotate.bank));
-            break;
-        case MOXMPTypeColor: {
-            const MOXMPColor &c = p->color;
-            l.AppendF("color %f %f %f %f %f %f %f %f %f", c.r, c.g, c.b, c.a, c.ambient, c.diffuse,
-                      c.specular, c.shininess, c.emission);
-            break;
-        }
-        case MOXMPTypeTextureSelect:
-            if (!p->texture_select.name)
-                return;
-            l.Append("texture_select ");
-            l.AppendEscaped(p->texture_select.name, TEXTURE_NAME_MAX);
-            texture = TextureState::Selected;
-            break;
-        case MOXMPTypeTextureOrientXY:
-        case MOXMPTypeTextureOrientYZ:
-        case MOXMPTypeTextureOrientXZ: {
-            const char *plane = p->type == MOXMPTypeTextureOrientXY   ? "xy"
-                                : p->type == MOXMPTypeTextureOrientYZ ? "yz"
-                                                                      : "xz";
-            const MOXMPTextureOrient &o = p->texture_orient;
-            l.AppendF("texture_orient_%s %f %f %f %f", plane, o.i, o.j, o.di, o.dj);
-            texture = TextureState::Oriented;
-            break;
-        }
-        case MOXMPTypeHeightfieldLoad: {
-            const MOXMPHeightfieldLoad &h = p->heightfield_load;
-            if (!h.path)
-                return;
-            l.Append("heightfield_load ");
-            l.AppendEscaped(h.path, HEIGHTFIELD_PATH_MAX);
-            l.AppendF(" %f %f %f %f %f %f %f %f %f", h.x_length, h.y_length, h.z_length, h.x, h.y,
-                      h.z, RadToDeg(h.heading), RadToDeg(h.pitch), RadToDeg(h.bank));
-            break;
-        }
-        default: return;
-        }
-        out.Put(l);
+    int total = 0;
+    MOXMPGetAttributes(p, 0, nullptr, nullptr, nullptr, &total);
+    for (int i = 0; i < total; i++) {
+      MOXMPVertex *n, *tc, *v;
+      MOXMPGetAttributes(p, i, &n, &tc, &v, nullptr);
+      PutVertexGroup(n, tc, v);
     }
+  }
 
-    void PutPrimitives(MOXModel *m)
-    {
-        for (int i = 0; m->primitive && i < m->total_primitives; i++) {
-            MOXMPItem *p = m->primitive[i];
-            if (!p)
-                continue;
-            if (BlockName(p->type)) {
-                PutBlockPrimitive(p);
-            } else {
-                Close();
-                PutOther(p);
-            }
-        }
+  void PutOther(const MOXMPItem *p) {
+    Line l;
+    switch (p->type) {
+      case MOXMPTypeComment: PutEscapedLines(out, p->comment.line, p->comment.total_lines); return;
+      case MOXMPTypeTranslate:
+        l.AppendF("translate %f %f %f", p->translate.x, p->translate.y, p->translate.z);
+        break;
+      case MOXMPTypeUntranslate: l.Append("untranslate"); break;
+      case MOXMPTypeUnrotate: l.Append("unrotate"); break;
+      case MOXMPTypeTextureOff:
+        l.Append("texture_off");
+        texture = TextureState::None;
+        break;
+      case MOXMPTypeRotate:
+        l.AppendF("rotate %f %f %f", RadToDeg(p->rotate.heading), RadToDeg(p->rotate.pitch),
+                  RadToDeg(p->rotate.bank));
+        break;
+      case MOXMPTypeColor: {
+        const MOXMPColor &c = p->color;
+        l.AppendF("color %f %f %f %f %f %f %f %f %f", c.r, c.g, c.b, c.a, c.ambient, c.diffuse,
+                  c.specular, c.shininess, c.emission);
+        break;
+      }
+      case MOXMPTypeTextureSelect:
+        if (!p->texture_select.name) return;
+        l.Append("texture_select ");
+        l.AppendEscaped(p->texture_select.name, TEXTURE_NAME_MAX);
+        texture = TextureState::Selected;
+        break;
+      case MOXMPTypeTextureOrientXY:
+      case MOXMPTypeTextureOrientYZ:
+      case MOXMPTypeTextureOrientXZ: {
+        const char *plane = p->type == MOXMPTypeTextureOrientXY   ? "xy"
+                            : p->type == MOXMPTypeTextureOrientYZ ? "yz"
+                                                                  : "xz";
+        const MOXMPTextureOrient &o = p->texture_orient;
+        l.AppendF("texture_orient_%s %f %f %f %f", plane, o.i, o.j, o.di, o.dj);
+        texture = TextureState::Oriented;
+        break;
+      }
+      case MOXMPTypeHeightfieldLoad: {
+        const MOXMPHeightfieldLoad &h = p->heightfield_load;
+        if (!h.path) return;
+        l.Append("heightfield_load ");
+        l.AppendEscaped(h.path, HEIGHTFIELD_PATH_MAX);
+        l.AppendF(" %f %f %f %f %f %f %f %f %f", h.x_length, h.y_length, h.z_length, h.x, h.y, h.z,
+                  RadToDeg(h.heading), RadToDeg(h.pitch), RadToDeg(h.bank));
+        break;
+      }
+      default: return;
+    }
+    out.Put(l);
+  }
+
+  void PutPrimitives(MOXModel *m) {
+    for (int i = 0; m->primitive && i < m->total_primitives; i++) {
+      MOXMPItem *p = m->primitive[i];
+      if (!p) continue;
+      if (BlockName(p->type)) {
+        PutBlockPrimitive(p);
+      } else {
         Close();
+        PutOther(p);
+      }
     }
+    Close();
+  }
 };
 
-void PutModelLine(Output &out, const char *keyword, const char *name)
-{
-    Line l;
-    l.Append(keyword);
-    l.AppendEscaped(name ? name : "untitled");
-    out.Put(l);
+void PutModelLine(Output &out, const char *keyword, const char *name) {
+  Line l;
+  l.Append(keyword);
+  l.AppendEscaped(name ? name : "untitled");
+  out.Put(l);
 }
 
-void PutStandardModel(Output &out, MOXModel *m, int style)
-{
-    PutModelLine(out, "begin_model ", m->name);
-    Line flags;
-    flags.AppendF("#$model_flags %s", (m->flags & MOXModelFlagHide) ? "hide" : "");
-    out.Put(flags);
-    ModelWriter w{out, style};
-    w.PutPrimitives(m);
-    PutModelLine(out, "end_model ", m->name);
+void PutStandardModel(Output &out, MOXModel *m, int style) {
+  PutModelLine(out, "begin_model ", m->name);
+  Line flags;
+  flags.AppendF("#$model_flags %s", (m->flags & MOXModelFlagHide) ? "hide" : "");
+  out.Put(flags);
+  ModelWriter w{out, style};
+  w.PutPrimitives(m);
+  PutModelLine(out, "end_model ", m->name);
 }
 
 }  // namespace
 
-char *MOXLoadEscapeNewLines(const char *text)
-{
-    if (!text)
-        return nullptr;
-    size_t n = 0;
-    for (const char *s = text; *s; s++)
-        n += NeedsEscape(*s) ? 2 : 1;
-    char *r = static_cast<char *>(malloc(n + 1));
-    if (!r)
-        return nullptr;
-    char *d = r;
-    for (const char *s = text; *s; s++) {
-        if (NeedsEscape(*s))
-            *d++ = '\\';
-        *d++ = *s;
-    }
-    *d = '\0';
-    return r;
+char *MOXLoadEscapeNewLines(const char *text) {
+  if (!text) return nullptr;
+  size_t n = 0;
+  for (const char *s = text; *s; s++) n += NeedsEscape(*s) ? 2 : 1;
+  char *r = static_cast<char *>(malloc(n + 1));
+  if (!r) return nullptr;
+  char *d = r;
+  for (const char *s = text; *s; s++) {
+    if (NeedsEscape(*s)) *d++ = '\\';
+    *d++ = *s;
+  }
+  *d = '\0';
+  return r;
 }
 
-int MOXSaveModel(char ***lines, FILE *fp, MOXMHItem **mh_item, int total_mh_items,
-                 MOXModel **model, int total_models, int style, int /*unused*/,
-                 void *client_data, MOXProgressFunc progress_cb)
-{
-    if (lines && fp) {
-        fprintf(stderr, "MOXSaveModel(): Internal error, both fp and buf not NULL.\n");
-        return -1;
+int MOXSaveModel(char ***lines, FILE *fp, MOXMHItem **mh_item, int total_mh_items, MOXModel **model,
+                 int total_models, int style, int /*unused*/, void *client_data,
+                 MOXProgressFunc progress_cb) {
+  if (lines && fp) {
+    fprintf(stderr, "MOXSaveModel(): Internal error, both fp and buf not NULL.\n");
+    return -1;
+  }
+  if (!lines && !fp) return -1;
+
+  Output out;
+  out.fp = fp;
+  if (lines) *lines = nullptr;
+
+  if (total_mh_items > 0) {
+    out.Put("begin_header");
+    for (int i = 0; mh_item && i < total_mh_items; i++) {
+      if (!mh_item[i]) continue;
+      if (progress_cb) progress_cb(client_data, i, 4 * total_mh_items);
+      PutHeaderItem(out, mh_item[i]);
     }
-    if (!lines && !fp)
-        return -1;
+    out.Put("end_header");
+  }
 
-    Output out;
-    out.fp = fp;
-    if (lines)
-        *lines = nullptr;
-
-    if (total_mh_items > 0) {
-        out.Put("begin_header");
-        for (int i = 0; mh_item && i < total_mh_items; i++) {
-            if (!mh_item[i])
-                continue;
-            if (progress_cb)
-                progress_cb(client_data, i, 4 * total_mh_items);
-            PutHeaderItem(out, mh_item[i]);
-        }
-        out.Put("end_header");
-    }
-
-    for (int i = 0; model && i < total_models; i++) {
-        MOXModel *m = model[i];
-        if (!m)
-            continue;
-        if (progress_cb)
-            progress_cb(client_data, static_cast<int>(i * 0.75 + total_models * 0.25), total_models);
-        if (m->type == MOXModelTypeOtherData) {
-            PutEscapedLines(out, m->other_data_line, m->total_other_data_lines);
-        } else if (m->type == MOXModelTypeStandard) {
-            PutStandardModel(out, m, style);
-        } else {
-            fprintf(stderr, "MOXSaveModel(): Cannot save model of unknown type `%i'\n", m->type);
-        }
-    }
-
-    if (lines) {
-        if (!out.failed && !out.array) {
-            // No lines: an array holding only the end entry.
-            out.array = static_cast<char **>(calloc(1, sizeof(char *)));
-            out.failed = out.array == nullptr;
-        }
-        if (out.failed) {
-            out.FreeArray();
-            return -1;
-        }
-        *lines = out.array;
-    }
-
+  for (int i = 0; model && i < total_models; i++) {
+    MOXModel *m = model[i];
+    if (!m) continue;
     if (progress_cb)
-        progress_cb(client_data, 1, 1);
-    return out.written;
+      progress_cb(client_data, static_cast<int>(i * 0.75 + total_models * 0.25), total_models);
+    if (m->type == MOXModelTypeOtherData) {
+      PutEscapedLines(out, m->other_data_line, m->total_other_data_lines);
+    } else if (m->type == MOXModelTypeStandard) {
+      PutStandardModel(out, m, style);
+    } else {
+      fprintf(stderr, "MOXSaveModel(): Cannot save model of unknown type `%i'\n", m->type);
+    }
+  }
+
+  if (lines) {
+    if (!out.failed && !out.array) {
+      // No lines: an array holding only the end entry.
+      out.array = static_cast<char **>(calloc(1, sizeof(char *)));
+      out.failed = out.array == nullptr;
+    }
+    if (out.failed) {
+      out.FreeArray();
+      return -1;
+    }
+    *lines = out.array;
+  }
+
+  if (progress_cb) progress_cb(client_data, 1, 1);
+  return out.written;
 }

@@ -12,21 +12,21 @@
 
 // Pixel format argument of the loaders.
 enum MOXTextureFormat {
-    MOXTextureFormatRGB = 0,            // 3 bytes: red, green, blue
-    MOXTextureFormatRGBA = 1,           // 4 bytes: red, green, blue, alpha
-    MOXTextureFormatLuminance = 2,      // 1 byte: (red + green + blue) / 3
-    MOXTextureFormatLuminanceAlpha = 3  // 2 bytes: luminance, alpha
+  MOXTextureFormatRGB = 0,            // 3 bytes: red, green, blue
+  MOXTextureFormatRGBA = 1,           // 4 bytes: red, green, blue, alpha
+  MOXTextureFormatLuminance = 2,      // 1 byte: (red + green + blue) / 3
+  MOXTextureFormatLuminanceAlpha = 3  // 2 bytes: luminance, alpha
 };
 
 struct MOXTexture {
-    char *name;           // lookup name, may be null
-    char *filename;       // file loaded from; null for textures made from memory
-    float priority;       // residency priority 0..1
-    uint64_t *frames;     // GL texture name per frame (low 32 bits); 0 = none
-    int32_t frame_count;  // at least 1
-    int32_t width;        // side of one frame in texels (1-D: the length)
-    int32_t height;       // equal to width
-    int32_t dimensions;   // 1 or 2 (selection also knows 3)
+  char *name;           // lookup name, may be null
+  char *filename;       // file loaded from; null for textures made from memory
+  float priority;       // residency priority 0..1
+  uint64_t *frames;     // GL texture name per frame (low 32 bits); 0 = none
+  int32_t frame_count;  // at least 1
+  int32_t width;        // side of one frame in texels (1-D: the length)
+  int32_t height;       // equal to width
+  int32_t dimensions;   // 1 or 2 (selection also knows 3)
 };
 
 // Progress callback: (client data, frame index, frame count) before each
@@ -43,15 +43,15 @@ MOXTexture *MOXTextureLoadFromFile2D(const char *path, const char *name, int for
                                      void *client_data, MOXTextureProgressCB progress_cb);
 // One-frame 1-D texture of width texels given in the format's layout.
 // unused is not read (callers pass 32). Null on failure.
-MOXTexture *MOXTextureLoadFromData1D(const void *data, const char *name, int width,
-                                     int unused, int format, void *client_data,
+MOXTexture *MOXTextureLoadFromData1D(const void *data, const char *name, int width, int unused,
+                                     int format, void *client_data,
                                      MOXTextureProgressCB progress_cb);
 // 2-D texture of width x height texels in the format's layout, rescaled and
 // cut into frames like a file texture. The bytes are never changed or freed.
 // unused is not read (callers pass 32). Null on failure.
-MOXTexture *MOXTextureLoadFromData2D(const void *data, const char *name, int width,
-                                     int height, int unused, int format,
-                                     void *client_data, MOXTextureProgressCB progress_cb);
+MOXTexture *MOXTextureLoadFromData2D(const void *data, const char *name, int width, int height,
+                                     int unused, int format, void *client_data,
+                                     MOXTextureProgressCB progress_cb);
 
 // Binds frame 0; a null texture unbinds the 1-D, 2-D and 3-D targets.
 void MOXTextureSelect(const MOXTexture *t);

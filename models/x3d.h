@@ -26,19 +26,19 @@ constexpr uint64_t X3DInterpFlagSkipVertex = 0x80;     // no vertex commands
 // Caller-owned interpretation values; a field counts only when its flag is
 // set. Other flag bits are ignored.
 struct X3DInterpValues {
-    uint64_t flags;
-    // 1: coordinates as given; any other value (default 0): a point (x, y, z)
-    // goes to GL as (x, z, -y) and a texture t as 1 - t.
-    int32_t coordinate_axis;
-    float scale_x, scale_y, scale_z;     // default 1
-    float offset_x, offset_y, offset_z;  // default 0
+  uint64_t flags;
+  // 1: coordinates as given; any other value (default 0): a point (x, y, z)
+  // goes to GL as (x, z, -y) and a texture t as 1 - t.
+  int32_t coordinate_axis;
+  float scale_x, scale_y, scale_z;     // default 1
+  float offset_x, offset_y, offset_z;  // default 0
 };
 
 // One entry of a texture reference list (an array of entry pointers with an
 // int count, passed by address), letting bind_texture commands name textures.
 struct X3DTextureRef {
-    char *name;       // owned
-    GLuint tex_id;    // GL texture name
+  char *name;     // owned
+  GLuint tex_id;  // GL texture name
 };
 
 // Issues the GL calls of a command list. values may be null (all defaults);
@@ -88,9 +88,9 @@ const char *const *X3DGlyph(int c);
 // Every built-in list: the four runway markings, then the glyphs in
 // character order. glyph is the glyph's character, 0 for the markings.
 struct X3DBuiltinList {
-    const char *name;
-    char glyph;
-    const char *const *lines;
+  const char *name;
+  char glyph;
+  const char *const *lines;
 };
 extern const X3DBuiltinList x3d_builtin_lists[];
 extern const int x3d_builtin_list_count;
@@ -101,20 +101,20 @@ extern const int x3d_builtin_list_count;
 // straight at the GL functions; tests may redirect them to record the calls
 // and must put back X3DDefaultCalls() afterwards.
 struct X3DCalls {
-    void (*Begin)(GLenum mode);
-    void (*End)();
-    void (*Normal3f)(GLfloat x, GLfloat y, GLfloat z);
-    void (*TexCoord1f)(GLfloat s);
-    void (*TexCoord2f)(GLfloat s, GLfloat t);
-    void (*TexCoord3f)(GLfloat s, GLfloat t, GLfloat r);
-    void (*Vertex3f)(GLfloat x, GLfloat y, GLfloat z);
-    void (*Vertex4f)(GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-    void (*Color3f)(GLfloat r, GLfloat g, GLfloat b);
-    void (*Color4f)(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
-    void (*BindTexture)(GLenum target, GLuint texture);
-    GLuint (*GenLists)(GLsizei range);
-    void (*NewList)(GLuint list, GLenum mode);
-    void (*EndList)();
+  void (*Begin)(GLenum mode);
+  void (*End)();
+  void (*Normal3f)(GLfloat x, GLfloat y, GLfloat z);
+  void (*TexCoord1f)(GLfloat s);
+  void (*TexCoord2f)(GLfloat s, GLfloat t);
+  void (*TexCoord3f)(GLfloat s, GLfloat t, GLfloat r);
+  void (*Vertex3f)(GLfloat x, GLfloat y, GLfloat z);
+  void (*Vertex4f)(GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+  void (*Color3f)(GLfloat r, GLfloat g, GLfloat b);
+  void (*Color4f)(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+  void (*BindTexture)(GLenum target, GLuint texture);
+  GLuint (*GenLists)(GLsizei range);
+  void (*NewList)(GLuint list, GLenum mode);
+  void (*EndList)();
 };
 extern X3DCalls x3d_calls;
 X3DCalls X3DDefaultCalls();

@@ -51,7 +51,7 @@ struct Frame {
   double dtk;  // dt * k
 };
 
-Frame FrameOf(const SFMRealm* realm) {
+Frame FrameOf(const SFMRealm *realm) {
   Frame f;
   f.dt = realm->time_compensation;
   f.dtc = std::min(f.dt, 1.0);
@@ -61,15 +61,25 @@ Frame FrameOf(const SFMRealm* realm) {
   return f;
 }
 
-bool Any(const SFMModel* m, SFMFlag bits) { return (m->flags & bits) != 0; }
-bool All(const SFMModel* m, SFMFlag bits) { return (m->flags & bits) == bits; }
+bool Any(const SFMModel *m, SFMFlag bits) {
+  return (m->flags & bits) != 0;
+}
+bool All(const SFMModel *m, SFMFlag bits) {
+  return (m->flags & bits) == bits;
+}
 
-double Wrap(double a) { return SFMSanitizeRadians(a); }
+double Wrap(double a) {
+  return SFMSanitizeRadians(a);
+}
 
-double Clamp1(double v) { return std::max(-1.0, std::min(1.0, v)); }
+double Clamp1(double v) {
+  return std::max(-1.0, std::min(1.0, v));
+}
 
 // Divided by r when r is above 1.
-double ByResp(double v, double r) { return r > 1.0 ? v / r : v; }
+double ByResp(double v, double r) {
+  return r > 1.0 ? v / r : v;
+}
 
 // v moves toward 0 by d, stopping at 0.
 double TowardZero(double v, double d) {
@@ -81,20 +91,24 @@ double TowardZero(double v, double d) {
   return v < 0.0 ? 0.0 : v;
 }
 
-bool PastVertical(double pitch) { return pitch > SFMHalfPi && pitch < SFMThreeHalvesPi; }
+bool PastVertical(double pitch) {
+  return pitch > SFMHalfPi && pitch < SFMThreeHalvesPi;
+}
 
 // A loop over the top: turn heading and bank round, mirror the pitch.
-void Flip(SFMModel* m) {
+void Flip(SFMModel *m) {
   m->heading = Wrap(m->heading + SFMPi);
   m->bank = Wrap(m->bank + SFMPi);
   m->pitch = Wrap(SFMPi - m->pitch);
 }
 
 // True when the model is no longer in the realm (a callback removed it).
-bool Removed(const SFMRealm* realm, const SFMModel* m) { return SFMModelInRealm(realm, m) < 0; }
+bool Removed(const SFMRealm *realm, const SFMModel *m) {
+  return SFMModelInRealm(realm, m) < 0;
+}
 
 // Contact level: ground elevation plus the belly and, while down, the gear.
-double ContactLevel(const SFMModel* m) {
+double ContactLevel(const SFMModel *m) {
   double h = 0.0;
   if (Any(m, SFMFlagBellyHeight | SFMFlagLandingGearState | SFMFlagLandingGearType |
                  SFMFlagGearHeight)) {
@@ -107,13 +121,12 @@ double ContactLevel(const SFMModel* m) {
 // ---------------------------------------------------------------------------
 // Artificial step
 
-int ArtificialSlew(SFMModel* m, const Frame& f) {
+int ArtificialSlew(SFMModel *m, const Frame &f) {
   m->heading_control = Clamp1(m->heading_control);
   m->pitch_control = Clamp1(m->pitch_control);
   m->bank_control = Clamp1(m->bank_control);
-  if (!All(m, SFMFlagPosition | SFMFlagDirection | SFMFlagGroundElevation |
-                  SFMFlagHeadingControl | SFMFlagBankControl | SFMFlagPitchControl |
-                  SFMFlagThrottle))
+  if (!All(m, SFMFlagPosition | SFMFlagDirection | SFMFlagGroundElevation | SFMFlagHeadingControl |
+                  SFMFlagBankControl | SFMFlagPitchControl | SFMFlagThrottle))
     return 0;
 
   const double bc = m->bank_control, pc = m->pitch_control;
@@ -129,14 +142,14 @@ int ArtificialSlew(SFMModel* m, const Frame& f) {
   return 0;
 }
 
-double MassOf(const SFMModel* m) {
+double MassOf(const SFMModel *m) {
   if (!Any(m, SFMFlagTotalMass)) return 0.0;
   return m->total_mass < 0.0 ? 0.0 : m->total_mass;
 }
 
 // Thrust from throttle and engine power, falling off linearly to 0 at the
 // service ceiling; the boost falls off the same way.
-double ThrustOf(const SFMModel* m) {
+double ThrustOf(const SFMModel *m) {
   if (!Any(m, SFMFlagPosition | SFMFlagServiceCeiling | SFMFlagThrottle | SFMFlagEnginePower))
     return 0.0;
   double t = m->throttle * m->engine_power;
@@ -152,7 +165,7 @@ double ThrustOf(const SFMModel* m) {
 }
 
 // Helicopter motion; returns the vertical displacement.
-double MoveHelicopter(SFMModel* m, const Frame& f, double thrust, double mass) {
+double MoveHelicopter(SFMModel *m, const Frame &f, double thrust, double mass) {
   if (!m->landed)
     m->heading =
         Wrap(m->heading + std::sin(m->pitch) * std::sin(m->bank) * kHeliBankYawRate * f.dtk);
@@ -174,7 +187,7 @@ double MoveHelicopter(SFMModel* m, const Frame& f, double thrust, double mass) {
 }
 
 // Airplane motion; returns the vertical displacement.
-double MoveAirplane(SFMModel* m, const Frame& f, double thrust) {
+double MoveAirplane(SFMModel *m, const Frame &f, double thrust) {
   double e = 0.0;
   if (m->speed_max > 0.0) e = std::max(0.0, 1.0 - m->speed / m->speed_max);
   m->stall_coeff = SFMStallCoeff(m->speed, m->speed_stall);
@@ -194,7 +207,7 @@ double MoveAirplane(SFMModel* m, const Frame& f, double thrust) {
 }
 
 // Clears the landed flag and reports it; 1 when the callback removed the model.
-int GoAirborne(SFMRealm* realm, SFMModel* m) {
+int GoAirborne(SFMRealm *realm, SFMModel *m) {
   m->landed = 0;
   if (realm->airborne_cb) {
     realm->airborne_cb(realm, m, realm->airborne_cb_data);
@@ -204,20 +217,20 @@ int GoAirborne(SFMRealm* realm, SFMModel* m) {
 }
 
 // Calls the touch-down callback; 1 when it removed the model.
-int TouchDown(SFMRealm* realm, SFMModel* m, double impact, double z_unclamped) {
+int TouchDown(SFMRealm *realm, SFMModel *m, double impact, double z_unclamped) {
   if (!realm->touch_down_cb) return 0;
   realm->touch_down_cb(realm, m, realm->touch_down_cb_data, impact, z_unclamped);
   return Removed(realm, m) ? 1 : 0;
 }
 
 // Impact coefficient of a descent onto the ground: -vel_k / impact tolerance.
-double ImpactOf(const SFMModel* m) {
+double ImpactOf(const SFMModel *m) {
   if (!Any(m, SFMFlagPosition | SFMFlagVelocityVector | SFMFlagImpactTolerance)) return 0.0;
   if (!(m->impact_tolerance > 0.0)) return 0.0;
   return std::max(0.0, -m->vel_k / m->impact_tolerance);
 }
 
-void WheelBrakes(SFMModel* m, const Frame& f) {
+void WheelBrakes(SFMModel *m, const Frame &f) {
   if (!Any(m, SFMFlagLandingGearState | SFMFlagLandingGearType | SFMFlagWheelBrakesState)) return;
   if (!m->landed || !m->gear_down || m->gear_type != 0 || !m->wheel_brakes) return;
   m->vel_j = TowardZero(m->vel_j, kWheelBrakeDecel * f.dtc);
@@ -225,7 +238,7 @@ void WheelBrakes(SFMModel* m, const Frame& f) {
 }
 
 // Applies dz and settles the model against its contact level.
-int GroundContact(SFMRealm* realm, SFMModel* m, const Frame& f, double dz) {
+int GroundContact(SFMRealm *realm, SFMModel *m, const Frame &f, double dz) {
   if (!Any(m, SFMFlagPosition | SFMFlagDirection | SFMFlagVelocityVector | SFMFlagSpeed |
                   SFMFlagGroundElevation | SFMFlagServiceCeiling | SFMFlagBellyHeight |
                   SFMFlagLanded))
@@ -260,7 +273,7 @@ int GroundContact(SFMRealm* realm, SFMModel* m, const Frame& f, double dz) {
 
 // Drag: the larger of the minimum drag and power x (speed / max)^1.7, plus
 // the air brakes.
-double DragOf(const SFMModel* m, const Frame& f) {
+double DragOf(const SFMModel *m, const Frame &f) {
   double d = 0.0;
   if (m->speed_max > 0.0) {
     const double ratio = m->speed / m->speed_max;
@@ -272,14 +285,14 @@ double DragOf(const SFMModel* m, const Frame& f) {
   return d;
 }
 
-void GroundFriction(SFMModel* m, const Frame& f) {
+void GroundFriction(SFMModel *m, const Frame &f) {
   const double fr = kGroundFriction * f.dtc;
   m->vel_i = TowardZero(m->vel_i, fr);
   if (!(m->gear_type == 0 && m->gear_down)) m->vel_j = TowardZero(m->vel_j, fr);
   m->speed = SFMHypot2(m->vel_i, m->vel_j);
 }
 
-void GroundBankLevel(SFMModel* m, const Frame& f) {
+void GroundBankLevel(SFMModel *m, const Frame &f) {
   const double r = kGroundBankRate * f.dtk;
   const double b = m->bank;
   if (b > SFMPi) {
@@ -291,7 +304,7 @@ void GroundBankLevel(SFMModel* m, const Frame& f) {
   }
 }
 
-void AirPitchLevel(SFMModel* m, const Frame& f) {
+void AirPitchLevel(SFMModel *m, const Frame &f) {
   const double p = m->pitch;
   if (p > SFMThreeHalvesPi) {
     const double t = std::min(1.0, (p - SFMThreeHalvesPi) / SFMHalfPi);
@@ -304,7 +317,7 @@ void AirPitchLevel(SFMModel* m, const Frame& f) {
   }
 }
 
-void AirBankLevel(SFMModel* m, const Frame& f) {
+void AirBankLevel(SFMModel *m, const Frame &f) {
   const double b = m->bank;
   if (b >= SFMPi) {
     const double t = std::max(0.0, 1.0 - (SFMTwoPi - b) / SFMHalfPi);
@@ -317,7 +330,7 @@ void AirBankLevel(SFMModel* m, const Frame& f) {
   }
 }
 
-void CommonTail(SFMModel* m, const Frame& f, bool lev) {
+void CommonTail(SFMModel *m, const Frame &f, bool lev) {
   if (m->landed) {
     GroundFriction(m, f);
     if (lev) GroundBankLevel(m, f);
@@ -326,7 +339,7 @@ void CommonTail(SFMModel* m, const Frame& f, bool lev) {
   }
 }
 
-void NaturalAirplane(SFMModel* m, const Frame& f, bool lev, double drag) {
+void NaturalAirplane(SFMModel *m, const Frame &f, bool lev, double drag) {
   // Nose drop (m) and pull-up (o) tendencies from the speed.
   double drop = 0.0, pull = 0.0;
   if (m->speed <= m->speed_stall) {
@@ -382,7 +395,7 @@ void NaturalAirplane(SFMModel* m, const Frame& f, bool lev, double drag) {
 }
 
 // A landed helicopter's pitch settles into a few degrees of level, then to 0.
-void SettleLandedPitch(SFMModel* m, const Frame& f) {
+void SettleLandedPitch(SFMModel *m, const Frame &f) {
   double p = m->pitch;
   const double band_step = kPitchBandRate * f.dtk;
   if (p <= SFMPi) {
@@ -400,7 +413,7 @@ void SettleLandedPitch(SFMModel* m, const Frame& f) {
   m->pitch = p;
 }
 
-void NaturalHelicopter(SFMModel* m, const Frame& f, bool lev, double drag) {
+void NaturalHelicopter(SFMModel *m, const Frame &f, bool lev, double drag) {
   m->vel_i = TowardZero(m->vel_i, drag);
   m->vel_j = TowardZero(m->vel_j, drag);
   m->speed = SFMHypot2(m->vel_i, m->vel_j);
@@ -416,7 +429,7 @@ void NaturalHelicopter(SFMModel* m, const Frame& f, bool lev, double drag) {
 // Control step
 
 // Pitch input; a pitch carried past the vertical flips the model.
-void PitchInput(SFMModel* m, const Frame& f, double pc) {
+void PitchInput(SFMModel *m, const Frame &f, double pc) {
   const double r = pc * m->change_rate_pitch * f.dtk;
   m->pitch = Wrap(m->pitch + std::cos(m->bank) * r);
   if (PastVertical(m->pitch)) Flip(m);
@@ -424,7 +437,7 @@ void PitchInput(SFMModel* m, const Frame& f, double pc) {
 }
 
 // Turns about the body's yaw axis by rate w (radians per second).
-void YawBy(SFMModel* m, const Frame& f, double w) {
+void YawBy(SFMModel *m, const Frame &f, double w) {
   const double r = w * f.dtk;
   m->heading = Wrap(m->heading + std::cos(m->bank) * r);
   m->pitch = Wrap(m->pitch + std::sin(m->bank) * r);
@@ -433,7 +446,7 @@ void YawBy(SFMModel* m, const Frame& f, double w) {
 
 // Steering share from the forward speed: grows up to the turn speed, then
 // falls to 0 at the maximum turn speed; reversed when rolling backwards.
-double GroundSteerShare(const SFMModel* m) {
+double GroundSteerShare(const SFMModel *m) {
   const double u = m->vel_j;
   double s = u / m->ground_turn_speed;
   if (u >= 0.0) {
@@ -445,7 +458,7 @@ double GroundSteerShare(const SFMModel* m) {
   return s;
 }
 
-void ControlLanded(SFMModel* m, const Frame& f, double hc, double pc, double bc, double h0) {
+void ControlLanded(SFMModel *m, const Frame &f, double hc, double pc, double bc, double h0) {
   if (m->type == SFMFlightModelTypeHelicopter)
     m->bank = Wrap(m->bank + bc * m->change_rate_bank * f.dtk);
   PitchInput(m, f, pc);
@@ -465,7 +478,7 @@ void ControlLanded(SFMModel* m, const Frame& f, double hc, double pc, double bc,
   }
 }
 
-void ControlAirborne(SFMModel* m, const Frame& f, double hc, double pc, double bc, double h0) {
+void ControlAirborne(SFMModel *m, const Frame &f, double hc, double pc, double bc, double h0) {
   m->bank = Wrap(m->bank + bc * m->change_rate_bank * f.dtk);
   PitchInput(m, f, pc);
   YawBy(m, f, hc * m->change_rate_heading);
@@ -482,7 +495,7 @@ void ControlAirborne(SFMModel* m, const Frame& f, double hc, double pc, double b
 
 }  // namespace
 
-int SFMForceApplyArtificial(SFMRealm* realm, SFMModel* m) {
+int SFMForceApplyArtificial(SFMRealm *realm, SFMModel *m) {
   if (!realm || !m) return 0;
   if (!Any(m, SFMFlagFlightModelType)) return 0;
   const Frame f = FrameOf(realm);
@@ -512,7 +525,7 @@ int SFMForceApplyArtificial(SFMRealm* realm, SFMModel* m) {
   return GroundContact(realm, m, f, dz);
 }
 
-int SFMForceApplyNatural(SFMRealm* realm, SFMModel* m) {
+int SFMForceApplyNatural(SFMRealm *realm, SFMModel *m) {
   if (!realm || !m) return 0;
   if (!Any(m, SFMFlagFlightModelType) || m->type == SFMFlightModelTypeSlew) return 0;
   const Frame f = FrameOf(realm);
@@ -533,7 +546,7 @@ int SFMForceApplyNatural(SFMRealm* realm, SFMModel* m) {
   return 0;
 }
 
-int SFMForceApplyControl(SFMRealm* realm, SFMModel* m) {
+int SFMForceApplyControl(SFMRealm *realm, SFMModel *m) {
   if (!realm || !m) return 0;
   const double hc = Clamp1(m->heading_control);
   const double pc = Clamp1(m->pitch_control + m->elevator_trim);

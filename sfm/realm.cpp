@@ -12,20 +12,20 @@ constexpr double kMsPerSecond = 1000.0;
 
 // Resize the model array to n slots. On failure the old array stays as it is
 // (still valid) and false is returned; n == 0 releases the array.
-bool ResizeModelList(SFMRealm* realm, int n) {
+bool ResizeModelList(SFMRealm *realm, int n) {
   if (n <= 0) {
     std::free(realm->models);
     realm->models = nullptr;
     return true;
   }
-  void* p = std::realloc(realm->models, sizeof(SFMModel*) * static_cast<size_t>(n));
+  void *p = std::realloc(realm->models, sizeof(SFMModel *) * static_cast<size_t>(n));
   if (!p) return false;
-  realm->models = static_cast<SFMModel**>(p);
+  realm->models = static_cast<SFMModel **>(p);
   return true;
 }
 
 // Remove slot i, moving the later entries down and shortening the list.
-void RemoveSlot(SFMRealm* realm, int i) {
+void RemoveSlot(SFMRealm *realm, int i) {
   for (int j = i; j < realm->total_models - 1; j++) realm->models[j] = realm->models[j + 1];
   realm->total_models--;
   // Shrinking cannot lose entries: a failed shrink keeps the larger array.
@@ -39,12 +39,14 @@ double Clamp(double v, double lo, double hi) {
   return v;
 }
 
-double PositiveOrZero(double v) { return v > 0.0 ? v : 0.0; }
+double PositiveOrZero(double v) {
+  return v > 0.0 ? v : 0.0;
+}
 
 }  // namespace
 
-SFMRealm* SFMInit() {
-  SFMRealm* realm = new (std::nothrow) SFMRealm();
+SFMRealm *SFMInit() {
+  SFMRealm *realm = new (std::nothrow) SFMRealm();
   if (!realm) return nullptr;
   realm->lapsed_ms = 0;
   realm->time_compensation = 1.0;
@@ -53,12 +55,12 @@ SFMRealm* SFMInit() {
   return realm;
 }
 
-void SFMShutdown(SFMRealm* realm) {
+void SFMShutdown(SFMRealm *realm) {
   if (!realm) return;
   // Delete the first model until none is left; the destroy callback runs
   // once per model. Empty slots (never made by this library) are dropped.
   while (realm->total_models > 0 && realm->models) {
-    SFMModel* m = realm->models[0];
+    SFMModel *m = realm->models[0];
     if (m)
       SFMModelDelete(realm, m);
     else
@@ -68,7 +70,7 @@ void SFMShutdown(SFMRealm* realm) {
   delete realm;
 }
 
-SFMRealm* SFMSetTiming(SFMRealm* realm, std::int64_t lapsed_ms) {
+SFMRealm *SFMSetTiming(SFMRealm *realm, std::int64_t lapsed_ms) {
   if (!realm) return nullptr;
   if (lapsed_ms < 0) lapsed_ms = 0;
   realm->lapsed_ms = lapsed_ms;
@@ -76,20 +78,22 @@ SFMRealm* SFMSetTiming(SFMRealm* realm, std::int64_t lapsed_ms) {
   return realm;
 }
 
-SFMRealm* SFMUpdateRealm(SFMRealm* realm, std::int64_t lapsed_ms) {
+SFMRealm *SFMUpdateRealm(SFMRealm *realm, std::int64_t lapsed_ms) {
   return SFMSetTiming(realm, lapsed_ms);
 }
 
-SFMRealm* SFMSetTimeCompression(SFMRealm* realm, double factor) {
+SFMRealm *SFMSetTimeCompression(SFMRealm *realm, double factor) {
   if (!realm) return nullptr;
   if (factor < 0.0) factor = 0.0;
   realm->time_compression = factor;
   return realm;
 }
 
-SFMModel* SFMModelAllocate() { return new (std::nothrow) SFMModel(); }
+SFMModel *SFMModelAllocate() {
+  return new (std::nothrow) SFMModel();
+}
 
-int SFMModelAdd(SFMRealm* realm, SFMModel* model) {
+int SFMModelAdd(SFMRealm *realm, SFMModel *model) {
   if (!realm || !model) return -1;
   if (realm->total_models < 0) realm->total_models = 0;
 
@@ -114,7 +118,7 @@ int SFMModelAdd(SFMRealm* realm, SFMModel* model) {
   return index;
 }
 
-void SFMModelDelete(SFMRealm* realm, SFMModel* model) {
+void SFMModelDelete(SFMRealm *realm, SFMModel *model) {
   if (!realm || !model) return;
   const int i = SFMModelInRealm(realm, model);
   if (i >= 0) {
@@ -125,14 +129,14 @@ void SFMModelDelete(SFMRealm* realm, SFMModel* model) {
   if (realm->destroy_model_cb) realm->destroy_model_cb(realm, model, realm->destroy_model_cb_data);
 }
 
-int SFMModelInRealm(const SFMRealm* realm, const SFMModel* model) {
+int SFMModelInRealm(const SFMRealm *realm, const SFMModel *model) {
   if (!realm || !model || !realm->models) return -1;
   for (int i = 0; i < realm->total_models; i++)
     if (realm->models[i] == model) return i;
   return -1;
 }
 
-int SFMModelChangeValues(SFMRealm* realm, SFMModel* m, const SFMModel* s) {
+int SFMModelChangeValues(SFMRealm *realm, SFMModel *m, const SFMModel *s) {
   if (!realm || !m || !s) return 0;
   const SFMFlag f = s->flags;
 
@@ -211,7 +215,7 @@ int SFMModelChangeValues(SFMRealm* realm, SFMModel* m, const SFMModel* s) {
   return 1;
 }
 
-void SFMModelUndefineValue(SFMRealm* realm, SFMModel* model, SFMFlag bits) {
+void SFMModelUndefineValue(SFMRealm *realm, SFMModel *model, SFMFlag bits) {
   if (!realm || !model) return;
   model->flags &= ~bits;
 }

@@ -88,7 +88,7 @@ struct SFMModel {
 
   double x, y, z;  // bit 1: position, metres
 
-  double heading, pitch, bank;  // bit 2: attitude, radians
+  double heading, pitch, bank;                     // bit 2: attitude, radians
   double sin_heading, cos_heading, neg_sin_pitch;  // kept by SFMModelChangeValues
 
   double vel_i, vel_j, vel_k;  // bit 3: velocity in the heading frame, m/cycle
@@ -101,18 +101,18 @@ struct SFMModel {
 
   double min_drag;  // bit 6: m/cycle lost per second
 
-  double speed_max;  // bit 7: m/cycle
+  double speed_max;           // bit 7: m/cycle
   double overspeed_expected;  // no bit; the overspeed callback fires above it
-  double overspeed;  // no bit; structural overspeed passed to the callback
+  double overspeed;           // no bit; structural overspeed passed to the callback
 
   double accel_resp_i, accel_resp_j, accel_resp_k;  // bit 8: divisors (<= 1: none)
 
-  double ground_elevation;  // bit 9: metres
-  double service_ceiling;   // bit 10: metres (<= 0: no thrust fall-off)
-  double belly_height;      // bit 11: metres above z
-  unsigned char gear_down;  // bit 12
-  int gear_type;            // bit 13: 0 wheels, else skids or floats
-  double gear_height;       // bit 14: metres, added while the gear is down
+  double ground_elevation;       // bit 9: metres
+  double service_ceiling;        // bit 10: metres (<= 0: no thrust fall-off)
+  double belly_height;           // bit 11: metres above z
+  unsigned char gear_down;       // bit 12
+  int gear_type;                 // bit 13: 0 wheels, else skids or floats
+  double gear_height;            // bit 14: metres, added while the gear is down
   unsigned char wheel_brakes;    // bit 15
   double ground_turn_speed;      // bit 16: m/cycle
   double ground_turn_speed_max;  // bit 17: m/cycle
@@ -140,56 +140,56 @@ struct SFMModel {
   double leveling_heading, leveling_pitch, leveling_bank;
   double leveling_reserved[3];
 
-  unsigned char air_brakes;  // bit 31
-  double air_brakes_rate;    // bit 32: m/cycle per second of extra drag
+  unsigned char air_brakes;                // bit 31
+  double air_brakes_rate;                  // bit 32: m/cycle per second of extra drag
   unsigned char reserved_33, reserved_34;  // bits 33, 34: never read
 
-  int contact_shape;       // bit 35: 1 cylinder, else 0 (for the game)
-  double contact_radius;   // bit 36: metres (for the game)
-  double contact_z_min;    // bit 37: metres (for the game)
-  double contact_z_max;    // bit 38: metres (for the game)
-  double impact_tolerance; // bit 39: descent speed giving impact 1
-  double reserved_40;      // bit 40: never read
+  int contact_shape;        // bit 35: 1 cylinder, else 0 (for the game)
+  double contact_radius;    // bit 36: metres (for the game)
+  double contact_z_min;     // bit 37: metres (for the game)
+  double contact_z_max;     // bit 38: metres (for the game)
+  double impact_tolerance;  // bit 39: descent speed giving impact 1
+  double reserved_40;       // bit 40: never read
 };
 
 struct SFMRealm;
 
 // Callbacks: realm, model, the slot's client data, then their own values.
-typedef void (*SFMInitModelCB)(SFMRealm* realm, SFMModel* model, void* client_data);
+typedef void (*SFMInitModelCB)(SFMRealm *realm, SFMModel *model, void *client_data);
 // The model argument is the former address of a released model: a key only.
-typedef void (*SFMDestroyModelCB)(SFMRealm* realm, SFMModel* model, void* client_data);
-typedef void (*SFMAirborneCB)(SFMRealm* realm, SFMModel* model, void* client_data);
-typedef void (*SFMTouchDownCB)(SFMRealm* realm, SFMModel* model, void* client_data,
+typedef void (*SFMDestroyModelCB)(SFMRealm *realm, SFMModel *model, void *client_data);
+typedef void (*SFMAirborneCB)(SFMRealm *realm, SFMModel *model, void *client_data);
+typedef void (*SFMTouchDownCB)(SFMRealm *realm, SFMModel *model, void *client_data,
                                double impact_coeff, double z_before_clamp);
-typedef void (*SFMOverspeedCB)(SFMRealm* realm, SFMModel* model, void* client_data,
-                               double speed, double overspeed_expected, double overspeed);
+typedef void (*SFMOverspeedCB)(SFMRealm *realm, SFMModel *model, void *client_data, double speed,
+                               double overspeed_expected, double overspeed);
 // Kept for the game; the library never calls it.
-typedef void (*SFMCollisionCB)(SFMRealm* realm, SFMModel* model, void* client_data,
-                               SFMModel* other, double impact_coeff);
+typedef void (*SFMCollisionCB)(SFMRealm *realm, SFMModel *model, void *client_data, SFMModel *other,
+                               double impact_coeff);
 
 // The flight-dynamics world, allocated zeroed by SFMInit.
 struct SFMRealm {
-  std::int64_t lapsed_ms;   // ms of the current frame, never negative
-  double time_compensation; // seconds of the current frame (lapsed_ms / 1000)
-  double time_compression;  // factor on simulated motion, never negative
-  double gravity;           // 9.8 m/s^2
+  std::int64_t lapsed_ms;    // ms of the current frame, never negative
+  double time_compensation;  // seconds of the current frame (lapsed_ms / 1000)
+  double time_compression;   // factor on simulated motion, never negative
+  double gravity;            // 9.8 m/s^2
 
   // Six callback slots, each a client-data pointer and a function; either
   // may be empty. Slot 6 (collision) is kept but never called.
-  void* init_model_cb_data;
+  void *init_model_cb_data;
   SFMInitModelCB init_model_cb;
-  void* destroy_model_cb_data;
+  void *destroy_model_cb_data;
   SFMDestroyModelCB destroy_model_cb;
-  void* airborne_cb_data;
+  void *airborne_cb_data;
   SFMAirborneCB airborne_cb;
-  void* touch_down_cb_data;
+  void *touch_down_cb_data;
   SFMTouchDownCB touch_down_cb;
-  void* overspeed_cb_data;
+  void *overspeed_cb_data;
   SFMOverspeedCB overspeed_cb;
-  void* collision_cb_data;
+  void *collision_cb_data;
   SFMCollisionCB collision_cb;
 
-  SFMModel** models;  // the model list (array owned by the realm)
+  SFMModel **models;  // the model list (array owned by the realm)
   int total_models;
 };
 
@@ -198,47 +198,47 @@ struct SFMRealm {
 
 // New realm: lapsed_ms 0, compensation 1.0, compression 1.0, gravity 9.8,
 // empty slots, no models; none when memory runs out.
-SFMRealm* SFMInit();
+SFMRealm *SFMInit();
 // Deletes every model (the destroy callback runs once per model), then
 // releases the realm. None: nothing.
-void SFMShutdown(SFMRealm* realm);
+void SFMShutdown(SFMRealm *realm);
 // Stores the lapsed ms (negative taken as 0) and its seconds; returns realm.
-SFMRealm* SFMSetTiming(SFMRealm* realm, std::int64_t lapsed_ms);
+SFMRealm *SFMSetTiming(SFMRealm *realm, std::int64_t lapsed_ms);
 // The same as SFMSetTiming.
-SFMRealm* SFMUpdateRealm(SFMRealm* realm, std::int64_t lapsed_ms);
+SFMRealm *SFMUpdateRealm(SFMRealm *realm, std::int64_t lapsed_ms);
 // Stores the compression factor (negative taken as 0); returns realm.
-SFMRealm* SFMSetTimeCompression(SFMRealm* realm, double factor);
+SFMRealm *SFMSetTimeCompression(SFMRealm *realm, double factor);
 
 // New zeroed model, not in any realm; none when memory runs out.
-SFMModel* SFMModelAllocate();
+SFMModel *SFMModelAllocate();
 // Puts the model into the first empty slot or a new last one, then calls the
 // init-model callback; returns the slot index, -1 for missing arguments or a
 // list that cannot grow. A model already in the list keeps its slot.
-int SFMModelAdd(SFMRealm* realm, SFMModel* model);
+int SFMModelAdd(SFMRealm *realm, SFMModel *model);
 // Removes and releases the model if it is in the list (closing the gap),
 // then, found or not, calls the destroy callback with its address.
-void SFMModelDelete(SFMRealm* realm, SFMModel* model);
+void SFMModelDelete(SFMRealm *realm, SFMModel *model);
 // Index of the model in the list, or -1. Never reads through the model.
-int SFMModelInRealm(const SFMRealm* realm, const SFMModel* model);
+int SFMModelInRealm(const SFMRealm *realm, const SFMModel *model);
 // Copies every group defined in src into model (clamping controls, keeping
 // the direction's sines) and ORs src's mask in; 1, or 0 for missing arguments.
-int SFMModelChangeValues(SFMRealm* realm, SFMModel* model, const SFMModel* src);
+int SFMModelChangeValues(SFMRealm *realm, SFMModel *model, const SFMModel *src);
 // Clears the given bits of the model's mask.
-void SFMModelUndefineValue(SFMRealm* realm, SFMModel* model, SFMFlag bits);
+void SFMModelUndefineValue(SFMRealm *realm, SFMModel *model, SFMFlag bits);
 
 // ---------------------------------------------------------------------------
 // Geometry, angles, units and position strings (sfm/units.cpp)
 
 double SFMHypot2(double x, double y);            // 0 when the sum is not positive
 double SFMHypot3(double x, double y, double z);  // 0 when the sum is not positive
-double SFMSanitizeRadians(double a);  // into [0, SFMTwoPi); non-finite gives 0
-double SFMSanitizeDegrees(double a);  // into [0, 360); non-finite gives 0
-double SFMRadiansToDegrees(double a); // x 57.29577957855229, into [0, 360)
-double SFMDegreesToRadians(double a); // x 0.0174532925, into [0, SFMTwoPi)
+double SFMSanitizeRadians(double a);             // into [0, SFMTwoPi); non-finite gives 0
+double SFMSanitizeDegrees(double a);             // into [0, 360); non-finite gives 0
+double SFMRadiansToDegrees(double a);            // x 57.29577957855229, into [0, 360)
+double SFMDegreesToRadians(double a);            // x 0.0174532925, into [0, SFMTwoPi)
 // Signed turn from a to b, in [-SFMPi, SFMPi].
 double SFMDeltaRadians(double a, double b);
 // x' = x cos a + y sin a, y' = y cos a - x sin a, in place.
-void SFMOrthoRotate2D(double a, double* x, double* y);
+void SFMOrthoRotate2D(double a, double *x, double *y);
 
 double SFMMetersToFeet(double m);
 double SFMFeetToMeters(double ft);
@@ -258,13 +258,13 @@ double SFMStallCoeff(double speed, double speed_stall);
 
 // Longitude and latitude in degrees of an offset (x east, y north, metres)
 // from a scene origin on a planet of the given radius.
-void SFMMToDMS(double x, double y, double planet_radius, double origin_lon,
-               double origin_lat, float* lon, float* lat);
+void SFMMToDMS(double x, double y, double planet_radius, double origin_lon, double origin_lat,
+               float *lon, float *lat);
 // "D'MM:SSE" / "D'MM:SSW" (the value is first wrapped into [-140, 140] by 280)
 // and "D'MM:SSN" / "D'MM:SSS", each in its own static 256-byte buffer that
 // the next call of the same function overwrites.
-const char* SFMLongitudeToString(double degrees);
-const char* SFMLatitudeToString(double degrees);
+const char *SFMLongitudeToString(double degrees);
+const char *SFMLatitudeToString(double degrees);
 
 // ---------------------------------------------------------------------------
 // Force steps (sfm/force.cpp). Each advances one model of the realm by one
@@ -274,11 +274,11 @@ const char* SFMLatitudeToString(double degrees);
 
 // Thrust, lift, motion over the ground, ground contact; calls the overspeed,
 // touch-down and airborne callbacks.
-int SFMForceApplyArtificial(SFMRealm* realm, SFMModel* model);
+int SFMForceApplyArtificial(SFMRealm *realm, SFMModel *model);
 // Drag, gravity on an airplane's speed, ground friction, nose tendencies and
 // self-levelling. Always 0.
-int SFMForceApplyNatural(SFMRealm* realm, SFMModel* model);
+int SFMForceApplyNatural(SFMRealm *realm, SFMModel *model);
 // The pilot's heading, pitch and bank inputs and ground steering. Always 0.
-int SFMForceApplyControl(SFMRealm* realm, SFMModel* model);
+int SFMForceApplyControl(SFMRealm *realm, SFMModel *model);
 
 #endif

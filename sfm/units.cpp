@@ -41,7 +41,7 @@ double WrapInto(double a, double lo, double period) {
 }
 
 // "D'MM:SS<suffix>" from a non-negative magnitude with whole degrees d.
-const char* FormatDMS(char* buf, double d, double magnitude, char suffix) {
+const char *FormatDMS(char *buf, double d, double magnitude, char suffix) {
   const double mf = (magnitude - d) * 60.0;
   const double m = std::floor(mf);
   const double s = std::floor((mf - m) * 60.0);
@@ -62,13 +62,21 @@ double SFMHypot3(double x, double y, double z) {
   return sum > 0.0 ? std::sqrt(sum) : 0.0;
 }
 
-double SFMSanitizeRadians(double a) { return WrapInto(a, 0.0, SFMTwoPi); }
+double SFMSanitizeRadians(double a) {
+  return WrapInto(a, 0.0, SFMTwoPi);
+}
 
-double SFMSanitizeDegrees(double a) { return WrapInto(a, 0.0, kFullCircleDeg); }
+double SFMSanitizeDegrees(double a) {
+  return WrapInto(a, 0.0, kFullCircleDeg);
+}
 
-double SFMRadiansToDegrees(double a) { return SFMSanitizeDegrees(a * kRadToDeg); }
+double SFMRadiansToDegrees(double a) {
+  return SFMSanitizeDegrees(a * kRadToDeg);
+}
 
-double SFMDegreesToRadians(double a) { return SFMSanitizeRadians(a * kDegToRad); }
+double SFMDegreesToRadians(double a) {
+  return SFMSanitizeRadians(a * kDegToRad);
+}
 
 double SFMDeltaRadians(double a, double b) {
   const double d = SFMSanitizeRadians(b) - SFMSanitizeRadians(a);
@@ -77,7 +85,7 @@ double SFMDeltaRadians(double a, double b) {
   return d;
 }
 
-void SFMOrthoRotate2D(double a, double* x, double* y) {
+void SFMOrthoRotate2D(double a, double *x, double *y) {
   if (!x || !y) return;
   const double c = std::cos(a), s = std::sin(a);
   const double x0 = *x, y0 = *y;
@@ -85,18 +93,42 @@ void SFMOrthoRotate2D(double a, double* x, double* y) {
   *y = y0 * c - x0 * s;
 }
 
-double SFMMetersToFeet(double m) { return m * kMetersToFeet; }
-double SFMFeetToMeters(double ft) { return ft / kMetersToFeet; }
-double SFMMetersToMiles(double m) { return m * kMetersToMiles; }
-double SFMMilesToMeters(double mi) { return mi / kMetersToMiles; }
-double SFMMPHToMPC(double mph) { return mph * kMPHToMPC; }
-double SFMMPCToMPH(double mpc) { return mpc / kMPCToMPHDivisor; }
-double SFMMPHToKTS(double mph) { return mph / kKnotsToMPH; }
-double SFMKTSToMPH(double kts) { return kts * kKnotsToMPH; }
-double SFMMPCToFPS(double mpc) { return mpc * kMetersToFeet; }
-double SFMMPCToKPH(double mpc) { return mpc * kMPCToKPH; }
-double SFMLBSToKG(double lbs) { return lbs * kLBSToKG; }
-double SFMKGToLBS(double kg) { return kg / kLBSToKG; }
+double SFMMetersToFeet(double m) {
+  return m * kMetersToFeet;
+}
+double SFMFeetToMeters(double ft) {
+  return ft / kMetersToFeet;
+}
+double SFMMetersToMiles(double m) {
+  return m * kMetersToMiles;
+}
+double SFMMilesToMeters(double mi) {
+  return mi / kMetersToMiles;
+}
+double SFMMPHToMPC(double mph) {
+  return mph * kMPHToMPC;
+}
+double SFMMPCToMPH(double mpc) {
+  return mpc / kMPCToMPHDivisor;
+}
+double SFMMPHToKTS(double mph) {
+  return mph / kKnotsToMPH;
+}
+double SFMKTSToMPH(double kts) {
+  return kts * kKnotsToMPH;
+}
+double SFMMPCToFPS(double mpc) {
+  return mpc * kMetersToFeet;
+}
+double SFMMPCToKPH(double mpc) {
+  return mpc * kMPCToKPH;
+}
+double SFMLBSToKG(double lbs) {
+  return lbs * kLBSToKG;
+}
+double SFMKGToLBS(double kg) {
+  return kg / kLBSToKG;
+}
 
 double SFMStallCoeff(double speed, double speed_stall) {
   if (speed > speed_stall || speed_stall <= 0.0) return 0.0;
@@ -105,7 +137,7 @@ double SFMStallCoeff(double speed, double speed_stall) {
 }
 
 void SFMMToDMS(double x, double y, double planet_radius, double origin_lon, double origin_lat,
-               float* lon, float* lat) {
+               float *lon, float *lat) {
   if (!lon || !lat || !(planet_radius > 0.0)) return;
 
   float la = static_cast<float>((y / planet_radius) * kRadToDeg + origin_lat);
@@ -118,7 +150,7 @@ void SFMMToDMS(double x, double y, double planet_radius, double origin_lon, doub
   *lon = r > 0.0f ? static_cast<float>((x / r) * kRadToDeg + origin_lon) : 0.0f;
 }
 
-const char* SFMLongitudeToString(double degrees) {
+const char *SFMLongitudeToString(double degrees) {
   static char buf[kDMSBufferSize];
   double v = degrees;
   if (std::isfinite(v)) {
@@ -133,7 +165,7 @@ const char* SFMLongitudeToString(double degrees) {
   return FormatDMS(buf, std::floor(v), v, 'E');
 }
 
-const char* SFMLatitudeToString(double degrees) {
+const char *SFMLatitudeToString(double degrees) {
   static char buf[kDMSBufferSize];
   if (degrees < 0.0) {
     const double mag = std::fabs(degrees);

@@ -66,7 +66,9 @@ static KOVObject *EffectNew(KOVScene *scene, KOVObject ***objects, int *total, i
   return obj;
 }
 
-static std::uint64_t Now() { return static_cast<std::uint64_t>(cur_millitime); }
+static std::uint64_t Now() {
+  return static_cast<std::uint64_t>(cur_millitime);
+}
 
 static long FrameInt(const KOVCore *core, bool splash) {
   if (core == nullptr) return 0;

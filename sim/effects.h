@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 struct KOVCore;
 struct KOVScene;
 struct KOVObject;

@@ -10,8 +10,7 @@
 #include "world/object.h"
 #include "world/scene.h"
 
-float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects,
-                       const float *pos) {
+float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects, const float *pos) {
   if (scene == nullptr || pos == nullptr) return 0.0f;
   float ground = 0.0f;
   for (int i = total_objects - 1; i >= 0 && objects != nullptr; i--) {
@@ -27,8 +26,8 @@ float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects,
   return ground > 0.0f ? ground : 0.0f;
 }
 
-float KOVSimSupportSurfaceHeight(const KOVObject *obj, const KOVContactBounds *cb,
-                                 const float *pos, float tolerance) {
+float KOVSimSupportSurfaceHeight(const KOVObject *obj, const KOVContactBounds *cb, const float *pos,
+                                 float tolerance) {
   if (obj == nullptr || cb == nullptr || pos == nullptr) return 0.0f;
   if (tolerance < 0.0f) tolerance = 0.0f;
   const float dx = pos[0] - obj->obj_pos[0];
@@ -54,8 +53,7 @@ float KOVSimSupportSurfaceHeight(const KOVObject *obj, const KOVContactBounds *c
       top = obj->obj_pos[2] + cb->contact_z_max;
       break;
     }
-    default:
-      return 0.0f;
+    default: return 0.0f;
   }
   return z + tolerance >= top ? top : 0.0f;
 }

@@ -87,8 +87,8 @@ void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
 void KOVSimInitModelCB(SFMRealm *realm, SFMModel *model, void *client_data);
 void KOVSimDestroyModelCB(SFMRealm *realm, SFMModel *model, void *client_data);
 void KOVSimAirborneCB(SFMRealm *realm, SFMModel *model, void *client_data);
-void KOVSimTouchDownCB(SFMRealm *realm, SFMModel *model, void *client_data,
-                       double impact_coeff, double z_before_clamp);
+void KOVSimTouchDownCB(SFMRealm *realm, SFMModel *model, void *client_data, double impact_coeff,
+                       double z_before_clamp);
 void KOVSimOverspeedCB(SFMRealm *realm, SFMModel *model, void *client_data, double speed,
                        double overspeed_expected, double overspeed);
 void KOVSimCollisionCB(SFMRealm *realm, SFMModel *model, void *client_data, SFMModel *other,
@@ -98,7 +98,7 @@ void KOVSimCollisionCB(SFMRealm *realm, SFMModel *model, void *client_data, SFMM
 // Objects and effects.
 
 void KOVSimUpdateLights(KOVObject *obj);
-int KOVSimDeleteEffects(KOVCore *core, KOVScene *scene, KOVObject ***objects,
-                        int *total_objects, int obj_num, unsigned int options);
+int KOVSimDeleteEffects(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects,
+                        int obj_num, unsigned int options);
 
 #endif

@@ -15,7 +15,9 @@ static void Hook(KOVCore *core, const char *function) {
 
 // ---- Missions -----------------------------------------------------------------
 
-KOVMission *KOVMissionNew() { return static_cast<KOVMission *>(calloc(1, sizeof(KOVMission))); }
+KOVMission *KOVMissionNew() {
+  return static_cast<KOVMission *>(calloc(1, sizeof(KOVMission)));
+}
 
 void KOVMissionDelete(KOVMission *mission) {
   if (mission == nullptr) return;
@@ -51,7 +53,9 @@ int KOVPlayerStatsSaveToFile(KOVPlayerStat **, int, const char *path) {
 
 // ---- Flight start, passes and end ------------------------------------------------
 
-int KOVSimBeginMission(KOVCore *, const char *) { return -1; }
+int KOVSimBeginMission(KOVCore *, const char *) {
+  return -1;
+}
 
 int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, const float *,
                           const char *, int) {

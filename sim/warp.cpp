@@ -78,10 +78,9 @@ void KOVSimWarpObjectRelative(KOVScene *scene, KOVObject *obj, KOVObject **objec
 
   float dir[3];
   for (int i = 0; i < 3; i++) {
-    dir[i] = dir_offset != nullptr
-                 ? static_cast<float>(SFMSanitizeRadians(
-                       static_cast<double>(ref->obj_dir[i]) + dir_offset[i]))
-                 : ref->obj_dir[i];
+    dir[i] = dir_offset != nullptr ? static_cast<float>(SFMSanitizeRadians(
+                                         static_cast<double>(ref->obj_dir[i]) + dir_offset[i]))
+                                   : ref->obj_dir[i];
   }
   KOVSimWarpObject(scene, obj, pos, dir);
 }
@@ -92,14 +91,11 @@ float KOVSimGetFlatContactRadius(const KOVObject *obj) {
   float r = 0.0f;
   switch (cb->contact_shape) {
     case KOVContactShapeSpherical:
-    case KOVContactShapeCylendrical:
-      r = cb->contact_radius;
-      break;
+    case KOVContactShapeCylendrical: r = cb->contact_radius; break;
     case KOVContactShapeRectangular:
       r = std::fmax(cb->contact_x_max - cb->contact_x_min, cb->contact_y_max - cb->contact_y_min);
       break;
-    default:
-      return 0.0f;
+    default: return 0.0f;
   }
   return r > 0.0f ? r : 0.0f;
 }

@@ -1,7 +1,6 @@
 // The music list ("music.ini") and the choice of music by situation.
 #include "sound/music.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,30 +117,22 @@ int KOVMusicWantedId(const KOVMusicSituation *s) {
   if (s->hoist_rope_out) return KOVMusicIdHoist;
   if (!s->player_aircraft || s->landed) return KOVMusicIdLanded;
   switch (s->day_phase) {
-    case KOVDayPhaseNight:
-      return KOVMusicIdFlyingNight;
+    case KOVDayPhaseNight: return KOVMusicIdFlyingNight;
     case 0:
     case KOVDayPhaseDay:
     case KOVDayPhaseDawn:
-    case KOVDayPhaseDusk:
-      return KOVMusicIdFlyingDay;
-    default:
-      return KOVMusicIdLanded;
+    case KOVDayPhaseDusk: return KOVMusicIdFlyingDay;
+    default: return KOVMusicIdLanded;
   }
 }
 
 int KOVMusicFollowOnId(int id) {
   switch (id) {
-    case KOVMusicIdLanded + 1:
-      return KOVMusicIdLanded;
-    case KOVMusicIdFlyingDay + 1:
-      return KOVMusicIdFlyingDay;
-    case KOVMusicIdFlyingNight + 1:
-      return KOVMusicIdFlyingNight;
-    case KOVMusicIdHoist + 1:
-      return KOVMusicIdHoist;
-    default:
-      return id;
+    case KOVMusicIdLanded + 1: return KOVMusicIdLanded;
+    case KOVMusicIdFlyingDay + 1: return KOVMusicIdFlyingDay;
+    case KOVMusicIdFlyingNight + 1: return KOVMusicIdFlyingNight;
+    case KOVMusicIdHoist + 1: return KOVMusicIdHoist;
+    default: return id;
   }
 }
 
@@ -231,8 +222,7 @@ void KOVMusicUpdate(KOVCore *core) {
 
   if (wanted != core->cur_music_id) {
     if (debug) {
-      printf("KOVMusicUpdate(): Changing to music id %i from id %i\n", wanted,
-             core->cur_music_id);
+      printf("KOVMusicUpdate(): Changing to music id %i from id %i\n", wanted, core->cur_music_id);
     }
     MusicPlay(core, wanted);
     return;

@@ -29,7 +29,9 @@ bool IsSupported(const SoundRecorder *recorder) {
   return recorder != nullptr && recorder->type == SoundServerTypeOpenAL;
 }
 
-float MeanGain(float left, float right) { return (left + right) / 2.0f; }
+float MeanGain(float left, float right) {
+  return (left + right) / 2.0f;
+}
 
 float PlayGain(const SoundPlay *play) {
   return (play->options & SoundPlayOptionMuted) ? 0.0f : MeanGain(play->left, play->right);
@@ -115,9 +117,9 @@ int DecodeMusic(const char *path, DecodedMusic *music) {
       music->capacity += kDecodeChunk;
     }
     int bitstream = 0;
-    const long got = ov_read(&vf, music->data + music->size,
-                             static_cast<int>(music->capacity - music->size), kHostBigEndian,
-                             kSampleWordBytes, kSampleSigned, &bitstream);
+    const long got =
+        ov_read(&vf, music->data + music->size, static_cast<int>(music->capacity - music->size),
+                kHostBigEndian, kSampleWordBytes, kSampleSigned, &bitstream);
     if (got == 0) break;
     if (got < 0) {
       ov_clear(&vf);
@@ -287,7 +289,9 @@ void SoundStopPlay(SoundRecorder *recorder, SoundPlay *play) {
   std::free(play);
 }
 
-void MusicStopPlay(SoundRecorder *recorder, SoundPlay *play) { SoundStopPlay(recorder, play); }
+void MusicStopPlay(SoundRecorder *recorder, SoundPlay *play) {
+  SoundStopPlay(recorder, play);
+}
 
 void SoundShutdown(SoundRecorder *recorder) {
   if (recorder == nullptr) return;

@@ -23,9 +23,9 @@ constexpr int SoundTotalSlots = 5;
 // One playing sound.
 struct SoundPlay {
   int reserved;
-  float left, right;  // volumes 0..1; the source's gain is their mean
-  float rate_factor;  // pitch multiplier, 1.0 = as recorded
-  int options;        // SoundPlayOptions
+  float left, right;     // volumes 0..1; the source's gain is their mean
+  float rate_factor;     // pitch multiplier, 1.0 = as recorded
+  int options;           // SoundPlayOptions
   std::uint32_t buffer;  // OpenAL buffer name
   std::uint32_t source;  // OpenAL source name
 };
@@ -34,17 +34,17 @@ struct SoundPlay {
 struct SoundRecorder {
   int type;  // SoundServerType
   char reserved[8];
-  float default_rate_factor;  // 1.0
-  int reserved_mode;          // 2, never read
-  SoundPlay *music;           // the current music, owned; null when none
+  float default_rate_factor;         // 1.0
+  int reserved_mode;                 // 2, never read
+  SoundPlay *music;                  // the current music, owned; null when none
   SoundPlay *slot[SoundTotalSlots];  // one-shot slots
   int next_slot;                     // 0..4
 };
 
 // A new recorder, or null (no client data, unsupported type, or the audio
 // library could not be started). The address and window are not read.
-SoundRecorder *SoundInit(void *client_data, int type, const char *recorder_address,
-                         int reserved, long window);
+SoundRecorder *SoundInit(void *client_data, int type, const char *recorder_address, int reserved,
+                         long window);
 // 0 while the recorder is of the supported type; otherwise releases it and
 // returns -1 (also -1 for null).
 int SoundManageEvents(SoundRecorder *recorder);

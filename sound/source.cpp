@@ -28,7 +28,9 @@ constexpr int kFlightModelAirplane = 1;
 constexpr const char *kDefaultSoundServer = "127.0.0.1:9433";
 constexpr size_t kSoundFailMessageSize = 270;
 
-char *CopyOrNull(const char *s) { return s != nullptr ? strdup(s) : nullptr; }
+char *CopyOrNull(const char *s) {
+  return s != nullptr ? strdup(s) : nullptr;
+}
 
 // The entry at index when it is valid and not empty, else null.
 KOVSoundSource *SourceAt(KOVSoundSource **list, int total, int index) {
@@ -183,8 +185,8 @@ int KOVSoundSourceMatchFromList(KOVSoundSource **list, int total, const char *na
 }
 
 void KOVSoundSourcePlayFromList(SoundRecorder *recorder, KOVSoundSource **list, int total,
-                                const char *name, const float *owner_pos,
-                                const float *owner_dir, const float *listener_pos) {
+                                const char *name, const float *owner_pos, const float *owner_dir,
+                                const float *listener_pos) {
   if (recorder == nullptr || list == nullptr || total <= 0 || name == nullptr) return;
   const KOVSoundSource *src = PlayableSource(list, total, name, nullptr);
   if (src == nullptr) return;
@@ -194,8 +196,8 @@ void KOVSoundSourcePlayFromList(SoundRecorder *recorder, KOVSoundSource **list, 
 
   float volume = 1.0f;
   if (listener_pos != nullptr) {
-    const double d = SFMHypot3(pos[0] - listener_pos[0], pos[1] - listener_pos[1],
-                               pos[2] - listener_pos[2]);
+    const double d =
+        SFMHypot3(pos[0] - listener_pos[0], pos[1] - listener_pos[1], pos[2] - listener_pos[2]);
     if (src->range > 0.0f) {
       if (d >= src->range) return;  // out of earshot: nothing plays
       volume = static_cast<float>(1.0 - d / src->range);
@@ -251,19 +253,17 @@ void KOVSoundEngineUpdate(SoundRecorder *recorder, KOVSoundSource **list, int to
   SoundChangePlaySampleRate(recorder, outside_play, pitch);
 }
 
-void KOVSoundEngineMute(SoundRecorder *recorder, SoundPlay *inside_play,
-                        SoundPlay *outside_play) {
-  KOVSoundEngineUpdate(recorder, nullptr, 0, inside_play, -1, outside_play, -1, 0, 0, 0.0f,
-                       0.0f);
+void KOVSoundEngineMute(SoundRecorder *recorder, SoundPlay *inside_play, SoundPlay *outside_play) {
+  KOVSoundEngineUpdate(recorder, nullptr, 0, inside_play, -1, outside_play, -1, 0, 0, 0.0f, 0.0f);
 }
 
-int KOVSoundStallUpdate(SoundRecorder *recorder, KOVSoundSource **list, int total,
-                        SoundPlay **play, int index, int /*inside*/, int flight_model_type,
-                        int landed, float speed, float speed_stall) {
+int KOVSoundStallUpdate(SoundRecorder *recorder, KOVSoundSource **list, int total, SoundPlay **play,
+                        int index, int /*inside*/, int flight_model_type, int landed, float speed,
+                        float speed_stall) {
   if (recorder == nullptr || play == nullptr) return 0;
   const float warn_below = kStallWarnCoeff * speed_stall;
-  const bool stalling = !landed && flight_model_type == kFlightModelAirplane &&
-                        warn_below > 0.0f && speed < warn_below;
+  const bool stalling = !landed && flight_model_type == kFlightModelAirplane && warn_below > 0.0f &&
+                        speed < warn_below;
   if (stalling) {
     WarningStart(recorder, list, total, play, index);
     return 1;

@@ -33,8 +33,8 @@ int KOVSoundSourceMatchFromList(KOVSoundSource **list, int total, const char *na
 // owner's direction, at 1 - distance / range from the listener (nothing at or
 // beyond the range; full volume for a range of 0 or less or no listener).
 void KOVSoundSourcePlayFromList(SoundRecorder *recorder, KOVSoundSource **list, int total,
-                                const char *name, const float *owner_pos,
-                                const float *owner_dir, const float *listener_pos);
+                                const char *name, const float *owner_pos, const float *owner_dir,
+                                const float *listener_pos);
 // Starts the named source looping at volume 0; the play belongs to the caller.
 // *index gets the source's index, -1 when nothing was started.
 SoundPlay *KOVSoundSourcePlayFromListRepeating(SoundRecorder *recorder, KOVSoundSource **list,
@@ -51,9 +51,9 @@ void KOVSoundEngineUpdate(SoundRecorder *recorder, KOVSoundSource **list, int to
 void KOVSoundEngineMute(SoundRecorder *recorder, SoundPlay *inside_play, SoundPlay *outside_play);
 // Starts (once) or stops the stall warning loop in *play; 1 while an airborne
 // airplane (type 1) flies below 0.78 of its stall speed, else 0.
-int KOVSoundStallUpdate(SoundRecorder *recorder, KOVSoundSource **list, int total,
-                        SoundPlay **play, int index, int inside, int flight_model_type,
-                        int landed, float speed, float speed_stall);
+int KOVSoundStallUpdate(SoundRecorder *recorder, KOVSoundSource **list, int total, SoundPlay **play,
+                        int index, int inside, int flight_model_type, int landed, float speed,
+                        float speed_stall);
 // Starts (once) or stops the overspeed warning loop in *play with the flag.
 void KOVSoundOverSpeedUpdate(SoundRecorder *recorder, KOVSoundSource **list, int total,
                              SoundPlay **play, int index, int inside, int overspeed);

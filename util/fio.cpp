@@ -12,431 +12,439 @@ constexpr int TOKEN_SIZE = 80;
 // Heap text buffers grow by at least this many bytes.
 constexpr size_t TEXT_STEP = 128;
 
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(int c) { return IsBlank(c) || c == ','; }
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+bool IsSeparator(int c) {
+  return IsBlank(c) || c == ',';
+}
 // True when c is the caller's special character ch (0 means none is in use).
-bool IsChar(int c, char ch) { return ch != '\0' && c == static_cast<unsigned char>(ch); }
+bool IsChar(int c, char ch) {
+  return ch != '\0' && c == static_cast<unsigned char>(ch);
+}
 
 // Leaves c unread. Done with ungetc (one character of push-back is all the
 // readers ever need), which also keeps non-seekable streams working.
 void Unread(FILE *fp, int c) {
-    if (c != EOF) ungetc(c, fp);
+  if (c != EOF) ungetc(c, fp);
 }
 
 // A malloc'ed text under construction. On allocation failure the text is freed
 // and every further append fails.
 struct HeapText {
-    char *data = nullptr;
-    size_t len = 0;
-    size_t cap = 0;
-    bool failed = false;
+  char *data = nullptr;
+  size_t len = 0;
+  size_t cap = 0;
+  bool failed = false;
 
-    bool Reserve(size_t need) {
-        if (failed) return false;
-        if (need <= cap) return true;
-        size_t ncap = cap + (cap > TEXT_STEP ? cap : TEXT_STEP);
-        if (ncap < need) ncap = need;
-        char *p = static_cast<char *>(realloc(data, ncap));
-        if (p == nullptr) {
-            Fail();
-            return false;
-        }
-        data = p;
-        cap = ncap;
-        return true;
+  bool Reserve(size_t need) {
+    if (failed) return false;
+    if (need <= cap) return true;
+    size_t ncap = cap + (cap > TEXT_STEP ? cap : TEXT_STEP);
+    if (ncap < need) ncap = need;
+    char *p = static_cast<char *>(realloc(data, ncap));
+    if (p == nullptr) {
+      Fail();
+      return false;
     }
-    bool Append(int c) {
-        if (!Reserve(len + 2)) return false;
-        data[len++] = static_cast<char>(c);
-        return true;
-    }
-    void Fail() {
-        free(data);
-        data = nullptr;
-        len = cap = 0;
-        failed = true;
-    }
-    // Terminates the text and hands it over; none after a failure.
-    char *Release() {
-        if (!Reserve(len + 1)) return nullptr;
-        data[len] = '\0';
-        char *p = data;
-        data = nullptr;
-        len = cap = 0;
-        return p;
-    }
+    data = p;
+    cap = ncap;
+    return true;
+  }
+  bool Append(int c) {
+    if (!Reserve(len + 2)) return false;
+    data[len++] = static_cast<char>(c);
+    return true;
+  }
+  void Fail() {
+    free(data);
+    data = nullptr;
+    len = cap = 0;
+    failed = true;
+  }
+  // Terminates the text and hands it over; none after a failure.
+  char *Release() {
+    if (!Reserve(len + 1)) return nullptr;
+    data[len] = '\0';
+    char *p = data;
+    data = nullptr;
+    len = cap = 0;
+    return p;
+  }
 };
 
 // Consumes the rest of a comment or unwanted line, raising the line counter for
 // every line end consumed (escaped ones included). Returns false at end of file.
 bool SkipLineCounted(FILE *fp, int *line_count) {
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF) return false;
-        if (c == '\\') {
-            c = fgetc(fp);
-            if (c == EOF) return false;
-            if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
-            continue;
-        }
-        if (IsLineEnd(c)) {
-            if (line_count != nullptr) (*line_count)++;
-            return true;
-        }
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF) return false;
+    if (c == '\\') {
+      c = fgetc(fp);
+      if (c == EOF) return false;
+      if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
+      continue;
     }
+    if (IsLineEnd(c)) {
+      if (line_count != nullptr) (*line_count)++;
+      return true;
+    }
+  }
 }
 
 // Collects one numeric token. Sets *line_ended when the line (or the file)
 // ended inside it. Backslash rules of the value readers apply.
 void ReadToken(FILE *fp, char *tok, bool *line_ended) {
-    int len = 0;
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF || IsLineEnd(c)) {
-            *line_ended = true;
-            break;
-        }
-        if (IsSeparator(c)) {
-            FSeekPastSpaces(fp);
-            break;
-        }
-        if (c == '\\') {
-            c = fgetc(fp);
-            if (c == EOF) {
-                *line_ended = true;
-                break;
-            }
-            // An escaped backslash stands for itself; after an escaped line
-            // end or any other escaped character, the next one is taken as
-            // it stands.
-            if (c != '\\') {
-                c = fgetc(fp);
-                if (c == EOF) {
-                    *line_ended = true;
-                    break;
-                }
-            }
-        }
-        if (len >= TOKEN_SIZE - 1) break;  // the 80th character is dropped
-        tok[len++] = static_cast<char>(c);
+  int len = 0;
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF || IsLineEnd(c)) {
+      *line_ended = true;
+      break;
     }
-    tok[len] = '\0';
+    if (IsSeparator(c)) {
+      FSeekPastSpaces(fp);
+      break;
+    }
+    if (c == '\\') {
+      c = fgetc(fp);
+      if (c == EOF) {
+        *line_ended = true;
+        break;
+      }
+      // An escaped backslash stands for itself; after an escaped line
+      // end or any other escaped character, the next one is taken as
+      // it stands.
+      if (c != '\\') {
+        c = fgetc(fp);
+        if (c == EOF) {
+          *line_ended = true;
+          break;
+        }
+      }
+    }
+    if (len >= TOKEN_SIZE - 1) break;  // the 80th character is dropped
+    tok[len++] = static_cast<char>(c);
+  }
+  tok[len] = '\0';
 }
 
 template <typename T, typename Convert>
 int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
-    if (fp == nullptr) return -1;
-    FSeekPastSpaces(fp);
-    if (nvalues <= 0) {
-        FSeekNextLine(fp);
-        return 0;
-    }
-    bool line_ended = false;
-    for (int i = 0; i < nvalues; i++) {
-        T v = 0;
-        if (!line_ended) {
-            char tok[TOKEN_SIZE];
-            ReadToken(fp, tok, &line_ended);
-            v = convert(tok);
-        }
-        if (value != nullptr) value[i] = v;
-    }
-    if (!line_ended) FSeekNextLine(fp);
+  if (fp == nullptr) return -1;
+  FSeekPastSpaces(fp);
+  if (nvalues <= 0) {
+    FSeekNextLine(fp);
     return 0;
+  }
+  bool line_ended = false;
+  for (int i = 0; i < nvalues; i++) {
+    T v = 0;
+    if (!line_ended) {
+      char tok[TOKEN_SIZE];
+      ReadToken(fp, tok, &line_ended);
+      v = convert(tok);
+    }
+    if (value != nullptr) value[i] = v;
+  }
+  if (!line_ended) FSeekNextLine(fp);
+  return 0;
 }
 
 }  // namespace
 
 FILE *FOpen(const char *path, const char *mode) {
-    if (path == nullptr || *path == '\0' || mode == nullptr || *mode == '\0') return nullptr;
-    return fopen(path, mode);
+  if (path == nullptr || *path == '\0' || mode == nullptr || *mode == '\0') return nullptr;
+  return fopen(path, mode);
 }
 
 int FClose(FILE *fp) {
-    if (fp == nullptr) return 0;
-    return fclose(fp);
+  if (fp == nullptr) return 0;
+  return fclose(fp);
 }
 
 void FSeekNextLine(FILE *fp) {
-    if (fp == nullptr) return;
-    SkipLineCounted(fp, nullptr);
+  if (fp == nullptr) return;
+  SkipLineCounted(fp, nullptr);
 }
 
 void FSeekPastSpaces(FILE *fp) {
-    if (fp == nullptr) return;
-    int c;
-    do {
-        c = fgetc(fp);
-    } while (IsBlank(c));
-    Unread(fp, c);
+  if (fp == nullptr) return;
+  int c;
+  do {
+    c = fgetc(fp);
+  } while (IsBlank(c));
+  Unread(fp, c);
 }
 
 void FSeekPastChar(FILE *fp, char c) {
-    if (fp == nullptr) return;
-    int ch;
-    do {
-        ch = fgetc(fp);
-    } while (ch != EOF && ch != static_cast<unsigned char>(c));
+  if (fp == nullptr) return;
+  int ch;
+  do {
+    ch = fgetc(fp);
+  } while (ch != EOF && ch != static_cast<unsigned char>(c));
 }
 
 // Consumes up to and including the delimiter, stopping before a line end.
 // Returns false at end of file.
 static bool SeekPastDelimiter(FILE *fp, char delim) {
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF) return false;
-        if (IsChar(c, delim)) return true;
-        if (IsLineEnd(c)) {
-            Unread(fp, c);
-            return true;
-        }
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF) return false;
+    if (IsChar(c, delim)) return true;
+    if (IsLineEnd(c)) {
+      Unread(fp, c);
+      return true;
     }
+  }
 }
 
 int FSeekToParm(FILE *fp, const char *parm, char comment, char delim) {
-    if (fp == nullptr || parm == nullptr || *parm == '\0') return -1;
-    const int first = static_cast<unsigned char>(parm[0]);
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF) return -1;
-        if (IsBlank(c)) {
-            // An indented line never matches.
-            FSeekPastSpaces(fp);
-            FSeekNextLine(fp);
-            continue;
-        }
-        if (IsLineEnd(c)) continue;
-        if (IsChar(c, comment) || c != first) {
-            FSeekNextLine(fp);
-            continue;
-        }
-        // Compare the rest of the name; it matches as a prefix of the line.
-        const char *p = parm + 1;
-        while (*p != '\0') {
-            c = fgetc(fp);
-            if (c == EOF) return -1;
-            if (c != static_cast<unsigned char>(*p)) break;
-            p++;
-        }
-        if (*p != '\0') {
-            if (!IsLineEnd(c)) FSeekNextLine(fp);
-            continue;
-        }
-        if (delim != '\0') {
-            FSeekPastSpaces(fp);
-            SeekPastDelimiter(fp, delim);
-        }
-        FSeekPastSpaces(fp);
-        return 0;
+  if (fp == nullptr || parm == nullptr || *parm == '\0') return -1;
+  const int first = static_cast<unsigned char>(parm[0]);
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF) return -1;
+    if (IsBlank(c)) {
+      // An indented line never matches.
+      FSeekPastSpaces(fp);
+      FSeekNextLine(fp);
+      continue;
     }
+    if (IsLineEnd(c)) continue;
+    if (IsChar(c, comment) || c != first) {
+      FSeekNextLine(fp);
+      continue;
+    }
+    // Compare the rest of the name; it matches as a prefix of the line.
+    const char *p = parm + 1;
+    while (*p != '\0') {
+      c = fgetc(fp);
+      if (c == EOF) return -1;
+      if (c != static_cast<unsigned char>(*p)) break;
+      p++;
+    }
+    if (*p != '\0') {
+      if (!IsLineEnd(c)) FSeekNextLine(fp);
+      continue;
+    }
+    if (delim != '\0') {
+      FSeekPastSpaces(fp);
+      SeekPastDelimiter(fp, delim);
+    }
+    FSeekPastSpaces(fp);
+    return 0;
+  }
 }
 
 char *FSeekNextParm(FILE *fp, char *buf, char comment, char delim) {
-    if (fp == nullptr) {
-        free(buf);
-        return nullptr;
-    }
+  if (fp == nullptr) {
+    free(buf);
+    return nullptr;
+  }
 
-    // Skip blank lines and comment lines up to the first character of a name.
-    for (;;) {
+  // Skip blank lines and comment lines up to the first character of a name.
+  for (;;) {
+    FSeekPastSpaces(fp);
+    int c = fgetc(fp);
+    if (c == EOF) {
+      free(buf);
+      return nullptr;
+    }
+    if (IsChar(c, comment)) {
+      FSeekNextLine(fp);
+      continue;
+    }
+    if (IsLineEnd(c)) continue;
+    Unread(fp, c);
+    break;
+  }
+
+  // Read the name into the previous name's storage.
+  HeapText name;
+  name.data = buf;
+  name.cap = 0;  // the old capacity is unknown; grow from scratch
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF) {
+      // A name running into the end of the file is lost.
+      free(name.data);
+      return nullptr;
+    }
+    if (IsBlank(c)) {
+      FSeekPastSpaces(fp);
+      if (delim != '\0') {
+        if (!SeekPastDelimiter(fp, delim)) {
+          free(name.data);
+          return nullptr;
+        }
         FSeekPastSpaces(fp);
-        int c = fgetc(fp);
-        if (c == EOF) {
-            free(buf);
-            return nullptr;
-        }
-        if (IsChar(c, comment)) {
-            FSeekNextLine(fp);
-            continue;
-        }
-        if (IsLineEnd(c)) continue;
-        Unread(fp, c);
-        break;
+      }
+      break;
     }
+    if (IsLineEnd(c)) {
+      Unread(fp, c);
+      break;
+    }
+    if (IsChar(c, delim)) {
+      FSeekPastSpaces(fp);
+      break;
+    }
+    if (!name.Append(c)) {
+      FSeekNextLine(fp);
+      return nullptr;
+    }
+  }
 
-    // Read the name into the previous name's storage.
-    HeapText name;
-    name.data = buf;
-    name.cap = 0;  // the old capacity is unknown; grow from scratch
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF) {
-            // A name running into the end of the file is lost.
-            free(name.data);
-            return nullptr;
-        }
-        if (IsBlank(c)) {
-            FSeekPastSpaces(fp);
-            if (delim != '\0') {
-                if (!SeekPastDelimiter(fp, delim)) {
-                    free(name.data);
-                    return nullptr;
-                }
-                FSeekPastSpaces(fp);
-            }
-            break;
-        }
-        if (IsLineEnd(c)) {
-            Unread(fp, c);
-            break;
-        }
-        if (IsChar(c, delim)) {
-            FSeekPastSpaces(fp);
-            break;
-        }
-        if (!name.Append(c)) {
-            FSeekNextLine(fp);
-            return nullptr;
-        }
-    }
-
-    // Shrink the storage to the name and its terminator.
-    size_t len = name.len;
-    char *result = name.Release();
-    if (result == nullptr) {
-        FSeekNextLine(fp);
-        return nullptr;
-    }
-    char *shrunk = static_cast<char *>(realloc(result, len + 1));
-    return shrunk != nullptr ? shrunk : result;
+  // Shrink the storage to the name and its terminator.
+  size_t len = name.len;
+  char *result = name.Release();
+  if (result == nullptr) {
+    FSeekNextLine(fp);
+    return nullptr;
+  }
+  char *shrunk = static_cast<char *>(realloc(result, len + 1));
+  return shrunk != nullptr ? shrunk : result;
 }
 
 int FGetValuesI(FILE *fp, int *value, int nvalues) {
-    return GetValues(fp, value, nvalues,
-                     [](const char *tok) { return static_cast<int>(strtol(tok, nullptr, 10)); });
+  return GetValues(fp, value, nvalues,
+                   [](const char *tok) { return static_cast<int>(strtol(tok, nullptr, 10)); });
 }
 
 int FGetValuesL(FILE *fp, long *value, int nvalues) {
-    return GetValues(fp, value, nvalues, [](const char *tok) { return strtol(tok, nullptr, 10); });
+  return GetValues(fp, value, nvalues, [](const char *tok) { return strtol(tok, nullptr, 10); });
 }
 
 int FGetValuesF(FILE *fp, double *value, int nvalues) {
-    return GetValues(fp, value, nvalues, [](const char *tok) { return strtod(tok, nullptr); });
+  return GetValues(fp, value, nvalues, [](const char *tok) { return strtod(tok, nullptr); });
 }
 
 // Translates the escape character after a backslash for FGetString; -1 means
 // the text ends here.
 static int StringEscape(int c) {
-    switch (c) {
-        case 'b': return '\b';
-        case 'n': return '\n';
-        case 'r': return '\r';
-        case 't': return '\t';
-        case '0':
-        case '\0': return -1;
-        default: return c;
-    }
+  switch (c) {
+    case 'b': return '\b';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case '0':
+    case '\0': return -1;
+    default: return c;
+  }
 }
 
 char *FGetString(FILE *fp) {
-    if (fp == nullptr) return nullptr;
-    FSeekPastSpaces(fp);
-    int c = fgetc(fp);
-    if (c == EOF) return nullptr;
+  if (fp == nullptr) return nullptr;
+  FSeekPastSpaces(fp);
+  int c = fgetc(fp);
+  if (c == EOF) return nullptr;
 
-    HeapText text;
-    for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
-        if (c == '\\') {
-            c = fgetc(fp);
-            if (c == EOF) break;
-            if (IsLineEnd(c)) continue;  // joins the next line, leading blanks kept
-            c = StringEscape(c);
-            if (c < 0) {
-                FSeekNextLine(fp);
-                break;
-            }
-        }
-        if (!text.Append(c)) return nullptr;
+  HeapText text;
+  for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
+    if (c == '\\') {
+      c = fgetc(fp);
+      if (c == EOF) break;
+      if (IsLineEnd(c)) continue;  // joins the next line, leading blanks kept
+      c = StringEscape(c);
+      if (c < 0) {
+        FSeekNextLine(fp);
+        break;
+      }
     }
+    if (!text.Append(c)) return nullptr;
+  }
 
-    if (text.len > 0 && IsBlank(static_cast<unsigned char>(text.data[text.len - 1]))) text.len--;
-    return text.Release();
+  if (text.len > 0 && IsBlank(static_cast<unsigned char>(text.data[text.len - 1]))) text.len--;
+  return text.Release();
 }
 
 char *FGetStringLined(FILE *fp) {
-    if (fp == nullptr) return nullptr;
-    int c = fgetc(fp);
-    if (c == EOF) return nullptr;
+  if (fp == nullptr) return nullptr;
+  int c = fgetc(fp);
+  if (c == EOF) return nullptr;
 
-    HeapText text;
-    for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
-        // A run of backslashes: each is kept until one escapes a line end,
-        // which then stays in the text in its place.
-        while (c == '\\') {
-            c = fgetc(fp);
-            if (IsLineEnd(c)) break;
-            if (!text.Append('\\')) return nullptr;
-        }
-        if (c == EOF) break;
-        if (!text.Append(c)) return nullptr;
+  HeapText text;
+  for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
+    // A run of backslashes: each is kept until one escapes a line end,
+    // which then stays in the text in its place.
+    while (c == '\\') {
+      c = fgetc(fp);
+      if (IsLineEnd(c)) break;
+      if (!text.Append('\\')) return nullptr;
     }
-    return text.Release();
+    if (c == EOF) break;
+    if (!text.Append(c)) return nullptr;
+  }
+  return text.Release();
 }
 
 char *FGetStringLiteral(FILE *fp) {
-    if (fp == nullptr) return nullptr;
-    int c = fgetc(fp);
-    if (c == EOF) return nullptr;
+  if (fp == nullptr) return nullptr;
+  int c = fgetc(fp);
+  if (c == EOF) return nullptr;
 
-    HeapText text;
-    for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
-        if (!text.Append(c)) return nullptr;
-    }
-    return text.Release();
+  HeapText text;
+  for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
+    if (!text.Append(c)) return nullptr;
+  }
+  return text.Release();
 }
 
 char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count) {
-    if (fp == nullptr) return nullptr;
-    int c = fgetc(fp);
-    if (c == EOF) return nullptr;
-    Unread(fp, c);
+  if (fp == nullptr) return nullptr;
+  int c = fgetc(fp);
+  if (c == EOF) return nullptr;
+  Unread(fp, c);
 
-    // Skip blank and comment lines.
-    if (comment != '\0') {
-        for (;;) {
-            FSeekPastSpaces(fp);
-            c = fgetc(fp);
-            if (c == EOF) return nullptr;
-            if (IsLineEnd(c)) {
-                if (line_count != nullptr) (*line_count)++;
-                continue;
-            }
-            if (IsChar(c, comment)) {
-                if (!SkipLineCounted(fp, line_count)) return nullptr;
-                continue;
-            }
-            Unread(fp, c);
-            break;
-        }
-    }
-
-    HeapText text;
+  // Skip blank and comment lines.
+  if (comment != '\0') {
     for (;;) {
-        c = fgetc(fp);
-        if (c == EOF || c == '\0') break;
-        if (IsLineEnd(c)) {
-            if (line_count != nullptr) (*line_count)++;
-            break;
-        }
-        if (c == '\\') {
-            c = fgetc(fp);
-            if (c == EOF) break;
-            if (IsLineEnd(c)) {
-                // The escaped line end is dropped; the next character is
-                // taken as it stands.
-                if (line_count != nullptr) (*line_count)++;
-                c = fgetc(fp);
-                if (c == EOF) break;
-                if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
-            }
-        }
-        if (!text.Append(c)) return nullptr;
+      FSeekPastSpaces(fp);
+      c = fgetc(fp);
+      if (c == EOF) return nullptr;
+      if (IsLineEnd(c)) {
+        if (line_count != nullptr) (*line_count)++;
+        continue;
+      }
+      if (IsChar(c, comment)) {
+        if (!SkipLineCounted(fp, line_count)) return nullptr;
+        continue;
+      }
+      Unread(fp, c);
+      break;
     }
-    if (!text.Append('\n')) return nullptr;
-    return text.Release();
+  }
+
+  HeapText text;
+  for (;;) {
+    c = fgetc(fp);
+    if (c == EOF || c == '\0') break;
+    if (IsLineEnd(c)) {
+      if (line_count != nullptr) (*line_count)++;
+      break;
+    }
+    if (c == '\\') {
+      c = fgetc(fp);
+      if (c == EOF) break;
+      if (IsLineEnd(c)) {
+        // The escaped line end is dropped; the next character is
+        // taken as it stands.
+        if (line_count != nullptr) (*line_count)++;
+        c = fgetc(fp);
+        if (c == EOF) break;
+        if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
+      }
+    }
+    if (!text.Append(c)) return nullptr;
+  }
+  if (!text.Append('\n')) return nullptr;
+  return text.Release();
 }
 
 char *FReadNextLineAlloc(FILE *fp, char comment) {
-    return FReadNextLineAllocCount(fp, comment, nullptr);
+  return FReadNextLineAllocCount(fp, comment, nullptr);
 }

@@ -14,16 +14,16 @@
 #define KOV_UTIL_MATRIX_H
 
 // out = in x m. Missing arguments do nothing.
-void MatrixMulti3Rotate33(const double* in, const double* m, double* out);
+void MatrixMulti3Rotate33(const double *in, const double *m, double *out);
 
 // out = in x H(a), P(a), B(a). Missing vectors do nothing.
-void MatrixRotateHeading3(const double* in, double a, double* out);
-void MatrixRotatePitch3(const double* in, double a, double* out);
-void MatrixRotateBank3(const double* in, double a, double* out);
+void MatrixRotateHeading3(const double *in, double a, double *out);
+void MatrixRotatePitch3(const double *in, double a, double *out);
+void MatrixRotateBank3(const double *in, double a, double *out);
 
 // Fill m (9 doubles) with H(a), P(a), B(a). A missing matrix does nothing.
-void MatrixGetHeading33(double a, double* m);
-void MatrixGetPitch33(double a, double* m);
-void MatrixGetBank33(double a, double* m);
+void MatrixGetHeading33(double a, double *m);
+void MatrixGetPitch33(double a, double *m);
+void MatrixGetBank33(double a, double *m);
 
 #endif

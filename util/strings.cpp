@@ -16,41 +16,45 @@ constexpr size_t TIME_BUF_SIZE = 256;
 // Scratch room for strftime before the result is cut to TIME_BUF_SIZE - 1.
 constexpr size_t TIME_SCRATCH_SIZE = 4096;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
 
 // Copies at most size - 1 bytes of src[0..len) into buf and terminates it.
 void CopyCut(char *buf, size_t size, const char *src, size_t len) {
-    if (len > size - 1) len = size - 1;
-    memcpy(buf, src, len);
-    buf[len] = '\0';
+  if (len > size - 1) len = size - 1;
+  memcpy(buf, src, len);
+  buf[len] = '\0';
 }
 
 char *DupRange(const char *s, size_t len) {
-    char *p = static_cast<char *>(malloc(len + 1));
-    if (p == nullptr) return nullptr;
-    memcpy(p, s, len);
-    p[len] = '\0';
-    return p;
+  char *p = static_cast<char *>(malloc(len + 1));
+  if (p == nullptr) return nullptr;
+  memcpy(p, s, len);
+  p[len] = '\0';
+  return p;
 }
 
 // Appends a copy of s[0..len) to a growing list; false when memory runs out
 // (the list is then freed and reset).
 bool ListPush(char ***list, int *count, const char *s, size_t len) {
-    char *word = DupRange(s, len);
-    char **grown = word != nullptr
-                       ? static_cast<char **>(realloc(*list, sizeof(char *) * (*count + 1)))
-                       : nullptr;
-    if (grown == nullptr) {
-        free(word);
-        strlistfree(*list, *count);
-        *list = nullptr;
-        *count = 0;
-        return false;
-    }
-    grown[(*count)++] = word;
-    *list = grown;
-    return true;
+  char *word = DupRange(s, len);
+  char **grown = word != nullptr
+                     ? static_cast<char **>(realloc(*list, sizeof(char *) * (*count + 1)))
+                     : nullptr;
+  if (grown == nullptr) {
+    free(word);
+    strlistfree(*list, *count);
+    *list = nullptr;
+    *count = 0;
+    return false;
+  }
+  grown[(*count)++] = word;
+  *list = grown;
+  return true;
 }
 
 // Collects the text of a name = value line into buf (at most size - 1
@@ -58,462 +62,468 @@ bool ListPush(char ***list, int *count, const char *s, size_t len) {
 // stop character; a backslash before a line end joins the next line. Returns
 // the position where collecting stopped.
 const char *CollectJoined(const char *s, char stop, char *buf, size_t size) {
-    size_t len = 0;
-    while (*s != '\0' && !IsLineEnd(*s) && !(stop != '\0' && *s == stop)) {
-        if (*s == '\\' && IsLineEnd(s[1])) {
-            s += 2;
-            continue;
-        }
-        if (len < size - 1) buf[len++] = *s;
-        s++;
+  size_t len = 0;
+  while (*s != '\0' && !IsLineEnd(*s) && !(stop != '\0' && *s == stop)) {
+    if (*s == '\\' && IsLineEnd(s[1])) {
+      s += 2;
+      continue;
     }
-    buf[len] = '\0';
-    return s;
+    if (len < size - 1) buf[len++] = *s;
+    s++;
+  }
+  buf[len] = '\0';
+  return s;
 }
 
 }  // namespace
 
 const char *strskipblanks(const char *s) {
-    while (IsBlank(*s)) s++;
-    return s;
+  while (IsBlank(*s)) s++;
+  return s;
 }
 
 // ---- Measuring and testing ----
 
 int strlinelen(const char *s) {
-    if (s == nullptr) return 0;
-    int n = 0;
-    while (s[n] != '\0' && !IsLineEnd(s[n])) n++;
-    return n;
+  if (s == nullptr) return 0;
+  int n = 0;
+  while (s[n] != '\0' && !IsLineEnd(s[n])) n++;
+  return n;
 }
 
 int strlongestline(const char *s) {
-    if (s == nullptr) return 0;
-    int longest = 0, cur = 0;
-    for (; *s != '\0'; s++) {
-        if (IsLineEnd(*s)) {
-            cur = 0;
-        } else if (++cur > longest) {
-            longest = cur;
-        }
+  if (s == nullptr) return 0;
+  int longest = 0, cur = 0;
+  for (; *s != '\0'; s++) {
+    if (IsLineEnd(*s)) {
+      cur = 0;
+    } else if (++cur > longest) {
+      longest = cur;
     }
-    return longest;
+  }
+  return longest;
 }
 
 int strlines(const char *s) {
-    if (s == nullptr || *s == '\0') return 0;
-    int n = 1;
-    for (; *s != '\0'; s++) {
-        if (IsLineEnd(*s)) n++;
-    }
-    return n;
+  if (s == nullptr || *s == '\0') return 0;
+  int n = 1;
+  for (; *s != '\0'; s++) {
+    if (IsLineEnd(*s)) n++;
+  }
+  return n;
 }
 
 int strpfx(const char *s, const char *pfx) {
-    if (s == nullptr || pfx == nullptr || *pfx == '\0') return 0;
-    return strncmp(s, pfx, strlen(pfx)) == 0 ? 1 : 0;
+  if (s == nullptr || pfx == nullptr || *pfx == '\0') return 0;
+  return strncmp(s, pfx, strlen(pfx)) == 0 ? 1 : 0;
 }
 
 int strcasepfx(const char *s, const char *pfx) {
-    if (s == nullptr || pfx == nullptr || *pfx == '\0') return 0;
-    for (; *pfx != '\0'; s++, pfx++) {
-        if (toupper(static_cast<unsigned char>(*s)) != toupper(static_cast<unsigned char>(*pfx)))
-            return 0;
-    }
-    return 1;
+  if (s == nullptr || pfx == nullptr || *pfx == '\0') return 0;
+  for (; *pfx != '\0'; s++, pfx++) {
+    if (toupper(static_cast<unsigned char>(*s)) != toupper(static_cast<unsigned char>(*pfx)))
+      return 0;
+  }
+  return 1;
 }
 
 int StringIsYes(const char *s) {
-    if (s == nullptr) return 0;
-    s = strskipblanks(s);
-    if (isdigit(static_cast<unsigned char>(*s))) return *s != '0' ? 1 : 0;
-    if (*s == 'o' || *s == 'O') return (s[1] == 'n' || s[1] == 'N') ? 1 : 0;
-    if (*s == 'y' || *s == 'Y') return 1;
-    return 0;
+  if (s == nullptr) return 0;
+  s = strskipblanks(s);
+  if (isdigit(static_cast<unsigned char>(*s))) return *s != '0' ? 1 : 0;
+  if (*s == 'o' || *s == 'O') return (s[1] == 'n' || s[1] == 'N') ? 1 : 0;
+  if (*s == 'y' || *s == 'Y') return 1;
+  return 0;
 }
 
 int StringIsComment(const char *s, char c) {
-    if (s == nullptr) return 0;
-    s = strskipblanks(s);
-    return (*s != '\0' && *s == c) ? 1 : 0;
+  if (s == nullptr) return 0;
+  s = strskipblanks(s);
+  return (*s != '\0' && *s == c) ? 1 : 0;
 }
 
 // ---- Heap strings ----
 
 char *strcatalloc(char *orig, const char *new_str) {
-    if (new_str == nullptr) return orig;
-    if (orig == nullptr) return strdup(new_str);
-    size_t len = strlen(orig), add = strlen(new_str);
-    char *p = static_cast<char *>(realloc(orig, len + add + 1));
-    if (p == nullptr) {
-        free(orig);
-        return nullptr;
-    }
-    memcpy(p + len, new_str, add + 1);
-    return p;
+  if (new_str == nullptr) return orig;
+  if (orig == nullptr) return strdup(new_str);
+  size_t len = strlen(orig), add = strlen(new_str);
+  char *p = static_cast<char *>(realloc(orig, len + add + 1));
+  if (p == nullptr) {
+    free(orig);
+    return nullptr;
+  }
+  memcpy(p + len, new_str, add + 1);
+  return p;
 }
 
 // Inserts add[0..add_len) before position i of the heap string s (appends for
 // a negative i or one at or past the end).
 static char *InsertRange(char *s, int i, const char *add, size_t add_len) {
-    size_t len = strlen(s);
-    size_t pos = (i < 0 || static_cast<size_t>(i) >= len) ? len : static_cast<size_t>(i);
-    char *p = static_cast<char *>(realloc(s, len + add_len + 1));
-    if (p == nullptr) {
-        free(s);
-        return nullptr;
-    }
-    memmove(p + pos + add_len, p + pos, len - pos + 1);
-    memcpy(p + pos, add, add_len);
-    return p;
+  size_t len = strlen(s);
+  size_t pos = (i < 0 || static_cast<size_t>(i) >= len) ? len : static_cast<size_t>(i);
+  char *p = static_cast<char *>(realloc(s, len + add_len + 1));
+  if (p == nullptr) {
+    free(s);
+    return nullptr;
+  }
+  memmove(p + pos + add_len, p + pos, len - pos + 1);
+  memcpy(p + pos, add, add_len);
+  return p;
 }
 
 char *strinsstr(char *s, int i, const char *s2) {
-    if (s == nullptr || s2 == nullptr || *s2 == '\0') return s;
-    return InsertRange(s, i, s2, strlen(s2));
+  if (s == nullptr || s2 == nullptr || *s2 == '\0') return s;
+  return InsertRange(s, i, s2, strlen(s2));
 }
 
 char *strinschr(char *s, int i, char c) {
-    if (s == nullptr) return s;
-    return InsertRange(s, i, &c, 1);
+  if (s == nullptr) return s;
+  return InsertRange(s, i, &c, 1);
 }
 
 char *strdelchrs(char *s, int i, int n) {
-    if (s == nullptr || n < 1 || i < 0) return s;
-    size_t len = strlen(s);
-    size_t pos = static_cast<size_t>(i);
-    if (pos >= len) return s;
-    size_t count = static_cast<size_t>(n);
-    if (count > len - pos) count = len - pos;
-    memmove(s + pos, s + pos + count, len - pos - count + 1);
-    char *p = static_cast<char *>(realloc(s, len - count + 1));
-    return p != nullptr ? p : s;  // a failed shrink leaves a valid, larger block
+  if (s == nullptr || n < 1 || i < 0) return s;
+  size_t len = strlen(s);
+  size_t pos = static_cast<size_t>(i);
+  if (pos >= len) return s;
+  size_t count = static_cast<size_t>(n);
+  if (count > len - pos) count = len - pos;
+  memmove(s + pos, s + pos + count, len - pos - count + 1);
+  char *p = static_cast<char *>(realloc(s, len - count + 1));
+  return p != nullptr ? p : s;  // a failed shrink leaves a valid, larger block
 }
 
-char *strdelchr(char *s, int i) { return strdelchrs(s, i, 1); }
+char *strdelchr(char *s, int i) {
+  return strdelchrs(s, i, 1);
+}
 
 // ---- In place ----
 
 void strstriplead(char *s) {
-    if (s == nullptr) return;
-    const char *p = strskipblanks(s);
-    if (p != s) memmove(s, p, strlen(p) + 1);
+  if (s == nullptr) return;
+  const char *p = strskipblanks(s);
+  if (p != s) memmove(s, p, strlen(p) + 1);
 }
 
 void strstriptail(char *s) {
-    if (s == nullptr) return;
-    size_t len = strlen(s);
-    while (len > 0 && IsBlank(s[len - 1])) len--;
-    s[len] = '\0';
+  if (s == nullptr) return;
+  size_t len = strlen(s);
+  while (len > 0 && IsBlank(s[len - 1])) len--;
+  s[len] = '\0';
 }
 
 void strstrip(char *s) {
-    strstriplead(s);
-    strstriptail(s);
+  strstriplead(s);
+  strstriptail(s);
 }
 
 void strtoupper(char *s) {
-    if (s == nullptr) return;
-    for (; *s != '\0'; s++) *s = static_cast<char>(toupper(static_cast<unsigned char>(*s)));
+  if (s == nullptr) return;
+  for (; *s != '\0'; s++) *s = static_cast<char>(toupper(static_cast<unsigned char>(*s)));
 }
 
 void strtolower(char *s) {
-    if (s == nullptr) return;
-    for (; *s != '\0'; s++) *s = static_cast<char>(tolower(static_cast<unsigned char>(*s)));
+  if (s == nullptr) return;
+  for (; *s != '\0'; s++) *s = static_cast<char>(tolower(static_cast<unsigned char>(*s)));
 }
 
 void substr(char *s, const char *token, const char *val) {
-    if (s == nullptr || token == nullptr || *token == '\0') return;
-    if (val == nullptr) val = "";
-    if (strcmp(token, val) == 0) return;
-    size_t tlen = strlen(token), vlen = strlen(val);
-    char *p = s;
-    while ((p = strstr(p, token)) != nullptr) {
-        memmove(p + vlen, p + tlen, strlen(p + tlen) + 1);
-        memcpy(p, val, vlen);
-        p += vlen;
-    }
+  if (s == nullptr || token == nullptr || *token == '\0') return;
+  if (val == nullptr) val = "";
+  if (strcmp(token, val) == 0) return;
+  size_t tlen = strlen(token), vlen = strlen(val);
+  char *p = s;
+  while ((p = strstr(p, token)) != nullptr) {
+    memmove(p + vlen, p + tlen, strlen(p + tlen) + 1);
+    memcpy(p, val, vlen);
+    p += vlen;
+  }
 }
 
 void strset(char *s, char c, int n) {
-    if (s == nullptr) return;
-    if (n < 0) n = 0;
-    memset(s, c, static_cast<size_t>(n));
-    s[n] = '\0';
+  if (s == nullptr) return;
+  if (n < 0) n = 0;
+  memset(s, c, static_cast<size_t>(n));
+  s[n] = '\0';
 }
 
-void strpad(char *s, int n) { strset(s, ' ', n); }
+void strpad(char *s, int n) {
+  strset(s, ' ', n);
+}
 
 void straddflag(char *s, const char *word, char sep, int n) {
-    if (s == nullptr || word == nullptr || *word == '\0' || n < 1) return;
-    size_t size = static_cast<size_t>(n);
-    size_t len = strnlen(s, size);
-    if (len > 0 && size - len > 3) {
-        s[len++] = ' ';
-        s[len++] = sep;
-        s[len++] = ' ';
-    }
-    while (*word != '\0' && len + 1 < size) s[len++] = *word++;
-    if (len < size) s[len] = '\0';
-    s[size - 1] = '\0';
+  if (s == nullptr || word == nullptr || *word == '\0' || n < 1) return;
+  size_t size = static_cast<size_t>(n);
+  size_t len = strnlen(s, size);
+  if (len > 0 && size - len > 3) {
+    s[len++] = ' ';
+    s[len++] = sep;
+    s[len++] = ' ';
+  }
+  while (*word != '\0' && len + 1 < size) s[len++] = *word++;
+  if (len < size) s[len] = '\0';
+  s[size - 1] = '\0';
 }
 
 void StringTailSpaces(char *s, int n) {
-    if (s == nullptr) return;
-    if (n < 0) n = 0;
-    size_t want = static_cast<size_t>(n);
-    size_t len = strnlen(s, want);
-    memset(s + len, ' ', want - len);
-    s[want] = '\0';
+  if (s == nullptr) return;
+  if (n < 0) n = 0;
+  size_t want = static_cast<size_t>(n);
+  size_t len = strnlen(s, want);
+  memset(s + len, ' ', want - len);
+  s[want] = '\0';
 }
 
 void StringShortenFL(char *s, int n) {
-    if (s == nullptr) return;
-    if (n < 0) {
-        *s = '\0';
-        return;
-    }
-    size_t keep = static_cast<size_t>(n);
-    size_t len = strlen(s);
-    if (len <= keep) return;
-    memmove(s, s + len - keep, keep + 1);
-    if (keep > 2) memcpy(s, "...", 3);
+  if (s == nullptr) return;
+  if (n < 0) {
+    *s = '\0';
+    return;
+  }
+  size_t keep = static_cast<size_t>(n);
+  size_t len = strlen(s);
+  if (len <= keep) return;
+  memmove(s, s + len - keep, keep + 1);
+  if (keep > 2) memcpy(s, "...", 3);
 }
 
 // ---- String lists ----
 
 void strlistfree(char **list, int n) {
-    if (list != nullptr) {
-        for (int i = 0; i < n; i++) free(list[i]);
-    }
-    free(list);
+  if (list != nullptr) {
+    for (int i = 0; i < n; i++) free(list[i]);
+  }
+  free(list);
 }
 
 char **strlistinsert(char **list, int *n, const char *s, int i) {
-    if (n == nullptr) return list;
-    int count = *n > 0 ? *n : 0;
-    char *copy = nullptr;
-    if (s != nullptr && (copy = strdup(s)) == nullptr) {
-        strlistfree(list, count);
-        *n = 0;
-        return nullptr;
-    }
-    char **grown = static_cast<char **>(realloc(list, sizeof(char *) * (count + 1)));
-    if (grown == nullptr) {
-        free(copy);
-        strlistfree(list, count);
-        *n = 0;
-        return nullptr;
-    }
-    if (i < 0 || i >= count) i = count;
-    memmove(grown + i + 1, grown + i, sizeof(char *) * (count - i));
-    grown[i] = copy;
-    *n = count + 1;
-    return grown;
+  if (n == nullptr) return list;
+  int count = *n > 0 ? *n : 0;
+  char *copy = nullptr;
+  if (s != nullptr && (copy = strdup(s)) == nullptr) {
+    strlistfree(list, count);
+    *n = 0;
+    return nullptr;
+  }
+  char **grown = static_cast<char **>(realloc(list, sizeof(char *) * (count + 1)));
+  if (grown == nullptr) {
+    free(copy);
+    strlistfree(list, count);
+    *n = 0;
+    return nullptr;
+  }
+  if (i < 0 || i >= count) i = count;
+  memmove(grown + i + 1, grown + i, sizeof(char *) * (count - i));
+  grown[i] = copy;
+  *n = count + 1;
+  return grown;
 }
 
-char **strlistappend(char **list, int *n, const char *s) { return strlistinsert(list, n, s, -1); }
+char **strlistappend(char **list, int *n, const char *s) {
+  return strlistinsert(list, n, s, -1);
+}
 
 char **strlistdelete(char **list, int *n, int i) {
-    if (list == nullptr || n == nullptr || i < 0 || i >= *n) return list;
-    int count = *n;
-    free(list[i]);
-    memmove(list + i, list + i + 1, sizeof(char *) * (count - i - 1));
-    *n = --count;
-    if (count == 0) {
-        free(list);
-        return nullptr;
-    }
-    char **shrunk = static_cast<char **>(realloc(list, sizeof(char *) * count));
-    return shrunk != nullptr ? shrunk : list;
+  if (list == nullptr || n == nullptr || i < 0 || i >= *n) return list;
+  int count = *n;
+  free(list[i]);
+  memmove(list + i, list + i + 1, sizeof(char *) * (count - i - 1));
+  *n = --count;
+  if (count == 0) {
+    free(list);
+    return nullptr;
+  }
+  char **shrunk = static_cast<char **>(realloc(list, sizeof(char *) * count));
+  return shrunk != nullptr ? shrunk : list;
 }
 
 char **strlistcopy(char **list, int n) {
-    if (list == nullptr || n <= 0) return nullptr;
-    char **copy = static_cast<char **>(calloc(static_cast<size_t>(n), sizeof(char *)));
-    if (copy == nullptr) return nullptr;
-    for (int i = 0; i < n; i++) {
-        if (list[i] != nullptr && (copy[i] = strdup(list[i])) == nullptr) {
-            strlistfree(copy, n);
-            return nullptr;
-        }
+  if (list == nullptr || n <= 0) return nullptr;
+  char **copy = static_cast<char **>(calloc(static_cast<size_t>(n), sizeof(char *)));
+  if (copy == nullptr) return nullptr;
+  for (int i = 0; i < n; i++) {
+    if (list[i] != nullptr && (copy[i] = strdup(list[i])) == nullptr) {
+      strlistfree(copy, n);
+      return nullptr;
     }
-    return copy;
+  }
+  return copy;
 }
 
 int SORT(const void *a, const void *b) {
-    const char *sa = *static_cast<char *const *>(a);
-    const char *sb = *static_cast<char *const *>(b);
-    if (sa == nullptr || sb == nullptr) return (sa != nullptr) - (sb != nullptr);
-    return strcmp(sa, sb);
+  const char *sa = *static_cast<char *const *>(a);
+  const char *sb = *static_cast<char *const *>(b);
+  if (sa == nullptr || sb == nullptr) return (sa != nullptr) - (sb != nullptr);
+  return strcmp(sa, sb);
 }
 
 char **StringQSort(char **strings, int n) {
-    if (strings == nullptr || n <= 0) return nullptr;
-    qsort(strings, static_cast<size_t>(n), sizeof(char *), SORT);
-    return strings;
+  if (strings == nullptr || n <= 0) return nullptr;
+  qsort(strings, static_cast<size_t>(n), sizeof(char *), SORT);
+  return strings;
 }
 
 char **strexp(const char *s, int *n) {
-    if (s == nullptr) return nullptr;
-    int count = 0;
-    char **list = nullptr;
-    if (*s != '\0') {
-        for (;;) {
-            s = strskipblanks(s);
-            const char *start = s;
-            while (*s != '\0' && !IsBlank(*s)) s++;
-            if (!ListPush(&list, &count, start, static_cast<size_t>(s - start))) break;
-            if (*s == '\0') break;
-        }
+  if (s == nullptr) return nullptr;
+  int count = 0;
+  char **list = nullptr;
+  if (*s != '\0') {
+    for (;;) {
+      s = strskipblanks(s);
+      const char *start = s;
+      while (*s != '\0' && !IsBlank(*s)) s++;
+      if (!ListPush(&list, &count, start, static_cast<size_t>(s - start))) break;
+      if (*s == '\0') break;
     }
-    if (n != nullptr) *n = count;
-    return list;
+  }
+  if (n != nullptr) *n = count;
+  return list;
 }
 
 char **strchrexp(const char *s, char c, int *n) {
-    if (s == nullptr) return nullptr;
-    int count = 0;
-    char **list = nullptr;
-    if (*s != '\0') {
-        for (;;) {
-            const char *start = s;
-            while (*s != '\0' && *s != c) s++;
-            if (!ListPush(&list, &count, start, static_cast<size_t>(s - start))) break;
-            if (*s == '\0' || *++s == '\0') break;
-        }
+  if (s == nullptr) return nullptr;
+  int count = 0;
+  char **list = nullptr;
+  if (*s != '\0') {
+    for (;;) {
+      const char *start = s;
+      while (*s != '\0' && *s != c) s++;
+      if (!ListPush(&list, &count, start, static_cast<size_t>(s - start))) break;
+      if (*s == '\0' || *++s == '\0') break;
     }
-    if (n != nullptr) *n = count;
-    return list;
+  }
+  if (n != nullptr) *n = count;
+  return list;
 }
 
 // ---- Parsing and formatting ----
 
 char *StringCfgParseParm(const char *s) {
-    static char buf[PARM_BUF_SIZE];
-    if (s == nullptr) return nullptr;
-    s = strskipblanks(s);
-    if (*s == '\0' || IsLineEnd(*s) || *s == '#') return nullptr;
-    CollectJoined(s, '=', buf, sizeof(buf));
-    strstrip(buf);
-    return buf;
+  static char buf[PARM_BUF_SIZE];
+  if (s == nullptr) return nullptr;
+  s = strskipblanks(s);
+  if (*s == '\0' || IsLineEnd(*s) || *s == '#') return nullptr;
+  CollectJoined(s, '=', buf, sizeof(buf));
+  strstrip(buf);
+  return buf;
 }
 
 char *StringCfgParseValue(const char *s) {
-    static char buf[VALUE_BUF_SIZE];
-    buf[0] = '\0';
-    if (s == nullptr) return buf;
-    s = strskipblanks(s);
-    if (*s == '#') return buf;
-    // Find the delimiter on this (joined) line.
-    const char *p = CollectJoined(s, '=', buf, sizeof(buf));
-    buf[0] = '\0';
-    if (*p != '=') return buf;
-    CollectJoined(p + 1, '\0', buf, sizeof(buf));
-    strstrip(buf);
-    return buf;
+  static char buf[VALUE_BUF_SIZE];
+  buf[0] = '\0';
+  if (s == nullptr) return buf;
+  s = strskipblanks(s);
+  if (*s == '#') return buf;
+  // Find the delimiter on this (joined) line.
+  const char *p = CollectJoined(s, '=', buf, sizeof(buf));
+  buf[0] = '\0';
+  if (*p != '=') return buf;
+  CollectJoined(p + 1, '\0', buf, sizeof(buf));
+  strstrip(buf);
+  return buf;
 }
 
 // Reads up to two hexadecimal digits; returns how many were read.
 static int ReadHexPair(const char **s, unsigned char *out) {
-    int v = 0, digits = 0;
-    while (digits < 2 && isxdigit(static_cast<unsigned char>(**s))) {
-        char d = **s;
-        v = v * 16 + (isdigit(static_cast<unsigned char>(d)) ? d - '0' : (tolower(d) - 'a' + 10));
-        (*s)++;
-        digits++;
-    }
-    *out = static_cast<unsigned char>(v);
-    return digits;
+  int v = 0, digits = 0;
+  while (digits < 2 && isxdigit(static_cast<unsigned char>(**s))) {
+    char d = **s;
+    v = v * 16 + (isdigit(static_cast<unsigned char>(d)) ? d - '0' : (tolower(d) - 'a' + 10));
+    (*s)++;
+    digits++;
+  }
+  *out = static_cast<unsigned char>(v);
+  return digits;
 }
 
 int StringParseStdColor(const char *s, unsigned char *r, unsigned char *g, unsigned char *b) {
-    if (s == nullptr) return -1;
-    if (*s == '\0') return -2;
-    while (IsBlank(*s) || *s == '#') s++;
-    unsigned char *out[3] = {r, g, b};
-    bool more = true;
-    for (unsigned char *o : out) {
-        unsigned char v = 0;
-        if (more) more = ReadHexPair(&s, &v) == 2;
-        if (o != nullptr) *o = v;
-    }
-    return 0;
+  if (s == nullptr) return -1;
+  if (*s == '\0') return -2;
+  while (IsBlank(*s) || *s == '#') s++;
+  unsigned char *out[3] = {r, g, b};
+  bool more = true;
+  for (unsigned char *o : out) {
+    unsigned char v = 0;
+    if (more) more = ReadHexPair(&s, &v) == 2;
+    if (o != nullptr) *o = v;
+  }
+  return 0;
 }
 
 int StringParseIP(const char *s, unsigned char *c1, unsigned char *c2, unsigned char *c3,
                   unsigned char *c4) {
-    constexpr int PART_CHARS = 3;
-    if (s == nullptr) return -1;
-    if (*s == '\0') return -2;
-    s = strskipblanks(s);
-    unsigned char *out[4] = {c1, c2, c3, c4};
-    for (int part = 0; part < 4; part++) {
-        char digits[PART_CHARS + 1];
-        int len = 0;
-        while (len < PART_CHARS && *s != '\0' && *s != '.') digits[len++] = *s++;
-        digits[len] = '\0';
-        if (out[part] != nullptr) *out[part] = static_cast<unsigned char>(atoi(digits));
-        if (part < 3) {
-            if (*s != '.') return -2;
-            s++;
-        }
+  constexpr int PART_CHARS = 3;
+  if (s == nullptr) return -1;
+  if (*s == '\0') return -2;
+  s = strskipblanks(s);
+  unsigned char *out[4] = {c1, c2, c3, c4};
+  for (int part = 0; part < 4; part++) {
+    char digits[PART_CHARS + 1];
+    int len = 0;
+    while (len < PART_CHARS && *s != '\0' && *s != '.') digits[len++] = *s++;
+    digits[len] = '\0';
+    if (out[part] != nullptr) *out[part] = static_cast<unsigned char>(atoi(digits));
+    if (part < 3) {
+      if (*s != '.') return -2;
+      s++;
     }
-    return 0;
+  }
+  return 0;
 }
 
 int StringGetNetCommand(const char *s) {
-    static char buf[NET_BUF_SIZE];
-    if (s == nullptr) return -1;
-    CopyCut(buf, sizeof(buf), s, strcspn(s, " "));
-    return static_cast<int>(strtol(buf, nullptr, 10));
+  static char buf[NET_BUF_SIZE];
+  if (s == nullptr) return -1;
+  CopyCut(buf, sizeof(buf), s, strcspn(s, " "));
+  return static_cast<int>(strtol(buf, nullptr, 10));
 }
 
 char *StringGetNetArgument(const char *s) {
-    static char buf[NET_BUF_SIZE];
-    buf[0] = '\0';
-    if (s == nullptr) return buf;
-    const char *p = strchr(s, ' ');
-    if (p == nullptr) return buf;
-    CopyCut(buf, sizeof(buf), p + 1, strlen(p + 1));
-    strstrip(buf);
-    return buf;
+  static char buf[NET_BUF_SIZE];
+  buf[0] = '\0';
+  if (s == nullptr) return buf;
+  const char *p = strchr(s, ' ');
+  if (p == nullptr) return buf;
+  CopyCut(buf, sizeof(buf), p + 1, strlen(p + 1));
+  strstrip(buf);
+  return buf;
 }
 
 // Formats t with strftime into buf (TIME_BUF_SIZE bytes), cut to fit; empty
 // for a missing format or an unavailable local time.
 static char *FormatTime(char *buf, const char *format, time_t t) {
-    buf[0] = '\0';
-    if (format == nullptr || *format == '\0') return buf;
-    struct tm tmv;
-    if (localtime_r(&t, &tmv) == nullptr) return buf;
-    char scratch[TIME_SCRATCH_SIZE];
-    size_t len = strftime(scratch, sizeof(scratch), format, &tmv);
-    CopyCut(buf, TIME_BUF_SIZE, scratch, len);
-    return buf;
+  buf[0] = '\0';
+  if (format == nullptr || *format == '\0') return buf;
+  struct tm tmv;
+  if (localtime_r(&t, &tmv) == nullptr) return buf;
+  char scratch[TIME_SCRATCH_SIZE];
+  size_t len = strftime(scratch, sizeof(scratch), format, &tmv);
+  CopyCut(buf, TIME_BUF_SIZE, scratch, len);
+  return buf;
 }
 
 char *StringCurrentTimeFormat(const char *format) {
-    static char buf[TIME_BUF_SIZE];
-    return FormatTime(buf, format, time(nullptr));
+  static char buf[TIME_BUF_SIZE];
+  return FormatTime(buf, format, time(nullptr));
 }
 
 char *StringTimeFormat(const char *format, time_t seconds) {
-    static char buf[TIME_BUF_SIZE];
-    return FormatTime(buf, format, seconds);
+  static char buf[TIME_BUF_SIZE];
+  return FormatTime(buf, format, seconds);
 }
 
 char *StringFormatTimePeriod(time_t seconds) {
-    static char buf[TIME_BUF_SIZE];
-    constexpr long MINUTE = 60, HOUR = 3600, DAY = 86400;
-    long s = static_cast<long>(seconds);
-    if (s < MINUTE)
-        snprintf(buf, sizeof(buf), "%ld sec%s", s, s >= 2 ? "s" : "");
-    else if (s < HOUR)
-        snprintf(buf, sizeof(buf), "%ld min%s", s / MINUTE, s >= 2 * MINUTE ? "s" : "");
-    else if (s < DAY)
-        snprintf(buf, sizeof(buf), "%ld hour%s", s / HOUR, s >= 2 * HOUR ? "s" : "");
-    else
-        snprintf(buf, sizeof(buf), "%ld day%s", s / DAY, s >= 2 * DAY ? "s" : "");
-    return buf;
+  static char buf[TIME_BUF_SIZE];
+  constexpr long MINUTE = 60, HOUR = 3600, DAY = 86400;
+  long s = static_cast<long>(seconds);
+  if (s < MINUTE)
+    snprintf(buf, sizeof(buf), "%ld sec%s", s, s >= 2 ? "s" : "");
+  else if (s < HOUR)
+    snprintf(buf, sizeof(buf), "%ld min%s", s / MINUTE, s >= 2 * MINUTE ? "s" : "");
+  else if (s < DAY)
+    snprintf(buf, sizeof(buf), "%ld hour%s", s / HOUR, s >= 2 * HOUR ? "s" : "");
+  else
+    snprintf(buf, sizeof(buf), "%ld day%s", s / DAY, s >= 2 * DAY ? "s" : "");
+  return buf;
 }

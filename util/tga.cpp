@@ -46,224 +46,241 @@ constexpr int16_t DITHER_TABLE[3][2][16] = {
     {{-3, 9, -13, 7, -1, 11, -15, 5, -4, 8, -14, 6, -2, 10, -16, 4},
      {2, -10, 12, -8, 0, -12, 14, -6, 3, -9, 13, -7, 1, -11, 15, -5}}};
 
-uint16_t LE16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t LE16(const uint8_t *p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
 
 // Prints a report whose reason is built from a format, cut to max_len.
 void ReportF(const char *filename, int level, size_t max_len, const char *fmt, ...)
     __attribute__((format(printf, 4, 5)));
 void ReportF(const char *filename, int level, size_t max_len, const char *fmt, ...) {
-    char reason[SIZE_REASON_MAX + 1];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(reason, std::min(max_len + 1, sizeof(reason)), fmt, ap);
-    va_end(ap);
-    TgaReportError(filename, reason, level);
+  char reason[SIZE_REASON_MAX + 1];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(reason, std::min(max_len + 1, sizeof(reason)), fmt, ap);
+  va_end(ap);
+  TgaReportError(filename, reason, level);
 }
 
 // Depths the whole-image readers accept in a file.
-bool IsReadableFileDepth(int depth) { return depth == 8 || depth == 24 || depth == 32; }
+bool IsReadableFileDepth(int depth) {
+  return depth == 8 || depth == 24 || depth == 32;
+}
 // Depths a header may carry without a warning.
 bool IsKnownHeaderDepth(int depth) {
-    return depth == 1 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+  return depth == 1 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
 // Buffer depth for a requested destination depth (24 is held as 32); 0 when
 // the request is not supported.
 int BufferDepthFor(int dest_depth) {
-    switch (dest_depth) {
-    case 8: case 15: case 16: case 32: return dest_depth;
+  switch (dest_depth) {
+    case 8:
+    case 15:
+    case 16:
+    case 32: return dest_depth;
     case 24: return 32;
     default: return 0;
-    }
+  }
 }
 
 int BufferBytesPerPixel(int buffer_depth) {
-    switch (buffer_depth) {
+  switch (buffer_depth) {
     case 8: return 1;
-    case 15: case 16: return 2;
+    case 15:
+    case 16: return 2;
     default: return 4;
-    }
+  }
 }
 
 // Colour map bytes per entry of the given bit size.
 int ColourMapEntryBytes(int entry_size) {
-    switch (entry_size) {
-    case 15: case 16: return 2;
+  switch (entry_size) {
+    case 15:
+    case 16: return 2;
     case 24: return 3;
     case 32: return 4;
     default: return 1;
-    }
+  }
 }
 
 // A zeroed buffer of width x height x bytes_per_pixel bytes, computed in 64
 // bits; null for an empty or oversized image or exhausted memory.
 uint8_t *AllocPixels(int64_t width, int64_t height, int64_t bytes_per_pixel) {
-    if (width < 1 || height < 1 || bytes_per_pixel < 1) return nullptr;
-    const uint64_t pixels = uint64_t(width) * uint64_t(height);
-    if (pixels > TGA_MAX_BUFFER_BYTES / uint64_t(bytes_per_pixel)) return nullptr;
-    return static_cast<uint8_t *>(calloc(pixels, size_t(bytes_per_pixel)));
+  if (width < 1 || height < 1 || bytes_per_pixel < 1) return nullptr;
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (pixels > TGA_MAX_BUFFER_BYTES / uint64_t(bytes_per_pixel)) return nullptr;
+  return static_cast<uint8_t *>(calloc(pixels, size_t(bytes_per_pixel)));
 }
 
 // Offset of the pixel data in the file.
 int64_t PixelDataOffset(const TgaData *td) {
-    return TGA_HEADER_LEN + int64_t(td->id_len) + td->cmap_size;
+  return TGA_HEADER_LEN + int64_t(td->id_len) + td->cmap_size;
 }
 
-void ClearRecord(TgaData *td) { memset(td, 0, sizeof(*td)); }
+void ClearRecord(TgaData *td) {
+  memset(td, 0, sizeof(*td));
+}
 
 // Takes the header fields from the raw header copy.
 void ParseHeader(TgaData *td) {
-    const uint8_t *h = td->header_data;
-    td->id_len = h[0];
-    td->cmap_type = h[1];
-    td->img_type = h[2];
-    td->cmap_first_entry = int16_t(LE16(h + 3));
-    td->cmap_len = LE16(h + 5);
-    td->cmap_entry_size = h[7];
-    td->x_origin = int16_t(LE16(h + 8));
-    td->y_origin = int16_t(LE16(h + 10));
-    td->width = LE16(h + 12);
-    td->height = LE16(h + 14);
-    td->depth = h[16];
-    td->img_desc = h[17];
-    td->cmap_size = (td->cmap_type == 1)
-                        ? int64_t(td->cmap_len) * ColourMapEntryBytes(td->cmap_entry_size)
-                        : 0;
+  const uint8_t *h = td->header_data;
+  td->id_len = h[0];
+  td->cmap_type = h[1];
+  td->img_type = h[2];
+  td->cmap_first_entry = int16_t(LE16(h + 3));
+  td->cmap_len = LE16(h + 5);
+  td->cmap_entry_size = h[7];
+  td->x_origin = int16_t(LE16(h + 8));
+  td->y_origin = int16_t(LE16(h + 10));
+  td->width = LE16(h + 12);
+  td->height = LE16(h + 14);
+  td->depth = h[16];
+  td->img_desc = h[17];
+  td->cmap_size =
+      (td->cmap_type == 1) ? int64_t(td->cmap_len) * ColourMapEntryBytes(td->cmap_entry_size) : 0;
 }
 
 bool IsFooterSignature(const uint8_t *footer) {
-    return memcmp(footer + FOOTER_SIGNATURE_OFFSET, FOOTER_SIGNATURE, FOOTER_SIGNATURE_LEN) == 0;
+  return memcmp(footer + FOOTER_SIGNATURE_OFFSET, FOOTER_SIGNATURE, FOOTER_SIGNATURE_LEN) == 0;
 }
 
 // The pixel depth a header stands for: its depth, or 24 for an unknown one.
-int PixelDepthOf(int header_depth) { return IsKnownHeaderDepth(header_depth) ? header_depth : 24; }
+int PixelDepthOf(int header_depth) {
+  return IsKnownHeaderDepth(header_depth) ? header_depth : 24;
+}
 
 // Last steps of reading a header: sizes, depth and data size checks.
 int FinishHeader(TgaData *td, const char *name) {
-    if (td->width < 1) {
-        TgaReportError(name, "Width of image is less than 1 pixel.", TgaErrorLevelModerate);
-        return TgaBadValue;
-    }
-    if (td->height < 1) {
-        TgaReportError(name, "Height of image is less than 1 pixel.", TgaErrorLevelModerate);
-        return TgaBadValue;
-    }
-    if (!IsKnownHeaderDepth(td->depth))
-        TgaReportError(name, "Invalid bit depth.", TgaErrorLevelWarning);
-    td->bits_per_pixel = uint8_t(PixelDepthOf(td->depth));
+  if (td->width < 1) {
+    TgaReportError(name, "Width of image is less than 1 pixel.", TgaErrorLevelModerate);
+    return TgaBadValue;
+  }
+  if (td->height < 1) {
+    TgaReportError(name, "Height of image is less than 1 pixel.", TgaErrorLevelModerate);
+    return TgaBadValue;
+  }
+  if (!IsKnownHeaderDepth(td->depth))
+    TgaReportError(name, "Invalid bit depth.", TgaErrorLevelWarning);
+  td->bits_per_pixel = uint8_t(PixelDepthOf(td->depth));
 
-    td->data_size = td->file_size - PixelDataOffset(td);
-    const int64_t bpp = std::max(1, td->bits_per_pixel / 8);
-    const int64_t need = int64_t(td->width) * td->height * bpp;
-    if (td->data_size < need)
-        ReportF(name, TgaErrorLevelWarning, SIZE_REASON_MAX,
-                "Image data size %ld less than header indicated size %ld.\n",
-                long(td->data_size), long(need));
-    return TgaSuccess;
+  td->data_size = td->file_size - PixelDataOffset(td);
+  const int64_t bpp = std::max(1, td->bits_per_pixel / 8);
+  const int64_t need = int64_t(td->width) * td->height * bpp;
+  if (td->data_size < need)
+    ReportF(name, TgaErrorLevelWarning, SIZE_REASON_MAX,
+            "Image data size %ld less than header indicated size %ld.\n", long(td->data_size),
+            long(need));
+  return TgaSuccess;
 }
 
 // ---- pixel conversion -------------------------------------------------------
 
 // Components of one file pixel; grey files give red, green and blue alike.
 struct FilePixel {
-    uint8_t r, g, b, a;
+  uint8_t r, g, b, a;
 };
 
 template <int SrcBytes>
 inline FilePixel LoadFilePixel(const uint8_t *s) {
-    if constexpr (SrcBytes == 1) return {s[0], s[0], s[0], 0xFF};
-    else if constexpr (SrcBytes == 3) return {s[2], s[1], s[0], 0xFF};
-    else return {s[2], s[1], s[0], s[3]};
+  if constexpr (SrcBytes == 1)
+    return {s[0], s[0], s[0], 0xFF};
+  else if constexpr (SrcBytes == 3)
+    return {s[2], s[1], s[0], 0xFF};
+  else
+    return {s[2], s[1], s[0], s[3]};
 }
 
 template <int SrcBytes>
 inline void StorePixel32(uint8_t *dst, const uint8_t *s) {
-    const FilePixel p = LoadFilePixel<SrcBytes>(s);
-    const uint32_t v = (uint32_t(p.a) << 24) | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
-    memcpy(dst, &v, sizeof(v));
+  const FilePixel p = LoadFilePixel<SrcBytes>(s);
+  const uint32_t v = (uint32_t(p.a) << 24) | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
+  memcpy(dst, &v, sizeof(v));
 }
 
 template <int SrcBytes>
 inline void StorePixel16(uint8_t *dst, const uint8_t *s) {
-    const FilePixel p = LoadFilePixel<SrcBytes>(s);
-    uint16_t v = uint16_t(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
-    if (v == 0 && (p.r | p.g | p.b) != 0) v = MIN_NONBLACK_16;
-    memcpy(dst, &v, sizeof(v));
+  const FilePixel p = LoadFilePixel<SrcBytes>(s);
+  uint16_t v = uint16_t(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
+  if (v == 0 && (p.r | p.g | p.b) != 0) v = MIN_NONBLACK_16;
+  memcpy(dst, &v, sizeof(v));
 }
 
 template <int SrcBytes>
 inline void StorePixel15(uint8_t *dst, const uint8_t *s) {
-    const FilePixel p = LoadFilePixel<SrcBytes>(s);
-    uint16_t v = uint16_t(((p.r >> 3) << 10) | ((p.g >> 3) << 5) | (p.b >> 3));
-    if (v == 0 && (p.r | p.g | p.b) != 0) v = MIN_NONBLACK_15;
-    memcpy(dst, &v, sizeof(v));
+  const FilePixel p = LoadFilePixel<SrcBytes>(s);
+  uint16_t v = uint16_t(((p.r >> 3) << 10) | ((p.g >> 3) << 5) | (p.b >> 3));
+  if (v == 0 && (p.r | p.g | p.b) != 0) v = MIN_NONBLACK_15;
+  memcpy(dst, &v, sizeof(v));
 }
 
 uint8_t Pack332(uint8_t r, uint8_t g, uint8_t b) {
-    const uint8_t v = uint8_t((r & 0xE0) | ((g & 0xE0) >> 3) | (b >> 6));
-    return (v == 0 && (r | g | b) != 0) ? MIN_NONBLACK_8 : v;
+  const uint8_t v = uint8_t((r & 0xE0) | ((g & 0xE0) >> 3) | (b >> 6));
+  return (v == 0 && (r | g | b) != 0) ? MIN_NONBLACK_8 : v;
 }
 
 template <int SrcBytes>
 inline void StorePixel8(uint8_t *dst, const uint8_t *s, int col, int row) {
-    if constexpr (SrcBytes == 1) {
-        *dst = Pack332(s[0], s[0], s[0]);   // grey levels are not dithered
-    } else {
-        // File byte order is blue, green, red; each goes through its table.
-        const uint8_t b = TgaDitherRedPixel8(s[0], col, row);
-        const uint8_t g = TgaDitherGreenPixel8(s[1], col, row);
-        const uint8_t r = TgaDitherBluePixel8(s[2], col, row);
-        *dst = Pack332(r, g, b);
-    }
+  if constexpr (SrcBytes == 1) {
+    *dst = Pack332(s[0], s[0], s[0]);  // grey levels are not dithered
+  } else {
+    // File byte order is blue, green, red; each goes through its table.
+    const uint8_t b = TgaDitherRedPixel8(s[0], col, row);
+    const uint8_t g = TgaDitherGreenPixel8(s[1], col, row);
+    const uint8_t r = TgaDitherBluePixel8(s[2], col, row);
+    *dst = Pack332(r, g, b);
+  }
 }
 
 // Converts count file pixels of one buffer row, starting at column col.
 template <int SrcBytes>
 void ConvertRowRun(uint8_t *buffer, int buffer_depth, int width, int row, int col,
                    const uint8_t *src, int64_t count) {
-    const int dbpp = BufferBytesPerPixel(buffer_depth);
-    uint8_t *dst = buffer + (int64_t(row) * width + col) * dbpp;
-    switch (buffer_depth) {
+  const int dbpp = BufferBytesPerPixel(buffer_depth);
+  uint8_t *dst = buffer + (int64_t(row) * width + col) * dbpp;
+  switch (buffer_depth) {
     case 32:
-        for (int64_t k = 0; k < count; k++, src += SrcBytes, dst += 4) StorePixel32<SrcBytes>(dst, src);
-        break;
+      for (int64_t k = 0; k < count; k++, src += SrcBytes, dst += 4)
+        StorePixel32<SrcBytes>(dst, src);
+      break;
     case 16:
-        for (int64_t k = 0; k < count; k++, src += SrcBytes, dst += 2) StorePixel16<SrcBytes>(dst, src);
-        break;
+      for (int64_t k = 0; k < count; k++, src += SrcBytes, dst += 2)
+        StorePixel16<SrcBytes>(dst, src);
+      break;
     case 15:
-        for (int64_t k = 0; k < count; k++, src += SrcBytes, dst += 2) StorePixel15<SrcBytes>(dst, src);
-        break;
+      for (int64_t k = 0; k < count; k++, src += SrcBytes, dst += 2)
+        StorePixel15<SrcBytes>(dst, src);
+      break;
     case 8:
-        for (int64_t k = 0; k < count; k++, src += SrcBytes, dst++)
-            StorePixel8<SrcBytes>(dst, src, col + int(k), row);
-        break;
-    default:
-        break;
-    }
+      for (int64_t k = 0; k < count; k++, src += SrcBytes, dst++)
+        StorePixel8<SrcBytes>(dst, src, col + int(k), row);
+      break;
+    default: break;
+  }
 }
 
 // Converts count whole file pixels (file order, starting at pixel first) into
 // the record's buffer, placing rows so that the buffer holds the top row first.
 void ConvertPixels(TgaData *td, const uint8_t *src, int64_t first, int64_t count) {
-    const int w = td->width, h = td->height;
-    const int src_bytes = td->depth / 8;
-    const bool top_first = (td->img_desc & TGA_DESC_TOP_FIRST) != 0;
-    int64_t p = first;
-    while (count > 0) {
-        const int64_t file_row = p / w;
-        const int col = int(p % w);
-        const int64_t run = std::min<int64_t>(count, w - col);
-        const int row = top_first ? int(file_row) : int(h - 1 - file_row);
-        switch (src_bytes) {
-        case 1: ConvertRowRun<1>(td->data, td->data_depth, w, row, col, src, run); break;
-        case 3: ConvertRowRun<3>(td->data, td->data_depth, w, row, col, src, run); break;
-        case 4: ConvertRowRun<4>(td->data, td->data_depth, w, row, col, src, run); break;
-        default: return;
-        }
-        src += run * src_bytes;
-        p += run;
-        count -= run;
+  const int w = td->width, h = td->height;
+  const int src_bytes = td->depth / 8;
+  const bool top_first = (td->img_desc & TGA_DESC_TOP_FIRST) != 0;
+  int64_t p = first;
+  while (count > 0) {
+    const int64_t file_row = p / w;
+    const int col = int(p % w);
+    const int64_t run = std::min<int64_t>(count, w - col);
+    const int row = top_first ? int(file_row) : int(h - 1 - file_row);
+    switch (src_bytes) {
+      case 1: ConvertRowRun<1>(td->data, td->data_depth, w, row, col, src, run); break;
+      case 3: ConvertRowRun<3>(td->data, td->data_depth, w, row, col, src, run); break;
+      case 4: ConvertRowRun<4>(td->data, td->data_depth, w, row, col, src, run); break;
+      default: return;
     }
+    src += run * src_bytes;
+    p += run;
+    count -= run;
+  }
 }
 
 // Reads up to count pixels from the stream (positioned at pixel first) in
@@ -273,31 +290,33 @@ void ConvertPixels(TgaData *td, const uint8_t *src, int64_t first, int64_t count
 template <typename Sink>
 int64_t ReadFilePixels(FILE *fp, int src_bytes, int64_t first, int64_t count, bool keep_partial,
                        Sink sink) {
-    const int64_t chunk_pixels = std::min(int64_t(READ_CHUNK_BYTES) / src_bytes, count);
-    if (chunk_pixels <= 0) return 0;
-    std::vector<uint8_t> chunk(size_t(chunk_pixels * src_bytes));
-    int64_t done = 0;
-    while (done < count) {
-        const int64_t want = std::min(count - done, chunk_pixels);
-        const size_t got = fread(chunk.data(), 1, size_t(want * src_bytes), fp);
-        int64_t whole = int64_t(got) / src_bytes;
-        const size_t partial = got % size_t(src_bytes);
-        if (keep_partial && partial) {
-            std::fill(chunk.begin() + long(got), chunk.begin() + long(got) + (src_bytes - long(partial)), 0);
-            whole++;
-        }
-        sink(chunk.data(), first + done, whole);
-        done += whole;
-        if (int64_t(got) < want * src_bytes) break;
+  const int64_t chunk_pixels = std::min(int64_t(READ_CHUNK_BYTES) / src_bytes, count);
+  if (chunk_pixels <= 0) return 0;
+  std::vector<uint8_t> chunk(size_t(chunk_pixels * src_bytes));
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t want = std::min(count - done, chunk_pixels);
+    const size_t got = fread(chunk.data(), 1, size_t(want * src_bytes), fp);
+    int64_t whole = int64_t(got) / src_bytes;
+    const size_t partial = got % size_t(src_bytes);
+    if (keep_partial && partial) {
+      std::fill(chunk.begin() + long(got), chunk.begin() + long(got) + (src_bytes - long(partial)),
+                0);
+      whole++;
     }
-    return done;
+    sink(chunk.data(), first + done, whole);
+    done += whole;
+    if (int64_t(got) < want * src_bytes) break;
+  }
+  return done;
 }
 
 // Reads up to count pixels from the stream (positioned at pixel first) into
 // the record's buffer; a trailing partial pixel counts as missing.
 int64_t ReadPixelsFromStream(FILE *fp, TgaData *td, int64_t first, int64_t count) {
-    return ReadFilePixels(fp, td->depth / 8, first, count, false,
-                          [td](const uint8_t *src, int64_t p, int64_t n) { ConvertPixels(td, src, p, n); });
+  return ReadFilePixels(
+      fp, td->depth / 8, first, count, false,
+      [td](const uint8_t *src, int64_t p, int64_t n) { ConvertPixels(td, src, p, n); });
 }
 
 // First steps of reading a file into a buffer of dest_depth: checks the
@@ -305,120 +324,127 @@ int64_t ReadPixelsFromStream(FILE *fp, TgaData *td, int64_t first, int64_t count
 // with accept_grey), opens the file, makes a zeroed buffer and seeks to the
 // pixel data. On success *fp is the open file; on failure it is null.
 int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_grey, FILE **fp) {
-    *fp = nullptr;
-    if (!path || !td) return TgaBadValue;
-    const int buffer_depth = BufferDepthFor(dest_depth);
-    if (!buffer_depth) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX,
-                "Requested destination buffer depth %i is not supported.", dest_depth);
-        return TgaBadValue;
-    }
-    const int status = TgaReadHeaderFromFile(path, td);
-    if (status != TgaSuccess) return status;
-    if (!IsReadableFileDepth(td->depth) || (td->depth == 8 && !accept_grey)) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
-                td->depth);
-        return TgaBadValue;
-    }
-    FILE *f = fopen(path, "rb");
-    if (!f) return TgaNoFile;
-    td->data_depth = uint8_t(buffer_depth);
-    td->data = AllocPixels(td->width, td->height, BufferBytesPerPixel(buffer_depth));
-    if (!td->data) {
-        fclose(f);
-        return TgaNoBuffers;
-    }
-    if (fseeko(f, off_t(PixelDataOffset(td)), SEEK_SET) != 0) {
-        fclose(f);
-        return TgaBadHeader;
-    }
-    *fp = f;
-    return TgaSuccess;
+  *fp = nullptr;
+  if (!path || !td) return TgaBadValue;
+  const int buffer_depth = BufferDepthFor(dest_depth);
+  if (!buffer_depth) {
+    ReportF(path, TgaErrorLevelCritical, REASON_MAX,
+            "Requested destination buffer depth %i is not supported.", dest_depth);
+    return TgaBadValue;
+  }
+  const int status = TgaReadHeaderFromFile(path, td);
+  if (status != TgaSuccess) return status;
+  if (!IsReadableFileDepth(td->depth) || (td->depth == 8 && !accept_grey)) {
+    ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
+            td->depth);
+    return TgaBadValue;
+  }
+  FILE *f = fopen(path, "rb");
+  if (!f) return TgaNoFile;
+  td->data_depth = uint8_t(buffer_depth);
+  td->data = AllocPixels(td->width, td->height, BufferBytesPerPixel(buffer_depth));
+  if (!td->data) {
+    fclose(f);
+    return TgaNoBuffers;
+  }
+  if (fseeko(f, off_t(PixelDataOffset(td)), SEEK_SET) != 0) {
+    fclose(f);
+    return TgaBadHeader;
+  }
+  *fp = f;
+  return TgaSuccess;
 }
 
 // Converts count file pixels (file order, from pixel first) into RGBA bytes,
 // top row first: 32-bit files keep their alpha; in 8 and 24-bit files a pure
 // black pixel gets alpha 0 and every other pixel 255.
 void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t first, int64_t count) {
-    const int w = td.width, h = td.height, sb = td.depth / 8;
-    const bool top_first = (td.img_desc & TGA_DESC_TOP_FIRST) != 0;
-    int64_t p = first;
-    while (count > 0) {
-        const int64_t file_row = p / w;
-        const int col = int(p % w);
-        const int64_t run = std::min<int64_t>(count, w - col);
-        const int64_t row = top_first ? file_row : h - 1 - file_row;
-        uint8_t *d = rgba + (row * w + col) * 4;
-        if (sb == 4) {
-            for (int64_t k = 0; k < run; k++, s += 4, d += 4) {
-                d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; d[3] = s[3];
-            }
-        } else if (sb == 3) {
-            for (int64_t k = 0; k < run; k++, s += 3, d += 4) {
-                d[0] = s[2]; d[1] = s[1]; d[2] = s[0];
-                d[3] = (s[0] | s[1] | s[2]) ? 0xFF : 0x00;
-            }
-        } else {
-            for (int64_t k = 0; k < run; k++, s += 1, d += 4) {
-                d[0] = d[1] = d[2] = s[0];
-                d[3] = s[0] ? 0xFF : 0x00;
-            }
-        }
-        p += run;
-        count -= run;
+  const int w = td.width, h = td.height, sb = td.depth / 8;
+  const bool top_first = (td.img_desc & TGA_DESC_TOP_FIRST) != 0;
+  int64_t p = first;
+  while (count > 0) {
+    const int64_t file_row = p / w;
+    const int col = int(p % w);
+    const int64_t run = std::min<int64_t>(count, w - col);
+    const int64_t row = top_first ? file_row : h - 1 - file_row;
+    uint8_t *d = rgba + (row * w + col) * 4;
+    if (sb == 4) {
+      for (int64_t k = 0; k < run; k++, s += 4, d += 4) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = s[3];
+      }
+    } else if (sb == 3) {
+      for (int64_t k = 0; k < run; k++, s += 3, d += 4) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = (s[0] | s[1] | s[2]) ? 0xFF : 0x00;
+      }
+    } else {
+      for (int64_t k = 0; k < run; k++, s += 1, d += 4) {
+        d[0] = d[1] = d[2] = s[0];
+        d[3] = s[0] ? 0xFF : 0x00;
+      }
     }
+    p += run;
+    count -= run;
+  }
 }
 
 // ---- writing ----------------------------------------------------------------
 
 // Components of one buffer pixel as the writer sees them.
 struct BufferPixel {
-    uint8_t r, g, b, a, grey;
+  uint8_t r, g, b, a, grey;
 };
 
 BufferPixel LoadBufferPixel(const uint8_t *p, int buffer_depth) {
-    BufferPixel o{};
-    if (buffer_depth == 8) {
-        const uint8_t v = *p;
-        o.b = uint8_t((v << 6) & 0xC0);
-        o.g = uint8_t((v << 3) & 0xE0);
-        o.r = uint8_t(v & 0xE0);
-        o.a = 0;
-        o.grey = v;
-    } else if (buffer_depth == 15 || buffer_depth == 16) {
-        uint16_t v;
-        memcpy(&v, p, sizeof(v));
-        if (buffer_depth == 15) {
-            o.r = uint8_t((v >> 7) & 0xF8);
-            o.g = uint8_t((v >> 2) & 0xF8);
-            o.a = uint8_t((v >> 15) & 1);
-        } else {
-            o.r = uint8_t((v >> 8) & 0xF8);
-            o.g = uint8_t((v >> 3) & 0xFC);
-            o.a = 0;
-        }
-        o.b = uint8_t((v << 3) & 0xF8);
-        o.grey = o.r;
+  BufferPixel o{};
+  if (buffer_depth == 8) {
+    const uint8_t v = *p;
+    o.b = uint8_t((v << 6) & 0xC0);
+    o.g = uint8_t((v << 3) & 0xE0);
+    o.r = uint8_t(v & 0xE0);
+    o.a = 0;
+    o.grey = v;
+  } else if (buffer_depth == 15 || buffer_depth == 16) {
+    uint16_t v;
+    memcpy(&v, p, sizeof(v));
+    if (buffer_depth == 15) {
+      o.r = uint8_t((v >> 7) & 0xF8);
+      o.g = uint8_t((v >> 2) & 0xF8);
+      o.a = uint8_t((v >> 15) & 1);
     } else {
-        uint32_t v;
-        memcpy(&v, p, sizeof(v));
-        o.r = uint8_t(v >> 16);
-        o.g = uint8_t(v >> 8);
-        o.b = uint8_t(v);
-        o.a = (buffer_depth == 32) ? uint8_t(v >> 24) : 0;
-        o.grey = uint8_t((unsigned(o.r) + o.g + o.b) / 3);
+      o.r = uint8_t((v >> 8) & 0xF8);
+      o.g = uint8_t((v >> 3) & 0xFC);
+      o.a = 0;
     }
-    return o;
+    o.b = uint8_t((v << 3) & 0xF8);
+    o.grey = o.r;
+  } else {
+    uint32_t v;
+    memcpy(&v, p, sizeof(v));
+    o.r = uint8_t(v >> 16);
+    o.g = uint8_t(v >> 8);
+    o.b = uint8_t(v);
+    o.a = (buffer_depth == 32) ? uint8_t(v >> 24) : 0;
+    o.grey = uint8_t((unsigned(o.r) + o.g + o.b) / 3);
+  }
+  return o;
 }
 
 // Bytes per pixel of a buffer the writer accepts; 0 for any other depth.
 int WritableBufferBytes(int buffer_depth) {
-    switch (buffer_depth) {
+  switch (buffer_depth) {
     case 8: return 1;
-    case 15: case 16: return 2;
-    case 24: case 32: return 4;
+    case 15:
+    case 16: return 2;
+    case 24:
+    case 32: return 4;
     default: return 0;
-    }
+  }
 }
 
 }  // namespace
@@ -426,281 +452,290 @@ int WritableBufferBytes(int buffer_depth) {
 // ---- reports and dithering --------------------------------------------------
 
 void TgaReportError(const char *filename, const char *reason, int level) {
-    const char *line;
-    switch (level) {
+  const char *line;
+  switch (level) {
     case TgaErrorLevelMinor: line = "Targa Library Minor error:\n"; break;
     case TgaErrorLevelModerate: line = "Targa Library Moderate error:\n"; break;
     case TgaErrorLevelCritical: line = "Targa Library Critical error:\n"; break;
     default: line = "Targa Library Warning:\n"; break;
-    }
-    fputs(line, stderr);
-    if (filename) fprintf(stderr, "   Filename: %s\n", filename);
-    fprintf(stderr, "   Reason: %s\n", reason ? reason : "");
+  }
+  fputs(line, stderr);
+  if (filename) fprintf(stderr, "   Filename: %s\n", filename);
+  fprintf(stderr, "   Reason: %s\n", reason ? reason : "");
 }
 
 namespace {
 uint8_t Dither(int table, int scale, int v, int x, int y) {
-    if (v == 0) return 0;
-    const int sum = v + scale * DITHER_TABLE[table][y & 1][x & 15];
-    return uint8_t(std::clamp(sum, 0, 255));
+  if (v == 0) return 0;
+  const int sum = v + scale * DITHER_TABLE[table][y & 1][x & 15];
+  return uint8_t(std::clamp(sum, 0, 255));
 }
 }  // namespace
 
-uint8_t TgaDitherRedPixel8(int v, int x, int y) { return Dither(0, 1, v, x, y); }
-uint8_t TgaDitherGreenPixel8(int v, int x, int y) { return Dither(1, 1, v, x, y); }
-uint8_t TgaDitherBluePixel8(int v, int x, int y) { return Dither(2, 2, v, x, y); }
+uint8_t TgaDitherRedPixel8(int v, int x, int y) {
+  return Dither(0, 1, v, x, y);
+}
+uint8_t TgaDitherGreenPixel8(int v, int x, int y) {
+  return Dither(1, 1, v, x, y);
+}
+uint8_t TgaDitherBluePixel8(int v, int x, int y) {
+  return Dither(2, 2, v, x, y);
+}
 
 // ---- reading files ----------------------------------------------------------
 
 int TgaReadHeaderFromFile(const char *path, TgaData *td) {
-    if (!path || !td) return TgaNoBuffers;
-    ClearRecord(td);
+  if (!path || !td) return TgaNoBuffers;
+  ClearRecord(td);
 
-    struct stat st;
-    if (stat(path, &st) != 0) return TgaNoAccess;
-    td->file_size = int64_t(st.st_size);
-    if (td->file_size < TGA_HEADER_LEN) return TgaBadHeader;
-    FILE *fp = fopen(path, "rb");
-    if (!fp) return TgaNoFile;
+  struct stat st;
+  if (stat(path, &st) != 0) return TgaNoAccess;
+  td->file_size = int64_t(st.st_size);
+  if (td->file_size < TGA_HEADER_LEN) return TgaBadHeader;
+  FILE *fp = fopen(path, "rb");
+  if (!fp) return TgaNoFile;
 
-    if (td->file_size >= TGA_FOOTER_LEN && fseeko(fp, -TGA_FOOTER_LEN, SEEK_END) == 0) {
-        uint8_t footer[TGA_FOOTER_LEN];
-        if (fread(footer, 1, sizeof(footer), fp) == sizeof(footer) && IsFooterSignature(footer))
-            td->has_footer = 1;
-    }
-    rewind(fp);
+  if (td->file_size >= TGA_FOOTER_LEN && fseeko(fp, -TGA_FOOTER_LEN, SEEK_END) == 0) {
+    uint8_t footer[TGA_FOOTER_LEN];
+    if (fread(footer, 1, sizeof(footer), fp) == sizeof(footer) && IsFooterSignature(footer))
+      td->has_footer = 1;
+  }
+  rewind(fp);
 
-    td->header_data = static_cast<uint8_t *>(malloc(TGA_HEADER_LEN));
-    if (!td->header_data) {
-        fclose(fp);
-        return TgaNoBuffers;
-    }
-    if (fread(td->header_data, 1, TGA_HEADER_LEN, fp) != size_t(TGA_HEADER_LEN)) {
-        fclose(fp);
-        return TgaBadHeader;
-    }
-    ParseHeader(td);
-    if (td->id_len != 0) {
-        td->id = static_cast<char *>(calloc(size_t(td->id_len) + 1, 1));
-        if (!td->id) {
-            fclose(fp);
-            return TgaNoBuffers;
-        }
-        if (fread(td->id, 1, td->id_len, fp) != td->id_len) { /* short id: keep what was read */ }
-    }
+  td->header_data = static_cast<uint8_t *>(malloc(TGA_HEADER_LEN));
+  if (!td->header_data) {
     fclose(fp);
-    return FinishHeader(td, path);
+    return TgaNoBuffers;
+  }
+  if (fread(td->header_data, 1, TGA_HEADER_LEN, fp) != size_t(TGA_HEADER_LEN)) {
+    fclose(fp);
+    return TgaBadHeader;
+  }
+  ParseHeader(td);
+  if (td->id_len != 0) {
+    td->id = static_cast<char *>(calloc(size_t(td->id_len) + 1, 1));
+    if (!td->id) {
+      fclose(fp);
+      return TgaNoBuffers;
+    }
+    if (fread(td->id, 1, td->id_len, fp) != td->id_len) { /* short id: keep what was read */
+    }
+  }
+  fclose(fp);
+  return FinishHeader(td, path);
 }
 
 int TgaReadFromFile(const char *path, TgaData *td, int dest_depth) {
-    FILE *fp;
-    const int status = BeginFileRead(path, td, dest_depth, true, &fp);
-    if (status != TgaSuccess) return status;
-    ReadPixelsFromStream(fp, td, 0, int64_t(td->width) * td->height);
-    fclose(fp);
-    return TgaSuccess;
+  FILE *fp;
+  const int status = BeginFileRead(path, td, dest_depth, true, &fp);
+  if (status != TgaSuccess) return status;
+  ReadPixelsFromStream(fp, td, 0, int64_t(td->width) * td->height);
+  fclose(fp);
+  return TgaSuccess;
 }
 
 uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint32_t reserved) {
-    (void)reserved;
-    if (width) *width = 0;
-    if (height) *height = 0;
-    if (!path) return nullptr;
+  (void)reserved;
+  if (width) *width = 0;
+  if (height) *height = 0;
+  if (!path) return nullptr;
 
-    TgaData td{};
-    if (TgaReadHeaderFromFile(path, &td) != TgaSuccess) {
-        TgaDestroyData(&td);
-        return nullptr;
-    }
-    if (!IsReadableFileDepth(td.depth)) {
-        ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
-                td.depth);
-        TgaDestroyData(&td);
-        return nullptr;
-    }
-    // Pixels a short file lacks stay all zero.
-    uint8_t *rgba = AllocPixels(td.width, td.height, 4);
-    int64_t got = 0;
-    if (rgba) {
-        FILE *fp = fopen(path, "rb");
-        if (fp) {
-            if (fseeko(fp, off_t(PixelDataOffset(&td)), SEEK_SET) == 0)
-                got = ReadFilePixels(fp, td.depth / 8, 0, int64_t(td.width) * td.height, true,
-                                     [&td, rgba](const uint8_t *src, int64_t p, int64_t n) {
-                                         FileToRGBA(td, rgba, src, p, n);
-                                     });
-            fclose(fp);
-        }
-    }
-    if (got > 0) {
-        if (width) *width = td.width;
-        if (height) *height = td.height;
-    } else {
-        free(rgba);
-        rgba = nullptr;
-    }
+  TgaData td{};
+  if (TgaReadHeaderFromFile(path, &td) != TgaSuccess) {
     TgaDestroyData(&td);
-    return rgba;
+    return nullptr;
+  }
+  if (!IsReadableFileDepth(td.depth)) {
+    ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
+            td.depth);
+    TgaDestroyData(&td);
+    return nullptr;
+  }
+  // Pixels a short file lacks stay all zero.
+  uint8_t *rgba = AllocPixels(td.width, td.height, 4);
+  int64_t got = 0;
+  if (rgba) {
+    FILE *fp = fopen(path, "rb");
+    if (fp) {
+      if (fseeko(fp, off_t(PixelDataOffset(&td)), SEEK_SET) == 0)
+        got = ReadFilePixels(fp, td.depth / 8, 0, int64_t(td.width) * td.height, true,
+                             [&td, rgba](const uint8_t *src, int64_t p, int64_t n) {
+                               FileToRGBA(td, rgba, src, p, n);
+                             });
+      fclose(fp);
+    }
+  }
+  if (got > 0) {
+    if (width) *width = td.width;
+    if (height) *height = td.height;
+  } else {
+    free(rgba);
+    rgba = nullptr;
+  }
+  TgaDestroyData(&td);
+  return rgba;
 }
 
 // ---- reading memory ---------------------------------------------------------
 
 int TgaReadHeaderFromData(const void *data, TgaData *td, size_t size) {
-    if (!data || !td) return TgaNoBuffers;
-    ClearRecord(td);
-    const bool sized = (size != TGA_SIZE_UNKNOWN);
-    if (sized && size < size_t(TGA_HEADER_LEN)) return TgaBadHeader;
-    const uint8_t *bytes = static_cast<const uint8_t *>(data);
+  if (!data || !td) return TgaNoBuffers;
+  ClearRecord(td);
+  const bool sized = (size != TGA_SIZE_UNKNOWN);
+  if (sized && size < size_t(TGA_HEADER_LEN)) return TgaBadHeader;
+  const uint8_t *bytes = static_cast<const uint8_t *>(data);
 
-    td->header_data = static_cast<uint8_t *>(malloc(TGA_HEADER_LEN));
-    if (!td->header_data) return TgaNoBuffers;
-    memcpy(td->header_data, bytes, TGA_HEADER_LEN);
-    ParseHeader(td);
-    if (td->id_len != 0) {
-        td->id = static_cast<char *>(calloc(size_t(td->id_len) + 1, 1));
-        if (!td->id) return TgaNoBuffers;
-        size_t n = td->id_len;
-        if (sized) n = std::min(n, size - size_t(TGA_HEADER_LEN));
-        memcpy(td->id, bytes + TGA_HEADER_LEN, n);
-    }
-    if (sized) {
-        td->file_size = int64_t(size);
-        if (size >= size_t(TGA_FOOTER_LEN) && IsFooterSignature(bytes + size - TGA_FOOTER_LEN))
-            td->has_footer = 1;
-    } else {
-        const int64_t bpp = std::max(1, PixelDepthOf(td->depth) / 8);
-        td->file_size = PixelDataOffset(td) + int64_t(td->width) * td->height * bpp;
-    }
-    return FinishHeader(td, DATA_SOURCE_NAME);
+  td->header_data = static_cast<uint8_t *>(malloc(TGA_HEADER_LEN));
+  if (!td->header_data) return TgaNoBuffers;
+  memcpy(td->header_data, bytes, TGA_HEADER_LEN);
+  ParseHeader(td);
+  if (td->id_len != 0) {
+    td->id = static_cast<char *>(calloc(size_t(td->id_len) + 1, 1));
+    if (!td->id) return TgaNoBuffers;
+    size_t n = td->id_len;
+    if (sized) n = std::min(n, size - size_t(TGA_HEADER_LEN));
+    memcpy(td->id, bytes + TGA_HEADER_LEN, n);
+  }
+  if (sized) {
+    td->file_size = int64_t(size);
+    if (size >= size_t(TGA_FOOTER_LEN) && IsFooterSignature(bytes + size - TGA_FOOTER_LEN))
+      td->has_footer = 1;
+  } else {
+    const int64_t bpp = std::max(1, PixelDepthOf(td->depth) / 8);
+    td->file_size = PixelDataOffset(td) + int64_t(td->width) * td->height * bpp;
+  }
+  return FinishHeader(td, DATA_SOURCE_NAME);
 }
 
 int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size) {
-    if (!data || !td) return TgaNoBuffers;
-    const int buffer_depth = BufferDepthFor(dest_depth);
-    if (!buffer_depth) {
-        ReportF(DATA_SOURCE_NAME, TgaErrorLevelCritical, REASON_MAX,
-                "Requested destination buffer bit depth %i not supported.", dest_depth);
-        return TgaBadValue;
-    }
-    const int status = TgaReadHeaderFromData(data, td, size);
-    if (status != TgaSuccess) return status;
-    if (td->depth != 24 && td->depth != 32) {
-        ReportF(DATA_SOURCE_NAME, TgaErrorLevelCritical, REASON_MAX,
-                "Requested source file bit depth %i not supported.", td->depth);
-        return TgaBadValue;
-    }
-    td->data_depth = uint8_t(buffer_depth);
-    td->data = AllocPixels(td->width, td->height, BufferBytesPerPixel(buffer_depth));
-    if (!td->data) return TgaNoBuffers;
+  if (!data || !td) return TgaNoBuffers;
+  const int buffer_depth = BufferDepthFor(dest_depth);
+  if (!buffer_depth) {
+    ReportF(DATA_SOURCE_NAME, TgaErrorLevelCritical, REASON_MAX,
+            "Requested destination buffer bit depth %i not supported.", dest_depth);
+    return TgaBadValue;
+  }
+  const int status = TgaReadHeaderFromData(data, td, size);
+  if (status != TgaSuccess) return status;
+  if (td->depth != 24 && td->depth != 32) {
+    ReportF(DATA_SOURCE_NAME, TgaErrorLevelCritical, REASON_MAX,
+            "Requested source file bit depth %i not supported.", td->depth);
+    return TgaBadValue;
+  }
+  td->data_depth = uint8_t(buffer_depth);
+  td->data = AllocPixels(td->width, td->height, BufferBytesPerPixel(buffer_depth));
+  if (!td->data) return TgaNoBuffers;
 
-    const int src_bytes = td->depth / 8;
-    const int64_t pixels = int64_t(td->width) * td->height;
-    const int64_t offset = PixelDataOffset(td);
-    int64_t present = pixels;
-    if (size != TGA_SIZE_UNKNOWN)
-        present = std::min(pixels, std::max<int64_t>(0, int64_t(size) - offset) / src_bytes);
-    ConvertPixels(td, static_cast<const uint8_t *>(data) + offset, 0, present);
-    return TgaSuccess;
+  const int src_bytes = td->depth / 8;
+  const int64_t pixels = int64_t(td->width) * td->height;
+  const int64_t offset = PixelDataOffset(td);
+  int64_t present = pixels;
+  if (size != TGA_SIZE_UNKNOWN)
+    present = std::min(pixels, std::max<int64_t>(0, int64_t(size) - offset) / src_bytes);
+  ConvertPixels(td, static_cast<const uint8_t *>(data) + offset, 0, present);
+  return TgaSuccess;
 }
 
 // ---- segment reading --------------------------------------------------------
 
 int TgaStartReadPartialFromFile(const char *path, TgaData *td, int dest_depth) {
-    if (!path || !td) return TgaBadValue;
-    const int status = BeginFileRead(path, td, dest_depth, false, &td->fp);
-    if (status != TgaSuccess) return status;
-    td->cur_load_pixel = 0;
-    return TgaSuccess;
+  if (!path || !td) return TgaBadValue;
+  const int status = BeginFileRead(path, td, dest_depth, false, &td->fp);
+  if (status != TgaSuccess) return status;
+  td->cur_load_pixel = 0;
+  return TgaSuccess;
 }
 
 int TgaReadPartialFromFile(TgaData *td, int dest_depth, int pixels) {
-    if (!td || !td->data || !td->fp) return TgaNoBuffers;
-    const int buffer_depth = BufferDepthFor(dest_depth);
-    if (!buffer_depth || buffer_depth != td->data_depth || !IsReadableFileDepth(td->depth))
-        return TgaBadValue;
-    const int64_t total = int64_t(td->width) * td->height;
-    const int64_t pos = td->cur_load_pixel;
-    if (pos < 0 || pos >= total) return TgaSuccess;
+  if (!td || !td->data || !td->fp) return TgaNoBuffers;
+  const int buffer_depth = BufferDepthFor(dest_depth);
+  if (!buffer_depth || buffer_depth != td->data_depth || !IsReadableFileDepth(td->depth))
+    return TgaBadValue;
+  const int64_t total = int64_t(td->width) * td->height;
+  const int64_t pos = td->cur_load_pixel;
+  if (pos < 0 || pos >= total) return TgaSuccess;
 
-    int64_t count = std::max<int64_t>(pixels, 2 * int64_t(td->width));
-    count = std::min(count, total - pos);
-    const int64_t src_bytes = td->depth / 8;
-    if (fseeko(td->fp, off_t(PixelDataOffset(td) + pos * src_bytes), SEEK_SET) != 0)
-        return TgaBadValue;
-    ReadPixelsFromStream(td->fp, td, pos, count);
-    // Pixels past the end of the file stay 0; the position moves on regardless.
-    td->cur_load_pixel = int32_t(pos + count);
-    return TgaSuccess;
+  int64_t count = std::max<int64_t>(pixels, 2 * int64_t(td->width));
+  count = std::min(count, total - pos);
+  const int64_t src_bytes = td->depth / 8;
+  if (fseeko(td->fp, off_t(PixelDataOffset(td) + pos * src_bytes), SEEK_SET) != 0)
+    return TgaBadValue;
+  ReadPixelsFromStream(td->fp, td, pos, count);
+  // Pixels past the end of the file stay 0; the position moves on regardless.
+  td->cur_load_pixel = int32_t(pos + count);
+  return TgaSuccess;
 }
 
 // ---- the rest ---------------------------------------------------------------
 
 int TgaTestFile(const char *path) {
-    TgaData td{};
-    const int status = TgaReadHeaderFromFile(path, &td);
-    TgaDestroyData(&td);
-    return status;
+  TgaData td{};
+  const int status = TgaReadHeaderFromFile(path, &td);
+  TgaDestroyData(&td);
+  return status;
 }
 
 int TgaQueryVersion(int *major, int *minor) {
-    if (major) *major = TGA_VERSION_MAJOR;
-    if (minor) *minor = TGA_VERSION_MINOR;
-    return 0;
+  if (major) *major = TGA_VERSION_MAJOR;
+  if (minor) *minor = TGA_VERSION_MINOR;
+  return 0;
 }
 
 void TgaDestroyData(TgaData *td) {
-    if (!td) return;
-    if (td->fp) fclose(td->fp);
-    free(td->header_data);
-    free(td->data);
-    free(td->id);
-    ClearRecord(td);
-    td->cur_load_pixel = -1;
+  if (!td) return;
+  if (td->fp) fclose(td->fp);
+  free(td->header_data);
+  free(td->data);
+  free(td->id);
+  ClearRecord(td);
+  td->cur_load_pixel = -1;
 }
 
 int TgaWriteToFile(const char *path, TgaData *td, int file_depth) {
-    if (!path || !*path || !td || !td->data) return TgaBadValue;
-    if (file_depth != 8 && file_depth != 24 && file_depth != 32) return TgaBadValue;
-    // A header holds 16-bit sizes; a buffer format we cannot read would give a
-    // file whose header promises pixels it does not have.
-    if (td->width < 1 || td->width > TGA_MAX_SIDE || td->height < 1 || td->height > TGA_MAX_SIDE)
-        return TgaBadValue;
-    const int src_bytes = WritableBufferBytes(td->data_depth);
-    if (!src_bytes) return TgaBadValue;
+  if (!path || !*path || !td || !td->data) return TgaBadValue;
+  if (file_depth != 8 && file_depth != 24 && file_depth != 32) return TgaBadValue;
+  // A header holds 16-bit sizes; a buffer format we cannot read would give a
+  // file whose header promises pixels it does not have.
+  if (td->width < 1 || td->width > TGA_MAX_SIDE || td->height < 1 || td->height > TGA_MAX_SIDE)
+    return TgaBadValue;
+  const int src_bytes = WritableBufferBytes(td->data_depth);
+  if (!src_bytes) return TgaBadValue;
 
-    FILE *fp = fopen(path, "wb");
-    if (!fp) return TgaNoFile;
+  FILE *fp = fopen(path, "wb");
+  if (!fp) return TgaNoFile;
 
-    const size_t id_len = td->id ? std::min<size_t>(strlen(td->id), 255) : 0;
-    td->id_len = uint8_t(id_len);
-    uint8_t header[TGA_HEADER_LEN] = {};
-    header[0] = uint8_t(id_len);
-    header[2] = 2;
-    header[12] = uint8_t(td->width & 0xFF);
-    header[13] = uint8_t(td->width >> 8);
-    header[14] = uint8_t(td->height & 0xFF);
-    header[15] = uint8_t(td->height >> 8);
-    header[16] = uint8_t(file_depth);
-    header[17] = TGA_DESC_TOP_FIRST;
-    bool ok = fwrite(header, 1, sizeof(header), fp) == sizeof(header);
-    if (ok && id_len) ok = fwrite(td->id, 1, id_len, fp) == id_len;
+  const size_t id_len = td->id ? std::min<size_t>(strlen(td->id), 255) : 0;
+  td->id_len = uint8_t(id_len);
+  uint8_t header[TGA_HEADER_LEN] = {};
+  header[0] = uint8_t(id_len);
+  header[2] = 2;
+  header[12] = uint8_t(td->width & 0xFF);
+  header[13] = uint8_t(td->width >> 8);
+  header[14] = uint8_t(td->height & 0xFF);
+  header[15] = uint8_t(td->height >> 8);
+  header[16] = uint8_t(file_depth);
+  header[17] = TGA_DESC_TOP_FIRST;
+  bool ok = fwrite(header, 1, sizeof(header), fp) == sizeof(header);
+  if (ok && id_len) ok = fwrite(td->id, 1, id_len, fp) == id_len;
 
-    const int out_bytes = file_depth / 8;
-    std::vector<uint8_t> row(size_t(td->width) * out_bytes);
-    const uint8_t *src = td->data;
-    for (int y = 0; ok && y < td->height; y++) {
-        uint8_t *d = row.data();
-        for (int x = 0; x < td->width; x++, src += src_bytes, d += out_bytes) {
-            const BufferPixel p = LoadBufferPixel(src, td->data_depth);
-            if (file_depth == 8) {
-                d[0] = p.grey;
-            } else {
-                d[0] = p.b; d[1] = p.g; d[2] = p.r;
-                if (file_depth == 32) d[3] = p.a;
-            }
-        }
-        ok = fwrite(row.data(), 1, row.size(), fp) == row.size();
+  const int out_bytes = file_depth / 8;
+  std::vector<uint8_t> row(size_t(td->width) * out_bytes);
+  const uint8_t *src = td->data;
+  for (int y = 0; ok && y < td->height; y++) {
+    uint8_t *d = row.data();
+    for (int x = 0; x < td->width; x++, src += src_bytes, d += out_bytes) {
+      const BufferPixel p = LoadBufferPixel(src, td->data_depth);
+      if (file_depth == 8) {
+        d[0] = p.grey;
+      } else {
+        d[0] = p.b;
+        d[1] = p.g;
+        d[2] = p.r;
+        if (file_depth == 32) d[3] = p.a;
+      }
     }
-    if (fclose(fp) != 0) ok = false;
-    return ok ? TgaSuccess : TgaWriteError;
+    ok = fwrite(row.data(), 1, row.size(), fp) == row.size();
+  }
+  if (fclose(fp) != 0) ok = false;
+  return ok ? TgaSuccess : TgaWriteError;
 }

@@ -21,21 +21,21 @@
 
 // Result codes of the readers and the writer.
 enum TgaResult {
-    TgaSuccess = 0,
-    TgaNoBuffers = 1,    // missing argument or memory exhausted
-    TgaBadHeader = 2,    // file shorter than a header, or a failed seek
-    TgaBadValue = 3,     // unsupported depth, zero width/height, bad argument
-    TgaNoAccess = 4,     // the file's size cannot be read
-    TgaNoFile = 5,       // the file cannot be opened or created
-    TgaWriteError = -1   // the writer could not write or close the file
+  TgaSuccess = 0,
+  TgaNoBuffers = 1,   // missing argument or memory exhausted
+  TgaBadHeader = 2,   // file shorter than a header, or a failed seek
+  TgaBadValue = 3,    // unsupported depth, zero width/height, bad argument
+  TgaNoAccess = 4,    // the file's size cannot be read
+  TgaNoFile = 5,      // the file cannot be opened or created
+  TgaWriteError = -1  // the writer could not write or close the file
 };
 
 // Report levels of TgaReportError.
 enum TgaErrorLevel {
-    TgaErrorLevelWarning = 0,
-    TgaErrorLevelMinor = 1,
-    TgaErrorLevelModerate = 2,
-    TgaErrorLevelCritical = 3
+  TgaErrorLevelWarning = 0,
+  TgaErrorLevelMinor = 1,
+  TgaErrorLevelModerate = 2,
+  TgaErrorLevelCritical = 3
 };
 
 // Size of the file header in bytes.
@@ -51,29 +51,29 @@ constexpr uint64_t TGA_MAX_BUFFER_BYTES = uint64_t(1) << 30;
 // One image. Declare it zeroed; the readers clear and fill it; TgaDestroyData
 // releases what it holds. A caller may take over data (set it to null) first.
 struct TgaData {
-    int32_t has_footer;        // 1 when the "TRUEVISION-XFILE" footer was found
-    FILE *fp;                  // kept open between segment reads, else null
-    uint8_t id_len;            // header byte 0; the writer stores what it wrote
-    int32_t cmap_type;         // header byte 1
-    int32_t img_type;          // header byte 2
-    int16_t cmap_first_entry;  // header
-    uint16_t cmap_len;         // header: colour map entries
-    uint8_t cmap_entry_size;   // header: bits per colour map entry
-    int32_t x_origin;          // header, sign-extended
-    int32_t y_origin;          // header, sign-extended
-    int32_t width;             // pixels
-    int32_t height;            // pixels
-    int32_t depth;             // header byte 16 as read
-    int32_t img_desc;          // header byte 17
-    int64_t file_size;         // bytes
-    int64_t cmap_size;         // colour map bytes
-    int64_t data_size;         // pixel bytes present in the file
-    uint8_t bits_per_pixel;    // depth, or 24 when depth is not 1, 8, 16, 24, 32
-    int32_t cur_load_pixel;    // next pixel of segment reading; -1 after destroy
-    uint8_t *header_data;      // copy of the raw header (TGA_HEADER_LEN bytes)
-    uint8_t *data;             // pixel buffer
-    uint8_t data_depth;        // buffer format: 8, 15, 16 or 32 (writer: also 24)
-    char *id;                  // id text, terminated
+  int32_t has_footer;        // 1 when the "TRUEVISION-XFILE" footer was found
+  FILE *fp;                  // kept open between segment reads, else null
+  uint8_t id_len;            // header byte 0; the writer stores what it wrote
+  int32_t cmap_type;         // header byte 1
+  int32_t img_type;          // header byte 2
+  int16_t cmap_first_entry;  // header
+  uint16_t cmap_len;         // header: colour map entries
+  uint8_t cmap_entry_size;   // header: bits per colour map entry
+  int32_t x_origin;          // header, sign-extended
+  int32_t y_origin;          // header, sign-extended
+  int32_t width;             // pixels
+  int32_t height;            // pixels
+  int32_t depth;             // header byte 16 as read
+  int32_t img_desc;          // header byte 17
+  int64_t file_size;         // bytes
+  int64_t cmap_size;         // colour map bytes
+  int64_t data_size;         // pixel bytes present in the file
+  uint8_t bits_per_pixel;    // depth, or 24 when depth is not 1, 8, 16, 24, 32
+  int32_t cur_load_pixel;    // next pixel of segment reading; -1 after destroy
+  uint8_t *header_data;      // copy of the raw header (TGA_HEADER_LEN bytes)
+  uint8_t *data;             // pixel buffer
+  uint8_t data_depth;        // buffer format: 8, 15, 16 or 32 (writer: also 24)
+  char *id;                  // id text, terminated
 };
 
 // Reads the header and id of a file into the (cleared) record; the file is
@@ -85,8 +85,7 @@ int TgaReadFromFile(const char *path, TgaData *td, int dest_depth);
 // Reads a whole image as RGBA bytes (red, green, blue, alpha; top row first).
 // width and height may be null. reserved is not read (pass 0). Returns a
 // malloc'ed buffer, or null on any failure.
-uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height,
-                                 uint32_t reserved);
+uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint32_t reserved);
 // Writes the record's buffer (data_depth 8, 15, 16, 24 or 32) as a type 2
 // file of file_depth 8, 24 or 32 bits, top row first. 0 written; 3 bad
 // argument; 5 the file cannot be created; -1 a write or the close failed.
@@ -108,11 +107,9 @@ uint8_t TgaDitherBluePixel8(int v, int x, int y);
 // size is the number of bytes available at data; TGA_SIZE_UNKNOWN trusts the
 // memory to hold everything the header describes. Reports name "Tga data".
 constexpr size_t TGA_SIZE_UNKNOWN = SIZE_MAX;
-int TgaReadHeaderFromData(const void *data, TgaData *td,
-                          size_t size = TGA_SIZE_UNKNOWN);
+int TgaReadHeaderFromData(const void *data, TgaData *td, size_t size = TGA_SIZE_UNKNOWN);
 // 24 and 32-bit images only. Result code (1 for a missing argument).
-int TgaReadFromData(const void *data, TgaData *td, int dest_depth,
-                    size_t size = TGA_SIZE_UNKNOWN);
+int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size = TGA_SIZE_UNKNOWN);
 
 // Segment reading of 24 and 32-bit files: the start reads the header, keeps
 // the file open in the record and makes a zeroed buffer for the whole image;

@@ -17,7 +17,9 @@
 #include "world/objfile.h"
 #include "world/visual.h"
 
-static void TextureSelectReal(const MOXTexture *t) { MOXTextureSelect(t); }
+static void TextureSelectReal(const MOXTexture *t) {
+  MOXTextureSelect(t);
+}
 
 KOVCompileCalls KOVCompileDefaultCalls() {
   KOVCompileCalls c{};
@@ -183,8 +185,8 @@ void IssueVertex(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
 }
 
 // Vertices of a fixed primitive (count n), last to first.
-void IssueFixed(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
-                const MOXMPVertex *tc, int count) {
+void IssueFixed(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n, const MOXMPVertex *tc,
+                int count) {
   for (int k = count - 1; k >= 0; k--) {
     IssueVertex(cs, &v[k], &n[k], &n[0], true, &tc[k], true);
   }
@@ -359,9 +361,9 @@ int KOVObjLoadHeightField(KOVCore *, int, KOVObject *obj, KOVVisualModel *vmodel
   double *heights = nullptr;
   kov_compile_calls.PushMatrix();
   kov_compile_calls.Translated(hf->x, hf->z, -hf->y);
-  const int status = kov_compile_calls.HFLoadFromFile(path, hf->x_length, hf->y_length,
-                                                      hf->z_length, &width, &height, &dx, &dy,
-                                                      &heights, draw, &opt);
+  const int status =
+      kov_compile_calls.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length, &width,
+                                       &height, &dx, &dy, &heights, draw, &opt);
   kov_compile_calls.PopMatrix();
   free(path);
   if (status != 0) {
@@ -372,8 +374,8 @@ int KOVObjLoadHeightField(KOVCore *, int, KOVObject *obj, KOVVisualModel *vmodel
   const std::int64_t n = static_cast<std::int64_t>(width) * height;
   if (vmodel != nullptr && draw) {
     vmodel->mem_used += static_cast<std::uint64_t>(n * KOVCompileHFBytesPerPoint);
-    vmodel->statements = AddCount(
-        vmodel->statements, n * KOVCompileHFStatementsPerPoint + KOVCompileHFStatementsExtra);
+    vmodel->statements = AddCount(vmodel->statements,
+                                  n * KOVCompileHFStatementsPerPoint + KOVCompileHFStatementsExtra);
     vmodel->primitives = AddCount(vmodel->primitives, n * KOVCompileHFPrimitivesPerPoint);
   }
 

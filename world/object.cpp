@@ -31,28 +31,17 @@ constexpr float kObjTemperatureDefault = 0.6f;
 // Size of the type data record of an object type, 0 for types without one.
 static size_t ObjDataSize(int type) {
   switch (type) {
-    case KOVObjTypeAircraft:
-      return sizeof(KOVObjAircraft);
-    case KOVObjTypeGround:
-      return sizeof(KOVObjGround);
-    case KOVObjTypeRunway:
-      return sizeof(KOVObjRunway);
-    case KOVObjTypeHelipad:
-      return sizeof(KOVObjHelipad);
-    case KOVObjTypeHuman:
-      return sizeof(KOVObjHuman);
-    case KOVObjTypeSmoke:
-      return sizeof(KOVObjSmoke);
-    case KOVObjTypeFire:
-      return sizeof(KOVObjFire);
-    case KOVObjTypeExplosion:
-      return sizeof(KOVObjExplosion);
-    case KOVObjTypeFuelTank:
-      return sizeof(KOVObjFuelTank);
-    case KOVObjTypePremodeled:
-      return sizeof(KOVObjPremodeled);
-    default:
-      return 0;
+    case KOVObjTypeAircraft: return sizeof(KOVObjAircraft);
+    case KOVObjTypeGround: return sizeof(KOVObjGround);
+    case KOVObjTypeRunway: return sizeof(KOVObjRunway);
+    case KOVObjTypeHelipad: return sizeof(KOVObjHelipad);
+    case KOVObjTypeHuman: return sizeof(KOVObjHuman);
+    case KOVObjTypeSmoke: return sizeof(KOVObjSmoke);
+    case KOVObjTypeFire: return sizeof(KOVObjFire);
+    case KOVObjTypeExplosion: return sizeof(KOVObjExplosion);
+    case KOVObjTypeFuelTank: return sizeof(KOVObjFuelTank);
+    case KOVObjTypePremodeled: return sizeof(KOVObjPremodeled);
+    default: return 0;
   }
 }
 
@@ -163,9 +152,7 @@ static void ObjDataDelete(KOVCore *core, KOVScene *scene, KOVObject *obj) {
       h->label_model = nullptr;
       break;
     }
-    case KOVObjTypeHuman:
-      free(static_cast<KOVObjHuman *>(obj->obj_data)->mesg_enter);
-      break;
+    case KOVObjTypeHuman: free(static_cast<KOVObjHuman *>(obj->obj_data)->mesg_enter); break;
     case KOVObjTypeSmoke: {
       auto *s = static_cast<KOVObjSmoke *>(obj->obj_data);
       free(s->units);
@@ -173,8 +160,7 @@ static void ObjDataDelete(KOVCore *core, KOVScene *scene, KOVObject *obj) {
       s->total_units = 0;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   free(obj->obj_data);
   obj->obj_data = nullptr;
@@ -185,20 +171,13 @@ static void ObjDataDelete(KOVCore *core, KOVScene *scene, KOVObject *obj) {
 static int *ObjReferenceField(KOVObject *obj) {
   if (obj->obj_data == nullptr) return nullptr;
   switch (obj->obj_type) {
-    case KOVObjTypeHelipad:
-      return &static_cast<KOVObjHelipad *>(obj->obj_data)->ref_obj_num;
-    case KOVObjTypeHuman:
-      return &static_cast<KOVObjHuman *>(obj->obj_data)->target_obj;
-    case KOVObjTypeSmoke:
-      return &static_cast<KOVObjSmoke *>(obj->obj_data)->ref_obj_num;
-    case KOVObjTypeFire:
-      return &static_cast<KOVObjFire *>(obj->obj_data)->ref_obj_num;
-    case KOVObjTypeExplosion:
-      return &static_cast<KOVObjExplosion *>(obj->obj_data)->ref_obj_num;
-    case KOVObjTypeFuelTank:
-      return &static_cast<KOVObjFuelTank *>(obj->obj_data)->ref_obj_num;
-    default:
-      return nullptr;
+    case KOVObjTypeHelipad: return &static_cast<KOVObjHelipad *>(obj->obj_data)->ref_obj_num;
+    case KOVObjTypeHuman: return &static_cast<KOVObjHuman *>(obj->obj_data)->target_obj;
+    case KOVObjTypeSmoke: return &static_cast<KOVObjSmoke *>(obj->obj_data)->ref_obj_num;
+    case KOVObjTypeFire: return &static_cast<KOVObjFire *>(obj->obj_data)->ref_obj_num;
+    case KOVObjTypeExplosion: return &static_cast<KOVObjExplosion *>(obj->obj_data)->ref_obj_num;
+    case KOVObjTypeFuelTank: return &static_cast<KOVObjFuelTank *>(obj->obj_data)->ref_obj_num;
+    default: return nullptr;
   }
 }
 

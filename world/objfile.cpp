@@ -82,7 +82,9 @@ const ObjModelName kObjModels[] = {
     {"shadow", KOVObjModelShadow, -1},
 };
 
-std::string Numbered(const char *name, int n) { return std::string(name) + std::to_string(n); }
+std::string Numbered(const char *name, int n) {
+  return std::string(name) + std::to_string(n);
+}
 
 // The newest part of a type with the count of that type.
 KOVObjPart *NewestPart(KOVObject *obj, int type, int *count) {
@@ -161,8 +163,8 @@ void BuildVisualModel(const Load &ld, MOXModel *model, KOVVisualModel **slot,
     for (int i = 0; i < model->total_primitives && model->primitive != nullptr; i++) {
       MOXMPItem *p = model->primitive[i];
       if (p == nullptr || p->type != MOXMPTypeHeightfieldLoad) continue;
-      KOVObjLoadHeightField(ld.ctx.core, ld.ctx.obj_num, ld.ctx.obj, nullptr,
-                            &p->heightfield_load, ld.ctx.path, 0);
+      KOVObjLoadHeightField(ld.ctx.core, ld.ctx.obj_num, ld.ctx.obj, nullptr, &p->heightfield_load,
+                            ld.ctx.path, 0);
     }
   }
 }
@@ -268,8 +270,8 @@ int LoadFile(Load *ld) {
   MOXMHItem **items = nullptr;
   MOXModel **models = nullptr;
   int total_items = 0, total_models = 0;
-  status = MOXLoadModel(nullptr, fp, &items, &total_items, &models, &total_models, nullptr,
-                        nullptr);
+  status =
+      MOXLoadModel(nullptr, fp, &items, &total_items, &models, &total_models, nullptr, nullptr);
   FClose(fp);
   if (status != 0) {
     MOXMHListDeleteAll(&items, &total_items);
@@ -320,9 +322,8 @@ int KOVObjLoadFromFile(KOVCore *core, int obj_num, const char *path) {
   ld.ctx.obj_num = obj_num;
   ld.ctx.obj = obj;
   ld.ctx.path = full;
-  ld.aircraft = obj->obj_type == KOVObjTypeAircraft
-                    ? static_cast<KOVObjAircraft *>(obj->obj_data)
-                    : nullptr;
+  ld.aircraft =
+      obj->obj_type == KOVObjTypeAircraft ? static_cast<KOVObjAircraft *>(obj->obj_data) : nullptr;
   const int status = LoadFile(&ld);
   free(full);
   return status;

@@ -10,8 +10,12 @@
 // Degrees to radians as object files convert directions.
 constexpr double kDegToRad = 3.14159265 / 180.0;
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-static bool AtEnd(const char *s) { return s == nullptr || *s == '\0'; }
+static bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+static bool AtEnd(const char *s) {
+  return s == nullptr || *s == '\0';
+}
 
 const char *NEXT_ARG(const char *s) {
   if (s == nullptr) return nullptr;
@@ -20,7 +24,9 @@ const char *NEXT_ARG(const char *s) {
 }
 
 // Start of the number in a word, after an opening double quote.
-static const char *NumberStart(const char *s) { return *s == '"' ? s + 1 : s; }
+static const char *NumberStart(const char *s) {
+  return *s == '"' ? s + 1 : s;
+}
 
 // Position after a quoted text starting at the opening quote: past the
 // closing quote (a backslash escapes the next character), or at the end.
@@ -78,8 +84,8 @@ const char *GET_ARG_B(const char *s, int *v) {
   if (AtEnd(s) || v == nullptr) return s;
   const char *w = NumberStart(s);
   const char c = w[0];
-  const bool no = c == '0' || c == 'n' || c == 'N' ||
-                  ((c == 'o' || c == 'O') && w[1] != 'n' && w[1] != 'N');
+  const bool no =
+      c == '0' || c == 'n' || c == 'N' || ((c == 'o' || c == 'O') && w[1] != 'n' && w[1] != 'N');
   *v = no ? 0 : 1;
   return NEXT_ARG(*s == '"' ? SkipQuoted(s) : s);
 }

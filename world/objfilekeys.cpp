@@ -67,8 +67,7 @@ void WarnNegativeI(const Line &l, const char *arg, int v) {
 
 void WarnGreater(const Line &l, const char *a, double va, const char *b, double vb) {
   if (va > vb) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for %s argument %s=%f is greater than %s=%f.\n",
+    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument %s=%f is greater than %s=%f.\n",
             l.ctx->path, l.n, l.kw, a, va, b, vb);
   }
 }
@@ -86,15 +85,20 @@ void ErrorCreate(const Line &l, const char *what) {
 }
 
 void WarnUnsupported(const Line &l) {
-  fprintf(stderr, "%s: Line %i: Warning: Unsupported parameter \"%s\".\n", l.ctx->path, l.n,
-          l.kw);
+  fprintf(stderr, "%s: Line %i: Warning: Unsupported parameter \"%s\".\n", l.ctx->path, l.n, l.kw);
 }
 
 // flag when on, else 0.
-std::uint64_t Bit(int on, std::uint64_t flag) { return on ? flag : 0; }
+std::uint64_t Bit(int on, std::uint64_t flag) {
+  return on ? flag : 0;
+}
 
-float NotNegative(float v) { return v < 0.0f ? 0.0f : v; }
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float NotNegative(float v) {
+  return v < 0.0f ? 0.0f : v;
+}
+float Clamp01(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 // ---------------------------------------------------------------------------
 // Any object.
@@ -111,8 +115,8 @@ void KwVersion(const Line &l, const char *v) {
     fprintf(stderr,
             "%s: Line %i: Warning: File format version %i.%i.%i is newer than program version "
             "%i.%i.%i.\n",
-            l.ctx->path, l.n, major, minor, release, KOVObjFileVersionMajor,
-            KOVObjFileVersionMinor, KOVObjFileVersionRelease);
+            l.ctx->path, l.n, major, minor, release, KOVObjFileVersionMajor, KOVObjFileVersionMinor,
+            KOVObjFileVersionRelease);
   }
 }
 
@@ -130,21 +134,37 @@ void SetRange(const Line &l, const char *v, const char *arg, float KOVObject::*f
   WarnNegative(l, arg, r);
   l.ctx->obj->*field = NotNegative(r);
 }
-void KwRange(const Line &l, const char *v) { SetRange(l, v, "range", &KOVObject::obj_range); }
+void KwRange(const Line &l, const char *v) {
+  SetRange(l, v, "range", &KOVObject::obj_range);
+}
 void KwRangeFar(const Line &l, const char *v) {
   SetRange(l, v, "range_far", &KOVObject::obj_range_far);
 }
 
-void SetFlag(const Line &l, std::uint64_t flag) { l.ctx->obj->obj_flags |= flag; }
-void KwNoDepthTest(const Line &l, const char *) { SetFlag(l, KOVObjFlagNoDepthTest); }
-void KwShadeSmooth(const Line &l, const char *) { SetFlag(l, KOVObjFlagShadeModelSmooth); }
+void SetFlag(const Line &l, std::uint64_t flag) {
+  l.ctx->obj->obj_flags |= flag;
+}
+void KwNoDepthTest(const Line &l, const char *) {
+  SetFlag(l, KOVObjFlagNoDepthTest);
+}
+void KwShadeSmooth(const Line &l, const char *) {
+  SetFlag(l, KOVObjFlagShadeModelSmooth);
+}
 void KwShadeFlat(const Line &l, const char *) {
   l.ctx->obj->obj_flags &= ~static_cast<std::uint64_t>(KOVObjFlagShadeModelSmooth);
 }
-void KwOffsetPolygons(const Line &l, const char *) { SetFlag(l, KOVObjFlagPolygonOffset); }
-void KwNightAtDawn(const Line &l, const char *) { SetFlag(l, KOVObjFlagNightAtDawn); }
-void KwNightAtDusk(const Line &l, const char *) { SetFlag(l, KOVObjFlagNightAtDusk); }
-void KwFarDayOnly(const Line &l, const char *) { SetFlag(l, KOVObjFlagFarDayOnly); }
+void KwOffsetPolygons(const Line &l, const char *) {
+  SetFlag(l, KOVObjFlagPolygonOffset);
+}
+void KwNightAtDawn(const Line &l, const char *) {
+  SetFlag(l, KOVObjFlagNightAtDawn);
+}
+void KwNightAtDusk(const Line &l, const char *) {
+  SetFlag(l, KOVObjFlagNightAtDusk);
+}
+void KwFarDayOnly(const Line &l, const char *) {
+  SetFlag(l, KOVObjFlagFarDayOnly);
+}
 
 void KwCrashFlags(const Line &l, const char *v) {
   int can_crash = 0, crashable = 0, support = 0, crash_type = 0;
@@ -207,8 +227,7 @@ void KwContactRectangular(const Line &l, const char *v) {
 
 void KwTemperature(const Line &l, const char *v) {
   float t[3] = {kTemperatureDefault, kTemperatureDefault, kTemperatureDefault};
-  static const char *const kNames[3] = {"temperature_day", "temperature_dusk",
-                                        "temperature_night"};
+  static const char *const kNames[3] = {"temperature_day", "temperature_dusk", "temperature_night"};
   for (int i = 0; i < 3; i++) {
     v = GET_ARG_F(v, &t[i]);
     if (t[i] < 0.0f || t[i] > 1.0f) {
@@ -227,8 +246,7 @@ void KwGroundElevation(const Line &l, const char *v) {
   WarnNegative(l, "altitude", ft);
   KOVObject *obj = l.ctx->obj;
   if (obj->obj_type == KOVObjTypeGround && obj->obj_data != nullptr) {
-    static_cast<KOVObjGround *>(obj->obj_data)->elevation =
-        static_cast<float>(SFMFeetToMeters(ft));
+    static_cast<KOVObjGround *>(obj->obj_data)->elevation = static_cast<float>(SFMFeetToMeters(ft));
   } else {
     fprintf(stderr,
             "%s: Line %i: Warning: Unable to set %s for object type %i (must be type %i).\n",
@@ -332,10 +350,9 @@ void KwSoundSourceNew(const Line &l, const char *v) {
   CheckSoundFile(l, name, "sndobj_filename", full);
   CheckSoundFile(l, name, "sndobj_filename_far", full_far);
 
-  KOVSoundSource *src =
-      KOVSoundSourceNew(name, full, full_far, range, range_far, offset,
-                        static_cast<float>(cutoff * kDegToRad), dir,
-                        static_cast<double>(sample_rate) / kSoundBaseSampleRate);
+  KOVSoundSource *src = KOVSoundSourceNew(name, full, full_far, range, range_far, offset,
+                                          static_cast<float>(cutoff * kDegToRad), dir,
+                                          static_cast<double>(sample_rate) / kSoundBaseSampleRate);
   if (src != nullptr) {
     KOVObject *obj = l.ctx->obj;
     if (KOVPtrListAppend(&obj->obj_sounds, &obj->total_obj_sounds, src) < 0) {
@@ -395,7 +412,9 @@ void AccelResp(const Line &l, const char *v, int row) {
 void KwHelicopterAccelResp(const Line &l, const char *v) {
   AccelResp(l, v, KOVAccelRespHelicopter);
 }
-void KwAirplaneAccelResp(const Line &l, const char *v) { AccelResp(l, v, KOVAccelRespAirplane); }
+void KwAirplaneAccelResp(const Line &l, const char *v) {
+  AccelResp(l, v, KOVAccelRespAirplane);
+}
 
 void KwCockpitOffset(const Line &l, const char *v) {
   float pos[3] = {0.0f, 0.0f, 0.0f};
@@ -419,8 +438,8 @@ void KwControlPanel(const Line &l, const char *v) {
   v = GET_ARG_F(v, &height);
   GET_ARG_S(v, &dir_path);
   if (dir_path == nullptr || *dir_path == '\0') {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument path is not given.\n",
-            l.ctx->path, l.n, l.kw);
+    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument path is not given.\n", l.ctx->path,
+            l.n, l.kw);
     free(dir_path);
     return;
   }
@@ -440,7 +459,9 @@ void KwControlPanel(const Line &l, const char *v) {
   free(dir_path);
 }
 
-double AsGiven(double v) { return v; }
+double AsGiven(double v) {
+  return v;
+}
 
 // A keyword of one value of the aircraft: warns when it is negative (when
 // negative_arg names it) and stores it converted.
@@ -663,7 +684,9 @@ KOVObjPart *NewPartOrError(const Line &l, int type, const char *what) {
   return p;
 }
 
-void Copy3(float *dst, const float *src) { memcpy(dst, src, 3 * sizeof(float)); }
+void Copy3(float *dst, const float *src) {
+  memcpy(dst, src, 3 * sizeof(float));
+}
 
 // A part that stays at one position through its motion.
 void SetFixedPosition(KOVObjPart *p, const float *pos) {
@@ -766,9 +789,9 @@ void KwFuelTankNew(const Line &l, const char *v) {
   WarnGreater(l, "fuel", fuel, "fuel_max", fuel_max);
 
   KOVObjAircraft *a = Aircraft(l.ctx->obj);
-  const int n = a != nullptr ? KOVObjExternalFuelTankNew(l.ctx->scene, &a->fuel_tanks,
-                                                         &a->total_fuel_tanks)
-                             : -1;
+  const int n = a != nullptr
+                    ? KOVObjExternalFuelTankNew(l.ctx->scene, &a->fuel_tanks, &a->total_fuel_tanks)
+                    : -1;
   KOVObjExternalFuelTank *t = n >= 0 ? a->fuel_tanks[n] : nullptr;
   if (t == nullptr) {
     ErrorCreate(l, "fuel tank");

@@ -61,10 +61,14 @@ const HelipadStyleName kHelipadStyles[] = {
 
 const char *const kSmokeTextures[] = {"kov_smoke_light", "kov_smoke_medium", "kov_smoke_dark"};
 
-char *CopyOrNull(const char *s) { return s != nullptr ? strdup(s) : nullptr; }
+char *CopyOrNull(const char *s) {
+  return s != nullptr ? strdup(s) : nullptr;
+}
 
 // Number of characters of a label, at least 1.
-float LabelChars(const char *s) { return static_cast<float>(std::max<size_t>(strlen(s), 1)); }
+float LabelChars(const char *s) {
+  return static_cast<float>(std::max<size_t>(strlen(s), 1));
+}
 
 }  // namespace
 
@@ -83,11 +87,9 @@ int KOVObjLoadTranslate(KOVCore *core, KOVScene *scene, KOVObject *obj, const KO
     case KOVObjTypeHuman:
     case KOVObjTypeFire:
     case KOVObjTypeFuelTank:
-      obj->obj_ground_elevation =
-          KOVSimFindGround(scene, core->objects, core->total_objects, pos);
+      obj->obj_ground_elevation = KOVSimFindGround(scene, core->objects, core->total_objects, pos);
       break;
-    default:
-      break;
+    default: break;
   }
   KOVSimWarpObject(scene, obj, pos, nullptr);
   return 0;
@@ -118,9 +120,8 @@ int KOVObjLoadTextureFile(KOVScene *scene, const char *name, const char *file, f
     return 0;
   }
   char *full = COMPLETE_PATH(file);
-  MOXTexture *t = full != nullptr
-                      ? MOXTextureLoadFromFile2DPreempt(full, name, MOXTextureFormatRGBA)
-                      : nullptr;
+  MOXTexture *t =
+      full != nullptr ? MOXTextureLoadFromFile2DPreempt(full, name, MOXTextureFormatRGBA) : nullptr;
   free(full);
   if (t == nullptr) return -1;
   if (KOVPtrListAppend(&scene->textures, &scene->total_textures, t) < 0) {
@@ -159,8 +160,8 @@ static KOVVisualModel *CompileUnshared(KOVScene *scene, Emit emit) {
   return vm;
 }
 
-KOVVisualModel *KOVObjLoadX3DDataVisualModel(KOVCore *, KOVScene *scene,
-                                             const char *const *data, const float *scale) {
+KOVVisualModel *KOVObjLoadX3DDataVisualModel(KOVCore *, KOVScene *scene, const char *const *data,
+                                             const float *scale) {
   if (scene == nullptr || data == nullptr) return nullptr;
   X3DInterpValues v{};
   v.flags = X3DInterpFlagCoordinateAxis;
@@ -179,17 +180,15 @@ KOVVisualModel *KOVObjLoadTextVisualModel(KOVCore *, KOVScene *scene, const char
                                           float spacing) {
   if (width != nullptr) *width = 0.0f;
   if (scene == nullptr || text == nullptr || *text == '\0') return nullptr;
-  return CompileUnshared(scene, [&] {
-    Text3DStringOutput(char_width, char_height, spacing, text, width);
-  });
+  return CompileUnshared(
+      scene, [&] { Text3DStringOutput(char_width, char_height, spacing, text, width); });
 }
 
 // ---------------------------------------------------------------------------
 // Helipads and runways.
 
 int KOVObjLoadHelipad(KOVCore *core, KOVScene *scene, const KOVParm *p) {
-  if (core == nullptr || scene == nullptr || p == nullptr ||
-      p->type != KOVParmTypeCreateHelipad) {
+  if (core == nullptr || scene == nullptr || p == nullptr || p->type != KOVParmTypeCreateHelipad) {
     return -1;
   }
   const KOVParmCreateHelipad &hp = p->create_helipad;
@@ -231,8 +230,8 @@ int KOVObjLoadHelipad(KOVCore *core, KOVScene *scene, const KOVParm *p) {
   h->label_model = nullptr;
   h->label_width = 0.0f;
   if (h->label != nullptr && *h->label != '\0') {
-    const float ch = std::min(h->length, h->width) * kHelipadLabelHeightCoeff /
-                     LabelChars(h->label);
+    const float ch =
+        std::min(h->length, h->width) * kHelipadLabelHeightCoeff / LabelChars(h->label);
     const float cw = ch * kLabelCharWidthCoeff;
     h->label_model = KOVObjLoadTextVisualModel(core, scene, h->label, &h->label_width, cw, ch,
                                                cw * kHelipadLabelSpacingCoeff);
@@ -245,11 +244,11 @@ int KOVObjLoadHelipad(KOVCore *core, KOVScene *scene, const KOVParm *p) {
   h->ref_obj_num = -1;
   if (hp.ref_object != nullptr && *hp.ref_object != '\0') {
     int ref = -1;
-    if (KOVObjMatchPointerByName(scene, core->objects, core->total_objects, hp.ref_object,
-                                 &ref) != nullptr) {
+    if (KOVObjMatchPointerByName(scene, core->objects, core->total_objects, hp.ref_object, &ref) !=
+        nullptr) {
       if (ref == n) {
-        h->flags &= ~static_cast<std::uint32_t>(KOVHelipadFlagRefObject |
-                                                KOVHelipadFlagFollowRefObject);
+        h->flags &=
+            ~static_cast<std::uint32_t>(KOVHelipadFlagRefObject | KOVHelipadFlagFollowRefObject);
       } else {
         h->ref_obj_num = ref;
       }
@@ -285,8 +284,7 @@ static KOVVisualModel *RunwayLabel(KOVCore *core, KOVScene *scene, const char *l
 }
 
 int KOVObjLoadRunway(KOVCore *core, KOVScene *scene, const KOVParm *p) {
-  if (core == nullptr || scene == nullptr || p == nullptr ||
-      p->type != KOVParmTypeCreateRunway) {
+  if (core == nullptr || scene == nullptr || p == nullptr || p->type != KOVParmTypeCreateRunway) {
     return -1;
   }
   const KOVParmCreateRunway &rp = p->create_runway;
@@ -307,10 +305,8 @@ int KOVObjLoadRunway(KOVCore *core, KOVScene *scene, const KOVParm *p) {
 
   r->north_label = CopyOrNull(rp.label1);
   r->south_label = CopyOrNull(rp.label2);
-  r->north_label_model =
-      RunwayLabel(core, scene, r->north_label, r->width, &r->north_label_width);
-  r->south_label_model =
-      RunwayLabel(core, scene, r->south_label, r->width, &r->south_label_width);
+  r->north_label_model = RunwayLabel(core, scene, r->north_label, r->width, &r->north_label_width);
+  r->south_label_model = RunwayLabel(core, scene, r->south_label, r->width, &r->south_label_width);
 
   r->dashes = rp.dashes > 0 ? rp.dashes : kRunwayDashesDefault;
   r->north_displaced_threshold = rp.displaced_threshold1;
@@ -366,9 +362,9 @@ int KOVObjLoadFire(KOVCore *core, KOVScene *scene, const KOVParm *p) {
     return -1;
   }
   const float pos[3] = {0.0f, 0.0f, 0.0f};
-  const int n = FireCreate(core, scene, &core->objects, &core->total_objects, pos,
-                           p->create_fire.radius, p->create_fire.height, -1, "kov_fire",
-                           "kov_fire_ir");
+  const int n =
+      FireCreate(core, scene, &core->objects, &core->total_objects, pos, p->create_fire.radius,
+                 p->create_fire.height, -1, "kov_fire", "kov_fire_ir");
   KOVObject *obj = KOVObjGetPtr(core->objects, core->total_objects, n);
   if (obj != nullptr && obj->obj_type == KOVObjTypeFire && obj->obj_data != nullptr) {
     // Burns for ever.

@@ -72,7 +72,7 @@ const int kParmTypes[] = {
 // Frees the record's text fields (those of its type only: the union members
 // overlap).
 void FreeTexts(KOVParm *p) {
-    switch (p->type) {
+  switch (p->type) {
     case KOVParmTypeVersion: free(p->version.text); break;
     case KOVParmTypeName: free(p->name.name); break;
     case KOVParmTypeDescription: free(p->description.description); break;
@@ -83,39 +83,39 @@ void FreeTexts(KOVParm *p) {
     case KOVParmTypeSceneGroundTile: free(p->scene_ground_tile.texture); break;
     case KOVParmTypeTextureBaseDirectory: free(p->texture_base_directory.directory); break;
     case KOVParmTypeTextureLoad:
-        free(p->texture_load.name);
-        free(p->texture_load.file);
-        break;
+      free(p->texture_load.name);
+      free(p->texture_load.file);
+      break;
     case KOVParmTypeMissionSceneFile: free(p->mission_scene_file.file); break;
     case KOVParmTypeMissionBeginAt: free(p->mission_begin_at.name); break;
     case KOVParmTypeMissionObjectiveArriveAt: free(p->mission_objective_arrive_at.name); break;
     case KOVParmTypeMissionObjectiveMessageSuccess:
-        free(p->mission_objective_message_success.message);
-        break;
+      free(p->mission_objective_message_success.message);
+      break;
     case KOVParmTypeMissionObjectiveMessageFail:
-        free(p->mission_objective_message_fail.message);
-        break;
+      free(p->mission_objective_message_fail.message);
+      break;
     case KOVParmTypeMissionAddIntercept: free(p->mission_add_intercept.name); break;
     case KOVParmTypeMissionLogHeader:
-        free(p->mission_log_header.title);
-        free(p->mission_log_header.scene_file);
-        free(p->mission_log_header.player_stats_file);
-        break;
+      free(p->mission_log_header.title);
+      free(p->mission_log_header.scene_file);
+      free(p->mission_log_header.player_stats_file);
+      break;
     case KOVParmTypeMissionLogEvent: free(p->mission_log_event.text); break;
     case KOVParmTypeCreateHelipad:
-        free(p->create_helipad.style);
-        free(p->create_helipad.label);
-        free(p->create_helipad.ref_object);
-        break;
+      free(p->create_helipad.style);
+      free(p->create_helipad.label);
+      free(p->create_helipad.ref_object);
+      break;
     case KOVParmTypeCreateRunway:
-        free(p->create_runway.label1);
-        free(p->create_runway.label2);
-        break;
+      free(p->create_runway.label1);
+      free(p->create_runway.label2);
+      break;
     case KOVParmTypeCreateHuman: free(p->create_human.preset_name); break;
     case KOVParmTypeCreatePremodeled:
-        free(p->create_premodeled.style);
-        strlistfree(p->create_premodeled.args, p->create_premodeled.arg_count);
-        break;
+      free(p->create_premodeled.style);
+      strlistfree(p->create_premodeled.args, p->create_premodeled.arg_count);
+      break;
     case KOVParmTypeSelectObjectByName: free(p->select_object_by_name.name); break;
     case KOVParmTypeModelFile: free(p->model_file.file); break;
     case KOVParmTypeObjectName: free(p->object_name.name); break;
@@ -124,58 +124,59 @@ void FreeTexts(KOVParm *p) {
     case KOVParmTypeHumanReference: free(p->human_reference.ref_name); break;
     case KOVParmTypeSetWelcomeMessage: free(p->set_welcome_message.message); break;
     default: break;
-    }
+  }
 }
 
 }  // namespace
 
 int KOVParmTypeIsValid(int type) {
-    for (int t : kParmTypes)
-        if (t == type) return 1;
-    return 0;
+  for (int t : kParmTypes)
+    if (t == type) return 1;
+  return 0;
 }
 
 KOVParm *KOVParmNew(int type) {
-    if (!KOVParmTypeIsValid(type)) {
-        fprintf(stderr, "KOVParmNew(): Unsupported object type `%i'.\n", type);
-        return nullptr;
-    }
-    KOVParm *p = static_cast<KOVParm *>(calloc(1, sizeof(KOVParm)));
-    if (p) p->type = type;
-    return p;
+  if (!KOVParmTypeIsValid(type)) {
+    fprintf(stderr, "KOVParmNew(): Unsupported object type `%i'.\n", type);
+    return nullptr;
+  }
+  KOVParm *p = static_cast<KOVParm *>(calloc(1, sizeof(KOVParm)));
+  if (p) p->type = type;
+  return p;
 }
 
 KOVParm *KOVParmNewAppend(int type, KOVParm ***list, int *total) {
-    if (!list || !total) return nullptr;
+  if (!list || !total) return nullptr;
 
-    const int n = (*total < 0) ? 1 : *total + 1;
-    *total = n;
-    KOVParm **grown = static_cast<KOVParm **>(realloc(*list, sizeof(KOVParm *) * static_cast<size_t>(n)));
-    if (!grown) {
-        // The list cannot grow: it becomes empty. The old array is still
-        // ours, so free it with its records instead of losing them.
-        int old = n - 1;
-        KOVParmDeleteAll(list, &old);
-        *list = nullptr;
-        *total = 0;
-        return nullptr;
-    }
-    *list = grown;
-    grown[n - 1] = KOVParmNew(type);
-    return grown[n - 1];
+  const int n = (*total < 0) ? 1 : *total + 1;
+  *total = n;
+  KOVParm **grown =
+      static_cast<KOVParm **>(realloc(*list, sizeof(KOVParm *) * static_cast<size_t>(n)));
+  if (!grown) {
+    // The list cannot grow: it becomes empty. The old array is still
+    // ours, so free it with its records instead of losing them.
+    int old = n - 1;
+    KOVParmDeleteAll(list, &old);
+    *list = nullptr;
+    *total = 0;
+    return nullptr;
+  }
+  *list = grown;
+  grown[n - 1] = KOVParmNew(type);
+  return grown[n - 1];
 }
 
 void KOVParmDelete(KOVParm *p) {
-    if (!p) return;
-    FreeTexts(p);
-    free(p);
+  if (!p) return;
+  FreeTexts(p);
+  free(p);
 }
 
 void KOVParmDeleteAll(KOVParm ***list, int *total) {
-    if (!list || !total) return;
-    for (int i = 0; i < *total; i++)
-        if (*list) KOVParmDelete((*list)[i]);
-    free(*list);
-    *list = nullptr;
-    *total = 0;
+  if (!list || !total) return;
+  for (int i = 0; i < *total; i++)
+    if (*list) KOVParmDelete((*list)[i]);
+  free(*list);
+  *list = nullptr;
+  *total = 0;
 }

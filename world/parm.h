@@ -16,79 +16,79 @@
 #include <cstdint>
 
 enum KOVParmType {
-    KOVParmTypeVersion = 10,
-    KOVParmTypeName = 11,
-    KOVParmTypeDescription = 12,
-    KOVParmTypePlayerModelFile = 13,
-    KOVParmTypeWeather = 14,
-    KOVParmTypeTimeOfDay = 15,
+  KOVParmTypeVersion = 10,
+  KOVParmTypeName = 11,
+  KOVParmTypeDescription = 12,
+  KOVParmTypePlayerModelFile = 13,
+  KOVParmTypeWeather = 14,
+  KOVParmTypeTimeOfDay = 15,
 
-    KOVParmTypeRegisterLocation = 20,
-    KOVParmTypeSceneGPS = 21,
-    KOVParmTypeSceneMap = 22,
-    KOVParmTypeSceneElevation = 23,
-    KOVParmTypeSceneCant = 24,
-    KOVParmTypeSceneGroundFlags = 25,
-    KOVParmTypeSceneGroundTile = 26,
+  KOVParmTypeRegisterLocation = 20,
+  KOVParmTypeSceneGPS = 21,
+  KOVParmTypeSceneMap = 22,
+  KOVParmTypeSceneElevation = 23,
+  KOVParmTypeSceneCant = 24,
+  KOVParmTypeSceneGroundFlags = 25,
+  KOVParmTypeSceneGroundTile = 26,
 
-    KOVParmTypeTextureBaseDirectory = 30,
-    KOVParmTypeTextureLoad = 31,
+  KOVParmTypeTextureBaseDirectory = 30,
+  KOVParmTypeTextureLoad = 31,
 
-    KOVParmTypeMissionSceneFile = 40,
-    KOVParmTypeMissionObjectiveNew = 41,
-    KOVParmTypeMissionObjectiveTimeLeft = 42,
-    KOVParmTypeMissionBeginAt = 43,
-    KOVParmTypeMissionBeginAtPos = 44,
-    KOVParmTypeMissionObjectiveArriveAt = 45,
-    KOVParmTypeMissionObjectiveMessageSuccess = 46,
-    KOVParmTypeMissionObjectiveMessageFail = 47,
-    KOVParmTypeMissionObjectiveHumansTally = 48,
-    KOVParmTypeMissionAddIntercept = 49,
+  KOVParmTypeMissionSceneFile = 40,
+  KOVParmTypeMissionObjectiveNew = 41,
+  KOVParmTypeMissionObjectiveTimeLeft = 42,
+  KOVParmTypeMissionBeginAt = 43,
+  KOVParmTypeMissionBeginAtPos = 44,
+  KOVParmTypeMissionObjectiveArriveAt = 45,
+  KOVParmTypeMissionObjectiveMessageSuccess = 46,
+  KOVParmTypeMissionObjectiveMessageFail = 47,
+  KOVParmTypeMissionObjectiveHumansTally = 48,
+  KOVParmTypeMissionAddIntercept = 49,
 
-    KOVParmTypeMissionLogHeader = 80,
-    KOVParmTypeMissionLogEvent = 81,
+  KOVParmTypeMissionLogHeader = 80,
+  KOVParmTypeMissionLogEvent = 81,
 
-    KOVParmTypeCreateObject = 100,
-    KOVParmTypeCreateHelipad = 101,
-    KOVParmTypeCreateRunway = 102,
-    KOVParmTypeCreateHuman = 103,
-    KOVParmTypeCreateFire = 104,
-    KOVParmTypeCreateSmoke = 105,
-    KOVParmTypeCreatePremodeled = 106,
-    KOVParmTypeSelectObjectByName = 107,
-    KOVParmTypeModelFile = 108,
-    KOVParmTypeRange = 109,
-    KOVParmTypeRangeFar = 110,
-    KOVParmTypeTranslate = 111,
-    KOVParmTypeTranslateRandom = 112,
-    KOVParmTypeRotate = 113,
-    KOVParmTypeNoDepthTest = 114,
-    KOVParmTypePolygonOffset = 115,
-    KOVParmTypeContactSpherical = 116,
-    KOVParmTypeContactCylendrical = 117,
-    KOVParmTypeContactRectangular = 118,
-    KOVParmTypeGroundElevation = 119,
+  KOVParmTypeCreateObject = 100,
+  KOVParmTypeCreateHelipad = 101,
+  KOVParmTypeCreateRunway = 102,
+  KOVParmTypeCreateHuman = 103,
+  KOVParmTypeCreateFire = 104,
+  KOVParmTypeCreateSmoke = 105,
+  KOVParmTypeCreatePremodeled = 106,
+  KOVParmTypeSelectObjectByName = 107,
+  KOVParmTypeModelFile = 108,
+  KOVParmTypeRange = 109,
+  KOVParmTypeRangeFar = 110,
+  KOVParmTypeTranslate = 111,
+  KOVParmTypeTranslateRandom = 112,
+  KOVParmTypeRotate = 113,
+  KOVParmTypeNoDepthTest = 114,
+  KOVParmTypePolygonOffset = 115,
+  KOVParmTypeContactSpherical = 116,
+  KOVParmTypeContactCylendrical = 117,
+  KOVParmTypeContactRectangular = 118,
+  KOVParmTypeGroundElevation = 119,
 
-    KOVParmTypeObjectName = 130,
-    KOVParmTypeObjectMapDescription = 131,
-    KOVParmTypeFuel = 132,
-    KOVParmTypeHitpoints = 133,
-    KOVParmTypeEngineState = 134,
-    KOVParmTypePassengers = 135,
+  KOVParmTypeObjectName = 130,
+  KOVParmTypeObjectMapDescription = 131,
+  KOVParmTypeFuel = 132,
+  KOVParmTypeHitpoints = 133,
+  KOVParmTypeEngineState = 134,
+  KOVParmTypePassengers = 135,
 
-    KOVParmTypeRunwayApproachLightingNorth = 150,
-    KOVParmTypeRunwayApproachLightingSouth = 151,
+  KOVParmTypeRunwayApproachLightingNorth = 150,
+  KOVParmTypeRunwayApproachLightingSouth = 151,
 
-    KOVParmTypeSetHumanMessageEnter = 180,
-    KOVParmTypeHumanReference = 181,
-    KOVParmTypeSetWelcomeMessage = 182
+  KOVParmTypeSetHumanMessageEnter = 180,
+  KOVParmTypeHumanReference = 181,
+  KOVParmTypeSetWelcomeMessage = 182
 };
 
 // The format argument of the reader and the writer.
 enum KOVParmFormat {
-    KOVParmFormatScene = 1,
-    KOVParmFormatMission = 2,
-    KOVParmFormatMissionLog = 4
+  KOVParmFormatScene = 1,
+  KOVParmFormatMission = 2,
+  KOVParmFormatMissionLog = 4
 };
 
 // Progress callback of the reader (client data, byte position, file size) and
@@ -97,172 +97,275 @@ enum KOVParmFormat {
 typedef int (*KOVParmProgressCB)(void *client_data, long done, long total);
 
 // Per-type values (the fields after the type number).
-struct KOVParmVersion { int major, minor, release; char *text; };
-struct KOVParmName { char *name; };
-struct KOVParmDescription { char *description; };
-struct KOVParmPlayerModelFile { char *file; };
-struct KOVParmWeather { char *preset_name; };
-struct KOVParmTimeOfDay { float seconds; };  // since midnight
+struct KOVParmVersion {
+  int major, minor, release;
+  char *text;
+};
+struct KOVParmName {
+  char *name;
+};
+struct KOVParmDescription {
+  char *description;
+};
+struct KOVParmPlayerModelFile {
+  char *file;
+};
+struct KOVParmWeather {
+  char *preset_name;
+};
+struct KOVParmTimeOfDay {
+  float seconds;
+};  // since midnight
 struct KOVParmRegisterLocation {
-    char *name;
-    float x, y, z;
-    float heading, pitch, bank;
+  char *name;
+  float x, y, z;
+  float heading, pitch, bank;
 };
-struct KOVParmSceneGPS { float longitude, latitude, planet_radius; };  // degrees, m
-struct KOVParmSceneMap { char *file; float width, height; };
-struct KOVParmSceneElevation { float elevation; };
-struct KOVParmSceneCant { float cant; };
-struct KOVParmSceneGroundFlags { uint64_t flags; };  // 0x2: ground base is water
+struct KOVParmSceneGPS {
+  float longitude, latitude, planet_radius;
+};  // degrees, m
+struct KOVParmSceneMap {
+  char *file;
+  float width, height;
+};
+struct KOVParmSceneElevation {
+  float elevation;
+};
+struct KOVParmSceneCant {
+  float cant;
+};
+struct KOVParmSceneGroundFlags {
+  uint64_t flags;
+};  // 0x2: ground base is water
 struct KOVParmSceneGroundTile {
-    int tile_width, tile_height;
-    float close_range;
-    float r, g, b, a;
-    char *texture;
+  int tile_width, tile_height;
+  float close_range;
+  float r, g, b, a;
+  char *texture;
 };
-struct KOVParmTextureBaseDirectory { char *directory; };
-struct KOVParmTextureLoad { char *name, *file; float priority; };
-struct KOVParmMissionSceneFile { char *file; };
-struct KOVParmMissionObjectiveNew { int objective_type; };  // 1, 2, 3 or -1
-struct KOVParmMissionObjectiveTimeLeft { float seconds; };
-struct KOVParmMissionBeginAt { char *name; };
-struct KOVParmMissionBeginAtPos { float x, y, z, heading, pitch, bank; };
-struct KOVParmMissionObjectiveArriveAt { char *name; };
-struct KOVParmMissionObjectiveMessageSuccess { char *message; };
-struct KOVParmMissionObjectiveMessageFail { char *message; };
-struct KOVParmMissionObjectiveHumansTally { int humans_need_rescue, total_humans; };
+struct KOVParmTextureBaseDirectory {
+  char *directory;
+};
+struct KOVParmTextureLoad {
+  char *name, *file;
+  float priority;
+};
+struct KOVParmMissionSceneFile {
+  char *file;
+};
+struct KOVParmMissionObjectiveNew {
+  int objective_type;
+};  // 1, 2, 3 or -1
+struct KOVParmMissionObjectiveTimeLeft {
+  float seconds;
+};
+struct KOVParmMissionBeginAt {
+  char *name;
+};
+struct KOVParmMissionBeginAtPos {
+  float x, y, z, heading, pitch, bank;
+};
+struct KOVParmMissionObjectiveArriveAt {
+  char *name;
+};
+struct KOVParmMissionObjectiveMessageSuccess {
+  char *message;
+};
+struct KOVParmMissionObjectiveMessageFail {
+  char *message;
+};
+struct KOVParmMissionObjectiveHumansTally {
+  int humans_need_rescue, total_humans;
+};
 struct KOVParmMissionAddIntercept {
-    int code;  // 0 position, 2 begin-at object, 3 arrive-at object
-    float x, y, z;
-    float radius;
-    float urgency;
-    char *name;
+  int code;  // 0 position, 2 begin-at object, 3 arrive-at object
+  float x, y, z;
+  float radius;
+  float urgency;
+  char *name;
 };
 struct KOVParmMissionLogHeader {
-    int major, minor, release;
-    char *title, *scene_file, *player_stats_file;
+  int major, minor, release;
+  char *title, *scene_file, *player_stats_file;
 };
 struct KOVParmMissionLogEvent {
-    int event_type;
-    float values[4];  // time of day (s), x, y, z (m) as the mission log writes them
-    char *text;
+  int event_type;
+  float values[4];  // time of day (s), x, y, z (m) as the mission log writes them
+  char *text;
 };
-struct KOVParmCreateObject { int object_type; };
+struct KOVParmCreateObject {
+  int object_type;
+};
 struct KOVParmCreateHelipad {
-    uint64_t flags;
-    char *style;
-    float length, width;
-    float recession;
-    char *label;
-    char *ref_object;
-    float offset_x, offset_y, offset_z;
-    float heading, pitch, bank;
+  uint64_t flags;
+  char *style;
+  float length, width;
+  float recession;
+  char *label;
+  char *ref_object;
+  float offset_x, offset_y, offset_z;
+  float heading, pitch, bank;
 };
 struct KOVParmCreateRunway {
-    uint64_t flags;
-    float range, length, width;
-    int value;
-    char *label1, *label2;
-    int dashes;
-    float displaced_threshold1, displaced_threshold2;
-    float edge_light_spacing;
+  uint64_t flags;
+  float range, length, width;
+  int value;
+  char *label1, *label2;
+  int dashes;
+  float displaced_threshold1, displaced_threshold2;
+  float edge_light_spacing;
 };
-struct KOVParmCreateHuman { char *preset_name; uint64_t flags; };
-struct KOVParmCreateFire { float radius, height; };
+struct KOVParmCreateHuman {
+  char *preset_name;
+  uint64_t flags;
+};
+struct KOVParmCreateFire {
+  float radius, height;
+};
 struct KOVParmCreateSmoke {
-    float offset_x, offset_y, offset_z;
-    float radius_start, radius_max;
-    float growth;  // m/s
-    int hide_at_max;
-    long respawn_interval;  // ms
-    int puff_count;
-    int color;  // 0 light, 1 medium, 2 dark
+  float offset_x, offset_y, offset_z;
+  float radius_start, radius_max;
+  float growth;  // m/s
+  int hide_at_max;
+  long respawn_interval;  // ms
+  int puff_count;
+  int color;  // 0 light, 1 medium, 2 dark
 };
-struct KOVParmCreatePremodeled { char *style; char **args; int arg_count; };
-struct KOVParmSelectObjectByName { char *name; };
-struct KOVParmModelFile { char *file; };
-struct KOVParmRange { float range; };
-struct KOVParmRangeFar { float range_far; };
-struct KOVParmTranslate { float x, y, z; };
-struct KOVParmTranslateRandom { float radius, height; };
-struct KOVParmRotate { float heading, pitch, bank; };
-struct KOVParmPolygonOffset { uint64_t flags; };  // KOVObjFlag bits 0x400, 0x800, 0x1000
-struct KOVParmContactSpherical { float radius; };
-struct KOVParmContactCylendrical { float radius, height_min, height_max; };
-struct KOVParmContactRectangular { float x_min, x_max, y_min, y_max, z_min, z_max; };
-struct KOVParmGroundElevation { float elevation; };
-struct KOVParmObjectName { char *name; };
-struct KOVParmObjectMapDescription { char *description; };
-struct KOVParmFuel { float fuel, fuel_max; };  // kg
-struct KOVParmHitpoints { float hit_points, hit_points_max; };
-struct KOVParmEngineState { int engine_state; };
-struct KOVParmPassengers { int passengers, passengers_max; };
-struct KOVParmRunwayApproachLighting { uint64_t flags; };  // north and south
-struct KOVParmSetHumanMessageEnter { char *message; };
-struct KOVParmHumanReference { uint64_t flags; char *ref_name; };  // 0x800 to, 0x1000 away
-struct KOVParmSetWelcomeMessage { char *message; };
+struct KOVParmCreatePremodeled {
+  char *style;
+  char **args;
+  int arg_count;
+};
+struct KOVParmSelectObjectByName {
+  char *name;
+};
+struct KOVParmModelFile {
+  char *file;
+};
+struct KOVParmRange {
+  float range;
+};
+struct KOVParmRangeFar {
+  float range_far;
+};
+struct KOVParmTranslate {
+  float x, y, z;
+};
+struct KOVParmTranslateRandom {
+  float radius, height;
+};
+struct KOVParmRotate {
+  float heading, pitch, bank;
+};
+struct KOVParmPolygonOffset {
+  uint64_t flags;
+};  // KOVObjFlag bits 0x400, 0x800, 0x1000
+struct KOVParmContactSpherical {
+  float radius;
+};
+struct KOVParmContactCylendrical {
+  float radius, height_min, height_max;
+};
+struct KOVParmContactRectangular {
+  float x_min, x_max, y_min, y_max, z_min, z_max;
+};
+struct KOVParmGroundElevation {
+  float elevation;
+};
+struct KOVParmObjectName {
+  char *name;
+};
+struct KOVParmObjectMapDescription {
+  char *description;
+};
+struct KOVParmFuel {
+  float fuel, fuel_max;
+};  // kg
+struct KOVParmHitpoints {
+  float hit_points, hit_points_max;
+};
+struct KOVParmEngineState {
+  int engine_state;
+};
+struct KOVParmPassengers {
+  int passengers, passengers_max;
+};
+struct KOVParmRunwayApproachLighting {
+  uint64_t flags;
+};  // north and south
+struct KOVParmSetHumanMessageEnter {
+  char *message;
+};
+struct KOVParmHumanReference {
+  uint64_t flags;
+  char *ref_name;
+};  // 0x800 to, 0x1000 away
+struct KOVParmSetWelcomeMessage {
+  char *message;
+};
 
 // One parameter: its type and the values of that type. Only the member named
 // after the type is meaningful (no_depth_test has none).
 struct KOVParm {
-    int type;  // KOVParmType
-    union {
-        KOVParmVersion version;
-        KOVParmName name;
-        KOVParmDescription description;
-        KOVParmPlayerModelFile player_model_file;
-        KOVParmWeather weather;
-        KOVParmTimeOfDay time_of_day;
-        KOVParmRegisterLocation register_location;
-        KOVParmSceneGPS scene_gps;
-        KOVParmSceneMap scene_map;
-        KOVParmSceneElevation scene_elevation;
-        KOVParmSceneCant scene_cant;
-        KOVParmSceneGroundFlags scene_ground_flags;
-        KOVParmSceneGroundTile scene_ground_tile;
-        KOVParmTextureBaseDirectory texture_base_directory;
-        KOVParmTextureLoad texture_load;
-        KOVParmMissionSceneFile mission_scene_file;
-        KOVParmMissionObjectiveNew mission_objective_new;
-        KOVParmMissionObjectiveTimeLeft mission_objective_time_left;
-        KOVParmMissionBeginAt mission_begin_at;
-        KOVParmMissionBeginAtPos mission_begin_at_pos;
-        KOVParmMissionObjectiveArriveAt mission_objective_arrive_at;
-        KOVParmMissionObjectiveMessageSuccess mission_objective_message_success;
-        KOVParmMissionObjectiveMessageFail mission_objective_message_fail;
-        KOVParmMissionObjectiveHumansTally mission_objective_humans_tally;
-        KOVParmMissionAddIntercept mission_add_intercept;
-        KOVParmMissionLogHeader mission_log_header;
-        KOVParmMissionLogEvent mission_log_event;
-        KOVParmCreateObject create_object;
-        KOVParmCreateHelipad create_helipad;
-        KOVParmCreateRunway create_runway;
-        KOVParmCreateHuman create_human;
-        KOVParmCreateFire create_fire;
-        KOVParmCreateSmoke create_smoke;
-        KOVParmCreatePremodeled create_premodeled;
-        KOVParmSelectObjectByName select_object_by_name;
-        KOVParmModelFile model_file;
-        KOVParmRange range;
-        KOVParmRangeFar range_far;
-        KOVParmTranslate translate;
-        KOVParmTranslateRandom translate_random;
-        KOVParmRotate rotate;
-        KOVParmPolygonOffset polygon_offset;
-        KOVParmContactSpherical contact_spherical;
-        KOVParmContactCylendrical contact_cylendrical;
-        KOVParmContactRectangular contact_rectangular;
-        KOVParmGroundElevation ground_elevation;
-        KOVParmObjectName object_name;
-        KOVParmObjectMapDescription object_map_description;
-        KOVParmFuel fuel;
-        KOVParmHitpoints hitpoints;
-        KOVParmEngineState engine_state;
-        KOVParmPassengers passengers;
-        KOVParmRunwayApproachLighting runway_approach_lighting;  // types 150 and 151
-        KOVParmSetHumanMessageEnter set_human_message_enter;
-        KOVParmHumanReference human_reference;
-        KOVParmSetWelcomeMessage set_welcome_message;
-    };
+  int type;  // KOVParmType
+  union {
+    KOVParmVersion version;
+    KOVParmName name;
+    KOVParmDescription description;
+    KOVParmPlayerModelFile player_model_file;
+    KOVParmWeather weather;
+    KOVParmTimeOfDay time_of_day;
+    KOVParmRegisterLocation register_location;
+    KOVParmSceneGPS scene_gps;
+    KOVParmSceneMap scene_map;
+    KOVParmSceneElevation scene_elevation;
+    KOVParmSceneCant scene_cant;
+    KOVParmSceneGroundFlags scene_ground_flags;
+    KOVParmSceneGroundTile scene_ground_tile;
+    KOVParmTextureBaseDirectory texture_base_directory;
+    KOVParmTextureLoad texture_load;
+    KOVParmMissionSceneFile mission_scene_file;
+    KOVParmMissionObjectiveNew mission_objective_new;
+    KOVParmMissionObjectiveTimeLeft mission_objective_time_left;
+    KOVParmMissionBeginAt mission_begin_at;
+    KOVParmMissionBeginAtPos mission_begin_at_pos;
+    KOVParmMissionObjectiveArriveAt mission_objective_arrive_at;
+    KOVParmMissionObjectiveMessageSuccess mission_objective_message_success;
+    KOVParmMissionObjectiveMessageFail mission_objective_message_fail;
+    KOVParmMissionObjectiveHumansTally mission_objective_humans_tally;
+    KOVParmMissionAddIntercept mission_add_intercept;
+    KOVParmMissionLogHeader mission_log_header;
+    KOVParmMissionLogEvent mission_log_event;
+    KOVParmCreateObject create_object;
+    KOVParmCreateHelipad create_helipad;
+    KOVParmCreateRunway create_runway;
+    KOVParmCreateHuman create_human;
+    KOVParmCreateFire create_fire;
+    KOVParmCreateSmoke create_smoke;
+    KOVParmCreatePremodeled create_premodeled;
+    KOVParmSelectObjectByName select_object_by_name;
+    KOVParmModelFile model_file;
+    KOVParmRange range;
+    KOVParmRangeFar range_far;
+    KOVParmTranslate translate;
+    KOVParmTranslateRandom translate_random;
+    KOVParmRotate rotate;
+    KOVParmPolygonOffset polygon_offset;
+    KOVParmContactSpherical contact_spherical;
+    KOVParmContactCylendrical contact_cylendrical;
+    KOVParmContactRectangular contact_rectangular;
+    KOVParmGroundElevation ground_elevation;
+    KOVParmObjectName object_name;
+    KOVParmObjectMapDescription object_map_description;
+    KOVParmFuel fuel;
+    KOVParmHitpoints hitpoints;
+    KOVParmEngineState engine_state;
+    KOVParmPassengers passengers;
+    KOVParmRunwayApproachLighting runway_approach_lighting;  // types 150 and 151
+    KOVParmSetHumanMessageEnter set_human_message_enter;
+    KOVParmHumanReference human_reference;
+    KOVParmSetWelcomeMessage set_welcome_message;
+  };
 };
 
 // 1 when the value is one of the 58 parameter types, else 0.

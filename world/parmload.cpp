@@ -25,8 +25,8 @@ constexpr size_t LOG_LINE_MAX = 1024;
 
 // The keywords of every parameter type, in the order they are compared.
 struct KeywordEntry {
-    int type;
-    const char *keywords[5];  // null-terminated
+  int type;
+  const char *keywords[5];  // null-terminated
 };
 
 const KeywordEntry KEYWORDS[] = {
@@ -92,23 +92,23 @@ const KeywordEntry KEYWORDS[] = {
 // A flag word: a word beginning with `word` (case ignored) clears `clear` and
 // sets `set`.
 struct FlagWord {
-    const char *word;
-    uint64_t set;
-    uint64_t clear;
+  const char *word;
+  uint64_t set;
+  uint64_t clear;
 };
 
 const FlagWord GROUND_FLAGS[] = {{"is_water", 0x2, 0}, {"iswater", 0x2, 0}};
 const FlagWord RUNWAY_FLAGS[] = {
-    {"thresholds", 0x1, 0},     {"borders", 0x2, 0},        {"td_markers", 0x4, 0},
-    {"tdmarkers", 0x4, 0},      {"midway_markers", 0x8, 0}, {"midwaymarkers", 0x8, 0},
-    {"north_gs", 0x10, 0},      {"northgs", 0x10, 0},       {"south_gs", 0x20, 0},
+    {"thresholds", 0x1, 0}, {"borders", 0x2, 0},        {"td_markers", 0x4, 0},
+    {"tdmarkers", 0x4, 0},  {"midway_markers", 0x8, 0}, {"midwaymarkers", 0x8, 0},
+    {"north_gs", 0x10, 0},  {"northgs", 0x10, 0},       {"south_gs", 0x20, 0},
     {"southgs", 0x20, 0},
 };
 const FlagWord HUMAN_FLAGS[] = {
-    {"need_rescue", 0x2, 0},   {"needrescue", 0x2, 0},    {"sit_up", 0x10, 0},
-    {"sit_down", 0x8, 0},      {"sitting", 0x4, 0},       {"sit", 0x4, 0},
-    {"lying", 0x20, 0},        {"lie", 0x20, 0},          {"alert", 0x40, 0},
-    {"aware", 0x80, 0},        {"in_water", 0x100, 0},    {"inwater", 0x100, 0},
+    {"need_rescue", 0x2, 0},     {"needrescue", 0x2, 0},     {"sit_up", 0x10, 0},
+    {"sit_down", 0x8, 0},        {"sitting", 0x4, 0},        {"sit", 0x4, 0},
+    {"lying", 0x20, 0},          {"lie", 0x20, 0},           {"alert", 0x40, 0},
+    {"aware", 0x80, 0},          {"in_water", 0x100, 0},     {"inwater", 0x100, 0},
     {"on_streatcher", 0x200, 0}, {"onstreatcher", 0x200, 0},
 };
 const FlagWord POLYGON_OFFSET_FLAGS[] = {
@@ -133,77 +133,85 @@ enum class FlagWarning { None, Bare, Period };
 
 // Where a line came from, for warnings.
 struct LineContext {
-    const char *path;
-    int line;
-    const char *keyword;
+  const char *path;
+  int line;
+  const char *keyword;
 };
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
 
 // CHOP_STR_BLANK: cuts the string at its first blank or tab.
 void CHOP_STR_BLANK(char *s) {
-    while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
-    *s = '\0';
+  while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
+  *s = '\0';
 }
 
 // Value readers: each reads at *pos and moves *pos to the next word.
 int ArgInt(const char **pos) {
-    const long v = strtol(*pos, nullptr, 10);
-    *pos = NEXT_ARG(*pos);
-    return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+  const long v = strtol(*pos, nullptr, 10);
+  *pos = NEXT_ARG(*pos);
+  return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
 }
 
 long ArgLong(const char **pos) {
-    const long v = strtol(*pos, nullptr, 10);
-    *pos = NEXT_ARG(*pos);
-    return v;
+  const long v = strtol(*pos, nullptr, 10);
+  *pos = NEXT_ARG(*pos);
+  return v;
 }
 
 float ArgReal(const char **pos) {
-    const double v = strtod(*pos, nullptr);
-    *pos = NEXT_ARG(*pos);
-    return static_cast<float>(v);
+  const double v = strtod(*pos, nullptr);
+  *pos = NEXT_ARG(*pos);
+  return static_cast<float>(v);
 }
 
-float ArgFeet(const char **pos) { return static_cast<float>(SFMFeetToMeters(ArgReal(pos))); }
+float ArgFeet(const char **pos) {
+  return static_cast<float>(SFMFeetToMeters(ArgReal(pos)));
+}
 
 float ArgDegrees(const char **pos) {
-    return static_cast<float>(static_cast<double>(ArgReal(pos)) * SFMPi / 180.0);
+  return static_cast<float>(static_cast<double>(ArgReal(pos)) * SFMPi / 180.0);
 }
 
 // Three position values: x and y as given, z in feet (kept in metres).
 void ArgPosition(const char **pos, float &x, float &y, float &z) {
-    x = ArgReal(pos);
-    y = ArgReal(pos);
-    z = ArgFeet(pos);
+  x = ArgReal(pos);
+  y = ArgReal(pos);
+  z = ArgFeet(pos);
 }
 
 // Heading, pitch and bank in degrees (kept in radians).
 void ArgDirection(const char **pos, float &heading, float &pitch, float &bank) {
-    heading = ArgDegrees(pos);
-    pitch = ArgDegrees(pos);
-    bank = ArgDegrees(pos);
+  heading = ArgDegrees(pos);
+  pitch = ArgDegrees(pos);
+  bank = ArgDegrees(pos);
 }
 
 // A copy of the current word (empty text when there is none).
 char *ArgWord(const char **pos) {
-    char *word = strdup(*pos);
-    if (word) CHOP_STR_BLANK(word);
-    *pos = NEXT_ARG(*pos);
-    return word;
+  char *word = strdup(*pos);
+  if (word) CHOP_STR_BLANK(word);
+  *pos = NEXT_ARG(*pos);
+  return word;
 }
 
 // A copy of the value from the current position to its end.
-char *Rest(const char *pos) { return strdup(pos); }
+char *Rest(const char *pos) {
+  return strdup(pos);
+}
 
 void WarnUnsupportedFlags(const LineContext &ctx, FlagWarning warning, const char *text) {
-    if (warning == FlagWarning::Bare)
-        fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'\n", ctx.path, ctx.line,
-                ctx.keyword, text);
-    else if (warning == FlagWarning::Period)
-        fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'.\n", ctx.path, ctx.line,
-                ctx.keyword, text);
+  if (warning == FlagWarning::Bare)
+    fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'\n", ctx.path, ctx.line,
+            ctx.keyword, text);
+  else if (warning == FlagWarning::Period)
+    fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'.\n", ctx.path, ctx.line,
+            ctx.keyword, text);
 }
 
 // Walks the flag words from pos to the end of the value; each word is matched
@@ -211,264 +219,267 @@ void WarnUnsupportedFlags(const LineContext &ctx, FlagWarning warning, const cha
 template <size_t N>
 uint64_t ReadFlags(const char *pos, const FlagWord (&table)[N], uint64_t flags,
                    const LineContext &ctx, FlagWarning warning) {
-    for (; *pos != '\0'; pos = NEXT_ARG(pos)) {
-        const FlagWord *match = nullptr;
-        for (const FlagWord &f : table) {
-            if (strcasepfx(pos, f.word)) {
-                match = &f;
-                break;
-            }
-        }
-        if (match)
-            flags = (flags & ~match->clear) | match->set;
-        else
-            WarnUnsupportedFlags(ctx, warning, pos);
+  for (; *pos != '\0'; pos = NEXT_ARG(pos)) {
+    const FlagWord *match = nullptr;
+    for (const FlagWord &f : table) {
+      if (strcasepfx(pos, f.word)) {
+        match = &f;
+        break;
+      }
     }
-    return flags;
+    if (match)
+      flags = (flags & ~match->clear) | match->set;
+    else
+      WarnUnsupportedFlags(ctx, warning, pos);
+  }
+  return flags;
 }
 
 // Fills the record from the value (leading blanks already skipped).
 void ReadVersion(KOVParmVersion &r, const char *pos) {
-    r.major = ArgInt(&pos);
-    r.minor = ArgInt(&pos);
-    r.release = ArgInt(&pos);
-    r.text = Rest(pos);
+  r.major = ArgInt(&pos);
+  r.minor = ArgInt(&pos);
+  r.release = ArgInt(&pos);
+  r.text = Rest(pos);
 }
 
 void ReadTimeOfDay(KOVParmTimeOfDay &r, const char *pos) {
-    int h = 0, m = 0, s = 0;
-    KOVParseTimeOfDay(pos, &h, &m, &s);
-    r.seconds = static_cast<float>(h * 3600 + m * 60 + s);
+  int h = 0, m = 0, s = 0;
+  KOVParseTimeOfDay(pos, &h, &m, &s);
+  r.seconds = static_cast<float>(h * 3600 + m * 60 + s);
 }
 
 void ReadRegisterLocation(KOVParmRegisterLocation &r, const char *pos) {
-    ArgPosition(&pos, r.x, r.y, r.z);
-    ArgDirection(&pos, r.heading, r.pitch, r.bank);
-    r.name = Rest(pos);
+  ArgPosition(&pos, r.x, r.y, r.z);
+  ArgDirection(&pos, r.heading, r.pitch, r.bank);
+  r.name = Rest(pos);
 }
 
 void ReadSceneGPS(KOVParmSceneGPS &r, const char *pos) {
-    KOVParseLongitudeDMS(pos, &r.longitude);
-    pos = NEXT_ARG(pos);
-    KOVParseLatitudeDMS(pos, &r.latitude);
-    pos = NEXT_ARG(pos);
-    r.planet_radius = ArgReal(&pos);
+  KOVParseLongitudeDMS(pos, &r.longitude);
+  pos = NEXT_ARG(pos);
+  KOVParseLatitudeDMS(pos, &r.latitude);
+  pos = NEXT_ARG(pos);
+  r.planet_radius = ArgReal(&pos);
 }
 
 void ReadSceneMap(KOVParmSceneMap &r, const char *pos) {
-    r.width = ArgReal(&pos);
-    r.height = ArgReal(&pos);
-    r.file = ArgWord(&pos);
+  r.width = ArgReal(&pos);
+  r.height = ArgReal(&pos);
+  r.file = ArgWord(&pos);
 }
 
 void ReadSceneGroundTile(KOVParmSceneGroundTile &r, const char *pos) {
-    r.tile_width = ArgInt(&pos);
-    r.tile_height = ArgInt(&pos);
-    r.close_range = ArgReal(&pos);
-    r.r = ArgReal(&pos);
-    r.g = ArgReal(&pos);
-    r.b = ArgReal(&pos);
-    r.a = ArgReal(&pos);
-    r.texture = ArgWord(&pos);
+  r.tile_width = ArgInt(&pos);
+  r.tile_height = ArgInt(&pos);
+  r.close_range = ArgReal(&pos);
+  r.r = ArgReal(&pos);
+  r.g = ArgReal(&pos);
+  r.b = ArgReal(&pos);
+  r.a = ArgReal(&pos);
+  r.texture = ArgWord(&pos);
 }
 
 void ReadTextureLoad(KOVParmTextureLoad &r, const char *pos) {
-    r.name = ArgWord(&pos);
-    r.file = ArgWord(&pos);
-    r.priority = ArgReal(&pos);
+  r.name = ArgWord(&pos);
+  r.file = ArgWord(&pos);
+  r.priority = ArgReal(&pos);
 }
 
 void ReadObjectiveNew(KOVParmMissionObjectiveNew &r, const char *value, const LineContext &ctx) {
-    if (strcasepfx(value, "arrive")) {
-        r.objective_type = 1;
-    } else if (strcasepfx(value, "pick_up_arrive")) {
-        r.objective_type = 3;
-    } else if (strcasepfx(value, "pick_up")) {
-        r.objective_type = 2;
-    } else {
-        r.objective_type = -1;
-        fprintf(stderr, "%s: %i: %s: Warning: Unsupported objective type `%s'.\n", ctx.path,
-                ctx.line, ctx.keyword, value);
-    }
+  if (strcasepfx(value, "arrive")) {
+    r.objective_type = 1;
+  } else if (strcasepfx(value, "pick_up_arrive")) {
+    r.objective_type = 3;
+  } else if (strcasepfx(value, "pick_up")) {
+    r.objective_type = 2;
+  } else {
+    r.objective_type = -1;
+    fprintf(stderr, "%s: %i: %s: Warning: Unsupported objective type `%s'.\n", ctx.path, ctx.line,
+            ctx.keyword, value);
+  }
 }
 
 void ReadBeginAtPos(KOVParmMissionBeginAtPos &r, const char *pos) {
-    ArgPosition(&pos, r.x, r.y, r.z);
-    ArgDirection(&pos, r.heading, r.pitch, r.bank);
+  ArgPosition(&pos, r.x, r.y, r.z);
+  ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
 void ReadHumansTally(KOVParmMissionObjectiveHumansTally &r, const char *pos,
                      const LineContext &ctx) {
-    r.humans_need_rescue = ArgInt(&pos);
-    r.total_humans = ArgInt(&pos);
-    if (r.humans_need_rescue < r.total_humans)
-        fprintf(stderr, "%s: %i: %s: Warning: humans_need_rescue `%i' is less than total_humans `%i'.\n",
-                ctx.path, ctx.line, ctx.keyword, r.humans_need_rescue, r.total_humans);
+  r.humans_need_rescue = ArgInt(&pos);
+  r.total_humans = ArgInt(&pos);
+  if (r.humans_need_rescue < r.total_humans)
+    fprintf(stderr,
+            "%s: %i: %s: Warning: humans_need_rescue `%i' is less than total_humans `%i'.\n",
+            ctx.path, ctx.line, ctx.keyword, r.humans_need_rescue, r.total_humans);
 }
 
 void ReadAddIntercept(KOVParmMissionAddIntercept &r, const char *value, const LineContext &ctx) {
-    const char *pos = value;
-    r.code = ArgInt(&pos);
-    switch (r.code) {
+  const char *pos = value;
+  r.code = ArgInt(&pos);
+  switch (r.code) {
     case 0:
-        r.x = ArgReal(&pos);
-        r.y = ArgReal(&pos);
-        r.z = ArgReal(&pos);
-        r.radius = ArgReal(&pos);
-        r.urgency = ArgReal(&pos);
-        break;
+      r.x = ArgReal(&pos);
+      r.y = ArgReal(&pos);
+      r.z = ArgReal(&pos);
+      r.radius = ArgReal(&pos);
+      r.urgency = ArgReal(&pos);
+      break;
     case 2:
     case 3:
-        r.radius = ArgReal(&pos);
-        r.urgency = ArgReal(&pos);
-        break;
+      r.radius = ArgReal(&pos);
+      r.urgency = ArgReal(&pos);
+      break;
     default:
-        fprintf(stderr, "%s: %i: %s: Warning: Unsupported intercept code `%s'.\n", ctx.path,
-                ctx.line, ctx.keyword, value);
-        break;
-    }
-    r.name = Rest(pos);
+      fprintf(stderr, "%s: %i: %s: Warning: Unsupported intercept code `%s'.\n", ctx.path, ctx.line,
+              ctx.keyword, value);
+      break;
+  }
+  r.name = Rest(pos);
 }
 
 void ReadHelipad(KOVParmCreateHelipad &r, const char *pos) {
-    r.style = ArgWord(&pos);
-    r.length = ArgReal(&pos);
-    r.width = ArgReal(&pos);
-    r.recession = ArgFeet(&pos);
-    r.label = ArgWord(&pos);
-    r.flags |= HELIPAD_FLAG_LABEL;
-    for (uint64_t flag : HELIPAD_YES_FLAGS) {
-        if (StringIsYes(pos)) r.flags |= flag;
-        pos = NEXT_ARG(pos);
-    }
-    r.ref_object = ArgWord(&pos);
-    r.flags |= HELIPAD_FLAG_REF;
-    ArgPosition(&pos, r.offset_x, r.offset_y, r.offset_z);
-    ArgDirection(&pos, r.heading, r.pitch, r.bank);
+  r.style = ArgWord(&pos);
+  r.length = ArgReal(&pos);
+  r.width = ArgReal(&pos);
+  r.recession = ArgFeet(&pos);
+  r.label = ArgWord(&pos);
+  r.flags |= HELIPAD_FLAG_LABEL;
+  for (uint64_t flag : HELIPAD_YES_FLAGS) {
+    if (StringIsYes(pos)) r.flags |= flag;
+    pos = NEXT_ARG(pos);
+  }
+  r.ref_object = ArgWord(&pos);
+  r.flags |= HELIPAD_FLAG_REF;
+  ArgPosition(&pos, r.offset_x, r.offset_y, r.offset_z);
+  ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
 void ReadRunway(KOVParmCreateRunway &r, const char *pos, const LineContext &ctx) {
-    r.range = ArgReal(&pos);
-    r.length = ArgReal(&pos);
-    r.width = ArgReal(&pos);
-    r.value = ArgInt(&pos);
-    r.dashes = ArgInt(&pos);
-    r.edge_light_spacing = ArgReal(&pos);
-    r.label1 = ArgWord(&pos);
-    r.label2 = ArgWord(&pos);
-    r.displaced_threshold1 = ArgReal(&pos);
-    r.displaced_threshold2 = ArgReal(&pos);
-    r.flags = ReadFlags(pos, RUNWAY_FLAGS, 0, ctx, FlagWarning::Bare);
+  r.range = ArgReal(&pos);
+  r.length = ArgReal(&pos);
+  r.width = ArgReal(&pos);
+  r.value = ArgInt(&pos);
+  r.dashes = ArgInt(&pos);
+  r.edge_light_spacing = ArgReal(&pos);
+  r.label1 = ArgWord(&pos);
+  r.label2 = ArgWord(&pos);
+  r.displaced_threshold1 = ArgReal(&pos);
+  r.displaced_threshold2 = ArgReal(&pos);
+  r.flags = ReadFlags(pos, RUNWAY_FLAGS, 0, ctx, FlagWarning::Bare);
 }
 
 void ReadHuman(KOVParmCreateHuman &r, const char *pos, const LineContext &ctx) {
-    r.preset_name = ArgWord(&pos);
-    r.flags = ReadFlags(pos, HUMAN_FLAGS, 0, ctx, FlagWarning::Bare);
+  r.preset_name = ArgWord(&pos);
+  r.flags = ReadFlags(pos, HUMAN_FLAGS, 0, ctx, FlagWarning::Bare);
 }
 
 void ReadFire(KOVParmCreateFire &r, const char *pos) {
-    const float radius = ArgReal(&pos);
-    const float height = ArgFeet(&pos);
-    r.radius = (radius > 0.0f) ? radius : 0.0f;
-    r.height = (height > 0.0f) ? height : 0.0f;
+  const float radius = ArgReal(&pos);
+  const float height = ArgFeet(&pos);
+  r.radius = (radius > 0.0f) ? radius : 0.0f;
+  r.height = (height > 0.0f) ? height : 0.0f;
 }
 
 void ReadSmoke(KOVParmCreateSmoke &r, const char *pos) {
-    r.offset_x = ArgReal(&pos);
-    r.offset_y = ArgReal(&pos);
-    r.offset_z = ArgReal(&pos);
-    r.radius_start = ArgReal(&pos);
-    r.radius_max = ArgReal(&pos);
-    r.growth = ArgReal(&pos);
-    r.hide_at_max = ArgInt(&pos);
-    r.respawn_interval = ArgLong(&pos);
-    r.puff_count = ArgInt(&pos);
-    r.color = ArgInt(&pos);
+  r.offset_x = ArgReal(&pos);
+  r.offset_y = ArgReal(&pos);
+  r.offset_z = ArgReal(&pos);
+  r.radius_start = ArgReal(&pos);
+  r.radius_max = ArgReal(&pos);
+  r.growth = ArgReal(&pos);
+  r.hide_at_max = ArgInt(&pos);
+  r.respawn_interval = ArgLong(&pos);
+  r.puff_count = ArgInt(&pos);
+  r.color = ArgInt(&pos);
 }
 
 void ReadPremodeled(KOVParmCreatePremodeled &r, const char *pos) {
-    r.style = ArgWord(&pos);
-    r.args = strexp(pos, &r.arg_count);
+  r.style = ArgWord(&pos);
+  r.args = strexp(pos, &r.arg_count);
 }
 
 float ReadRange(const char *value, const LineContext &ctx) {
-    const char *pos = value;
-    const float range = ArgReal(&pos);
-    if (range < 0.0f)
-        fprintf(stderr, "%s: %i: %s: Warning: radius `%s' is negative.\n", ctx.path, ctx.line,
-                ctx.keyword, value);
-    return range;
+  const char *pos = value;
+  const float range = ArgReal(&pos);
+  if (range < 0.0f)
+    fprintf(stderr, "%s: %i: %s: Warning: radius `%s' is negative.\n", ctx.path, ctx.line,
+            ctx.keyword, value);
+  return range;
 }
 
-void ReadTranslate(KOVParmTranslate &r, const char *pos) { ArgPosition(&pos, r.x, r.y, r.z); }
+void ReadTranslate(KOVParmTranslate &r, const char *pos) {
+  ArgPosition(&pos, r.x, r.y, r.z);
+}
 
 void ReadRotate(KOVParmRotate &r, const char *pos) {
-    ArgDirection(&pos, r.heading, r.pitch, r.bank);
+  ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
 void WarnNegativeRadius(float radius, const LineContext &ctx) {
-    if (radius < 0.0f)
-        fprintf(stderr, "%s: %i: %s: Warning: radius `%f' is negative.\n", ctx.path, ctx.line,
-                ctx.keyword, radius);
+  if (radius < 0.0f)
+    fprintf(stderr, "%s: %i: %s: Warning: radius `%f' is negative.\n", ctx.path, ctx.line,
+            ctx.keyword, radius);
 }
 
 // Warns when a lower value lies above its upper one.
 void WarnIfGreater(const LineContext &ctx, const char *low_name, float low, const char *high_name,
                    float high) {
-    if (high < low)
-        fprintf(stderr, "%s: %i: %s: Warning: %s `%f' is greater than %s `%f'.\n", ctx.path,
-                ctx.line, ctx.keyword, low_name, low, high_name, high);
+  if (high < low)
+    fprintf(stderr, "%s: %i: %s: Warning: %s `%f' is greater than %s `%f'.\n", ctx.path, ctx.line,
+            ctx.keyword, low_name, low, high_name, high);
 }
 
 void ReadContactCylendrical(KOVParmContactCylendrical &r, const char *pos, const LineContext &ctx) {
-    r.radius = ArgReal(&pos);
-    r.height_min = ArgReal(&pos);
-    r.height_max = ArgReal(&pos);
-    WarnNegativeRadius(r.radius, ctx);
-    WarnIfGreater(ctx, "height_min", r.height_min, "height_max", r.height_max);
+  r.radius = ArgReal(&pos);
+  r.height_min = ArgReal(&pos);
+  r.height_max = ArgReal(&pos);
+  WarnNegativeRadius(r.radius, ctx);
+  WarnIfGreater(ctx, "height_min", r.height_min, "height_max", r.height_max);
 }
 
 void ReadContactRectangular(KOVParmContactRectangular &r, const char *pos, const LineContext &ctx) {
-    r.x_min = ArgReal(&pos);
-    r.x_max = ArgReal(&pos);
-    r.y_min = ArgReal(&pos);
-    r.y_max = ArgReal(&pos);
-    r.z_min = ArgReal(&pos);
-    r.z_max = ArgReal(&pos);
-    WarnIfGreater(ctx, "x_min", r.x_min, "x_max", r.x_max);
-    WarnIfGreater(ctx, "y_min", r.y_min, "y_max", r.y_max);
-    WarnIfGreater(ctx, "z_min", r.z_min, "z_max", r.z_max);
+  r.x_min = ArgReal(&pos);
+  r.x_max = ArgReal(&pos);
+  r.y_min = ArgReal(&pos);
+  r.y_max = ArgReal(&pos);
+  r.z_min = ArgReal(&pos);
+  r.z_max = ArgReal(&pos);
+  WarnIfGreater(ctx, "x_min", r.x_min, "x_max", r.x_max);
+  WarnIfGreater(ctx, "y_min", r.y_min, "y_max", r.y_max);
+  WarnIfGreater(ctx, "z_min", r.z_min, "z_max", r.z_max);
 }
 
 void ReadFuel(KOVParmFuel &r, const char *pos, const LineContext &ctx) {
-    r.fuel = ArgReal(&pos);
-    r.fuel_max = ArgReal(&pos);
-    WarnIfGreater(ctx, "fuel", r.fuel, "fuel_max", r.fuel_max);
+  r.fuel = ArgReal(&pos);
+  r.fuel_max = ArgReal(&pos);
+  WarnIfGreater(ctx, "fuel", r.fuel, "fuel_max", r.fuel_max);
 }
 
 void ReadHitpoints(KOVParmHitpoints &r, const char *pos, const LineContext &ctx) {
-    r.hit_points = ArgReal(&pos);
-    r.hit_points_max = ArgReal(&pos);
-    WarnIfGreater(ctx, "hitpoints", r.hit_points, "hitpoints_max", r.hit_points_max);
+  r.hit_points = ArgReal(&pos);
+  r.hit_points_max = ArgReal(&pos);
+  WarnIfGreater(ctx, "hitpoints", r.hit_points, "hitpoints_max", r.hit_points_max);
 }
 
 void ReadPassengers(KOVParmPassengers &r, const char *pos, const LineContext &ctx) {
-    r.passengers = ArgInt(&pos);
-    r.passengers_max = ArgInt(&pos);
-    if (r.passengers_max >= 0 && r.passengers_max < r.passengers)
-        fprintf(stderr, "%s: %i: %s: Warning: passengers `%i' is greater than passengers_max `%i'.\n",
-                ctx.path, ctx.line, ctx.keyword, r.passengers, r.passengers_max);
+  r.passengers = ArgInt(&pos);
+  r.passengers_max = ArgInt(&pos);
+  if (r.passengers_max >= 0 && r.passengers_max < r.passengers)
+    fprintf(stderr, "%s: %i: %s: Warning: passengers `%i' is greater than passengers_max `%i'.\n",
+            ctx.path, ctx.line, ctx.keyword, r.passengers, r.passengers_max);
 }
 
 void ReadHumanReference(KOVParmHumanReference &r, const char *pos, const LineContext &ctx) {
-    r.ref_name = ArgWord(&pos);
-    r.flags = ReadFlags(pos, HUMAN_REF_FLAGS, 0, ctx, FlagWarning::Period);
+  r.ref_name = ArgWord(&pos);
+  r.flags = ReadFlags(pos, HUMAN_REF_FLAGS, 0, ctx, FlagWarning::Period);
 }
 
 // Fills a new record of its type from the line's value.
 void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
-    const char *pos = value;
-    switch (p->type) {
+  const char *pos = value;
+  switch (p->type) {
     case KOVParmTypeVersion: ReadVersion(p->version, value); break;
     case KOVParmTypeName: p->name.name = Rest(value); break;
     case KOVParmTypeDescription: p->description.description = Rest(value); break;
@@ -481,35 +492,37 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
     case KOVParmTypeSceneElevation: p->scene_elevation.elevation = ArgFeet(&pos); break;
     case KOVParmTypeSceneCant: p->scene_cant.cant = ArgDegrees(&pos); break;
     case KOVParmTypeSceneGroundFlags:
-        p->scene_ground_flags.flags = ReadFlags(value, GROUND_FLAGS, 0, ctx, FlagWarning::None);
-        break;
+      p->scene_ground_flags.flags = ReadFlags(value, GROUND_FLAGS, 0, ctx, FlagWarning::None);
+      break;
     case KOVParmTypeSceneGroundTile: ReadSceneGroundTile(p->scene_ground_tile, value); break;
-    case KOVParmTypeTextureBaseDirectory: p->texture_base_directory.directory = ArgWord(&pos); break;
+    case KOVParmTypeTextureBaseDirectory:
+      p->texture_base_directory.directory = ArgWord(&pos);
+      break;
     case KOVParmTypeTextureLoad: ReadTextureLoad(p->texture_load, value); break;
     case KOVParmTypeMissionSceneFile: p->mission_scene_file.file = Rest(value); break;
     case KOVParmTypeMissionObjectiveNew:
-        ReadObjectiveNew(p->mission_objective_new, value, ctx);
-        break;
+      ReadObjectiveNew(p->mission_objective_new, value, ctx);
+      break;
     case KOVParmTypeMissionObjectiveTimeLeft:
-        p->mission_objective_time_left.seconds = ArgReal(&pos);
-        break;
+      p->mission_objective_time_left.seconds = ArgReal(&pos);
+      break;
     case KOVParmTypeMissionBeginAt: p->mission_begin_at.name = Rest(value); break;
     case KOVParmTypeMissionBeginAtPos: ReadBeginAtPos(p->mission_begin_at_pos, value); break;
     case KOVParmTypeMissionObjectiveArriveAt:
-        p->mission_objective_arrive_at.name = Rest(value);
-        break;
+      p->mission_objective_arrive_at.name = Rest(value);
+      break;
     case KOVParmTypeMissionObjectiveMessageSuccess:
-        p->mission_objective_message_success.message = Rest(value);
-        break;
+      p->mission_objective_message_success.message = Rest(value);
+      break;
     case KOVParmTypeMissionObjectiveMessageFail:
-        p->mission_objective_message_fail.message = Rest(value);
-        break;
+      p->mission_objective_message_fail.message = Rest(value);
+      break;
     case KOVParmTypeMissionObjectiveHumansTally:
-        ReadHumansTally(p->mission_objective_humans_tally, value, ctx);
-        break;
+      ReadHumansTally(p->mission_objective_humans_tally, value, ctx);
+      break;
     case KOVParmTypeMissionAddIntercept:
-        ReadAddIntercept(p->mission_add_intercept, value, ctx);
-        break;
+      ReadAddIntercept(p->mission_add_intercept, value, ctx);
+      break;
     case KOVParmTypeCreateObject: p->create_object.object_type = ArgInt(&pos); break;
     case KOVParmTypeCreateHelipad: ReadHelipad(p->create_helipad, value); break;
     case KOVParmTypeCreateRunway: ReadRunway(p->create_runway, value, ctx); break;
@@ -523,279 +536,282 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
     case KOVParmTypeRangeFar: p->range_far.range_far = ReadRange(value, ctx); break;
     case KOVParmTypeTranslate: ReadTranslate(p->translate, value); break;
     case KOVParmTypeTranslateRandom:
-        p->translate_random.radius = ArgReal(&pos);
-        p->translate_random.height = ArgReal(&pos);
-        break;
+      p->translate_random.radius = ArgReal(&pos);
+      p->translate_random.height = ArgReal(&pos);
+      break;
     case KOVParmTypeRotate: ReadRotate(p->rotate, value); break;
     case KOVParmTypeNoDepthTest: break;
     case KOVParmTypePolygonOffset:
-        p->polygon_offset.flags =
-            ReadFlags(value, POLYGON_OFFSET_FLAGS, POLYGON_OFFSET_DEFAULT, ctx, FlagWarning::Period);
-        break;
+      p->polygon_offset.flags =
+          ReadFlags(value, POLYGON_OFFSET_FLAGS, POLYGON_OFFSET_DEFAULT, ctx, FlagWarning::Period);
+      break;
     case KOVParmTypeContactSpherical:
-        p->contact_spherical.radius = ArgReal(&pos);
-        WarnNegativeRadius(p->contact_spherical.radius, ctx);
-        break;
+      p->contact_spherical.radius = ArgReal(&pos);
+      WarnNegativeRadius(p->contact_spherical.radius, ctx);
+      break;
     case KOVParmTypeContactCylendrical:
-        ReadContactCylendrical(p->contact_cylendrical, value, ctx);
-        break;
+      ReadContactCylendrical(p->contact_cylendrical, value, ctx);
+      break;
     case KOVParmTypeContactRectangular:
-        ReadContactRectangular(p->contact_rectangular, value, ctx);
-        break;
+      ReadContactRectangular(p->contact_rectangular, value, ctx);
+      break;
     case KOVParmTypeGroundElevation: p->ground_elevation.elevation = ArgFeet(&pos); break;
     case KOVParmTypeObjectName: p->object_name.name = Rest(value); break;
-    case KOVParmTypeObjectMapDescription: p->object_map_description.description = Rest(value); break;
+    case KOVParmTypeObjectMapDescription:
+      p->object_map_description.description = Rest(value);
+      break;
     case KOVParmTypeFuel: ReadFuel(p->fuel, value, ctx); break;
     case KOVParmTypeHitpoints: ReadHitpoints(p->hitpoints, value, ctx); break;
     case KOVParmTypeEngineState: p->engine_state.engine_state = ArgInt(&pos); break;
     case KOVParmTypePassengers: ReadPassengers(p->passengers, value, ctx); break;
     case KOVParmTypeRunwayApproachLightingNorth:
     case KOVParmTypeRunwayApproachLightingSouth:
-        p->runway_approach_lighting.flags =
-            ReadFlags(value, APPROACH_FLAGS, 0, ctx, FlagWarning::Bare);
-        break;
+      p->runway_approach_lighting.flags =
+          ReadFlags(value, APPROACH_FLAGS, 0, ctx, FlagWarning::Bare);
+      break;
     case KOVParmTypeSetHumanMessageEnter: p->set_human_message_enter.message = Rest(value); break;
     case KOVParmTypeHumanReference: ReadHumanReference(p->human_reference, value, ctx); break;
     case KOVParmTypeSetWelcomeMessage: p->set_welcome_message.message = Rest(value); break;
     default: break;
-    }
+  }
 }
 
 // Appends a record; when the array cannot grow the list becomes empty (its
 // records and the record are freed) and false is returned.
 bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
-    KOVParm **grown =
-        static_cast<KOVParm **>(realloc(*list, sizeof(KOVParm *) * (static_cast<size_t>(*total) + 1)));
-    if (!grown) {
-        KOVParmDelete(p);
-        KOVParmDeleteAll(list, total);
-        return false;
-    }
-    grown[*total] = p;
-    *list = grown;
-    (*total)++;
-    return true;
+  KOVParm **grown = static_cast<KOVParm **>(
+      realloc(*list, sizeof(KOVParm *) * (static_cast<size_t>(*total) + 1)));
+  if (!grown) {
+    KOVParmDelete(p);
+    KOVParmDeleteAll(list, total);
+    return false;
+  }
+  grown[*total] = p;
+  *list = grown;
+  (*total)++;
+  return true;
 }
 
 // The parameter type whose keyword equals kw (case ignored), or -1. The
 // table's keywords are lower case; the first letter is checked before the
 // whole comparison.
 int KeywordType(const char *kw) {
-    const int first = tolower(static_cast<unsigned char>(kw[0]));
-    for (const KeywordEntry &e : KEYWORDS)
-        for (const char *const *k = e.keywords; *k; k++)
-            if (**k == first && strcasecmp(kw, *k) == 0) return e.type;
-    return -1;
+  const int first = tolower(static_cast<unsigned char>(kw[0]));
+  for (const KeywordEntry &e : KEYWORDS)
+    for (const char *const *k = e.keywords; *k; k++)
+      if (**k == first && strcasecmp(kw, *k) == 0) return e.type;
+  return -1;
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
 // or the end of the file, at most KEYWORD_MAX characters. A backslash takes
 // the next character but one literally (two backslashes give one).
 void ReadKeyword(FILE *fp, char *kw) {
-    int n = 0;
-    while (n < KEYWORD_MAX) {
-        int c = fgetc(fp);
-        if (c == EOF || IsBlank(c)) break;
-        if (IsLineEnd(c)) {
-            ungetc(c, fp);
-            break;
-        }
-        if (c == '\\') {
-            c = fgetc(fp);
-            if (c != '\\' && c != EOF) c = fgetc(fp);
-            if (c == EOF) break;
-        }
-        kw[n++] = static_cast<char>(c);
+  int n = 0;
+  while (n < KEYWORD_MAX) {
+    int c = fgetc(fp);
+    if (c == EOF || IsBlank(c)) break;
+    if (IsLineEnd(c)) {
+      ungetc(c, fp);
+      break;
     }
-    kw[n] = '\0';
+    if (c == '\\') {
+      c = fgetc(fp);
+      if (c != '\\' && c != EOF) c = fgetc(fp);
+      if (c == EOF) break;
+    }
+    kw[n++] = static_cast<char>(c);
+  }
+  kw[n] = '\0';
 }
 
 // One keyword line: makes its record when its type is admitted.
 void HandleKeywordLine(const char *kw, const char *value, const LineContext &ctx, int filter,
                        KOVParm ***list, int *total) {
-    const int type = KeywordType(kw);
-    if (type < 0 || (filter >= 0 && filter != type)) {
-        if (filter < 0)
-            fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line, kw);
-        return;
-    }
-    KOVParm *p = KOVParmNew(type);
-    if (!p) return;
-    FillParm(p, value, ctx);
-    AppendParm(list, total, p);
+  const int type = KeywordType(kw);
+  if (type < 0 || (filter >= 0 && filter != type)) {
+    if (filter < 0)
+      fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line, kw);
+    return;
+  }
+  KOVParm *p = KOVParmNew(type);
+  if (!p) return;
+  FillParm(p, value, ctx);
+  AppendParm(list, total, p);
 }
 
 int CountLineEnds(const char *s) {
-    int n = 0;
-    for (; *s; s++)
-        if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
-    return n;
+  int n = 0;
+  for (; *s; s++)
+    if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
+  return n;
 }
 
 void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
                      int filter, void *client_data, KOVParmProgressCB progress_cb) {
-    char kw[KEYWORD_MAX + 1];
-    int line = 0;
-    for (;;) {
-        int c = fgetc(fp);
-        if (c == EOF) break;
-        if (progress_cb && progress_cb(client_data, ftell(fp), file_size)) break;
-        if (IsBlank(c)) {
-            FSeekPastSpaces(fp);
-            c = fgetc(fp);
-            if (c == EOF) break;
-        }
-        if (IsLineEnd(c)) {
-            line++;
-            continue;
-        }
-        if (c == '#') {
-            FSeekNextLine(fp);
-            line++;
-            continue;
-        }
-        ungetc(c, fp);
-        FSeekPastSpaces(fp);
-        ReadKeyword(fp, kw);
-
-        char *value = FGetString(fp);
-        if (!value) continue;
-        line += 1 + CountLineEnds(value);
-        const LineContext ctx{path, line, kw};
-        HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
-        free(value);
+  char kw[KEYWORD_MAX + 1];
+  int line = 0;
+  for (;;) {
+    int c = fgetc(fp);
+    if (c == EOF) break;
+    if (progress_cb && progress_cb(client_data, ftell(fp), file_size)) break;
+    if (IsBlank(c)) {
+      FSeekPastSpaces(fp);
+      c = fgetc(fp);
+      if (c == EOF) break;
     }
+    if (IsLineEnd(c)) {
+      line++;
+      continue;
+    }
+    if (c == '#') {
+      FSeekNextLine(fp);
+      line++;
+      continue;
+    }
+    ungetc(c, fp);
+    FSeekPastSpaces(fp);
+    ReadKeyword(fp, kw);
+
+    char *value = FGetString(fp);
+    if (!value) continue;
+    line += 1 + CountLineEnds(value);
+    const LineContext ctx{path, line, kw};
+    HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
+    free(value);
+  }
 }
 
 // sscanf-style "%i %f %f ..." over s: fills as many values as parse, in order.
 // Returns how many did.
 int ScanInt(const char **s, int *out) {
-    char *end = nullptr;
-    const long v = strtol(*s, &end, 0);
-    if (end == *s) return 0;
-    *out = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
-    *s = end;
-    return 1;
+  char *end = nullptr;
+  const long v = strtol(*s, &end, 0);
+  if (end == *s) return 0;
+  *out = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+  *s = end;
+  return 1;
 }
 
 int ScanFloat(const char **s, float *out) {
-    char *end = nullptr;
-    const float v = strtof(*s, &end);
-    if (end == *s) return 0;
-    *out = v;
-    *s = end;
-    return 1;
+  char *end = nullptr;
+  const float v = strtof(*s, &end);
+  if (end == *s) return 0;
+  *out = v;
+  *s = end;
+  return 1;
 }
 
 // The text after the line's first word and the blanks after it.
-const char *LogArgument(const char *s) { return NEXT_ARG(s); }
+const char *LogArgument(const char *s) {
+  return NEXT_ARG(s);
+}
 
 // Replaces a heap string of the header with a copy of text.
 void ReplaceText(char **field, const char *text) {
-    free(*field);
-    *field = strdup(text);
+  free(*field);
+  *field = strdup(text);
 }
 
 // One line of the log's header part. Returns true at the line that ends it.
 bool ReadLogHeaderLine(const char *line, KOVParmMissionLogHeader *hdr, bool *begun) {
-    const char *s = strskipblanks(line);
-    if (*s == '#') return false;
-    const char *arg = LogArgument(s);
-    const bool store = hdr && *begun;
-    if (strcasepfx(s, "Version")) {
-        if (store && ScanInt(&arg, &hdr->major) && ScanInt(&arg, &hdr->minor))
-            ScanInt(&arg, &hdr->release);
-    } else if (strcasepfx(s, "Title")) {
-        if (store) ReplaceText(&hdr->title, arg);
-    } else if (strcasepfx(s, "SceneFile")) {
-        if (store) ReplaceText(&hdr->scene_file, arg);
-    } else if (strcasepfx(s, "PlayerStatsFile")) {
-        if (store) ReplaceText(&hdr->player_stats_file, arg);
-    } else if (strcasepfx(s, "BeginHeader")) {
-        *begun = true;
-    } else if (strcasepfx(s, "EndHeader")) {
-        return true;
-    }
-    return false;
+  const char *s = strskipblanks(line);
+  if (*s == '#') return false;
+  const char *arg = LogArgument(s);
+  const bool store = hdr && *begun;
+  if (strcasepfx(s, "Version")) {
+    if (store && ScanInt(&arg, &hdr->major) && ScanInt(&arg, &hdr->minor))
+      ScanInt(&arg, &hdr->release);
+  } else if (strcasepfx(s, "Title")) {
+    if (store) ReplaceText(&hdr->title, arg);
+  } else if (strcasepfx(s, "SceneFile")) {
+    if (store) ReplaceText(&hdr->scene_file, arg);
+  } else if (strcasepfx(s, "PlayerStatsFile")) {
+    if (store) ReplaceText(&hdr->player_stats_file, arg);
+  } else if (strcasepfx(s, "BeginHeader")) {
+    *begun = true;
+  } else if (strcasepfx(s, "EndHeader")) {
+    return true;
+  }
+  return false;
 }
 
 // Fills an event record from a log line (leading blanks skipped).
 void ReadLogEvent(KOVParmMissionLogEvent &r, const char *s) {
-    char buf[LOG_LINE_MAX];
-    snprintf(buf, sizeof(buf), "%s", s);
-    char *colon = strchr(buf, ':');
-    if (colon) *colon = '\0';
+  char buf[LOG_LINE_MAX];
+  snprintf(buf, sizeof(buf), "%s", s);
+  char *colon = strchr(buf, ':');
+  if (colon) *colon = '\0';
 
-    const char *pos = buf;
-    if (ScanInt(&pos, &r.event_type))
-        for (float &v : r.values)
-            if (!ScanFloat(&pos, &v)) break;
+  const char *pos = buf;
+  if (ScanInt(&pos, &r.event_type))
+    for (float &v : r.values)
+      if (!ScanFloat(&pos, &v)) break;
 
-    const char *text = strchr(s, ':');
-    if (text) {
-        text = strskipblanks(text + 1);
-        if (*text != '\0') r.text = strdup(text);
-    }
+  const char *text = strchr(s, ':');
+  if (text) {
+    text = strskipblanks(text + 1);
+    if (*text != '\0') r.text = strdup(text);
+  }
 }
 
 void LoadMissionLog(FILE *fp, KOVParm ***list, int *total, int filter) {
-    KOVParm *header = nullptr;
-    if (filter < 0 || filter == KOVParmTypeMissionLogHeader) {
-        header = KOVParmNew(KOVParmTypeMissionLogHeader);
-        if (header && !AppendParm(list, total, header)) return;
-    }
+  KOVParm *header = nullptr;
+  if (filter < 0 || filter == KOVParmTypeMissionLogHeader) {
+    header = KOVParmNew(KOVParmTypeMissionLogHeader);
+    if (header && !AppendParm(list, total, header)) return;
+  }
 
-    bool begun = false;
-    bool header_done = false;
-    while (!header_done) {
-        char *line = FGetStringLiteral(fp);
-        if (!line) return;
-        header_done =
-            ReadLogHeaderLine(line, header ? &header->mission_log_header : nullptr, &begun);
-        free(line);
-    }
+  bool begun = false;
+  bool header_done = false;
+  while (!header_done) {
+    char *line = FGetStringLiteral(fp);
+    if (!line) return;
+    header_done = ReadLogHeaderLine(line, header ? &header->mission_log_header : nullptr, &begun);
+    free(line);
+  }
 
-    const bool want_events = filter < 0 || filter == KOVParmTypeMissionLogEvent;
-    for (;;) {
-        char *line = FGetStringLiteral(fp);
-        if (!line) return;
-        const char *s = strskipblanks(line);
-        if (*s != '\0' && *s != '#' && want_events) {
-            KOVParm *p = KOVParmNew(KOVParmTypeMissionLogEvent);
-            if (p) {
-                ReadLogEvent(p->mission_log_event, s);
-                if (!AppendParm(list, total, p)) {
-                    free(line);
-                    return;
-                }
-            }
+  const bool want_events = filter < 0 || filter == KOVParmTypeMissionLogEvent;
+  for (;;) {
+    char *line = FGetStringLiteral(fp);
+    if (!line) return;
+    const char *s = strskipblanks(line);
+    if (*s != '\0' && *s != '#' && want_events) {
+      KOVParm *p = KOVParmNew(KOVParmTypeMissionLogEvent);
+      if (p) {
+        ReadLogEvent(p->mission_log_event, s);
+        if (!AppendParm(list, total, p)) {
+          free(line);
+          return;
         }
-        free(line);
+      }
     }
+    free(line);
+  }
 }
 
 }  // namespace
 
 int KOVParmLoadFromFile(const char *path, int format, KOVParm ***list, int *total, int filter,
                         void *client_data, KOVParmProgressCB progress_cb) {
-    if (list) *list = nullptr;
-    if (total) *total = 0;
-    if (!path || !list || !total) return -1;
-    if (format != KOVParmFormatScene && format != KOVParmFormatMission &&
-        format != KOVParmFormatMissionLog)
-        return -1;
+  if (list) *list = nullptr;
+  if (total) *total = 0;
+  if (!path || !list || !total) return -1;
+  if (format != KOVParmFormatScene && format != KOVParmFormatMission &&
+      format != KOVParmFormatMissionLog)
+    return -1;
 
-    // A directory opens but reads as nothing: it is no file to read.
-    struct stat st;
-    if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-    FILE *fp = FOpen(path, "rb");
-    if (!fp) return -1;
+  // A directory opens but reads as nothing: it is no file to read.
+  struct stat st;
+  if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  FILE *fp = FOpen(path, "rb");
+  if (!fp) return -1;
 
-    if (format == KOVParmFormatMissionLog)
-        LoadMissionLog(fp, list, total, filter);
-    else
-        LoadKeywordFile(fp, path, static_cast<long>(st.st_size), list, total, filter, client_data,
-                        progress_cb);
-    FClose(fp);
-    return 0;
+  if (format == KOVParmFormatMissionLog)
+    LoadMissionLog(fp, list, total, filter);
+  else
+    LoadKeywordFile(fp, path, static_cast<long>(st.st_size), list, total, filter, client_data,
+                    progress_cb);
+  FClose(fp);
+  return 0;
 }

@@ -37,12 +37,12 @@ struct Args {
   int I(int i, int def) const {
     return Has(i) ? static_cast<int>(strtol(argv[i], nullptr, 10)) : def;
   }
-  int Texture(int i) const {
-    return Has(i) ? KOVGetTextureRefNumberByName(scene, argv[i]) : 0;
-  }
+  int Texture(int i) const { return Has(i) ? KOVGetTextureRefNumberByName(scene, argv[i]) : 0; }
 };
 
-float Meters(float ft) { return static_cast<float>(SFMFeetToMeters(ft)); }
+float Meters(float ft) {
+  return static_cast<float>(SFMFeetToMeters(ft));
+}
 
 void Building(KOVObject *obj, KOVObjPremodeled *pm, const Args &a, int kind, float width,
               float length, float height_ft, int textures) {

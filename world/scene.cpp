@@ -91,7 +91,9 @@ constexpr double kEventSoundRateLimit = 1.0;
 // ---------------------------------------------------------------------------
 // Small helpers.
 
-char *CopyOrNull(const char *s) { return s != nullptr ? strdup(s) : nullptr; }
+char *CopyOrNull(const char *s) {
+  return s != nullptr ? strdup(s) : nullptr;
+}
 
 void ReplaceString(char **dst, const char *src) {
   free(*dst);
@@ -209,9 +211,9 @@ void SceneMakeEventSounds(KOVScene *scene) {
                 es.file);
       }
     }
-    KOVSoundSource *src = KOVSoundSourceNew(es.name, near_file, far_file, es.range, es.range_far,
-                                            nullptr, kEventSoundCutoff, nullptr,
-                                            kEventSoundRateLimit);
+    KOVSoundSource *src =
+        KOVSoundSourceNew(es.name, near_file, far_file, es.range, es.range_far, nullptr,
+                          kEventSoundCutoff, nullptr, kEventSoundRateLimit);
     free(near_file);
     free(far_file);
     if (src == nullptr) continue;
@@ -224,8 +226,8 @@ void SceneMakeEventSounds(KOVScene *scene) {
 // A new unshared visual model holding a tile plane from -extent to extent,
 // optionally textured; stored in *slot. Warns (what) when the slot is taken.
 void GroundPlaneMake(KOVScene *scene, KOVVisualModel **slot, const char *path, const char *what,
-                     bool select_texture, const MOXTexture *texture, float extent,
-                     float tile_width, float tile_height) {
+                     bool select_texture, const MOXTexture *texture, float extent, float tile_width,
+                     float tile_height) {
   if (*slot != nullptr) {
     fprintf(stderr, "%s: Warning: Ground base %s visual model is already defined.\n", path, what);
     return;
@@ -271,8 +273,8 @@ struct SceneLoad {
   KOVCore *core;
   KOVScene *scene;
   const char *path;
-  int obj_num;    // the current object, -1 none
-  CurData data;   // its type data the parameters may change
+  int obj_num;   // the current object, -1 none
+  CurData data;  // its type data the parameters may change
 };
 
 KOVObject *CurObject(const SceneLoad &ld) {
@@ -337,8 +339,7 @@ void ApplyCreateObject(SceneLoad *ld, int obj_type) {
 }
 
 void ApplyPremodeled(SceneLoad *ld, const KOVParmCreatePremodeled &pm) {
-  const int n = KOVObjPremodeledNew(ld->core, ld->scene, pm.style, pm.arg_count,
-                                    pm.args);
+  const int n = KOVObjPremodeledNew(ld->core, ld->scene, pm.style, pm.arg_count, pm.args);
   SetCurrent(ld, n, CurData::None, 0);
 }
 
@@ -396,9 +397,7 @@ void ApplyObjectParm(SceneLoad *ld, const KOVParm *p) {
         KOVObjLoadFromFile(ld->core, ld->obj_num, p->model_file.file);
       }
       break;
-    case KOVParmTypeRange:
-      obj->obj_range = p->range.range > 0.0f ? p->range.range : 0.0f;
-      break;
+    case KOVParmTypeRange: obj->obj_range = p->range.range > 0.0f ? p->range.range : 0.0f; break;
     case KOVParmTypeRangeFar:
       obj->obj_range_far = p->range_far.range_far > 0.0f ? p->range_far.range_far : 0.0f;
       break;
@@ -407,12 +406,8 @@ void ApplyObjectParm(SceneLoad *ld, const KOVParm *p) {
       KOVSimWarpObject(ld->scene, obj, nullptr, dir);
       break;
     }
-    case KOVParmTypeNoDepthTest:
-      obj->obj_flags |= KOVObjFlagNoDepthTest;
-      break;
-    case KOVParmTypePolygonOffset:
-      obj->obj_flags |= p->polygon_offset.flags;
-      break;
+    case KOVParmTypeNoDepthTest: obj->obj_flags |= KOVObjFlagNoDepthTest; break;
+    case KOVParmTypePolygonOffset: obj->obj_flags |= p->polygon_offset.flags; break;
     case KOVParmTypeContactSpherical:
       ContactFlags(obj, &crash_flags, &crash_type);
       KOVObjAddContactBoundsSpherical(obj, crash_flags, crash_type, p->contact_spherical.radius);
@@ -431,28 +426,20 @@ void ApplyObjectParm(SceneLoad *ld, const KOVParm *p) {
                                         c.y_max, c.z_min, c.z_max);
       break;
     }
-    case KOVParmTypeObjectName:
-      ReplaceString(&obj->obj_name, p->object_name.name);
-      break;
-    case KOVParmTypeFuel:
-      ApplyFuel(*ld, p->fuel);
-      break;
-    case KOVParmTypeHitpoints:
-      ApplyHitpoints(obj, p->hitpoints);
-      break;
+    case KOVParmTypeObjectName: ReplaceString(&obj->obj_name, p->object_name.name); break;
+    case KOVParmTypeFuel: ApplyFuel(*ld, p->fuel); break;
+    case KOVParmTypeHitpoints: ApplyHitpoints(obj, p->hitpoints); break;
     case KOVParmTypeEngineState:
       if (KOVObjAircraft *ac = CurAircraft(*ld)) ac->engine_state = p->engine_state.engine_state;
       break;
     case KOVParmTypeRunwayApproachLightingNorth:
       if (KOVObjRunway *rw = CurRunway(*ld)) {
-        rw->north_approach_lighting =
-            static_cast<std::uint32_t>(p->runway_approach_lighting.flags);
+        rw->north_approach_lighting = static_cast<std::uint32_t>(p->runway_approach_lighting.flags);
       }
       break;
     case KOVParmTypeRunwayApproachLightingSouth:
       if (KOVObjRunway *rw = CurRunway(*ld)) {
-        rw->south_approach_lighting =
-            static_cast<std::uint32_t>(p->runway_approach_lighting.flags);
+        rw->south_approach_lighting = static_cast<std::uint32_t>(p->runway_approach_lighting.flags);
       }
       break;
     case KOVParmTypeSetHumanMessageEnter:
@@ -460,11 +447,8 @@ void ApplyObjectParm(SceneLoad *ld, const KOVParm *p) {
         ReplaceString(&human->mesg_enter, p->set_human_message_enter.message);
       }
       break;
-    case KOVParmTypeHumanReference:
-      ApplyHumanReference(*ld, p->human_reference);
-      break;
-    default:
-      break;
+    case KOVParmTypeHumanReference: ApplyHumanReference(*ld, p->human_reference); break;
+    default: break;
   }
 }
 
@@ -472,32 +456,20 @@ void ApplyParm(SceneLoad *ld, const KOVParm *p) {
   KOVCore *core = ld->core;
   KOVScene *scene = ld->scene;
   switch (p->type) {
-    case KOVParmTypeVersion:
-      ApplyVersion(*ld, p->version);
-      break;
+    case KOVParmTypeVersion: ApplyVersion(*ld, p->version); break;
     case KOVParmTypeSceneGPS:
       scene->gps_longitude = p->scene_gps.longitude;
       scene->gps_latitude = p->scene_gps.latitude;
       scene->planet_radius = p->scene_gps.planet_radius;
       break;
-    case KOVParmTypeSceneElevation:
-      scene->elevation = p->scene_elevation.elevation;
-      break;
-    case KOVParmTypeSceneCant:
-      scene->cant = p->scene_cant.cant;
-      break;
+    case KOVParmTypeSceneElevation: scene->elevation = p->scene_elevation.elevation; break;
+    case KOVParmTypeSceneCant: scene->cant = p->scene_cant.cant; break;
     case KOVParmTypeSceneGroundFlags:
       scene->ground_flags = static_cast<std::uint32_t>(p->scene_ground_flags.flags);
       break;
-    case KOVParmTypeSceneGroundTile:
-      SceneGroundTile(scene, p->scene_ground_tile, ld->path);
-      break;
-    case KOVParmTypeTextureLoad:
-      KOVObjLoadTexture(core, scene, p);
-      break;
-    case KOVParmTypeCreateObject:
-      ApplyCreateObject(ld, p->create_object.object_type);
-      break;
+    case KOVParmTypeSceneGroundTile: SceneGroundTile(scene, p->scene_ground_tile, ld->path); break;
+    case KOVParmTypeTextureLoad: KOVObjLoadTexture(core, scene, p); break;
+    case KOVParmTypeCreateObject: ApplyCreateObject(ld, p->create_object.object_type); break;
     case KOVParmTypeCreateHelipad:
       SetCurrent(ld, KOVObjLoadHelipad(core, scene, p), CurData::None, 0);
       break;
@@ -513,9 +485,7 @@ void ApplyParm(SceneLoad *ld, const KOVParm *p) {
     case KOVParmTypeCreateSmoke:
       SetCurrent(ld, KOVObjLoadSmoke(core, scene, p), CurData::None, 0);
       break;
-    case KOVParmTypeCreatePremodeled:
-      ApplyPremodeled(ld, p->create_premodeled);
-      break;
+    case KOVParmTypeCreatePremodeled: ApplyPremodeled(ld, p->create_premodeled); break;
     case KOVParmTypeTranslate:
       // Called without a current object too; it then fails quietly.
       KOVObjLoadTranslate(core, scene, CurObject(*ld), p);
@@ -536,9 +506,7 @@ void ApplyParm(SceneLoad *ld, const KOVParm *p) {
     case KOVParmTypeSetWelcomeMessage:
       ReplaceString(&scene->welcome_message, p->set_welcome_message.message);
       break;
-    default:
-      ApplyObjectParm(ld, p);
-      break;
+    default: ApplyObjectParm(ld, p); break;
   }
 }
 
@@ -558,8 +526,8 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
   // A file that cannot be read (a directory included) leaves the scene alone.
   KOVParm **parms = nullptr;
   int total_parms = 0;
-  if (KOVParmLoadFromFile(path, KOVParmFormatScene, &parms, &total_parms, -1, nullptr,
-                          nullptr) != 0) {
+  if (KOVParmLoadFromFile(path, KOVParmFormatScene, &parms, &total_parms, -1, nullptr, nullptr) !=
+      0) {
     fprintf(stderr, "%s: Error loading scene.\n", path);
     return -1;
   }
@@ -623,8 +591,7 @@ void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *
       KOVCloudBBDelete(scene->cloud_bbs[i]);
     }
     free(scene->cloud_bbs);
-    for (int i = 0; i < scene->total_horizon_textures && scene->horizon_textures != nullptr;
-         i++) {
+    for (int i = 0; i < scene->total_horizon_textures && scene->horizon_textures != nullptr; i++) {
       MOXTextureDestroy(scene->horizon_textures[i]);
     }
     free(scene->horizon_textures);
@@ -680,8 +647,8 @@ int KOVSceneAddPlayerObject(KOVCore *core, KOVScene *scene, const char *path, co
   return 0;
 }
 
-void KOVSceneLoadLocationsToList(KOVCore * /*core*/, KOVMenu *menu, KOVMenuList *list,
-                                 int list_num, const char *path) {
+void KOVSceneLoadLocationsToList(KOVCore * /*core*/, KOVMenu *menu, KOVMenuList *list, int list_num,
+                                 const char *path) {
   if (list == nullptr) return;
 
   for (int i = 0; i < list->total_items && list->items != nullptr; i++) {

@@ -29,7 +29,7 @@ enum KOVDayPhase : int {
 constexpr int KOVSceneSkyColors = 9;
 
 struct KOVScene {
-  char *title;  // the scene file's name, may be null
+  char *title;        // the scene file's name, may be null
   float time_of_day;  // seconds since midnight
   int day_phase;
   std::uint32_t ground_flags;
@@ -115,16 +115,15 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 // Deletes every object of the list (either pointer may be null) and
 // everything the scene owns (scene may be null), leaving the record all zero;
 // the record itself is not freed.
-void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects,
-                     int *total_objects);
+void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects);
 // Creates the player's aircraft (type 4, named "player") from an object
 // definition file, standing on its gear at pos (x, y, z metres; null: the
 // origin) facing dir (heading, pitch, bank; null: 0). 0, or -1.
-int KOVSceneAddPlayerObject(KOVCore *core, KOVScene *scene, const char *path,
-                            const float *pos, const float *dir);
+int KOVSceneAddPlayerObject(KOVCore *core, KOVScene *scene, const char *path, const float *pos,
+                            const float *dir);
 // Replaces the items of list object list_num of the menu by the scene file's
 // starting locations; nothing for a null list.
-void KOVSceneLoadLocationsToList(KOVCore *core, KOVMenu *menu, KOVMenuList *list,
-                                 int list_num, const char *path);
+void KOVSceneLoadLocationsToList(KOVCore *core, KOVMenu *menu, KOVMenuList *list, int list_num,
+                                 const char *path);
 
 #endif

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kHorizonComponents = 3;         // red, green, blue
+constexpr int kHorizonComponents = 3;  // red, green, blue
 constexpr float kHorizonTexturePriority = 0.98f;
-constexpr int kHorizonUnused = 32;            // passed to the 1-D loader, not read
+constexpr int kHorizonUnused = 32;  // passed to the 1-D loader, not read
 
 double ClampPriority(double p) {
   if (!(p > 0.0)) return 0.0;
@@ -103,15 +103,14 @@ void KOVTextureListDeleteAll(KOVTextureListEntry ***list, int *total) {
   *total = 0;
 }
 
-MOXTexture *KOVCreateHorizonTexture(const char *name, const float *color_a,
-                                    const float *color_b, int n, float k) {
+MOXTexture *KOVCreateHorizonTexture(const char *name, const float *color_a, const float *color_b,
+                                    int n, float k) {
   if (color_a == nullptr || color_b == nullptr || n <= 0) return nullptr;
 
   // Midpoint index: the whole part of min(n * k, n - 1).
   const int m = static_cast<int>(std::trunc(std::fmin(static_cast<double>(n) * k, n - 1.0)));
 
-  auto *data = static_cast<unsigned char *>(
-      malloc(static_cast<size_t>(n) * kHorizonComponents));
+  auto *data = static_cast<unsigned char *>(malloc(static_cast<size_t>(n) * kHorizonComponents));
   if (data == nullptr) return nullptr;
   for (int i = 0; i < n; i++) {
     for (int c = 0; c < kHorizonComponents; c++) {

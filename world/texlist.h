@@ -18,7 +18,7 @@ int KOVTextureListLoadFromFile(const char *path, KOVTextureListEntry ***list, in
 void KOVTextureListDeleteAll(KOVTextureListEntry ***list, int *total);
 // A one-dimensional gradient of n texels from colour a to colour b (r, g, b
 // each) with midpoint coefficient k; null for a missing colour or n <= 0.
-MOXTexture *KOVCreateHorizonTexture(const char *name, const float *color_a,
-                                    const float *color_b, int n, float k);
+MOXTexture *KOVCreateHorizonTexture(const char *name, const float *color_a, const float *color_b,
+                                    int n, float k);
 
 #endif

@@ -18,7 +18,9 @@
 // range is absurdly large against its tiles.
 constexpr int kTilePlaneMaxTilesPerHalfAxis = 512;
 
-static const char *NameOrNull(const char *s) { return s != nullptr ? s : "(null)"; }
+static const char *NameOrNull(const char *s) {
+  return s != nullptr ? s : "(null)";
+}
 
 // ---------------------------------------------------------------------------
 // Visual models.

@@ -91,7 +91,9 @@ long WholeMs(double v) {
   return static_cast<long>(v);
 }
 
-float AtLeast(double v, double lo) { return static_cast<float>(v >= lo ? v : lo); }
+float AtLeast(double v, double lo) {
+  return static_cast<float>(v >= lo ? v : lo);
+}
 
 void ReadColor(WeatherReader &r, float *c1, float *c2) {
   double v[4] = {};
@@ -221,7 +223,9 @@ void CloudBBOffset(WeatherReader &r) {
   r.bb->z = static_cast<float>(v[2]);
 }
 
-void CloudBBTexture(WeatherReader &r) { ReadText(r, r.bb != nullptr ? &r.bb->tex_name : nullptr); }
+void CloudBBTexture(WeatherReader &r) {
+  ReadText(r, r.bb != nullptr ? &r.bb->tex_name : nullptr);
+}
 
 void CloudBBLighteningInterval(WeatherReader &r) {
   double v[2] = {};

@@ -5,6 +5,8 @@
 
 namespace cockpittest {
 
-GWDisplay *Display() { return kovtest::SharedDisplay("test_cockpit"); }
+GWDisplay *Display() {
+  return kovtest::SharedDisplay("test_cockpit");
+}
 
 }  // namespace cockpittest

@@ -19,59 +19,60 @@ using cockpittest::DisplayTest;
 using cockpittest::Fixture;
 
 std::string Replace(std::string s, const std::string &from, const std::string &to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-    return s;
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
 }
 
 bool SameColor(const CPColor &a, const CPColor &b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
+  return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 // Colours that differ from a fresh instrument's, as " bg[3]=1,0,0.5".
 void DescribeColors(std::ostream &o, const char *label, const CPColor *got, const CPColor *dflt) {
-    for (int i = 0; i < CP_LIGHTING_SLOTS; i++)
-        if (!SameColor(got[i], dflt[i]))
-            o << " " << label << "[" << i << "]=" << got[i].r << "," << got[i].g << ","
-              << got[i].b;
+  for (int i = 0; i < CP_LIGHTING_SLOTS; i++)
+    if (!SameColor(got[i], dflt[i]))
+      o << " " << label << "[" << i << "]=" << got[i].r << "," << got[i].g << "," << got[i].b;
 }
 
 // One line per instrument: type, name, place, size, resolution, textures,
 // the kind's values and every colour that is not the default.
 std::string Describe(const CP *cp) {
-    std::ostringstream o;
-    o << (cp->texture != nullptr ? "textured" : "untextured") << "\n";
-    CPIns *fresh = CPInsNew(int(sizeof(CPIns)), nullptr, CPInsTypeInstrument, "fresh");
-    for (int i = 0; i < cp->instrument_count; i++) {
-        const CPIns *ins = cp->instruments[i];
-        o << ins->type << " \"" << ins->name << "\" at " << ins->x << "," << ins->y << " size "
-          << ins->width << "," << ins->height << " res " << ins->texture_width << "x"
-          << ins->texture_height << (ins->face_texture ? " face" : "")
-          << (ins->bg_texture ? " bg" : "") << (ins->fg_texture ? " fg" : "");
-        if (ins->type == CPInsTypeArtificialHorizon) {
-            const auto *hz = reinterpret_cast<const CPInsHorizon *>(ins);
-            o << " dv " << hz->degrees_visible << " notch " << hz->bank_notch_radius;
-        }
-        if (ins->type == CPInsTypeBearing)
-            o << " decel " << reinterpret_cast<const CPInsBearing *>(ins)->mag_vel_decel;
-        DescribeColors(o, "bg", ins->color_bg, fresh->color_bg);
-        DescribeColors(o, "fg", ins->color_fg, fresh->color_fg);
-        DescribeColors(o, "text", ins->color_text, fresh->color_text);
-        o << "\n";
+  std::ostringstream o;
+  o << (cp->texture != nullptr ? "textured" : "untextured") << "\n";
+  CPIns *fresh = CPInsNew(int(sizeof(CPIns)), nullptr, CPInsTypeInstrument, "fresh");
+  for (int i = 0; i < cp->instrument_count; i++) {
+    const CPIns *ins = cp->instruments[i];
+    o << ins->type << " \"" << ins->name << "\" at " << ins->x << "," << ins->y << " size "
+      << ins->width << "," << ins->height << " res " << ins->texture_width << "x"
+      << ins->texture_height << (ins->face_texture ? " face" : "") << (ins->bg_texture ? " bg" : "")
+      << (ins->fg_texture ? " fg" : "");
+    if (ins->type == CPInsTypeArtificialHorizon) {
+      const auto *hz = reinterpret_cast<const CPInsHorizon *>(ins);
+      o << " dv " << hz->degrees_visible << " notch " << hz->bank_notch_radius;
     }
-    CPInsDelete(fresh);
-    return o.str();
+    if (ins->type == CPInsTypeBearing)
+      o << " decel " << reinterpret_cast<const CPInsBearing *>(ins)->mag_vel_decel;
+    DescribeColors(o, "bg", ins->color_bg, fresh->color_bg);
+    DescribeColors(o, "fg", ins->color_fg, fresh->color_fg);
+    DescribeColors(o, "text", ins->color_text, fresh->color_text);
+    o << "\n";
+  }
+  CPInsDelete(fresh);
+  return o.str();
 }
 
 struct LoadCase {
-    const char *name;
-    const char *dir;     // fixture directory
-    int result;
-    const char *panel;   // Describe() of the panel afterwards
-    const char *stderr_text;  // $D: the directory, $MAX: the GL's largest texture side
+  const char *name;
+  const char *dir;  // fixture directory
+  int result;
+  const char *panel;        // Describe() of the panel afterwards
+  const char *stderr_text;  // $D: the directory, $MAX: the GL's largest texture side
 };
 
-void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LoadCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const LoadCase kLoadCases[] = {
     {"ParametersBeforeAnyInstrumentAreDropped", "order", 0,
@@ -130,24 +131,24 @@ const LoadCase kLoadCases[] = {
 class PanelLoad : public DisplayTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(PanelLoad, FillsThePanelAndReports) {
-    const LoadCase &c = GetParam();
-    const std::string dir = Fixture(c.dir);
-    GLint max = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
-    const auto expand = [&](const char *s) {
-        return Replace(Replace(s, "$D", dir), "$MAX", std::to_string(max));
-    };
+  const LoadCase &c = GetParam();
+  const std::string dir = Fixture(c.dir);
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  const auto expand = [&](const char *s) {
+    return Replace(Replace(s, "$D", dir), "$MAX", std::to_string(max));
+  };
 
-    CP *cp = CPNew(d_);
-    ASSERT_NE(cp, nullptr);
-    ::testing::internal::CaptureStderr();
-    const int result = CPLoadFromFile(cp, dir.c_str());
-    const std::string err = ::testing::internal::GetCapturedStderr();
+  CP *cp = CPNew(d_);
+  ASSERT_NE(cp, nullptr);
+  ::testing::internal::CaptureStderr();
+  const int result = CPLoadFromFile(cp, dir.c_str());
+  const std::string err = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(Describe(cp), expand(c.panel));
-    EXPECT_EQ(err, expand(c.stderr_text));
-    CPDelete(cp);
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(Describe(cp), expand(c.panel));
+  EXPECT_EQ(err, expand(c.stderr_text));
+  CPDelete(cp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PanelLoad, ::testing::ValuesIn(kLoadCases),
@@ -155,17 +156,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PanelLoad, ::testing::ValuesIn(kLoadCases),
 
 // A missing panel or path fails quietly and leaves the panel as it was.
 TEST(PanelLoadArguments, MissingPanelOrPathFailsQuietly) {
-    CP *cp = CPNew(nullptr);
-    ASSERT_NE(cp, nullptr);
-    const std::string dir = Fixture("empty");
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(CPLoadFromFile(nullptr, dir.c_str()), -1);
-    EXPECT_EQ(CPLoadFromFile(cp, nullptr), -1);
-    EXPECT_EQ(CPLoadFromFile(cp, ""), -1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(cp->instrument_count, 0);
-    EXPECT_EQ(cp->texture, nullptr);
-    CPDelete(cp);
+  CP *cp = CPNew(nullptr);
+  ASSERT_NE(cp, nullptr);
+  const std::string dir = Fixture("empty");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(CPLoadFromFile(nullptr, dir.c_str()), -1);
+  EXPECT_EQ(CPLoadFromFile(cp, nullptr), -1);
+  EXPECT_EQ(CPLoadFromFile(cp, ""), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(cp->instrument_count, 0);
+  EXPECT_EQ(cp->texture, nullptr);
+  CPDelete(cp);
 }
 
 }  // namespace

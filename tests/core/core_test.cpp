@@ -25,7 +25,9 @@ namespace {
 std::string g_marker;
 
 // Exit handlers must not run when a signal ends the program.
-void WriteMarker() { WriteFile(g_marker, "exit handlers ran\n"); }
+void WriteMarker() {
+  WriteFile(g_marker, "exit handlers ran\n");
+}
 
 void RaiseWithExitHandler(const std::string &marker, int s) {
   g_marker = marker;
@@ -190,8 +192,8 @@ std::vector<std::string> GWArgs(const KOVCmdLine &cl, KOVOptions *opt) {
   return words;
 }
 
-const std::vector<std::string> kHead = {"--geometry", "640x480+0+0", "--title", "Kovrane II",
-                                        "--icon_path", "/usr/share/pixmaps/kov2.xpm",
+const std::vector<std::string> kHead = {"--geometry",  "640x480+0+0", "--title",
+                                        "Kovrane II",  "--icon_path", "/usr/share/pixmaps/kov2.xpm",
                                         "--icon_name", "Kovrane II"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string> &b) {
@@ -268,8 +270,8 @@ TEST(WindowLayerArguments, DefaultsGiveTheRecordedGeometryAndWindowMode) {
 
 TEST(WindowLayerArguments, EveryChoiceInItsPlace) {
   Parsed p = Parse({"--software_rendering", "--fullscreen", "--no-keyrepeat", "--display", ":3",
-                    "--aspect_offset", "0.25", "--runtime_debug", "--font", "9x15",
-                    "--geometry", "800x600+10+20"});
+                    "--aspect_offset", "0.25", "--runtime_debug", "--font", "9x15", "--geometry",
+                    "800x600+10+20"});
   std::vector<std::string> head = kHead;
   head[1] = "800x600+10+20";
   EXPECT_EQ(GWArgs(p.cl, &p.opt),

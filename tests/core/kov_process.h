@@ -88,9 +88,9 @@ inline std::vector<std::string> ListDir(const std::string &path) {
 }
 
 struct RunResult {
-  bool exited = false;   // ended through exit()
-  int status = -1;       // exit status when exited
-  int signal = 0;        // terminating signal otherwise
+  bool exited = false;  // ended through exit()
+  int status = -1;      // exit status when exited
+  int signal = 0;       // terminating signal otherwise
   bool timed_out = false;
   std::string out, err;
 };

@@ -36,7 +36,9 @@ RunSetup Spec(const TempDir &home, std::vector<std::string> args, bool with_disp
   return setup;
 }
 
-std::string OptionsPath(const TempDir &home) { return home / ".config/kov2/kov2.ini"; }
+std::string OptionsPath(const TempDir &home) {
+  return home / ".config/kov2/kov2.ini";
+}
 
 bool HasLine(const std::string &text, const std::string &line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -79,7 +81,8 @@ TEST(ProgramDataDirectory, MissingGlobalDataEndsWithBothMessagesWritingNothing) 
   EXPECT_EQ(r.err,
             "Warning: Environment variable \"KOV2_DATA\" value \"" + dir +
                 "\" reffers to a non-existant object.\n"
-                "Kovrane II was unable to find the data files in:\n\n    " + dir +
+                "Kovrane II was unable to find the data files in:\n\n    " +
+                dir +
                 "\n\nPlease verify that you have installed the program properly. If you have "
                 "installed the global data files in a non-standard location, then you should set "
                 "the environment variable \"KOV2_DATA\" to refer to that non-standard location "
@@ -129,7 +132,8 @@ TEST(ProgramFirstStart, UninstallablePerUserDirectoryIsReported) {
   RunResult r = RunKov(Spec(home, {}));
   ASSERT_TRUE(r.exited);
   EXPECT_NE(r.err.find("Kovrane II was unable to complete the installation of local data files "
-                       "in:\n\n    " + home.path() + "/.config/kov2\n"),
+                       "in:\n\n    " +
+                       home.path() + "/.config/kov2\n"),
             std::string::npos)
       << r.err;
 }
@@ -137,8 +141,8 @@ TEST(ProgramFirstStart, UninstallablePerUserDirectoryIsReported) {
 struct CommandLineCase {
   const char *name;
   std::vector<std::string> args;
-  const char *line;    // expected in the saved options file
-  const char *err;  // expected within standard error, or ""
+  const char *line;  // expected in the saved options file
+  const char *err;   // expected within standard error, or ""
 };
 
 class ProgramCommandLine : public testing::TestWithParam<CommandLineCase> {};
@@ -168,10 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--nomenubg", "--config"},
                         "MenuBackgrounds = 0",
                         "--config: Requires argument.\n"},
-        CommandLineCase{"WindowWordClearsTheRecordedFullScreen",
-                        {"--window"},
-                        "LastFullScreen = 0",
-                        ""},
+        CommandLineCase{
+            "WindowWordClearsTheRecordedFullScreen", {"--window"}, "LastFullScreen = 0", ""},
         CommandLineCase{"UnknownWordsAreIgnored",
                         {"--bogus", "--nomenubackgrounds"},
                         "MenuBackgrounds = 0",
@@ -215,8 +217,7 @@ TEST(ProgramConfigFile, TheFileIsReadAfterTheCommandLine) {
   RunResult r = RunKov(Spec(home, {"--control", "joystick", "--nomenubg"}));
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(OptionsPath(home) + ": Unsupported parameter \"Foo\".\n"),
-            std::string::npos)
+  EXPECT_NE(r.err.find(OptionsPath(home) + ": Unsupported parameter \"Foo\".\n"), std::string::npos)
       << r.err;
   std::string saved = ReadFile(OptionsPath(home));
   EXPECT_TRUE(HasLine(saved, "GameControllers = 3"));
@@ -299,7 +300,6 @@ TEST_F(ProgramRunning, SegmentationFaultReportsAndLeavesWithStatusOne) {
   RunResult r = p.Wait();
   ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Kovrane II triggered a segmentation fault.\n"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("Kovrane II triggered a segmentation fault.\n"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(OptionsPath(home_)), kOldOptions);
 }

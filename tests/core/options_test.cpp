@@ -205,7 +205,8 @@ TEST(OptionsRoundTrip, EveryKeyedFieldReadsBackAsWritten) {
     KOVOptions read = written.units == 0 ? NonDefaults() : Defaults();
     testing::internal::CaptureStderr();
     ASSERT_EQ(KOVOptionsLoadFromFile(&read, path.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no key of the written file is unknown";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+        << "no key of the written file is unknown";
     ExpectKeyedFieldsEqual(read, written);
   }
 }
@@ -278,13 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"PositiveIntervalIsKept", "ExplosionFrameInterval = 350.9\n",
                  [](const KOVOptions &o) { EXPECT_EQ(o.explosion_frame_int, 350); }, ""},
         LoadCase{"DamageCoefficientBelowOneIsRaised", "DamageResistanceCoefficient = 0.5\n",
-                 [](const KOVOptions &o) { EXPECT_FLOAT_EQ(o.damage_resistance_coeff, 1.0f); },
-                 ""},
-        LoadCase{"HoistCoefficientAboveOneIsKept", "HoistContactExpansionCoefficient = 2.5\n",
-                 [](const KOVOptions &o) {
-                   EXPECT_FLOAT_EQ(o.hoist_contact_expansion_coeff, 2.5f);
-                 },
-                 ""},
+                 [](const KOVOptions &o) { EXPECT_FLOAT_EQ(o.damage_resistance_coeff, 1.0f); }, ""},
+        LoadCase{
+            "HoistCoefficientAboveOneIsKept", "HoistContactExpansionCoefficient = 2.5\n",
+            [](const KOVOptions &o) { EXPECT_FLOAT_EQ(o.hoist_contact_expansion_coeff, 2.5f); },
+            ""},
         LoadCase{"SwitchOfSevenIsOne", "TexturedGround = 7\n",
                  [](const KOVOptions &o) { EXPECT_EQ(o.textured_ground, 1); }, ""},
         LoadCase{"SwitchTakesTheIntegerPart", "Atmosphere = 0.9\n",

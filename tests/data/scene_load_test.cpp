@@ -30,50 +30,51 @@ namespace {
 using datatest::DataPath;
 
 std::vector<std::string> DataFiles(const std::string &rel_dir, const std::string &suffix) {
-    std::vector<std::string> out;
-    DIR *d = opendir(DataPath(rel_dir).c_str());
-    if (!d) return out;
-    while (dirent *e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-            datatest::IsFile(DataPath(rel_dir + "/" + n)))
-            out.push_back(rel_dir + "/" + n);
-    }
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
+  std::vector<std::string> out;
+  DIR *d = opendir(DataPath(rel_dir).c_str());
+  if (!d) return out;
+  while (dirent *e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() > suffix.size() &&
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        datatest::IsFile(DataPath(rel_dir + "/" + n)))
+      out.push_back(rel_dir + "/" + n);
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 // The window layer's display, made once; its GL context is made current
 // before every load (other tests of this program draw in contexts of their
 // own).
 GWDisplay *Display() {
-    static GWDisplay *display = [] {
-        char name[] = "test_data";
-        char *argv[] = {name, nullptr};
-        return GWInit(1, argv);
-    }();
-    return display;
+  static GWDisplay *display = [] {
+    char name[] = "test_data";
+    char *argv[] = {name, nullptr};
+    return GWInit(1, argv);
+  }();
+  return display;
 }
 
 bool MakeDisplayCurrent(GWDisplay *d) {
-    Window w = None;
-    GLXContext ctx = nullptr;
-    if (!d || GWContextGet(d, GWContextCurrent(d), &w, &ctx, nullptr, nullptr, nullptr, nullptr) != 0)
-        return false;
-    return glXMakeCurrent(d->x_display, w, ctx);
+  Window w = None;
+  GLXContext ctx = nullptr;
+  if (!d || GWContextGet(d, GWContextCurrent(d), &w, &ctx, nullptr, nullptr, nullptr, nullptr) != 0)
+    return false;
+  return glXMakeCurrent(d->x_display, w, ctx);
 }
 
 // An empty per-user directory, removed with the test.
 struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/kov-datacheck-XXXXXX";
-        if (mkdtemp(tmpl)) path = tmpl;
-    }
-    ~TempDir() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/kov-datacheck-XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~TempDir() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
 };
 
 // The core as start-up leaves it, with the bundled data directory as the
@@ -81,112 +82,113 @@ struct TempDir {
 // presets read from the data directory, and a scene record held by the core
 // as the flight start makes it.
 class World {
-  public:
-    World() {
-        snprintf(local_data_dir, sizeof(local_data_dir), "%s", local_.path.c_str());
-        snprintf(global_data_dir, sizeof(global_data_dir), "%s", datatest::DataDir().c_str());
-        core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-        core->display = Display();
-        core->cur_music_id = -1;
-        core->cur_menu = -1;
-        core->weather_presets = KOVWeatherPresetsInit(core);
-        KOVWeatherLoadFromFile(core->weather_presets, DataPath("weather.ini").c_str());
-        core->human_presets = KOVHumanPresetsInit(core);
-        KOVHumanLoadFromFile(core->human_presets, DataPath("human.ini").c_str());
-        KOVTextureListLoadFromFile(DataPath("textures.ini").c_str(), &core->texture_list,
-                                   &core->total_texture_list);
-        scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
-        core->scene = scene;
-    }
-    ~World() {
-        KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
-        free(scene);
-        KOVWeatherPresetsShutdown(core->weather_presets);
-        KOVHumanPresetsShutdown(core->human_presets);
-        KOVTextureListDeleteAll(&core->texture_list, &core->total_texture_list);
-        free(core);
-    }
-    World(const World &) = delete;
-    World &operator=(const World &) = delete;
+ public:
+  World() {
+    snprintf(local_data_dir, sizeof(local_data_dir), "%s", local_.path.c_str());
+    snprintf(global_data_dir, sizeof(global_data_dir), "%s", datatest::DataDir().c_str());
+    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
+    core->display = Display();
+    core->cur_music_id = -1;
+    core->cur_menu = -1;
+    core->weather_presets = KOVWeatherPresetsInit(core);
+    KOVWeatherLoadFromFile(core->weather_presets, DataPath("weather.ini").c_str());
+    core->human_presets = KOVHumanPresetsInit(core);
+    KOVHumanLoadFromFile(core->human_presets, DataPath("human.ini").c_str());
+    KOVTextureListLoadFromFile(DataPath("textures.ini").c_str(), &core->texture_list,
+                               &core->total_texture_list);
+    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
+    core->scene = scene;
+  }
+  ~World() {
+    KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
+    free(scene);
+    KOVWeatherPresetsShutdown(core->weather_presets);
+    KOVHumanPresetsShutdown(core->human_presets);
+    KOVTextureListDeleteAll(&core->texture_list, &core->total_texture_list);
+    free(core);
+  }
+  World(const World &) = delete;
+  World &operator=(const World &) = delete;
 
-    TempDir local_;
-    KOVCore *core = nullptr;
-    KOVScene *scene = nullptr;
+  TempDir local_;
+  KOVCore *core = nullptr;
+  KOVScene *scene = nullptr;
 };
 
 struct ParmList {
-    KOVParm **list = nullptr;
-    int total = 0;
-    ~ParmList() { KOVParmDeleteAll(&list, &total); }
+  KOVParm **list = nullptr;
+  int total = 0;
+  ~ParmList() { KOVParmDeleteAll(&list, &total); }
 };
 
 class SceneLoad : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(Display(), nullptr) << "no X display (DISPLAY unset?)";
-        ASSERT_TRUE(MakeDisplayCurrent(Display()));
-        scenes_ = DataFiles("scenery", ".scn");
-        aircraft_ = DataFiles("aircrafts", ".3d");
-        ASSERT_GE(scenes_.size(), 2u);
-        ASSERT_GE(aircraft_.size(), 8u);
-    }
-    std::vector<std::string> scenes_, aircraft_;
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Display(), nullptr) << "no X display (DISPLAY unset?)";
+    ASSERT_TRUE(MakeDisplayCurrent(Display()));
+    scenes_ = DataFiles("scenery", ".scn");
+    aircraft_ = DataFiles("aircrafts", ".3d");
+    ASSERT_GE(scenes_.size(), 2u);
+    ASSERT_GE(aircraft_.size(), 8u);
+  }
+  std::vector<std::string> scenes_, aircraft_;
 };
 
 // The player's aircraft is made from its file name relative to the data
 // directories, as the aircraft list hands it to the flight start.
 TEST_F(SceneLoad, EverySceneWithEveryAircraftLoadsSilently) {
-    for (const std::string &scn : scenes_) {
-        for (const std::string &ac : aircraft_) {
-            SCOPED_TRACE(scn + " with " + ac);
-            World w;
-            testing::internal::CaptureStderr();
-            const int rc = KOVSceneLoadFromFile(w.core, w.scene, DataPath(scn).c_str(), nullptr, nullptr,
-                                                nullptr);
-            const int player_rc = KOVSceneAddPlayerObject(w.core, w.scene, ac.c_str(), nullptr, nullptr);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-            ASSERT_EQ(rc, 0);
-            ASSERT_EQ(player_rc, 0);
+  for (const std::string &scn : scenes_) {
+    for (const std::string &ac : aircraft_) {
+      SCOPED_TRACE(scn + " with " + ac);
+      World w;
+      testing::internal::CaptureStderr();
+      const int rc =
+          KOVSceneLoadFromFile(w.core, w.scene, DataPath(scn).c_str(), nullptr, nullptr, nullptr);
+      const int player_rc = KOVSceneAddPlayerObject(w.core, w.scene, ac.c_str(), nullptr, nullptr);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      ASSERT_EQ(rc, 0);
+      ASSERT_EQ(player_rc, 0);
 
-            // The loads did their work: scene objects, the player's aircraft
-            // with its models and flight model, every listed texture and the
-            // scene's own.
-            EXPECT_GT(w.core->total_objects, 10);
-            KOVObject *player = w.scene->player_obj;
-            ASSERT_NE(player, nullptr);
-            EXPECT_EQ(player->obj_type, 4);
-            EXPECT_NE(player->obj_models[0], nullptr);
-            const auto *aircraft = static_cast<const KOVObjAircraft *>(player->obj_data);
-            ASSERT_NE(aircraft, nullptr);
-            EXPECT_NE(aircraft->fdm, nullptr);
-            EXPECT_NE(aircraft->cockpit_model, nullptr);
-            EXPECT_NE(w.scene->realm, nullptr);
-            EXPECT_GT(w.scene->total_textures, w.core->total_texture_list);
-            for (int i = 0; i < w.scene->total_textures; i++) EXPECT_NE(w.scene->textures[i], nullptr) << i;
-        }
+      // The loads did their work: scene objects, the player's aircraft
+      // with its models and flight model, every listed texture and the
+      // scene's own.
+      EXPECT_GT(w.core->total_objects, 10);
+      KOVObject *player = w.scene->player_obj;
+      ASSERT_NE(player, nullptr);
+      EXPECT_EQ(player->obj_type, 4);
+      EXPECT_NE(player->obj_models[0], nullptr);
+      const auto *aircraft = static_cast<const KOVObjAircraft *>(player->obj_data);
+      ASSERT_NE(aircraft, nullptr);
+      EXPECT_NE(aircraft->fdm, nullptr);
+      EXPECT_NE(aircraft->cockpit_model, nullptr);
+      EXPECT_NE(w.scene->realm, nullptr);
+      EXPECT_GT(w.scene->total_textures, w.core->total_texture_list);
+      for (int i = 0; i < w.scene->total_textures; i++)
+        EXPECT_NE(w.scene->textures[i], nullptr) << i;
     }
+  }
 }
 
 TEST_F(SceneLoad, EverySceneLoadsSilentlyInEveryWeather) {
-    World probe;
-    ASSERT_NE(probe.core->weather_presets, nullptr);
-    std::vector<std::string> weathers;
-    for (int i = 0; i < probe.core->weather_presets->total_entries; i++) {
-        const KOVWeatherEntry *e = probe.core->weather_presets->entries[i];
-        if (e && e->name) weathers.push_back(e->name);
+  World probe;
+  ASSERT_NE(probe.core->weather_presets, nullptr);
+  std::vector<std::string> weathers;
+  for (int i = 0; i < probe.core->weather_presets->total_entries; i++) {
+    const KOVWeatherEntry *e = probe.core->weather_presets->entries[i];
+    if (e && e->name) weathers.push_back(e->name);
+  }
+  ASSERT_GE(weathers.size(), 1u);
+  for (const std::string &scn : scenes_) {
+    for (const std::string &weather : weathers) {
+      SCOPED_TRACE(scn + " in " + weather);
+      World w;
+      testing::internal::CaptureStderr();
+      const int rc = KOVSceneLoadFromFile(w.core, w.scene, DataPath(scn).c_str(), weather.c_str(),
+                                          nullptr, nullptr);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(rc, 0);
     }
-    ASSERT_GE(weathers.size(), 1u);
-    for (const std::string &scn : scenes_) {
-        for (const std::string &weather : weathers) {
-            SCOPED_TRACE(scn + " in " + weather);
-            World w;
-            testing::internal::CaptureStderr();
-            const int rc = KOVSceneLoadFromFile(w.core, w.scene, DataPath(scn).c_str(), weather.c_str(),
-                                                nullptr, nullptr);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-            EXPECT_EQ(rc, 0);
-        }
-    }
+  }
 }
 
 // A mission's own setting: its scene in its weather with its aircraft as the
@@ -194,38 +196,39 @@ TEST_F(SceneLoad, EverySceneLoadsSilentlyInEveryWeather) {
 // the scene loader (it shares their keywords and passes over the mission
 // ones).
 TEST_F(SceneLoad, EveryMissionsSceneWeatherAircraftAndObjectsLoadSilently) {
-    for (const std::string &mis : DataFiles("missions", ".mis")) {
-        SCOPED_TRACE(mis);
-        ParmList parms;
-        ASSERT_EQ(KOVParmLoadFromFile(DataPath(mis).c_str(), 2, &parms.list, &parms.total, -1, nullptr,
-                                      nullptr),
-                  0);
-        const char *scene_file = nullptr, *aircraft = nullptr, *weather = nullptr;
-        for (int i = 0; i < parms.total; i++) {
-            const KOVParm *p = parms.list[i];
-            if (!p) continue;
-            if (p->type == KOVParmTypeMissionSceneFile) scene_file = p->mission_scene_file.file;
-            if (p->type == KOVParmTypePlayerModelFile) aircraft = p->player_model_file.file;
-            if (p->type == KOVParmTypeWeather) weather = p->weather.preset_name;
-        }
-        ASSERT_NE(scene_file, nullptr);
-        ASSERT_NE(aircraft, nullptr);
-        ASSERT_NE(weather, nullptr);
-        World w;
-        testing::internal::CaptureStderr();
-        const int rc = KOVSceneLoadFromFile(w.core, w.scene, DataPath(scene_file).c_str(), weather, nullptr,
-                                            nullptr);
-        const int player_rc = KOVSceneAddPlayerObject(w.core, w.scene, aircraft, nullptr, nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(rc, 0);
-        EXPECT_EQ(player_rc, 0);
-
-        World m;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(KOVSceneLoadFromFile(m.core, m.scene, DataPath(mis).c_str(), weather, nullptr, nullptr), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_GT(m.core->total_objects, 0);
+  for (const std::string &mis : DataFiles("missions", ".mis")) {
+    SCOPED_TRACE(mis);
+    ParmList parms;
+    ASSERT_EQ(KOVParmLoadFromFile(DataPath(mis).c_str(), 2, &parms.list, &parms.total, -1, nullptr,
+                                  nullptr),
+              0);
+    const char *scene_file = nullptr, *aircraft = nullptr, *weather = nullptr;
+    for (int i = 0; i < parms.total; i++) {
+      const KOVParm *p = parms.list[i];
+      if (!p) continue;
+      if (p->type == KOVParmTypeMissionSceneFile) scene_file = p->mission_scene_file.file;
+      if (p->type == KOVParmTypePlayerModelFile) aircraft = p->player_model_file.file;
+      if (p->type == KOVParmTypeWeather) weather = p->weather.preset_name;
     }
+    ASSERT_NE(scene_file, nullptr);
+    ASSERT_NE(aircraft, nullptr);
+    ASSERT_NE(weather, nullptr);
+    World w;
+    testing::internal::CaptureStderr();
+    const int rc = KOVSceneLoadFromFile(w.core, w.scene, DataPath(scene_file).c_str(), weather,
+                                        nullptr, nullptr);
+    const int player_rc = KOVSceneAddPlayerObject(w.core, w.scene, aircraft, nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(player_rc, 0);
+
+    World m;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        KOVSceneLoadFromFile(m.core, m.scene, DataPath(mis).c_str(), weather, nullptr, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(m.core->total_objects, 0);
+  }
 }
 
 }  // namespace

@@ -16,22 +16,19 @@
 
 namespace kovtest {
 
-inline std::vector<std::string> &GLLog()
-{
-    static std::vector<std::string> log;
-    return log;
+inline std::vector<std::string> &GLLog() {
+  static std::vector<std::string> log;
+  return log;
 }
 
-inline std::string Num(double v)
-{
-    char buf[64];
-    snprintf(buf, sizeof(buf), "%g", v);
-    return buf;
+inline std::string Num(double v) {
+  char buf[64];
+  snprintf(buf, sizeof(buf), "%g", v);
+  return buf;
 }
 
-inline std::string EnumName(GLenum e)
-{
-    switch (e) {
+inline std::string EnumName(GLenum e) {
+  switch (e) {
     case GL_POINTS: return "GL_POINTS";
     case GL_LINES: return "GL_LINES";
     case GL_LINE_STRIP: return "GL_LINE_STRIP";
@@ -59,116 +56,113 @@ inline std::string EnumName(GLenum e)
     case GL_TEXTURE_3D: return "GL_TEXTURE_3D";
     case GL_COMPILE: return "GL_COMPILE";
     default: return "0x" + std::to_string(e);
-    }
+  }
 }
 
 template <typename... T>
-std::string Args(T... v)
-{
-    std::string s;
-    for (const std::string &a : {Num(double(v))...}) s += (s.empty() ? "" : ", ") + a;
-    return s;
+std::string Args(T... v) {
+  std::string s;
+  for (const std::string &a : {Num(double(v))...}) s += (s.empty() ? "" : ", ") + a;
+  return s;
 }
 
-inline void Log(const std::string &s) { GLLog().push_back(s); }
+inline void Log(const std::string &s) {
+  GLLog().push_back(s);
+}
 
 // Display list names handed out by the recorded GenLists.
 constexpr GLuint RECORDED_FIRST_LIST = 7;
 
 // Redirects the call tables while alive; the log starts empty.
 class GLRecording {
-  public:
-    GLRecording()
-    {
-        GLLog().clear();
-        next_list_ = RECORDED_FIRST_LIST;
-        MOXGLCalls &m = moxgl_calls;
-        m.Begin = [](GLenum mode) { Log("Begin(" + EnumName(mode) + ")"); };
-        m.End = [] { Log("End()"); };
-        m.Normal3d = [](GLdouble x, GLdouble y, GLdouble z) { Log("Normal3d(" + Args(x, y, z) + ")"); };
-        m.TexCoord2d = [](GLdouble s, GLdouble t) { Log("TexCoord2d(" + Args(s, t) + ")"); };
-        m.Vertex3d = [](GLdouble x, GLdouble y, GLdouble z) { Log("Vertex3d(" + Args(x, y, z) + ")"); };
-        m.PushMatrix = [] { Log("PushMatrix()"); };
-        m.PopMatrix = [] { Log("PopMatrix()"); };
-        m.Translated = [](GLdouble x, GLdouble y, GLdouble z) {
-            Log("Translated(" + Args(x, y, z) + ")");
-        };
-        m.Rotated = [](GLdouble a, GLdouble x, GLdouble y, GLdouble z) {
-            Log("Rotated(" + Args(a, x, y, z) + ")");
-        };
-        m.Color4d = [](GLdouble r, GLdouble g, GLdouble b, GLdouble a) {
-            Log("Color4d(" + Args(r, g, b, a) + ")");
-        };
-        m.Materialfv = [](GLenum face, GLenum pname, const GLfloat *v) {
-            Log("Materialfv(" + EnumName(face) + ", " + EnumName(pname) + ", " +
-                Args(v[0], v[1], v[2], v[3]) + ")");
-        };
-        m.Materialf = [](GLenum face, GLenum pname, GLfloat v) {
-            Log("Materialf(" + EnumName(face) + ", " + EnumName(pname) + ", " + Num(v) + ")");
-        };
-        m.Enable = [](GLenum cap) { Log("Enable(" + EnumName(cap) + ")"); };
-        m.Disable = [](GLenum cap) { Log("Disable(" + EnumName(cap) + ")"); };
-        m.BlendFunc = [](GLenum s, GLenum d) {
-            Log("BlendFunc(" + EnumName(s) + ", " + EnumName(d) + ")");
-        };
-        m.TextureSelect = [](const MOXTexture *t) {
-            Log(std::string("TextureSelect(") + (t ? (t->name ? t->name : "<unnamed>") : "null") +
-                ")");
-        };
-        m.HFLoadFromFile = [](const char *path, double xl, double yl, double zl, int *, int *,
-                              double *, double *, double **heights, int draw,
-                              const MOXHFOptions *o) {
-            Log(std::string("HFLoadFromFile(") + path + ", " + Args(xl, yl, zl) +
-                ", heights " + (heights ? "kept" : "none") + ", draw " + Num(draw) +
-                ", flags " + Num(o->flags) + ", winding " + Num(o->winding) + ", normals " +
-                Num(o->set_normal) + ", texcoords " + Num(o->set_texcoord) + ")");
-            return 0;
-        };
+ public:
+  GLRecording() {
+    GLLog().clear();
+    next_list_ = RECORDED_FIRST_LIST;
+    MOXGLCalls &m = moxgl_calls;
+    m.Begin = [](GLenum mode) { Log("Begin(" + EnumName(mode) + ")"); };
+    m.End = [] { Log("End()"); };
+    m.Normal3d = [](GLdouble x, GLdouble y, GLdouble z) { Log("Normal3d(" + Args(x, y, z) + ")"); };
+    m.TexCoord2d = [](GLdouble s, GLdouble t) { Log("TexCoord2d(" + Args(s, t) + ")"); };
+    m.Vertex3d = [](GLdouble x, GLdouble y, GLdouble z) { Log("Vertex3d(" + Args(x, y, z) + ")"); };
+    m.PushMatrix = [] { Log("PushMatrix()"); };
+    m.PopMatrix = [] { Log("PopMatrix()"); };
+    m.Translated = [](GLdouble x, GLdouble y, GLdouble z) {
+      Log("Translated(" + Args(x, y, z) + ")");
+    };
+    m.Rotated = [](GLdouble a, GLdouble x, GLdouble y, GLdouble z) {
+      Log("Rotated(" + Args(a, x, y, z) + ")");
+    };
+    m.Color4d = [](GLdouble r, GLdouble g, GLdouble b, GLdouble a) {
+      Log("Color4d(" + Args(r, g, b, a) + ")");
+    };
+    m.Materialfv = [](GLenum face, GLenum pname, const GLfloat *v) {
+      Log("Materialfv(" + EnumName(face) + ", " + EnumName(pname) + ", " +
+          Args(v[0], v[1], v[2], v[3]) + ")");
+    };
+    m.Materialf = [](GLenum face, GLenum pname, GLfloat v) {
+      Log("Materialf(" + EnumName(face) + ", " + EnumName(pname) + ", " + Num(v) + ")");
+    };
+    m.Enable = [](GLenum cap) { Log("Enable(" + EnumName(cap) + ")"); };
+    m.Disable = [](GLenum cap) { Log("Disable(" + EnumName(cap) + ")"); };
+    m.BlendFunc = [](GLenum s, GLenum d) {
+      Log("BlendFunc(" + EnumName(s) + ", " + EnumName(d) + ")");
+    };
+    m.TextureSelect = [](const MOXTexture *t) {
+      Log(std::string("TextureSelect(") + (t ? (t->name ? t->name : "<unnamed>") : "null") + ")");
+    };
+    m.HFLoadFromFile = [](const char *path, double xl, double yl, double zl, int *, int *, double *,
+                          double *, double **heights, int draw, const MOXHFOptions *o) {
+      Log(std::string("HFLoadFromFile(") + path + ", " + Args(xl, yl, zl) + ", heights " +
+          (heights ? "kept" : "none") + ", draw " + Num(draw) + ", flags " + Num(o->flags) +
+          ", winding " + Num(o->winding) + ", normals " + Num(o->set_normal) + ", texcoords " +
+          Num(o->set_texcoord) + ")");
+      return 0;
+    };
 
-        X3DCalls &x = x3d_calls;
-        x.Begin = [](GLenum mode) { Log("Begin(" + EnumName(mode) + ")"); };
-        x.End = [] { Log("End()"); };
-        x.Normal3f = [](GLfloat a, GLfloat b, GLfloat c) { Log("Normal3f(" + Args(a, b, c) + ")"); };
-        x.TexCoord1f = [](GLfloat s) { Log("TexCoord1f(" + Args(s) + ")"); };
-        x.TexCoord2f = [](GLfloat s, GLfloat t) { Log("TexCoord2f(" + Args(s, t) + ")"); };
-        x.TexCoord3f = [](GLfloat s, GLfloat t, GLfloat r) {
-            Log("TexCoord3f(" + Args(s, t, r) + ")");
-        };
-        x.Vertex3f = [](GLfloat a, GLfloat b, GLfloat c) { Log("Vertex3f(" + Args(a, b, c) + ")"); };
-        x.Vertex4f = [](GLfloat a, GLfloat b, GLfloat c, GLfloat d) {
-            Log("Vertex4f(" + Args(a, b, c, d) + ")");
-        };
-        x.Color3f = [](GLfloat r, GLfloat g, GLfloat b) { Log("Color3f(" + Args(r, g, b) + ")"); };
-        x.Color4f = [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-            Log("Color4f(" + Args(r, g, b, a) + ")");
-        };
-        x.BindTexture = [](GLenum target, GLuint tex) {
-            Log("BindTexture(" + EnumName(target) + ", " + Num(tex) + ")");
-        };
-        x.GenLists = [](GLsizei range) {
-            Log("GenLists(" + Num(range) + ")");
-            const GLuint first = next_list_;
-            next_list_ += GLuint(range);
-            return first;
-        };
-        x.NewList = [](GLuint list, GLenum mode) {
-            Log("NewList(" + Num(list) + ", " + EnumName(mode) + ")");
-        };
-        x.EndList = [] { Log("EndList()"); };
-    }
-    ~GLRecording()
-    {
-        moxgl_calls = MOXGLDefaultCalls();
-        x3d_calls = X3DDefaultCalls();
-    }
-    GLRecording(const GLRecording &) = delete;
-    GLRecording &operator=(const GLRecording &) = delete;
+    X3DCalls &x = x3d_calls;
+    x.Begin = [](GLenum mode) { Log("Begin(" + EnumName(mode) + ")"); };
+    x.End = [] { Log("End()"); };
+    x.Normal3f = [](GLfloat a, GLfloat b, GLfloat c) { Log("Normal3f(" + Args(a, b, c) + ")"); };
+    x.TexCoord1f = [](GLfloat s) { Log("TexCoord1f(" + Args(s) + ")"); };
+    x.TexCoord2f = [](GLfloat s, GLfloat t) { Log("TexCoord2f(" + Args(s, t) + ")"); };
+    x.TexCoord3f = [](GLfloat s, GLfloat t, GLfloat r) {
+      Log("TexCoord3f(" + Args(s, t, r) + ")");
+    };
+    x.Vertex3f = [](GLfloat a, GLfloat b, GLfloat c) { Log("Vertex3f(" + Args(a, b, c) + ")"); };
+    x.Vertex4f = [](GLfloat a, GLfloat b, GLfloat c, GLfloat d) {
+      Log("Vertex4f(" + Args(a, b, c, d) + ")");
+    };
+    x.Color3f = [](GLfloat r, GLfloat g, GLfloat b) { Log("Color3f(" + Args(r, g, b) + ")"); };
+    x.Color4f = [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+      Log("Color4f(" + Args(r, g, b, a) + ")");
+    };
+    x.BindTexture = [](GLenum target, GLuint tex) {
+      Log("BindTexture(" + EnumName(target) + ", " + Num(tex) + ")");
+    };
+    x.GenLists = [](GLsizei range) {
+      Log("GenLists(" + Num(range) + ")");
+      const GLuint first = next_list_;
+      next_list_ += GLuint(range);
+      return first;
+    };
+    x.NewList = [](GLuint list, GLenum mode) {
+      Log("NewList(" + Num(list) + ", " + EnumName(mode) + ")");
+    };
+    x.EndList = [] { Log("EndList()"); };
+  }
+  ~GLRecording() {
+    moxgl_calls = MOXGLDefaultCalls();
+    x3d_calls = X3DDefaultCalls();
+  }
+  GLRecording(const GLRecording &) = delete;
+  GLRecording &operator=(const GLRecording &) = delete;
 
-    const std::vector<std::string> &Calls() const { return GLLog(); }
-    void Clear() { GLLog().clear(); }
+  const std::vector<std::string> &Calls() const { return GLLog(); }
+  void Clear() { GLLog().clear(); }
 
-  private:
-    static inline GLuint next_list_ = RECORDED_FIRST_LIST;
+ private:
+  static inline GLuint next_list_ = RECORDED_FIRST_LIST;
 };
 
 }  // namespace kovtest

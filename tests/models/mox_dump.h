@@ -16,17 +16,17 @@ std::string MoxDump(MOXMHItem **mh, int total_mh, MOXModel **models, int total_m
 
 // The records of one read, freed on destruction.
 struct MoxRead {
-    MOXMHItem **mh = nullptr;
-    int total_mh = 0;
-    MOXModel **models = nullptr;
-    int total_models = 0;
-    int result = 0;
+  MOXMHItem **mh = nullptr;
+  int total_mh = 0;
+  MOXModel **models = nullptr;
+  int total_models = 0;
+  int result = 0;
 
-    MoxRead() = default;
-    MoxRead(const MoxRead &) = delete;
-    MoxRead &operator=(const MoxRead &) = delete;
-    ~MoxRead();
-    std::string Dump(int precision = 6) const;
+  MoxRead() = default;
+  MoxRead(const MoxRead &) = delete;
+  MoxRead &operator=(const MoxRead &) = delete;
+  ~MoxRead();
+  std::string Dump(int precision = 6) const;
 };
 
 enum class MoxMode { Stream, Lines };

@@ -14,10 +14,10 @@ namespace {
 const char *const SAME = nullptr;
 
 struct LoadCase {
-    const char *name;
-    const char *text;
-    const char *stream;  // expected dump in stream mode
-    const char *lines;   // expected dump in line-array mode, or SAME
+  const char *name;
+  const char *text;
+  const char *stream;  // expected dump in stream mode
+  const char *lines;   // expected dump in line-array mode, or SAME
 };
 
 const LoadCase load_cases[] = {
@@ -27,7 +27,8 @@ const LoadCase load_cases[] = {
      "  quad v(0 0 0) v(1 0 0) v(1 1 0) v(0 1 0)\n",
      SAME},
     {"QuadsBlockOfEightVerticesSplitsIntoTwoQuads",
-     "begin_model box\nbegin_quads\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\nend_quads\nend_model\n",
+     "begin_model box\nbegin_quads\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 "
+     "1\nend_quads\nend_model\n",
      "M standard \"box\"\n"
      "  quad v(0 0 0) v(1 0 0) v(1 1 0) v(0 1 0)\n"
      "  quad v(0 0 1) v(1 0 1) v(1 1 1) v(0 1 1)\n",
@@ -40,13 +41,15 @@ const LoadCase load_cases[] = {
      "  point v(3 0 0)\n",
      SAME},
     {"NormalAfterAFullTriangleStartsTheNextTriangle",
-     "begin_model m\nbegin_triangles\n1 0 0\n0 1 0\n0 0 1\nnormal 0 0 1\nend_triangles\nend_model\n",
+     "begin_model m\nbegin_triangles\n1 0 0\n0 1 0\n0 0 1\nnormal 0 0 "
+     "1\nend_triangles\nend_model\n",
      "M standard \"m\"\n"
      "  triangle v(1 0 0) v(0 1 0) v(0 0 1)\n"
      "  triangle v(0 0 0)n(0 0 1) v(0 0 0) v(0 0 0)\n",
      SAME},
     {"PolygonSlotsTakeNormalAndTexcoordGivenBeforeTheirVertex",
-     "begin_model p\nbegin_polygon\nnormal 0 0 1\ntexcoord 0.5 0.5 0\n1 2 3\n4 5 6\ntexcoord 1 1 0\n"
+     "begin_model p\nbegin_polygon\nnormal 0 0 1\ntexcoord 0.5 0.5 0\n1 2 3\n4 5 6\ntexcoord 1 1 "
+     "0\n"
      "7 8 9\nnormal 1 0 0\nend_polygon\nend_model\n",
      "M standard \"p\"\n"
      "  polygon 4: v(1 2 3)n(0 0 1)t(0.5 0.5 0) v(4 5 6) v(7 8 9)t(1 1 0) v(0 0 0)n(1 0 0)\n",
@@ -65,7 +68,8 @@ const LoadCase load_cases[] = {
      "  line v(1 1 1)t(1 0 0) v(2 2 2)t(0 1 0)\n",
      SAME},
     {"KeywordsMatchIgnoringCase",
-     "BEGIN_MODEL m\nBegin_Triangles\nNORMAL 0 0 1\n1 0 0\nEnd_Triangles\nTRANSLATE 1 2 3\nEND_MODEL\n",
+     "BEGIN_MODEL m\nBegin_Triangles\nNORMAL 0 0 1\n1 0 0\nEnd_Triangles\nTRANSLATE 1 2 "
+     "3\nEND_MODEL\n",
      "M standard \"m\"\n"
      "  triangle v(1 0 0)n(0 0 1) v(0 0 0) v(0 0 0)\n"
      "  translate 1 2 3\n",
@@ -79,7 +83,8 @@ const LoadCase load_cases[] = {
      "  rotate heading=0 bank=0 pitch=0\n",
      SAME},
     {"ModelColorIsClampedAndMissingValuesAreZero",
-     "begin_model m\ncolor 2 -1 0.5\ncolor 0.25 0.5 0.75 1 0.1 0.2 0.3 0.4 0.5\ncolor nan 1e9\nend_model\n",
+     "begin_model m\ncolor 2 -1 0.5\ncolor 0.25 0.5 0.75 1 0.1 0.2 0.3 0.4 0.5\ncolor nan "
+     "1e9\nend_model\n",
      "M standard \"m\"\n"
      "  color a=0 r=1 g=0 b=0.5 amb=0 dif=0 spe=0 shi=0 emi=0\n"
      "  color a=1 r=0.25 g=0.5 b=0.75 amb=0.1 dif=0.2 spe=0.3 shi=0.4 emi=0.5\n"
@@ -111,7 +116,8 @@ const LoadCase load_cases[] = {
      "H version 2147483647 0\n",
      SAME},
     {"BaseDirectoriesTakeTheFirstWordOrNone",
-     "begin_header\ntexture_base_dir /a /b\ntexture_base_directory tex\nheightfield_base_directory\n"
+     "begin_header\ntexture_base_dir /a /b\ntexture_base_directory "
+     "tex\nheightfield_base_directory\n"
      "heightfield_base_dir hf\nend_header\n",
      "H texture_dir \"/a\"\n"
      "H texture_dir \"tex\"\n"
@@ -120,16 +126,15 @@ const LoadCase load_cases[] = {
      SAME},
     {"UnknownHeaderKeywordsAndBlankHeaderLinesAreSkipped",
      "begin_header\n\nfrobnicate 1 2 3\n  # remark\nauthor someone\nend_header trailing words\n",
-     "H author \"someone\"\n",
-     SAME},
+     "H author \"someone\"\n", SAME},
     {"HeaderBlocksAccumulateIntoOneList",
-     "begin_header\nversion 1 0\nend_header\nbegin_model m\nend_model\nbegin_header\nauthor me\nend_header\n",
+     "begin_header\nversion 1 0\nend_header\nbegin_model m\nend_model\nbegin_header\nauthor "
+     "me\nend_header\n",
      "H version 1 0\n"
      "H author \"me\"\n"
      "M standard \"m\"\n",
      SAME},
-    {"HeaderWithoutEndHeaderKeepsItsItemsAtEndOfInput",
-     "begin_header\nversion 1 0\ncreator me\n",
+    {"HeaderWithoutEndHeaderKeepsItsItemsAtEndOfInput", "begin_header\nversion 1 0\ncreator me\n",
      "H version 1 0\n"
      "H creator \"me\"\n",
      SAME},
@@ -150,8 +155,7 @@ const LoadCase load_cases[] = {
      "M other \"other\"\n"
      "  | \"after\"\n",
      SAME},
-    {"HeaderBlockEndsAnOtherDataRun",
-     "one\nbegin_header\nend_header\ntwo\n",
+    {"HeaderBlockEndsAnOtherDataRun", "one\nbegin_header\nend_header\ntwo\n",
      "M other \"other\"\n"
      "  | \"one\"\n"
      "M other \"other\"\n"
@@ -171,8 +175,7 @@ const LoadCase load_cases[] = {
      "M standard \"e\" hide\n"
      "  comment [\"# keep\", \"# also\"]\n",
      SAME},
-    {"ModelFlagsLinesInOtherDataSetTheOtherModelsFlag",
-     "#$model_flags hide\nident x\n",
+    {"ModelFlagsLinesInOtherDataSetTheOtherModelsFlag", "#$model_flags hide\nident x\n",
      "M other \"other\" hide\n"
      "  | \"ident x\"\n",
      SAME},
@@ -184,7 +187,8 @@ const LoadCase load_cases[] = {
      "  comment [\"# three\"]\n",
      SAME},
     {"CommentInsideABlockLandsAfterTheCurrentPrimitive",
-     "begin_model m\nbegin_triangles\n1 0 0\n  # inside\n0 1 0\n\n0 0 1\n2 0 0\nend_triangles\nend_model\n",
+     "begin_model m\nbegin_triangles\n1 0 0\n  # inside\n0 1 0\n\n0 0 1\n2 0 "
+     "0\nend_triangles\nend_model\n",
      "M standard \"m\"\n"
      "  triangle v(1 0 0) v(0 1 0) v(0 0 1)\n"
      "  comment [\"# inside\"]\n"
@@ -196,22 +200,20 @@ const LoadCase load_cases[] = {
      "  comment [\"\", \"\"]\n",
      SAME},
     {"BeginModelVariants",
-     "begin_model\nend_model\nbegin_models box\nend_model\n  Begin_Model   spaced name  \nend_model\n",
+     "begin_model\nend_model\nbegin_models box\nend_model\n  Begin_Model   spaced name  "
+     "\nend_model\n",
      "M standard \"\"\n"
      "M standard \"box\"\n"
      "M standard \"spaced name  \"\n",
      SAME},
-    {"BeginHeaderInCapitalsOpensTheHeader",
-     "BEGIN_HEADER ignored\nversion 2 1\nEND_HEADER\n",
-     "H version 2 1\n",
-     SAME},
+    {"BeginHeaderInCapitalsOpensTheHeader", "BEGIN_HEADER ignored\nversion 2 1\nEND_HEADER\n",
+     "H version 2 1\n", SAME},
     {"BeginModelInsideAModelIsKeptAsAComment",
      "begin_model outer\nbegin_model inner\nbegin_header\nend_model\n",
      "M standard \"outer\"\n"
      "  comment [\"begin_model inner\", \"begin_header \"]\n",
      SAME},
-    {"FileEndingInsideABlockKeepsThePartialPrimitive",
-     "begin_model m\nbegin_triangles\n1 0 0\n",
+    {"FileEndingInsideABlockKeepsThePartialPrimitive", "begin_model m\nbegin_triangles\n1 0 0\n",
      "M standard \"m\"\n"
      "  triangle v(1 0 0) v(0 0 0) v(0 0 0)\n",
      SAME},
@@ -258,7 +260,8 @@ const LoadCase load_cases[] = {
      "begin_model m\nheightfield_load hf.tga 100 200 10 1 2 3 90 0 180\nheightfield_load\n"
      "heightfield_load a.tga 5\nend_model\n",
      "M standard \"m\"\n"
-     "  heightfield_load \"hf.tga\" len(100 200 10) pos(1 2 3) heading=1.5708 pitch=0 bank=3.14159\n"
+     "  heightfield_load \"hf.tga\" len(100 200 10) pos(1 2 3) heading=1.5708 pitch=0 "
+     "bank=3.14159\n"
      "  heightfield_load none len(0 0 0) pos(0 0 0) heading=0 pitch=0 bank=0\n"
      "  heightfield_load \"a.tga\" len(5 0 0) pos(0 0 0) heading=0 pitch=0 bank=0\n",
      SAME},
@@ -293,14 +296,14 @@ const LoadCase load_cases[] = {
      "  point v(1 2 3)\n",
      "M standard \"m\"\n"
      "  point v(1 0 0)\n"},
-    {"TextureSelectAtEndOfInputHasNoNameInStreamMode",
-     "begin_model m\ntexture_select",
+    {"TextureSelectAtEndOfInputHasNoNameInStreamMode", "begin_model m\ntexture_select",
      "M standard \"m\"\n"
      "  texture_select none\n",
      "M standard \"m\"\n"
      "  texture_select \"\"\n"},
     {"BackslashBeforeALineEndJoinsRawLinesInStreamMode",
-     "one\\\ntwo\nthree\nbegin_header\ncreator a\\\nb\nend_header\nbegin_model m\\\nn\n# c\\\nd\nend_model\n",
+     "one\\\ntwo\nthree\nbegin_header\ncreator a\\\nb\nend_header\nbegin_model m\\\nn\n# "
+     "c\\\nd\nend_model\n",
      "H creator \"a\\nb\"\n"
      "M other \"other\"\n"
      "  | \"one\\ntwo\"\n"
@@ -315,7 +318,8 @@ const LoadCase load_cases[] = {
      "M standard \"m\\\\\"\n"
      "  comment [\"n \", \"# c\\\\\", \"d \"]\n"},
     {"CarriageReturnLineFeedAddsEmptyLinesAfterLines",
-     "ident\r\nbegin_model m\r\ntranslate 1 2 3\r\nbegin_points\r\n1 2 3\r\nend_points\r\nend_model\r\n",
+     "ident\r\nbegin_model m\r\ntranslate 1 2 3\r\nbegin_points\r\n1 2 "
+     "3\r\nend_points\r\nend_model\r\n",
      "M other \"other\"\n"
      "  | \"ident\"\n"
      "  | \"\"\n"
@@ -337,166 +341,162 @@ const LoadCase load_cases[] = {
 
 class MoxLoadTable : public testing::TestWithParam<LoadCase> {};
 
-TEST_P(MoxLoadTable, StreamMode)
-{
-    const LoadCase &c = GetParam();
-    MoxRead r;
-    MoxReadText(c.text, MoxMode::Stream, &r);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.Dump(), c.stream);
+TEST_P(MoxLoadTable, StreamMode) {
+  const LoadCase &c = GetParam();
+  MoxRead r;
+  MoxReadText(c.text, MoxMode::Stream, &r);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.Dump(), c.stream);
 }
 
-TEST_P(MoxLoadTable, LineArrayMode)
-{
-    const LoadCase &c = GetParam();
-    MoxRead r;
-    MoxReadText(c.text, MoxMode::Lines, &r);
-    EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.Dump(), c.lines == SAME ? c.stream : c.lines);
+TEST_P(MoxLoadTable, LineArrayMode) {
+  const LoadCase &c = GetParam();
+  MoxRead r;
+  MoxReadText(c.text, MoxMode::Lines, &r);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.Dump(), c.lines == SAME ? c.stream : c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoxLoadTable, testing::ValuesIn(load_cases),
-                         [](const testing::TestParamInfo<LoadCase> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LoadCase> &info) {
+                           return info.param.name;
+                         });
 
 // The reader converts degrees with pi taken as 3.14159265359, exactly.
-TEST(MoxLoad, DegreesUseTheFilesPiConstant)
-{
-    MoxRead r;
-    MoxReadText("begin_model m\nrotate 90 45 30\nheightfield_load h.tga 1 1 1 0 0 0 90 45 30\nend_model\n",
-                MoxMode::Stream, &r);
-    ASSERT_EQ(r.total_models, 1);
-    ASSERT_EQ(r.models[0]->total_primitives, 2);
-    const MOXMPRotate &rot = r.models[0]->primitive[0]->rotate;
-    const double pi = 3.14159265359;
-    EXPECT_EQ(rot.heading, 90 * pi / 180);
-    EXPECT_EQ(rot.pitch, 45 * pi / 180);
-    EXPECT_EQ(rot.bank, 30 * pi / 180);
-    EXPECT_NE(rot.heading, 1.5707963267948966);  // not the library's pi
-    const MOXMPHeightfieldLoad &h = r.models[0]->primitive[1]->heightfield_load;
-    EXPECT_EQ(h.heading, 90 * pi / 180);
-    EXPECT_EQ(h.pitch, 45 * pi / 180);
-    EXPECT_EQ(h.bank, 30 * pi / 180);
+TEST(MoxLoad, DegreesUseTheFilesPiConstant) {
+  MoxRead r;
+  MoxReadText(
+      "begin_model m\nrotate 90 45 30\nheightfield_load h.tga 1 1 1 0 0 0 90 45 30\nend_model\n",
+      MoxMode::Stream, &r);
+  ASSERT_EQ(r.total_models, 1);
+  ASSERT_EQ(r.models[0]->total_primitives, 2);
+  const MOXMPRotate &rot = r.models[0]->primitive[0]->rotate;
+  const double pi = 3.14159265359;
+  EXPECT_EQ(rot.heading, 90 * pi / 180);
+  EXPECT_EQ(rot.pitch, 45 * pi / 180);
+  EXPECT_EQ(rot.bank, 30 * pi / 180);
+  EXPECT_NE(rot.heading, 1.5707963267948966);  // not the library's pi
+  const MOXMPHeightfieldLoad &h = r.models[0]->primitive[1]->heightfield_load;
+  EXPECT_EQ(h.heading, 90 * pi / 180);
+  EXPECT_EQ(h.pitch, 45 * pi / 180);
+  EXPECT_EQ(h.bank, 30 * pi / 180);
 }
 
-TEST(MoxLoad, ArgumentErrorsReadNothing)
-{
-    MOXMHItem **mh = nullptr;
-    MOXModel **models = nullptr;
-    int nmh = 0, nm = 0;
-    const char *lines[] = {"begin_model m", nullptr};
-    FILE *fp = tmpfile();
-    ASSERT_NE(fp, nullptr);
-    fputs("begin_model m\n", fp);
-    rewind(fp);
+TEST(MoxLoad, ArgumentErrorsReadNothing) {
+  MOXMHItem **mh = nullptr;
+  MOXModel **models = nullptr;
+  int nmh = 0, nm = 0;
+  const char *lines[] = {"begin_model m", nullptr};
+  FILE *fp = tmpfile();
+  ASSERT_NE(fp, nullptr);
+  fputs("begin_model m\n", fp);
+  rewind(fp);
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(MOXLoadModel(lines, fp, &mh, &nmh, &models, &nm, nullptr, nullptr), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "MOXLoadModel(): Internal error, both fp and buf not NULL.\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MOXLoadModel(lines, fp, &mh, &nmh, &models, &nm, nullptr, nullptr), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "MOXLoadModel(): Internal error, both fp and buf not NULL.\n");
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(MOXLoadModel(nullptr, nullptr, &mh, &nmh, &models, &nm, nullptr, nullptr), -1);
-    EXPECT_EQ(MOXLoadModel(lines, nullptr, nullptr, &nmh, &models, &nm, nullptr, nullptr), -1);
-    EXPECT_EQ(MOXLoadModel(lines, nullptr, &mh, nullptr, &models, &nm, nullptr, nullptr), -1);
-    EXPECT_EQ(MOXLoadModel(nullptr, fp, &mh, &nmh, nullptr, &nm, nullptr, nullptr), -1);
-    EXPECT_EQ(MOXLoadModel(nullptr, fp, &mh, &nmh, &models, nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(nm, 0);
-    EXPECT_EQ(models, nullptr);
-    EXPECT_EQ(ftell(fp), 0);  // the stream was not read
-    fclose(fp);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MOXLoadModel(nullptr, nullptr, &mh, &nmh, &models, &nm, nullptr, nullptr), -1);
+  EXPECT_EQ(MOXLoadModel(lines, nullptr, nullptr, &nmh, &models, &nm, nullptr, nullptr), -1);
+  EXPECT_EQ(MOXLoadModel(lines, nullptr, &mh, nullptr, &models, &nm, nullptr, nullptr), -1);
+  EXPECT_EQ(MOXLoadModel(nullptr, fp, &mh, &nmh, nullptr, &nm, nullptr, nullptr), -1);
+  EXPECT_EQ(MOXLoadModel(nullptr, fp, &mh, &nmh, &models, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(nm, 0);
+  EXPECT_EQ(models, nullptr);
+  EXPECT_EQ(ftell(fp), 0);  // the stream was not read
+  fclose(fp);
 }
 
 // Appending keeps earlier records, and the flags pass looks only at the
 // models this call appended.
-TEST(MoxLoad, AppendsToListsThatAlreadyHoldRecords)
-{
-    MoxRead r;
-    MOXModel *old = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, "old");
-    MOXMPItem *c = MOXMPListInsert(&old->primitive, &old->total_primitives, -1, MOXMPTypeComment);
-    MOXAddLine(&c->comment.line, &c->comment.total_lines, "#$model_flags hide");
-    MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeVersion);
+TEST(MoxLoad, AppendsToListsThatAlreadyHoldRecords) {
+  MoxRead r;
+  MOXModel *old = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, "old");
+  MOXMPItem *c = MOXMPListInsert(&old->primitive, &old->total_primitives, -1, MOXMPTypeComment);
+  MOXAddLine(&c->comment.line, &c->comment.total_lines, "#$model_flags hide");
+  MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeVersion);
 
-    MoxReadText("begin_header\nauthor a\nend_header\nbegin_model new\n#$model_flags hide\nend_model\n",
-                MoxMode::Lines, &r);
-    EXPECT_EQ(r.Dump(),
-              "H version 0 0\n"
-              "H author \"a\"\n"
-              "M standard \"old\"\n"
-              "  comment [\"#$model_flags hide\"]\n"
-              "M standard \"new\" hide\n");
+  MoxReadText(
+      "begin_header\nauthor a\nend_header\nbegin_model new\n#$model_flags hide\nend_model\n",
+      MoxMode::Lines, &r);
+  EXPECT_EQ(r.Dump(),
+            "H version 0 0\n"
+            "H author \"a\"\n"
+            "M standard \"old\"\n"
+            "  comment [\"#$model_flags hide\"]\n"
+            "M standard \"new\" hide\n");
 }
 
 struct ProgressLog {
-    std::vector<std::pair<int, int>> calls;
+  std::vector<std::pair<int, int>> calls;
 };
 
-int RecordProgress(void *data, int pos, int total)
-{
-    static_cast<ProgressLog *>(data)->calls.emplace_back(pos, total);
-    return 0;
+int RecordProgress(void *data, int pos, int total) {
+  static_cast<ProgressLog *>(data)->calls.emplace_back(pos, total);
+  return 0;
 }
 
-TEST(MoxLoad, ProgressReportsBytePositionsInStreamModeAndZerosInLineMode)
-{
-    const std::string text = "begin_model m\nbegin_points\n1 2 3\nend_points\nend_model\n";
-    FILE *fp = tmpfile();
-    ASSERT_NE(fp, nullptr);
-    fputs(text.c_str(), fp);
-    rewind(fp);
-    MoxRead r;
-    ProgressLog log;
-    ASSERT_EQ(MOXLoadModel(nullptr, fp, &r.mh, &r.total_mh, &r.models, &r.total_models, &log,
-                           RecordProgress),
-              0);
-    fclose(fp);
-    const int size = static_cast<int>(text.size());
-    ASSERT_GE(log.calls.size(), 6u);
-    EXPECT_EQ(log.calls.front(), std::make_pair(0, size));
-    EXPECT_EQ(log.calls[1], std::make_pair(14, size));  // after the begin_model line
-    EXPECT_EQ(log.calls.back(), std::make_pair(size, size));
-    for (size_t i = 1; i < log.calls.size(); i++)
-        EXPECT_LE(log.calls[i - 1].first, log.calls[i].first);
+TEST(MoxLoad, ProgressReportsBytePositionsInStreamModeAndZerosInLineMode) {
+  const std::string text = "begin_model m\nbegin_points\n1 2 3\nend_points\nend_model\n";
+  FILE *fp = tmpfile();
+  ASSERT_NE(fp, nullptr);
+  fputs(text.c_str(), fp);
+  rewind(fp);
+  MoxRead r;
+  ProgressLog log;
+  ASSERT_EQ(MOXLoadModel(nullptr, fp, &r.mh, &r.total_mh, &r.models, &r.total_models, &log,
+                         RecordProgress),
+            0);
+  fclose(fp);
+  const int size = static_cast<int>(text.size());
+  ASSERT_GE(log.calls.size(), 6u);
+  EXPECT_EQ(log.calls.front(), std::make_pair(0, size));
+  EXPECT_EQ(log.calls[1], std::make_pair(14, size));  // after the begin_model line
+  EXPECT_EQ(log.calls.back(), std::make_pair(size, size));
+  for (size_t i = 1; i < log.calls.size(); i++)
+    EXPECT_LE(log.calls[i - 1].first, log.calls[i].first);
 
-    const char *lines[] = {"begin_model m", "end_model", nullptr};
-    MoxRead r2;
-    ProgressLog log2;
-    ASSERT_EQ(MOXLoadModel(lines, nullptr, &r2.mh, &r2.total_mh, &r2.models, &r2.total_models, &log2,
-                           RecordProgress),
-              0);
-    ASSERT_FALSE(log2.calls.empty());
-    for (const auto &call : log2.calls)
-        EXPECT_EQ(call, std::make_pair(0, 0));
+  const char *lines[] = {"begin_model m", "end_model", nullptr};
+  MoxRead r2;
+  ProgressLog log2;
+  ASSERT_EQ(MOXLoadModel(lines, nullptr, &r2.mh, &r2.total_mh, &r2.models, &r2.total_models, &log2,
+                         RecordProgress),
+            0);
+  ASSERT_FALSE(log2.calls.empty());
+  for (const auto &call : log2.calls) EXPECT_EQ(call, std::make_pair(0, 0));
 }
 
 // Object definition files: keyword lines around the model blocks arrive as
 // "other" models in file order.
-TEST(MoxLoad, FixtureFileInBothModes)
-{
-    const std::string text = MoxReadFile(KOV_TEST_DIR "/fixtures/mox/full.mox");
-    ASSERT_FALSE(text.empty());
-    for (MoxMode mode : {MoxMode::Stream, MoxMode::Lines}) {
-        MoxRead r;
-        MoxReadText(text, mode, &r);
-        ASSERT_EQ(r.total_mh, 8);
-        ASSERT_EQ(r.total_models, 4);
-        EXPECT_EQ(r.models[0]->type, MOXModelTypeOtherData);
-        EXPECT_STREQ(r.models[0]->name, "other");
-        ASSERT_EQ(r.models[0]->total_other_data_lines, 4);
-        EXPECT_STREQ(r.models[0]->other_data_line[3], "range 1500");
-        EXPECT_STREQ(r.models[1]->name, "standard");
-        EXPECT_EQ(r.models[1]->flags, 0u);
-        EXPECT_STREQ(r.models[2]->name, "shadow");
-        EXPECT_EQ(r.models[2]->flags, static_cast<unsigned>(MOXModelFlagHide));
-        EXPECT_EQ(r.models[2]->total_primitives, 1);
-        EXPECT_STREQ(r.models[3]->other_data_line[0], "rotor 0 0 2.5");
-        // The standard model holds every one of the 22 primitive types.
-        std::vector<int> seen;
-        for (int i = 0; i < r.models[1]->total_primitives; i++)
-            seen.push_back(r.models[1]->primitive[i]->type);
-        for (int t : {1, 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 50, 51, 52, 53, 54, 55, 56})
-            EXPECT_NE(std::find(seen.begin(), seen.end(), t), seen.end()) << "type " << t;
-    }
+TEST(MoxLoad, FixtureFileInBothModes) {
+  const std::string text = MoxReadFile(KOV_TEST_DIR "/fixtures/mox/full.mox");
+  ASSERT_FALSE(text.empty());
+  for (MoxMode mode : {MoxMode::Stream, MoxMode::Lines}) {
+    MoxRead r;
+    MoxReadText(text, mode, &r);
+    ASSERT_EQ(r.total_mh, 8);
+    ASSERT_EQ(r.total_models, 4);
+    EXPECT_EQ(r.models[0]->type, MOXModelTypeOtherData);
+    EXPECT_STREQ(r.models[0]->name, "other");
+    ASSERT_EQ(r.models[0]->total_other_data_lines, 4);
+    EXPECT_STREQ(r.models[0]->other_data_line[3], "range 1500");
+    EXPECT_STREQ(r.models[1]->name, "standard");
+    EXPECT_EQ(r.models[1]->flags, 0u);
+    EXPECT_STREQ(r.models[2]->name, "shadow");
+    EXPECT_EQ(r.models[2]->flags, static_cast<unsigned>(MOXModelFlagHide));
+    EXPECT_EQ(r.models[2]->total_primitives, 1);
+    EXPECT_STREQ(r.models[3]->other_data_line[0], "rotor 0 0 2.5");
+    // The standard model holds every one of the 22 primitive types.
+    std::vector<int> seen;
+    for (int i = 0; i < r.models[1]->total_primitives; i++)
+      seen.push_back(r.models[1]->primitive[i]->type);
+    for (int t :
+         {1, 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 50, 51, 52, 53, 54, 55, 56})
+      EXPECT_NE(std::find(seen.begin(), seen.end(), t), seen.end()) << "type " << t;
+  }
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 namespace {
 
 struct SaveCase {
-    const char *name;
-    const char *input;  // read in stream mode
-    int style;
-    const char *output;
+  const char *name;
+  const char *input;  // read in stream mode
+  int style;
+  const char *output;
 };
 
 const char *const two_triangles =
@@ -166,8 +166,10 @@ const SaveCase save_cases[] = {
      "end_points\n"
      "end_model m\n"},
     {"StatementsOtherThanBlocksOneLineEach",
-     "begin_model m\n# a remark\n\ntranslate 1 2 3\nrotate 90 0 0\nrotate 0 10 20\nunrotate\nuntranslate\n"
-     "color 0.5 0.25 1 1 0.1 0.2 0.3 0.4 0.5\ntexture_orient_yz 1 2 3 4\ntexture_orient_xz 5 6 7 8\n"
+     "begin_model m\n# a remark\n\ntranslate 1 2 3\nrotate 90 0 0\nrotate 0 10 "
+     "20\nunrotate\nuntranslate\n"
+     "color 0.5 0.25 1 1 0.1 0.2 0.3 0.4 0.5\ntexture_orient_yz 1 2 3 4\ntexture_orient_xz 5 6 7 "
+     "8\n"
      "texture_off\nheightfield_load hf.tga 100 200 10 1 2 3 90 45 180\nmystery words\nend_model\n",
      1,
      "begin_model m\n"
@@ -189,7 +191,8 @@ const SaveCase save_cases[] = {
      "end_model m\n"},
     {"HeaderItemsInListOrder",
      "begin_header\nversion 2 5\ncreator the creator\nauthor the author\nheightfield_base_dir hf\n"
-     "texture_base_dir tex\ntexture_load wood wood.tga 0.75\ncolor hull 0.1 0.2 0.3 1 0.4 0.5 0.6 0.7 0.8\n"
+     "texture_base_dir tex\ntexture_load wood wood.tga 0.75\ncolor hull 0.1 0.2 0.3 1 0.4 0.5 0.6 "
+     "0.7 0.8\n"
      "end_header\n",
      1,
      "begin_header\n"
@@ -202,7 +205,8 @@ const SaveCase save_cases[] = {
      "color hull 0.100000 0.200000 0.300000 1.000000 0.400000 0.500000 0.600000 0.700000 0.800000\n"
      "end_header\n"},
     {"HeaderItemsWithoutTheirTextAreLeftOut",
-     "begin_header\ntexture_load only_a_name\ntexture_load\ncolor\nheightfield_base_dir\ntexture_base_dir\n"
+     "begin_header\ntexture_load "
+     "only_a_name\ntexture_load\ncolor\nheightfield_base_dir\ntexture_base_dir\n"
      "end_header\n",
      1,
      "begin_header\n"
@@ -212,31 +216,28 @@ const SaveCase save_cases[] = {
      "one\\\ntwo\n"},
 };
 
-std::string Join(const std::vector<std::string> &lines)
-{
-    std::string s;
-    for (const std::string &l : lines)
-        s += l + "\n";
-    return s;
+std::string Join(const std::vector<std::string> &lines) {
+  std::string s;
+  for (const std::string &l : lines) s += l + "\n";
+  return s;
 }
 
 class MoxSaveTable : public testing::TestWithParam<SaveCase> {};
 
-TEST_P(MoxSaveTable, WritesText)
-{
-    const SaveCase &c = GetParam();
-    MoxRead r;
-    MoxReadText(c.input, MoxMode::Stream, &r);
-    int result = -2;
-    std::string text = MoxWriteText(r, c.style, &result);
-    EXPECT_EQ(text, c.output);
+TEST_P(MoxSaveTable, WritesText) {
+  const SaveCase &c = GetParam();
+  MoxRead r;
+  MoxReadText(c.input, MoxMode::Stream, &r);
+  int result = -2;
+  std::string text = MoxWriteText(r, c.style, &result);
+  EXPECT_EQ(text, c.output);
 
-    // Line mode gives the same lines, and both count them.
-    int line_result = -2;
-    std::vector<std::string> lines = MoxWriteLines(r, c.style, &line_result);
-    EXPECT_EQ(Join(lines), c.output);
-    EXPECT_EQ(line_result, static_cast<int>(lines.size()));
-    EXPECT_EQ(result, line_result);
+  // Line mode gives the same lines, and both count them.
+  int line_result = -2;
+  std::vector<std::string> lines = MoxWriteLines(r, c.style, &line_result);
+  EXPECT_EQ(Join(lines), c.output);
+  EXPECT_EQ(line_result, static_cast<int>(lines.size()));
+  EXPECT_EQ(result, line_result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoxSaveTable, testing::ValuesIn(save_cases),
@@ -245,272 +246,264 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoxSaveTable, testing::ValuesIn(save_cases),
 // ---------------------------------------------------------------- round trips
 
 struct RoundTripCase {
-    const char *name;
-    int style;
-    MoxMode mode;
+  const char *name;
+  int style;
+  MoxMode mode;
 };
 
 class MoxRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 // read -> write -> read keeps every record (the fixture selects a texture
 // wherever it gives texture coordinates), and writing is then stable.
-TEST_P(MoxRoundTrip, KeepsTheRecords)
-{
-    const RoundTripCase &c = GetParam();
-    const std::string text = MoxReadFile(KOV_TEST_DIR "/fixtures/mox/full.mox");
-    ASSERT_FALSE(text.empty());
-    MoxRead first;
-    MoxReadText(text, c.mode, &first);
+TEST_P(MoxRoundTrip, KeepsTheRecords) {
+  const RoundTripCase &c = GetParam();
+  const std::string text = MoxReadFile(KOV_TEST_DIR "/fixtures/mox/full.mox");
+  ASSERT_FALSE(text.empty());
+  MoxRead first;
+  MoxReadText(text, c.mode, &first);
 
-    std::string written = c.mode == MoxMode::Stream ? MoxWriteText(first, c.style)
-                                                    : Join(MoxWriteLines(first, c.style));
-    MoxRead second;
-    MoxReadText(written, c.mode, &second);
-    EXPECT_EQ(second.Dump(17), first.Dump(17));
+  std::string written = c.mode == MoxMode::Stream ? MoxWriteText(first, c.style)
+                                                  : Join(MoxWriteLines(first, c.style));
+  MoxRead second;
+  MoxReadText(written, c.mode, &second);
+  EXPECT_EQ(second.Dump(17), first.Dump(17));
 
-    std::string rewritten = c.mode == MoxMode::Stream ? MoxWriteText(second, c.style)
-                                                      : Join(MoxWriteLines(second, c.style));
-    EXPECT_EQ(rewritten, written);
+  std::string rewritten = c.mode == MoxMode::Stream ? MoxWriteText(second, c.style)
+                                                    : Join(MoxWriteLines(second, c.style));
+  EXPECT_EQ(rewritten, written);
 }
 
 const RoundTripCase round_trip_cases[] = {
-    {"CompactStream", 1, MoxMode::Stream},
-    {"FullStream", 0, MoxMode::Stream},
-    {"NormalsStream", -1, MoxMode::Stream},
-    {"CompactLines", 1, MoxMode::Lines},
-    {"FullLines", 0, MoxMode::Lines},
-    {"NormalsLines", -1, MoxMode::Lines},
+    {"CompactStream", 1, MoxMode::Stream},  {"FullStream", 0, MoxMode::Stream},
+    {"NormalsStream", -1, MoxMode::Stream}, {"CompactLines", 1, MoxMode::Lines},
+    {"FullLines", 0, MoxMode::Lines},       {"NormalsLines", -1, MoxMode::Lines},
 };
 
 INSTANTIATE_TEST_SUITE_P(Styles, MoxRoundTrip, testing::ValuesIn(round_trip_cases),
-                         [](const testing::TestParamInfo<RoundTripCase> &i) { return i.param.name; });
+                         [](const testing::TestParamInfo<RoundTripCase> &i) {
+                           return i.param.name;
+                         });
 
 // Texture coordinates outside a texture selection are not written by the
 // compact styles, so only style 0 keeps them.
-TEST(MoxSave, OnlyStyleZeroKeepsTexcoordsOutsideASelection)
-{
-    MoxRead r;
-    MoxReadText("begin_model m\nbegin_points\ntexcoord 1 2 3\n4 5 6\nend_points\nend_model\n", MoxMode::Stream, &r);
-    for (int style : {1, 0, -1}) {
-        MoxRead back;
-        MoxReadText(MoxWriteText(r, style), MoxMode::Stream, &back);
-        EXPECT_EQ(back.Dump(), style == 0 ? "M standard \"m\"\n  point v(4 5 6)t(1 2 3)\n"
-                                          : "M standard \"m\"\n  point v(4 5 6)\n")
-            << "style " << style;
-    }
+TEST(MoxSave, OnlyStyleZeroKeepsTexcoordsOutsideASelection) {
+  MoxRead r;
+  MoxReadText("begin_model m\nbegin_points\ntexcoord 1 2 3\n4 5 6\nend_points\nend_model\n",
+              MoxMode::Stream, &r);
+  for (int style : {1, 0, -1}) {
+    MoxRead back;
+    MoxReadText(MoxWriteText(r, style), MoxMode::Stream, &back);
+    EXPECT_EQ(back.Dump(), style == 0 ? "M standard \"m\"\n  point v(4 5 6)t(1 2 3)\n"
+                                      : "M standard \"m\"\n  point v(4 5 6)\n")
+        << "style " << style;
+  }
 }
 
 // The header is written before every model, so other-data runs that only a
 // header block kept apart come back as one run, with their lines in order.
-TEST(MoxSave, OtherRunsSeparatedOnlyByTheHeaderJoin)
-{
-    MoxRead r;
-    MoxReadText("one\nbegin_header\nversion 1 0\nend_header\ntwo\n", MoxMode::Stream, &r);
-    ASSERT_EQ(r.total_models, 2);
-    EXPECT_EQ(MoxWriteText(r, 1), "begin_header\nversion 1 0\nend_header\none\ntwo\n");
+TEST(MoxSave, OtherRunsSeparatedOnlyByTheHeaderJoin) {
+  MoxRead r;
+  MoxReadText("one\nbegin_header\nversion 1 0\nend_header\ntwo\n", MoxMode::Stream, &r);
+  ASSERT_EQ(r.total_models, 2);
+  EXPECT_EQ(MoxWriteText(r, 1), "begin_header\nversion 1 0\nend_header\none\ntwo\n");
 }
 
 // ---------------------------------------------------------------- free text
 
 // Free text read with embedded line ends (a backslash before the line end in
 // the file) must come back whole: the writer escapes it.
-TEST(MoxSave, FreeTextWithLineEndsSurvivesARoundTrip)
-{
-    const char *text =
-        "begin_header\n"
-        "creator first\\\nsecond\n"
-        "author a\\\r\\\nb\n"
-        "texture_base_dir tex\\\ndir\n"
-        "heightfield_base_dir hf\\\ndir\n"
-        "texture_load na\\\nme pa\\\nth 0.5\n"
-        "color re\\\nd 1 0 0 1\n"
-        "end_header\n"
-        "begin_model mo\\\ndel\n"
-        "texture_select brick\\\nwall\n"
-        "heightfield_load h\\\nf.tga 1 2 3 0 0 0 0 0 0\n"
-        "# comment\\\ncontinued\n"
-        "end_model\n"
-        "other\\\ndata\n";
-    MoxRead r;
-    MoxReadText(text, MoxMode::Stream, &r);
-    ASSERT_EQ(r.total_mh, 6);
-    ASSERT_STREQ(r.mh[0]->creator.creator, "first\nsecond");
-    ASSERT_STREQ(r.mh[1]->author.author, "a\r\nb");
-    ASSERT_EQ(r.total_models, 2);
-    ASSERT_STREQ(r.models[0]->name, "mo\ndel");
+TEST(MoxSave, FreeTextWithLineEndsSurvivesARoundTrip) {
+  const char *text =
+      "begin_header\n"
+      "creator first\\\nsecond\n"
+      "author a\\\r\\\nb\n"
+      "texture_base_dir tex\\\ndir\n"
+      "heightfield_base_dir hf\\\ndir\n"
+      "texture_load na\\\nme pa\\\nth 0.5\n"
+      "color re\\\nd 1 0 0 1\n"
+      "end_header\n"
+      "begin_model mo\\\ndel\n"
+      "texture_select brick\\\nwall\n"
+      "heightfield_load h\\\nf.tga 1 2 3 0 0 0 0 0 0\n"
+      "# comment\\\ncontinued\n"
+      "end_model\n"
+      "other\\\ndata\n";
+  MoxRead r;
+  MoxReadText(text, MoxMode::Stream, &r);
+  ASSERT_EQ(r.total_mh, 6);
+  ASSERT_STREQ(r.mh[0]->creator.creator, "first\nsecond");
+  ASSERT_STREQ(r.mh[1]->author.author, "a\r\nb");
+  ASSERT_EQ(r.total_models, 2);
+  ASSERT_STREQ(r.models[0]->name, "mo\ndel");
 
-    for (int style : {1, 0, -1}) {
-        std::string written = MoxWriteText(r, style);
-        EXPECT_NE(written.find("creator first\\\nsecond\n"), std::string::npos) << written;
-        EXPECT_NE(written.find("begin_model mo\\\ndel\n"), std::string::npos) << written;
-        EXPECT_NE(written.find("end_model mo\\\ndel\n"), std::string::npos) << written;
-        EXPECT_NE(written.find("texture_select brick\\\nwall\n"), std::string::npos) << written;
-        MoxRead back;
-        MoxReadText(written, MoxMode::Stream, &back);
-        EXPECT_EQ(back.Dump(17), r.Dump(17)) << "style " << style;
-    }
+  for (int style : {1, 0, -1}) {
+    std::string written = MoxWriteText(r, style);
+    EXPECT_NE(written.find("creator first\\\nsecond\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("begin_model mo\\\ndel\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("end_model mo\\\ndel\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("texture_select brick\\\nwall\n"), std::string::npos) << written;
+    MoxRead back;
+    MoxReadText(written, MoxMode::Stream, &back);
+    EXPECT_EQ(back.Dump(17), r.Dump(17)) << "style " << style;
+  }
 }
 
 // Records made by a program, not read from a file, get the same protection.
-TEST(MoxSave, LineEndsInProgramMadeNamesAreEscaped)
-{
-    MoxRead r;
-    MOXMHItem *c = MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeCreator);
-    c->creator.creator = strdup("line one\nline two\r");
-    MOXModel *m = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, "a\nb");
-    MOXMPItem *sel = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeTextureSelect);
-    sel->texture_select.name = strdup("x\ny");
+TEST(MoxSave, LineEndsInProgramMadeNamesAreEscaped) {
+  MoxRead r;
+  MOXMHItem *c = MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeCreator);
+  c->creator.creator = strdup("line one\nline two\r");
+  MOXModel *m = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, "a\nb");
+  MOXMPItem *sel = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeTextureSelect);
+  sel->texture_select.name = strdup("x\ny");
 
-    std::string written = MoxWriteText(r, 1);
-    EXPECT_EQ(written,
-              "begin_header\n"
-              "creator line one\\\nline two\\\r\n"
-              "end_header\n"
-              "begin_model a\\\nb\n"
-              "#$model_flags \n"
-              "texture_select x\\\ny\n"
-              "end_model a\\\nb\n");
-    MoxRead back;
-    MoxReadText(written, MoxMode::Stream, &back);
-    EXPECT_EQ(back.Dump(), r.Dump());
+  std::string written = MoxWriteText(r, 1);
+  EXPECT_EQ(written,
+            "begin_header\n"
+            "creator line one\\\nline two\\\r\n"
+            "end_header\n"
+            "begin_model a\\\nb\n"
+            "#$model_flags \n"
+            "texture_select x\\\ny\n"
+            "end_model a\\\nb\n");
+  MoxRead back;
+  MoxReadText(written, MoxMode::Stream, &back);
+  EXPECT_EQ(back.Dump(), r.Dump());
 }
 
-TEST(MoxSave, EscapeNewLines)
-{
-    struct {
-        const char *in, *out;
-    } cases[] = {{"", ""}, {"plain", "plain"}, {"a\nb", "a\\\nb"}, {"\r\n", "\\\r\\\n"}, {"a\\b", "a\\b"}};
-    for (const auto &c : cases) {
-        char *e = MOXLoadEscapeNewLines(c.in);
-        ASSERT_NE(e, nullptr);
-        EXPECT_STREQ(e, c.out);
-        free(e);
-    }
-    EXPECT_EQ(MOXLoadEscapeNewLines(nullptr), nullptr);
+TEST(MoxSave, EscapeNewLines) {
+  struct {
+    const char *in, *out;
+  } cases[] = {
+      {"", ""}, {"plain", "plain"}, {"a\nb", "a\\\nb"}, {"\r\n", "\\\r\\\n"}, {"a\\b", "a\\b"}};
+  for (const auto &c : cases) {
+    char *e = MOXLoadEscapeNewLines(c.in);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e, c.out);
+    free(e);
+  }
+  EXPECT_EQ(MOXLoadEscapeNewLines(nullptr), nullptr);
 }
 
 // Text cut to its room never ends in the backslash of a split escape, which
 // would join the next line onto it.
-TEST(MoxSave, CutTextNeverLeavesAHalfEscape)
-{
-    MoxRead r;
-    MOXMHItem *c = MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeCreator);
-    std::string creator(1967, 'a');
-    c->creator.creator = strdup((creator + "\nrest").c_str());
-    MOXMHItem *a = MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeAuthor);
-    a->author.author = strdup("next");
-    MOXModel *m = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeOtherData, "other");
-    std::string line(2046, 'b');
-    MOXAddLine(&m->other_data_line, &m->total_other_data_lines, (line + "\nc").c_str());
-    MOXAddLine(&m->other_data_line, &m->total_other_data_lines, "after");
+TEST(MoxSave, CutTextNeverLeavesAHalfEscape) {
+  MoxRead r;
+  MOXMHItem *c = MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeCreator);
+  std::string creator(1967, 'a');
+  c->creator.creator = strdup((creator + "\nrest").c_str());
+  MOXMHItem *a = MOXMHListInsert(&r.mh, &r.total_mh, -1, MOXMHTypeAuthor);
+  a->author.author = strdup("next");
+  MOXModel *m = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeOtherData, "other");
+  std::string line(2046, 'b');
+  MOXAddLine(&m->other_data_line, &m->total_other_data_lines, (line + "\nc").c_str());
+  MOXAddLine(&m->other_data_line, &m->total_other_data_lines, "after");
 
-    MoxRead back;
-    MoxReadText(MoxWriteText(r, 1), MoxMode::Stream, &back);
-    ASSERT_EQ(back.total_mh, 2);
-    EXPECT_EQ(back.mh[0]->creator.creator, creator);
-    EXPECT_STREQ(back.mh[1]->author.author, "next");
-    ASSERT_EQ(back.total_models, 1);
-    ASSERT_EQ(back.models[0]->total_other_data_lines, 2);
-    EXPECT_EQ(back.models[0]->other_data_line[0], line);
-    EXPECT_STREQ(back.models[0]->other_data_line[1], "after");
+  MoxRead back;
+  MoxReadText(MoxWriteText(r, 1), MoxMode::Stream, &back);
+  ASSERT_EQ(back.total_mh, 2);
+  EXPECT_EQ(back.mh[0]->creator.creator, creator);
+  EXPECT_STREQ(back.mh[1]->author.author, "next");
+  ASSERT_EQ(back.total_models, 1);
+  ASSERT_EQ(back.models[0]->total_other_data_lines, 2);
+  EXPECT_EQ(back.models[0]->other_data_line[0], line);
+  EXPECT_STREQ(back.models[0]->other_data_line[1], "after");
 }
 
-TEST(MoxSave, LinesAreCutAt2047Characters)
-{
-    MoxRead r;
-    MOXModel *m = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard,
-                                     std::string(3000, 'n').c_str());
-    MOXMPItem *sel = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeTextureSelect);
-    sel->texture_select.name = strdup(std::string(300, 't').c_str());
-    MOXMPItem *hf = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeHeightfieldLoad);
-    hf->heightfield_load.path = strdup(std::string(1900, 'p').c_str());
-    hf->heightfield_load.x_length = 1e300;  // "%f" of it alone is 301 characters
+TEST(MoxSave, LinesAreCutAt2047Characters) {
+  MoxRead r;
+  MOXModel *m = MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard,
+                                   std::string(3000, 'n').c_str());
+  MOXMPItem *sel = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeTextureSelect);
+  sel->texture_select.name = strdup(std::string(300, 't').c_str());
+  MOXMPItem *hf =
+      MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeHeightfieldLoad);
+  hf->heightfield_load.path = strdup(std::string(1900, 'p').c_str());
+  hf->heightfield_load.x_length = 1e300;  // "%f" of it alone is 301 characters
 
-    std::vector<std::string> lines = MoxWriteLines(r, 1);
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "begin_model " + std::string(2047 - 12, 'n'));
-    EXPECT_EQ(lines[2], "texture_select " + std::string(256, 't'));
-    EXPECT_EQ(lines[3].size(), 2047u);
-    EXPECT_EQ(lines[3].compare(0, 17 + 1792 + 1, "heightfield_load " + std::string(1792, 'p') + " "), 0);
-    EXPECT_EQ(lines[4], "end_model " + std::string(2047 - 10, 'n'));
+  std::vector<std::string> lines = MoxWriteLines(r, 1);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "begin_model " + std::string(2047 - 12, 'n'));
+  EXPECT_EQ(lines[2], "texture_select " + std::string(256, 't'));
+  EXPECT_EQ(lines[3].size(), 2047u);
+  EXPECT_EQ(lines[3].compare(0, 17 + 1792 + 1, "heightfield_load " + std::string(1792, 'p') + " "),
+            0);
+  EXPECT_EQ(lines[4], "end_model " + std::string(2047 - 10, 'n'));
 }
 
 // ---------------------------------------------------------------- arguments
 
-TEST(MoxSave, NothingToWrite)
-{
-    char **lines = reinterpret_cast<char **>(0x1);
-    EXPECT_EQ(MOXSaveModel(&lines, nullptr, nullptr, 0, nullptr, 0, 1, 0, nullptr, nullptr), 0);
-    ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines[0], nullptr);
-    free(lines);
+TEST(MoxSave, NothingToWrite) {
+  char **lines = reinterpret_cast<char **>(0x1);
+  EXPECT_EQ(MOXSaveModel(&lines, nullptr, nullptr, 0, nullptr, 0, 1, 0, nullptr, nullptr), 0);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines[0], nullptr);
+  free(lines);
 
-    MoxRead none;
-    int result = -2;
-    EXPECT_EQ(MoxWriteText(none, 1, &result), "");
-    EXPECT_EQ(result, 0);
+  MoxRead none;
+  int result = -2;
+  EXPECT_EQ(MoxWriteText(none, 1, &result), "");
+  EXPECT_EQ(result, 0);
 }
 
-int CountCalls(void *data, int, int)
-{
-    ++*static_cast<int *>(data);
-    return 0;
+int CountCalls(void *data, int, int) {
+  ++*static_cast<int *>(data);
+  return 0;
 }
 
-TEST(MoxSave, ArgumentErrors)
-{
-    char **lines = nullptr;
-    int calls = 0;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(MOXSaveModel(&lines, stdout, nullptr, 0, nullptr, 0, 1, 0, &calls, CountCalls), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "MOXSaveModel(): Internal error, both fp and buf not NULL.\n");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(MOXSaveModel(nullptr, nullptr, nullptr, 0, nullptr, 0, 1, 0, &calls, CountCalls), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(calls, 0);
+TEST(MoxSave, ArgumentErrors) {
+  char **lines = nullptr;
+  int calls = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MOXSaveModel(&lines, stdout, nullptr, 0, nullptr, 0, 1, 0, &calls, CountCalls), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "MOXSaveModel(): Internal error, both fp and buf not NULL.\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MOXSaveModel(nullptr, nullptr, nullptr, 0, nullptr, 0, 1, 0, &calls, CountCalls), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(calls, 0);
 }
 
-TEST(MoxSave, UnknownModelTypesAreReportedAndSkipped)
-{
-    MoxRead r;
-    MOXModelListInsert(&r.models, &r.total_models, -1, 7, "odd");
-    MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, nullptr);
-    MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, "gap");
-    MOXModelListDelete(&r.models, &r.total_models, 2);
-    testing::internal::CaptureStderr();
-    std::string text = MoxWriteText(r, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MOXSaveModel(): Cannot save model of unknown type `7'\n");
-    EXPECT_EQ(text, "begin_model untitled\n#$model_flags \nend_model untitled\n");
+TEST(MoxSave, UnknownModelTypesAreReportedAndSkipped) {
+  MoxRead r;
+  MOXModelListInsert(&r.models, &r.total_models, -1, 7, "odd");
+  MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, nullptr);
+  MOXModelListInsert(&r.models, &r.total_models, -1, MOXModelTypeStandard, "gap");
+  MOXModelListDelete(&r.models, &r.total_models, 2);
+  testing::internal::CaptureStderr();
+  std::string text = MoxWriteText(r, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "MOXSaveModel(): Cannot save model of unknown type `7'\n");
+  EXPECT_EQ(text, "begin_model untitled\n#$model_flags \nend_model untitled\n");
 }
 
 struct ProgressLog {
-    std::vector<std::pair<int, int>> calls;
+  std::vector<std::pair<int, int>> calls;
 };
 
-int RecordProgress(void *data, int pos, int total)
-{
-    static_cast<ProgressLog *>(data)->calls.emplace_back(pos, total);
-    return 0;
+int RecordProgress(void *data, int pos, int total) {
+  static_cast<ProgressLog *>(data)->calls.emplace_back(pos, total);
+  return 0;
 }
 
-TEST(MoxSave, ProgressReports)
-{
-    MoxRead r;
-    MoxReadText("begin_header\nversion 1 0\nauthor a\nend_header\nx\nbegin_model a\nend_model\n"
-                "begin_model b\nend_model\ny\n",
-                MoxMode::Stream, &r);
-    ASSERT_EQ(r.total_mh, 2);
-    ASSERT_EQ(r.total_models, 4);
-    char **lines = nullptr;
-    ProgressLog log;
-    int n = MOXSaveModel(&lines, nullptr, r.mh, r.total_mh, r.models, r.total_models, 1, 0, &log, RecordProgress);
-    EXPECT_EQ(n, 4 + 1 + 3 + 3 + 1);
-    for (int i = 0; lines && lines[i]; i++)
-        free(lines[i]);
-    free(lines);
-    std::vector<std::pair<int, int>> expect = {{0, 8}, {1, 8}, {1, 4}, {1, 4}, {2, 4}, {3, 4}, {1, 1}};
-    EXPECT_EQ(log.calls, expect);
+TEST(MoxSave, ProgressReports) {
+  MoxRead r;
+  MoxReadText(
+      "begin_header\nversion 1 0\nauthor a\nend_header\nx\nbegin_model a\nend_model\n"
+      "begin_model b\nend_model\ny\n",
+      MoxMode::Stream, &r);
+  ASSERT_EQ(r.total_mh, 2);
+  ASSERT_EQ(r.total_models, 4);
+  char **lines = nullptr;
+  ProgressLog log;
+  int n = MOXSaveModel(&lines, nullptr, r.mh, r.total_mh, r.models, r.total_models, 1, 0, &log,
+                       RecordProgress);
+  EXPECT_EQ(n, 4 + 1 + 3 + 3 + 1);
+  for (int i = 0; lines && lines[i]; i++) free(lines[i]);
+  free(lines);
+  std::vector<std::pair<int, int>> expect = {{0, 8}, {1, 8}, {1, 4}, {1, 4},
+                                             {2, 4}, {3, 4}, {1, 1}};
+  EXPECT_EQ(log.calls, expect);
 }
 
 }  // namespace

@@ -125,14 +125,16 @@ struct ClockCase {
   long current;
   bool timers_reset;
 };
-void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ClockCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const ClockCase kClockCases[] = {
     {"ThreeSecondsLater", kTenAm, kTenAm + 3000, 3000, 3.0f, kTenAm + 3000, false},
     {"SameMillisecondIsNoLapse", kTenAm, kTenAm, 0, 0.0f, kTenAm, false},
     {"FractionOfASecond", kTenAm, kTenAm + 16, 16, 0.016f, kTenAm + 16, false},
-    {"TwentyMinutesHeldTo1000Seconds", kTenAm, kTenAm + 1200000, 1200000, 1000.0f,
-     kTenAm + 1200000, false},
+    {"TwentyMinutesHeldTo1000Seconds", kTenAm, kTenAm + 1200000, 1200000, 1000.0f, kTenAm + 1200000,
+     false},
     {"MidnightRestartsEveryTimer", kDayMs - 100, 150, 0, 1.0f, 150, true},
     {"UnreadableClockIsNoLapseAndKeepsTheTime", kTenAm, kClockFails, 0, 0.0f, kTenAm, false},
 };

@@ -151,8 +151,8 @@ struct PassCore {
 
   // Appends an object slot (null when obj is null); returns its number.
   int AddObject(KOVObject *obj) {
-    core->objects = static_cast<KOVObject **>(realloc(
-        core->objects, sizeof(KOVObject *) * static_cast<size_t>(core->total_objects + 1)));
+    core->objects = static_cast<KOVObject **>(
+        realloc(core->objects, sizeof(KOVObject *) * static_cast<size_t>(core->total_objects + 1)));
     core->objects[core->total_objects] = obj;
     return core->total_objects++;
   }

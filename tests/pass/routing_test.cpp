@@ -49,20 +49,20 @@ struct KeyCase {
   int screenshots;
   bool prompt_redrawn;
 };
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeyCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const KeyCase kKeyCases[] = {
     {"PromptTakesKeysOverAMenuAndIsRedrawn", Mode::Menu, true, false, 'a', 1, KeyTo::Prompt, 0,
      true},
     {"PromptTakesEvenCtrlC", Mode::Menu, true, true, 'c', 0, KeyTo::Prompt, 0, true},
-    {"PromptInFlightIsLeftToTheFrame", Mode::Flight, true, false, 'a', 0, KeyTo::Prompt, 0,
-     false},
+    {"PromptInFlightIsLeftToTheFrame", Mode::Flight, true, false, 'a', 0, KeyTo::Prompt, 0, false},
     {"CtrlCPressIsSwallowed", Mode::Menu, false, true, 'c', 1, KeyTo::Nobody, 0, false},
     {"CtrlCReleaseTakesAScreenshot", Mode::Menu, false, true, 'c', 0, KeyTo::Nobody, 1, false},
     {"CtrlCReleaseInFlightTakesAScreenshot", Mode::Flight, false, true, 'c', 0, KeyTo::Nobody, 1,
      false},
-    {"SysReqPressIsSwallowed", Mode::Flight, false, false, GWKeySysReq, 1, KeyTo::Nobody, 0,
-     false},
+    {"SysReqPressIsSwallowed", Mode::Flight, false, false, GWKeySysReq, 1, KeyTo::Nobody, 0, false},
     {"SysReqReleaseTakesAScreenshotWithoutCtrl", Mode::Flight, false, false, GWKeySysReq, 0,
      KeyTo::Nobody, 1, false},
     {"SysReqReleaseTakesAScreenshotWithCtrl", Mode::Menu, false, true, GWKeySysReq, 0,
@@ -71,15 +71,15 @@ const KeyCase kKeyCases[] = {
     {"CWithoutCtrlReachesTheFlightKeys", Mode::Flight, false, false, 'c', 1, KeyTo::Flight, 0,
      false},
     {"BracketWithoutCtrlIsAnOrdinaryKey", Mode::Menu, false, false, '[', 1, KeyTo::Menu, 0, false},
-    {"ClosingBracketWithoutCtrlIsAnOrdinaryKey", Mode::Flight, false, false, ']', 0,
-     KeyTo::Flight, 0, false},
+    {"ClosingBracketWithoutCtrlIsAnOrdinaryKey", Mode::Flight, false, false, ']', 0, KeyTo::Flight,
+     0, false},
     {"F11WithoutCtrlIsAnOrdinaryKey", Mode::Flight, false, false, GWKeyF11, 1, KeyTo::Flight, 0,
      false},
     {"CtrlBracketPressIsSwallowed", Mode::Menu, false, true, '[', 1, KeyTo::Nobody, 0, false},
     {"CtrlF11PressIsSwallowed", Mode::Flight, false, true, GWKeyF11, 1, KeyTo::Nobody, 0, false},
     {"CtrlWithAnotherKeyReachesTheMenu", Mode::Menu, false, true, 'x', 1, KeyTo::Menu, 0, false},
-    {"CtrlWithAnotherKeyReachesTheFlightKeys", Mode::Flight, false, true, 'x', 0, KeyTo::Flight,
-     0, false},
+    {"CtrlWithAnotherKeyReachesTheFlightKeys", Mode::Flight, false, true, 'x', 0, KeyTo::Flight, 0,
+     false},
 };
 
 // Runs a test in a fresh working directory and counts the screenshots taken there.
@@ -176,10 +176,14 @@ struct PointerCase {
   bool prompt;
   Calls calls;
 };
-void PrintTo(const PointerCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PointerCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const PointerCase kPointerCases[] = {
-    {"PromptOverAMenuTakesItAndIsRedrawn", Mode::Menu, true,
+    {"PromptOverAMenuTakesItAndIsRedrawn",
+     Mode::Menu,
+     true,
      {"KOVTextInputHandlePointer", "KOVTextInputDraw"}},
     {"PromptInFlightTakesIt", Mode::Flight, true, {"KOVTextInputHandlePointer"}},
     {"MenuTakesIt", Mode::Menu, false, {"KOVMenuManagePointer"}},
@@ -228,7 +232,9 @@ struct CloseCase {
   bool mission;
   const char *question;
 };
-void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CloseCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const CloseCase kCloseCases[] = {
     {"FreeFlight", false, "Are you sure you want to quit simulation?"},
@@ -287,11 +293,13 @@ struct AnswerCase {
   const char *answer;  // null: cancelled
   bool ends;
 };
-void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AnswerCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const AnswerCase kAnswerCases[] = {
-    {"LowerY", "y", true},     {"Yes", "Yes", true},   {"UpperY", "Y", true},
-    {"No", "no", false},       {"Empty", "", false},   {"Cancelled", nullptr, false},
+    {"LowerY", "y", true},         {"Yes", "Yes", true}, {"UpperY", "Y", true},
+    {"No", "no", false},           {"Empty", "", false}, {"Cancelled", nullptr, false},
     {"LeadingBlank", " y", false},
 };
 
@@ -334,7 +342,9 @@ struct VisibilityCase {
   GWVisibility state;
   int visible;
 };
-void PrintTo(const VisibilityCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const VisibilityCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const VisibilityCase kVisibilityCases[] = {
     {"Unobscured", GWVisibilityUnobscured, 1},
@@ -407,7 +417,9 @@ struct MissionCase {
   int result;
   bool ends;
 };
-void PrintTo(const MissionCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MissionCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const MissionCase kMissionCases[] = {
     {"KeepFlying", 0, false},
@@ -425,8 +437,7 @@ TEST_P(FlightPass, StepsTheFlightAndEndsItWhenTheMissionIsAccomplished) {
   kov_sim_probe.mission_manage_result = GetParam().result;
   PassSetClock(1000);
   KOVManage(r.core);
-  Calls expected = {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw",
-                    "KOVMissionManage"};
+  Calls expected = {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw", "KOVMissionManage"};
   if (GetParam().ends) expected.push_back("KOVSimEnd");
   EXPECT_EQ(pass_calls, expected);
   EXPECT_EQ(kov_sim_probe.update_scene_arg, r.core->scene);
@@ -442,14 +453,16 @@ struct EndsDuringCase {
   const char *step;
   Calls calls;
 };
-void PrintTo(const EndsDuringCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EndsDuringCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const EndsDuringCase kEndsDuringCases[] = {
     {"SceneUpdate", "KOVSimUpdateScene", {"KOVSimUpdateScene"}},
-    {"ObjectUpdate", "KOVSimUpdateSceneObjects",
-     {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects"}},
+    {"ObjectUpdate", "KOVSimUpdateSceneObjects", {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects"}},
     {"Frame", "KOVDraw", {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw"}},
-    {"MissionCheck", "KOVMissionManage",
+    {"MissionCheck",
+     "KOVMissionManage",
      {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw", "KOVMissionManage"}},
 };
 

@@ -64,7 +64,9 @@ struct StepCase {
   int width, height;          // before
   int new_width, new_height;  // after
 };
-void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StepCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const StepCase kStepCases[] = {
     {"UpFromTheSmallest", ']', 100, 70, 320, 240},
@@ -127,7 +129,9 @@ struct ResizeCase {
   int width, height;
   Rect after;
 };
-void PrintTo(const ResizeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ResizeCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const ResizeCase kResizeCases[] = {
     {"GrowingKeepsTheCentre", {300, 200, 640, 480}, 800, 600, {220, 140, 800, 600}},
@@ -219,7 +223,9 @@ struct JoystickCase {
   std::vector<AxisSet> entries;
   std::vector<int> button_source;  // per entry: 0 first map, 1 second map, -1 none
 };
-void PrintTo(const JoystickCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const JoystickCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const int kMap0[KOVJoystickButtonMappings] = {0, 1, 2, 3, 4, 5, 6};
 const int kMap1[KOVJoystickButtonMappings] = {6, 5, 4, 3, 2, 1, -1};
@@ -227,11 +233,13 @@ const int kMap1[KOVJoystickButtonMappings] = {6, 5, 4, 3, 2, 1, -1};
 const JoystickCase kJoystickCases[] = {
     {"NoneSetUp", 0, 0, {}, {}},
     {"FirstOnly", GCtlAxisRolePitch | GCtlAxisRoleBank, 0, {kStickAxes}, {0}},
-    {"Both", GCtlAxisRolePitch | GCtlAxisRoleBank, GCtlAxisRoleThrottleRudder,
-     {kStickAxes, kThrottleRudder}, {0, 1}},
+    {"Both",
+     GCtlAxisRolePitch | GCtlAxisRoleBank,
+     GCtlAxisRoleThrottleRudder,
+     {kStickAxes, kThrottleRudder},
+     {0, 1}},
     // The second joystick alone keeps its own device behind a blank first entry.
-    {"SecondOnlyKeepsItsPlace", 0, GCtlAxisRoleThrottleRudder, {kNoAxes, kThrottleRudder},
-     {-1, 1}},
+    {"SecondOnlyKeepsItsPlace", 0, GCtlAxisRoleThrottleRudder, {kNoAxes, kThrottleRudder}, {-1, 1}},
 };
 
 class ControllerSetUp : public testing::TestWithParam<JoystickCase> {
@@ -348,11 +356,15 @@ struct IdleCase {
   void (*arrange)(Loading &l);
   long done, total;
 };
-void PrintTo(const IdleCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const IdleCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const IdleCase kIdleCases[] = {
     {"MenuWithoutAProgressBar",
-     [](Loading &l) { l.p.ShowMenu(l.p.AddMenu({KOVMenuObjectTypeLabel, KOVMenuObjectTypeList})); },
+     [](Loading &l) {
+       l.p.ShowMenu(l.p.AddMenu({KOVMenuObjectTypeLabel, KOVMenuObjectTypeList}));
+     },
      1, 2},
     {"MenuWithoutObjects", [](Loading &l) { l.p.ShowMenu(l.p.AddMenu({})); }, 1, 2},
     {"InFlight", [](Loading &l) { l.p.BeginFlight(); }, 1, 2},
@@ -376,7 +388,9 @@ TEST_P(LoadingIdle, NeitherPumpsNorMoves) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingIdle, testing::ValuesIn(kIdleCases),
                          [](const testing::TestParamInfo<IdleCase> &i) { return i.param.name; });
 
-TEST(LoadingNoData, NullDataDoesNothing) { EXPECT_EQ(KOVLoadProgressCB(nullptr, 1, 2), 0); }
+TEST(LoadingNoData, NullDataDoesNothing) {
+  EXPECT_EQ(KOVLoadProgressCB(nullptr, 1, 2), 0);
+}
 
 // The nested pass may change the current menu; the bar that moves is the one
 // of the menu current after the pass, never the one looked up before it.
@@ -386,7 +400,9 @@ struct SwitchCase {
   int progress_sets;
   int progress_obj;
 };
-void PrintTo(const SwitchCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SwitchCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const SwitchCase kSwitchCases[] = {
     {"ToAMenuWithoutABar", {KOVMenuObjectTypeButton}, 0, -1},
@@ -414,8 +430,6 @@ TEST_P(LoadingMenuSwitch, MovesOnlyTheBarOfTheMenuCurrentAfterThePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingMenuSwitch, testing::ValuesIn(kSwitchCases),
-                         [](const testing::TestParamInfo<SwitchCase> &i) {
-                           return i.param.name;
-                         });
+                         [](const testing::TestParamInfo<SwitchCase> &i) { return i.param.name; });
 
 }  // namespace

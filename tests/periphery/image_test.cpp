@@ -14,9 +14,9 @@ using ::testing::internal::GetCapturedStderr;
 
 // Writes a width x height 32-bit Targa file whose every pixel is colour c.
 void WriteTga(const std::string &path, int width, int height, Rgba c) {
-  std::vector<std::uint32_t> argb(static_cast<size_t>(width) * height,
-                                  (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
-                                      (std::uint32_t{c.g} << 8) | c.b);
+  std::vector<std::uint32_t> argb(
+      static_cast<size_t>(width) * height,
+      (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
   TgaData td{};
   td.width = width;
   td.height = height;

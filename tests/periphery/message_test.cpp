@@ -25,8 +25,8 @@ TEST(MessageLines, ScrollUpWithTheNewestLastAndTheOldestPushedOut) {
     EXPECT_STREQ(copy, text.c_str());
     EXPECT_NE(copy, text.c_str()) << "the scene keeps its own copy";
   }
-  EXPECT_EQ(s.Lines(), (std::vector<std::string>{"line 2", "line 3", "line 4", "line 5", "line 6",
-                                                 "line 7"}));
+  EXPECT_EQ(s.Lines(),
+            (std::vector<std::string>{"line 2", "line 3", "line 4", "line 5", "line 6", "line 7"}));
   EXPECT_EQ(s.scene->message_until, 9000u);
 }
 
@@ -36,8 +36,8 @@ TEST(MessageLines, NullTextLeavesAnEmptyNewestSlotAndRestartsTheTimeOut) {
   KOVMessageAdd(s.scene, "first");
   cur_millitime = 5000;
   EXPECT_EQ(KOVMessageAdd(s.scene, nullptr), nullptr);
-  EXPECT_EQ(s.Lines(), (std::vector<std::string>{"(null)", "(null)", "(null)", "(null)", "first",
-                                                 "(null)"}));
+  EXPECT_EQ(s.Lines(),
+            (std::vector<std::string>{"(null)", "(null)", "(null)", "(null)", "first", "(null)"}));
   EXPECT_EQ(s.scene->message_until, 13000u);
 }
 
@@ -134,8 +134,9 @@ struct GLErrorCase {
 };
 
 const GLErrorCase kGLErrors[] = {
-    {GL_INVALID_ENUM, "GL Error code 1280: GL_INVALID_ENUM: Invalid GLenum argument (possibly out "
-                      "of range)\n"},
+    {GL_INVALID_ENUM,
+     "GL Error code 1280: GL_INVALID_ENUM: Invalid GLenum argument (possibly out "
+     "of range)\n"},
     {GL_INVALID_VALUE, "GL Error code 1281: GL_INVALID_VALUE: Numeric argument out of range\n"},
     {GL_INVALID_OPERATION,
      "GL Error code 1282: GL_INVALID_OPERATION: Operation illegal in current state\n"},

@@ -45,12 +45,8 @@ TEST(ScreenShotName, FirstNumberWhoseNameNothingCarries) {
     for (const auto &[n, kind] : c.taken) {
       const std::string path = dir / ("kov" + std::to_string(n) + ".tga");
       switch (kind) {
-        case Taken::File:
-          WriteFile(path, "x");
-          break;
-        case Taken::Directory:
-          mkdir(path.c_str(), 0755);
-          break;
+        case Taken::File: WriteFile(path, "x"); break;
+        case Taken::Directory: mkdir(path.c_str(), 0755); break;
         case Taken::DanglingLink:
           ASSERT_EQ(symlink((dir / "gone").c_str(), path.c_str()), 0);
           break;

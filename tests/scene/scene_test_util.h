@@ -48,26 +48,26 @@ int CountLines(const std::string &text, const std::string &needle);
 // sound layer. The scene record is allocated and held by the core, as the
 // flight start does. Everything is released on destruction.
 class World {
-  public:
-    explicit World(bool with_sound = false);
-    ~World();
-    World(const World &) = delete;
-    World &operator=(const World &) = delete;
+ public:
+  explicit World(bool with_sound = false);
+  ~World();
+  World(const World &) = delete;
+  World &operator=(const World &) = delete;
 
-    // Loads a scene file (relative paths are fixture files) with the given
-    // weather preset; the loader's result.
-    int Load(const std::string &scene, const char *weather = nullptr);
-    KOVObject *Obj(int n) const { return KOVObjGetPtr(core->objects, core->total_objects, n); }
-    // The first object of that name, or null.
-    KOVObject *Named(const char *name) const;
-    template <typename T>
-    T *Data(const KOVObject *obj) const {
-        return obj != nullptr ? static_cast<T *>(obj->obj_data) : nullptr;
-    }
-    int LiveObjects() const;
+  // Loads a scene file (relative paths are fixture files) with the given
+  // weather preset; the loader's result.
+  int Load(const std::string &scene, const char *weather = nullptr);
+  KOVObject *Obj(int n) const { return KOVObjGetPtr(core->objects, core->total_objects, n); }
+  // The first object of that name, or null.
+  KOVObject *Named(const char *name) const;
+  template <typename T>
+  T *Data(const KOVObject *obj) const {
+    return obj != nullptr ? static_cast<T *>(obj->obj_data) : nullptr;
+  }
+  int LiveObjects() const;
 
-    KOVCore *core = nullptr;
-    KOVScene *scene = nullptr;
+  KOVCore *core = nullptr;
+  KOVScene *scene = nullptr;
 };
 
 }  // namespace scenetest

@@ -24,8 +24,12 @@ struct FakeJoysticks {
 
 // Handles are addresses inside the fake, one per index.
 char handle_storage[kMaxFake];
-SDL_Joystick *Handle(int i) { return reinterpret_cast<SDL_Joystick *>(&handle_storage[i]); }
-int Index(SDL_Joystick *j) { return static_cast<int>(reinterpret_cast<char *>(j) - handle_storage); }
+SDL_Joystick *Handle(int i) {
+  return reinterpret_cast<SDL_Joystick *>(&handle_storage[i]);
+}
+int Index(SDL_Joystick *j) {
+  return static_cast<int>(reinterpret_cast<char *>(j) - handle_storage);
+}
 
 const GCtlJoystickReader kFakeReader = {
     [] { return fake.init_rc; },
@@ -92,10 +96,12 @@ TEST_F(GCtlTest, AxisNumbersFromRoleByte) {
     int roles;
     int heading, bank, pitch, throttle, hat_x, hat_y;
   } cases[] = {
-      {0x03, -1, 0, 1, -1, -1, -1}, {0x0b, -1, 0, 1, 2, -1, -1}, {0x13, -1, 0, 1, -1, 2, 3},
-      {0x1b, -1, 0, 1, 2, 3, 4},    {0x07, 2, 0, 1, -1, -1, -1},  {0x0f, 2, 0, 1, 3, -1, -1},
-      {0x17, 2, 0, 1, -1, 3, 4},    {0x1f, 2, 0, 1, 3, 4, 5},     {0x40, 0, -1, -1, 1, -1, -1},
-      {0xc3, 0, -1, -1, 1, -1, -1}, {0x80, -1, -1, -1, -1, -1, -1}, {0x9f, -1, -1, -1, -1, -1, -1},
+      {0x03, -1, 0, 1, -1, -1, -1},   {0x0b, -1, 0, 1, 2, -1, -1},
+      {0x13, -1, 0, 1, -1, 2, 3},     {0x1b, -1, 0, 1, 2, 3, 4},
+      {0x07, 2, 0, 1, -1, -1, -1},    {0x0f, 2, 0, 1, 3, -1, -1},
+      {0x17, 2, 0, 1, -1, 3, 4},      {0x1f, 2, 0, 1, 3, 4, 5},
+      {0x40, 0, -1, -1, 1, -1, -1},   {0xc3, 0, -1, -1, 1, -1, -1},
+      {0x80, -1, -1, -1, -1, -1, -1}, {0x9f, -1, -1, -1, -1, -1, -1},
       {0x11f, 2, 0, 1, 3, 4, 5},  // only the low byte counts
       {0x00, -1, -1, -1, -1, -1, -1},
   };
@@ -203,9 +209,9 @@ TEST_F(GCtlTest, HatPositions) {
     int hat;
     float x, y;
   } cases[] = {
-      {0, 0, 0},  {1, 0, 1},   {2, 1, 0},   {3, 1, 1},  {4, 0, -1}, {6, 1, -1}, {8, -1, 0},
-      {9, -1, 1}, {12, -1, -1}, {5, 0, 0},  {7, 0, 0},  {10, 0, 0}, {11, 0, 0}, {13, 0, 0},
-      {255, 0, 0},
+      {0, 0, 0},  {1, 0, 1},  {2, 1, 0},  {3, 1, 1},    {4, 0, -1},
+      {6, 1, -1}, {8, -1, 0}, {9, -1, 1}, {12, -1, -1}, {5, 0, 0},
+      {7, 0, 0},  {10, 0, 0}, {11, 0, 0}, {13, 0, 0},   {255, 0, 0},
   };
   for (const Case &c : cases) {
     fake.hat[0] = c.hat;
@@ -322,7 +328,7 @@ TEST_F(GCtlTest, UnconnectedJoystickStillHoldsItsAxes) {
   gc_->bank = 0.5f;
   gc_->hat_x = 0.5f;
   Update(0, 0.1f);
-  EXPECT_EQ(gc_->bank, 0.5f);  // provided by the configured stick: no fall-back
+  EXPECT_EQ(gc_->bank, 0.5f);         // provided by the configured stick: no fall-back
   EXPECT_FLOAT_EQ(gc_->hat_x, 0.3f);  // no hat configured: falls back at 2 per second
 }
 

@@ -45,9 +45,8 @@ TEST_F(MenuLookup, IsMenuAllocated) {
     int n;
     bool expect;
   } cases[] = {
-      {"first", 0, true},        {"menu without a name", 1, true},
-      {"last menu", 3, true},    {"empty slot", 4, false},
-      {"index -1", -1, false},   {"past the end", 5, false},
+      {"first", 0, true},       {"menu without a name", 1, true}, {"last menu", 3, true},
+      {"empty slot", 4, false}, {"index -1", -1, false},          {"past the end", 5, false},
   };
   for (const Case &c : cases) EXPECT_EQ(KOVIsMenuAllocated(&core_, c.n), c.expect) << c.name;
   EXPECT_FALSE(KOVIsMenuAllocated(nullptr, 0));
@@ -59,12 +58,9 @@ TEST_F(MenuLookup, MatchByNameIgnoresCase) {
     const char *query;
     int expect;
   } cases[] = {
-      {"lower case finds Main", "main", 0},
-      {"first match wins over a later MAIN", "MAIN", 0},
-      {"names with blanks", "options SOUND", 2},
-      {"no match", "Options", -1},
-      {"empty name matches nothing", "", -1},
-      {"no name", nullptr, -1},
+      {"lower case finds Main", "main", 0},      {"first match wins over a later MAIN", "MAIN", 0},
+      {"names with blanks", "options SOUND", 2}, {"no match", "Options", -1},
+      {"empty name matches nothing", "", -1},    {"no name", nullptr, -1},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(KOVMatchMenuByName(&core_, c.query), c.expect) << c.name;
@@ -98,7 +94,9 @@ TEST_F(MenuLookup, CurrentMenu) {
 std::vector<std::string> Names(KOVPlayerStat **list, int n) {
   std::vector<std::string> out;
   for (int i = 0; i < n; i++)
-    out.push_back(list[i] == nullptr ? "<empty>" : list[i]->name == nullptr ? "<unnamed>" : list[i]->name);
+    out.push_back(list[i] == nullptr         ? "<empty>"
+                  : list[i]->name == nullptr ? "<unnamed>"
+                                             : list[i]->name);
   return out;
 }
 
@@ -123,7 +121,7 @@ TEST(PlayerStat, NewCopiesTheNameAndZeroesTheRest) {
 TEST(PlayerStat, ResortByByteOrder) {
   struct Case {
     const char *name;
-    std::vector<const char *> in;   // "~" makes an unnamed pilot, "-" an empty slot
+    std::vector<const char *> in;  // "~" makes an unnamed pilot, "-" an empty slot
     std::vector<std::string> out;
   } cases[] = {
       {"capitals sort first", {"Zulu", "alpha", "Bravo"}, {"Bravo", "Zulu", "alpha"}},

@@ -88,18 +88,19 @@ std::string WriteWav(const std::string &name, int frames, int rate = 22050, doub
 struct VorbisEnc {
   void *lib = nullptr;
 #define KOV_VORBIS_FN(f) decltype(&::f) f = nullptr;
-#define KOV_VORBIS_FNS                                                                       \
-  KOV_VORBIS_FN(vorbis_info_init) KOV_VORBIS_FN(vorbis_encode_init_vbr)                      \
-  KOV_VORBIS_FN(vorbis_comment_init) KOV_VORBIS_FN(vorbis_analysis_init)                     \
-  KOV_VORBIS_FN(vorbis_block_init) KOV_VORBIS_FN(vorbis_analysis_headerout)                  \
-  KOV_VORBIS_FN(vorbis_analysis_buffer) KOV_VORBIS_FN(vorbis_analysis_wrote)                 \
-  KOV_VORBIS_FN(vorbis_analysis_blockout) KOV_VORBIS_FN(vorbis_analysis)                     \
-  KOV_VORBIS_FN(vorbis_bitrate_addblock) KOV_VORBIS_FN(vorbis_bitrate_flushpacket)           \
-  KOV_VORBIS_FN(vorbis_block_clear) KOV_VORBIS_FN(vorbis_dsp_clear)                          \
-  KOV_VORBIS_FN(vorbis_comment_clear) KOV_VORBIS_FN(vorbis_info_clear)                       \
-  KOV_VORBIS_FN(ogg_stream_init) KOV_VORBIS_FN(ogg_stream_packetin)                          \
-  KOV_VORBIS_FN(ogg_stream_flush)                          \
-  KOV_VORBIS_FN(ogg_stream_clear)
+#define KOV_VORBIS_FNS                                                                            \
+  KOV_VORBIS_FN(vorbis_info_init)                                                                 \
+  KOV_VORBIS_FN(vorbis_encode_init_vbr) KOV_VORBIS_FN(vorbis_comment_init)                        \
+      KOV_VORBIS_FN(vorbis_analysis_init) KOV_VORBIS_FN(vorbis_block_init)                        \
+          KOV_VORBIS_FN(vorbis_analysis_headerout) KOV_VORBIS_FN(vorbis_analysis_buffer)          \
+              KOV_VORBIS_FN(vorbis_analysis_wrote) KOV_VORBIS_FN(vorbis_analysis_blockout)        \
+                  KOV_VORBIS_FN(vorbis_analysis) KOV_VORBIS_FN(vorbis_bitrate_addblock)           \
+                      KOV_VORBIS_FN(vorbis_bitrate_flushpacket) KOV_VORBIS_FN(vorbis_block_clear) \
+                          KOV_VORBIS_FN(vorbis_dsp_clear) KOV_VORBIS_FN(vorbis_comment_clear)     \
+                              KOV_VORBIS_FN(vorbis_info_clear) KOV_VORBIS_FN(ogg_stream_init)     \
+                                  KOV_VORBIS_FN(ogg_stream_packetin)                              \
+                                      KOV_VORBIS_FN(ogg_stream_flush)                             \
+                                          KOV_VORBIS_FN(ogg_stream_clear)
   KOV_VORBIS_FNS
 #undef KOV_VORBIS_FN
 
@@ -107,8 +108,8 @@ struct VorbisEnc {
     if (lib != nullptr) return true;
     lib = dlopen("libvorbisenc.so.2", RTLD_NOW);
     if (lib == nullptr) return false;
-#define KOV_VORBIS_FN(f)                                       \
-  f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f));        \
+#define KOV_VORBIS_FN(f)                                \
+  f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
   if (f == nullptr) return false;
     KOV_VORBIS_FNS
 #undef KOV_VORBIS_FN
@@ -247,7 +248,8 @@ TEST_F(Sound, SecondLayerWhileAudioIsTakenIsRefused) {
 
 TEST_F(Sound, StartPlaySetsGainPitchAndLooping) {
   const std::string wav = WriteWav("tone.wav", 22050);
-  SoundPlay *play = SoundStartPlay(recorder_, wav.c_str(), 0.2f, 0.6f, 2.0f, SoundPlayOptionRepeating);
+  SoundPlay *play =
+      SoundStartPlay(recorder_, wav.c_str(), 0.2f, 0.6f, 2.0f, SoundPlayOptionRepeating);
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->left, 0.2f);
   EXPECT_EQ(play->right, 0.6f);
@@ -447,7 +449,8 @@ TEST_F(Sound, MusicFailures) {
   // meets a gap in the stream.
   std::string bytes = ReadFile(ogg);
   std::vector<std::size_t> pages;
-  for (std::size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 4))
+  for (std::size_t at = bytes.find("OggS"); at != std::string::npos;
+       at = bytes.find("OggS", at + 4))
     pages.push_back(at);
   ASSERT_GE(pages.size(), 6u);
   const std::size_t page = pages[pages.size() / 2];
@@ -506,7 +509,9 @@ ChildResult RunChild(const std::string &test, const std::vector<std::string> &en
   return result;
 }
 
-bool InChild() { return std::getenv(kChildEnv) != nullptr; }
+bool InChild() {
+  return std::getenv(kChildEnv) != nullptr;
+}
 
 // Peak absolute sample of a 16-bit PCM WAV file (-1 when it is not one).
 int PeakOfWav(const std::string &bytes) {
@@ -514,7 +519,8 @@ int PeakOfWav(const std::string &bytes) {
     return -1;
   auto le = [&bytes](std::size_t at, int n) {
     std::uint32_t v = 0;
-    for (int i = 0; i < n; i++) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    for (int i = 0; i < n; i++)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     return v;
   };
   int bits = 0;
@@ -562,7 +568,8 @@ std::string WaveConfig(const std::string &wave_file) {
   const std::string conf = wave_file + ".conf";
   std::ofstream(conf) << "[general]\nsample-type = int16\nchannels = stereo\nfrequency = 22050\n"
                          "dither = false\n"
-                         "[wave]\nfile = " << wave_file << "\n";
+                         "[wave]\nfile = "
+                      << wave_file << "\n";
   return conf;
 }
 
@@ -575,9 +582,9 @@ TEST(SoundOutput, ASoundReachesTheOutput) {
   } cases[] = {{"full volume", "1.0", true}, {"zero volume", "0.0", false}};
   for (const Case &c : cases) {
     const std::string wave = TempDir() + "/out-" + c.gain + ".wav";
-    const ChildResult r = RunChild("PlayToWaveFile", {"ALSOFT_DRIVERS=wave",
-                                                      "ALSOFT_CONF=" + WaveConfig(wave),
-                                                      std::string("KOV_SOUND_GAIN=") + c.gain});
+    const ChildResult r =
+        RunChild("PlayToWaveFile", {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(wave),
+                                    std::string("KOV_SOUND_GAIN=") + c.gain});
     ASSERT_EQ(r.status, 0) << c.name << "\n" << r.output;
     ASSERT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
     const int peak = PeakOfWav(ReadFile(wave));

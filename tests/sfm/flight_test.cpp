@@ -17,7 +17,7 @@ using SFMFlight = SFMHarness;
 // Lift against weight
 
 struct LiftCase {
-  const char* name;
+  const char *name;
   double engine_power;  // mass 1: weight 9.8
   bool climbs;
 };
@@ -32,8 +32,8 @@ const LiftCase kLift[] = {
 class SFMLift : public SFMFlight, public ::testing::WithParamInterface<LiftCase> {};
 
 TEST_P(SFMLift, FullThrottleFromTheGround) {
-  const LiftCase& c = GetParam();
-  SFMModel* heli = Add(HelicopterValues());  // landed at its contact level 1.0
+  const LiftCase &c = GetParam();
+  SFMModel *heli = Add(HelicopterValues());  // landed at its contact level 1.0
   heli->engine_power = c.engine_power;
   heli->throttle = 1.0;
   ASSERT_EQ(Fly(heli, 3.0), 0);
@@ -49,12 +49,12 @@ TEST_P(SFMLift, FullThrottleFromTheGround) {
     EXPECT_EQ(rec.Count(Cb::Airborne), 0);
     // Sitting on the ground reports touch-down with impact 0 every pass.
     EXPECT_EQ(rec.Count(Cb::TouchDown), 150);
-    for (const CbEvent& e : rec.All(Cb::TouchDown)) EXPECT_EQ(e.a, 0.0);
+    for (const CbEvent &e : rec.All(Cb::TouchDown)) EXPECT_EQ(e.a, 0.0);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMLift, ::testing::ValuesIn(kLift),
-                         [](const ::testing::TestParamInfo<LiftCase>& i) {
+                         [](const ::testing::TestParamInfo<LiftCase> &i) {
                            return std::string(i.param.name);
                          });
 
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMLift, ::testing::ValuesIn(kLift),
 // Take off, hover, turn, land
 
 TEST_F(SFMFlight, HelicopterHoversTurnsAndLands) {
-  SFMModel* heli = Add(HelicopterValues());
+  SFMModel *heli = Add(HelicopterValues());
   const double hover_throttle = 9.8 / heli->engine_power;
 
   // Climb for two seconds.
@@ -114,7 +114,7 @@ TEST_F(SFMFlight, HelicopterHoversTurnsAndLands) {
 }
 
 TEST_F(SFMFlight, HelicopterPitchedForwardFliesAlongItsHeading) {
-  SFMModel* heli = Add(HelicopterValues());
+  SFMModel *heli = Add(HelicopterValues());
   heli->throttle = 1.0;
   ASSERT_EQ(Fly(heli, 2.0), 0);
   heli->heading = SFMHalfPi;  // east
@@ -131,9 +131,9 @@ TEST_F(SFMFlight, HelicopterPitchedForwardFliesAlongItsHeading) {
 // Airplane stall
 
 TEST_F(SFMFlight, SlowAirplaneStallsAndDropsItsNose) {
-  SFMModel* slow = Add(AirplaneValues());
-  SFMModel* fast = Add(AirplaneValues());
-  for (SFMModel* m : {slow, fast}) {
+  SFMModel *slow = Add(AirplaneValues());
+  SFMModel *fast = Add(AirplaneValues());
+  for (SFMModel *m : {slow, fast}) {
     m->landed = 0;
     m->z = 500.0;
   }
@@ -166,13 +166,13 @@ TEST_F(SFMFlight, SlowAirplaneStallsAndDropsItsNose) {
 }
 
 TEST_F(SFMFlight, AirplaneTakesOffPastItsStallSpeedAndClimbsOut) {
-  SFMModel* plane = Add(AirplaneValues());
+  SFMModel *plane = Add(AirplaneValues());
   plane->throttle = 1.0;
   ASSERT_EQ(Fly(plane, 8.0), 0);
   ASSERT_GE(rec.Count(Cb::Airborne), 1);
   EXPECT_GT(rec.First(Cb::Airborne)->speed, 30.0);  // not before the stall speed
   // It may skip along the runway at first, but never lands hard.
-  for (const CbEvent& e : rec.All(Cb::TouchDown)) EXPECT_LT(e.a, 0.05);
+  for (const CbEvent &e : rec.All(Cb::TouchDown)) EXPECT_LT(e.a, 0.05);
   EXPECT_EQ(plane->landed, 0);
   EXPECT_GT(plane->z, 5.0);
   EXPECT_GT(plane->y, 200.0);  // rolled and flew north along its heading
@@ -183,7 +183,7 @@ TEST_F(SFMFlight, AirplaneTakesOffPastItsStallSpeedAndClimbsOut) {
 // Slew
 
 struct SlewCase {
-  const char* name;
+  const char *name;
   double compression;
   double heading;
   double pitch_control, bank_control;
@@ -201,8 +201,8 @@ const SlewCase kSlew[] = {
 class SFMSlew : public SFMFlight, public ::testing::WithParamInterface<SlewCase> {};
 
 TEST_P(SFMSlew, MovesByControlsCubed) {
-  const SlewCase& c = GetParam();
-  SFMModel* m = Add(HelicopterValues());
+  const SlewCase &c = GetParam();
+  SFMModel *m = Add(HelicopterValues());
   m->type = SFMFlightModelTypeSlew;
   m->heading = c.heading;
   m->pitch_control = c.pitch_control;
@@ -214,12 +214,12 @@ TEST_P(SFMSlew, MovesByControlsCubed) {
   EXPECT_NEAR(m->y, c.want_y, 1e-3);
   EXPECT_EQ(m->z, 30.0);
   EXPECT_EQ(m->heading, c.heading);
-  EXPECT_EQ(m->landed, 1);  // never changed by slewing
+  EXPECT_EQ(m->landed, 1);           // never changed by slewing
   EXPECT_EQ(rec.events.size(), 1u);  // no callbacks besides the init
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMSlew, ::testing::ValuesIn(kSlew),
-                         [](const ::testing::TestParamInfo<SlewCase>& i) {
+                         [](const ::testing::TestParamInfo<SlewCase> &i) {
                            return std::string(i.param.name);
                          });
 
@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMSlew, ::testing::ValuesIn(kSlew),
 // Wheel brakes
 
 TEST_F(SFMFlight, BrakesStopATaxiingAirplane) {
-  SFMModel* braking = Add(AirplaneValues());
-  SFMModel* rolling = Add(AirplaneValues());
-  for (SFMModel* m : {braking, rolling}) m->speed = m->vel_j = 10.0;
+  SFMModel *braking = Add(AirplaneValues());
+  SFMModel *rolling = Add(AirplaneValues());
+  for (SFMModel *m : {braking, rolling}) m->speed = m->vel_j = 10.0;
   braking->wheel_brakes = 1;
 
   for (int i = 0; i < 125; i++) {  // 2.5 s
@@ -252,7 +252,7 @@ TEST_F(SFMFlight, BrakesStopATaxiingAirplane) {
 }
 
 TEST_F(SFMFlight, SkidsSlideToAStopWithoutBrakes) {
-  SFMModel* heli = Add(HelicopterValues());  // skids
+  SFMModel *heli = Add(HelicopterValues());  // skids
   heli->vel_j = 4.0;
   heli->vel_i = -1.0;
   ASSERT_EQ(Fly(heli, 1.0), 0);
@@ -265,9 +265,9 @@ TEST_F(SFMFlight, SkidsSlideToAStopWithoutBrakes) {
 // Time compression
 
 TEST_F(SFMFlight, CompressionScalesMotionButNotSpeedChanges) {
-  SFMModel* normal = Add(HelicopterValues());
-  SFMModel* quick = Add(HelicopterValues());
-  for (SFMModel* m : {normal, quick}) {
+  SFMModel *normal = Add(HelicopterValues());
+  SFMModel *quick = Add(HelicopterValues());
+  for (SFMModel *m : {normal, quick}) {
     m->throttle = 1.0;
     m->heading_control = 0.5;
   }
@@ -275,7 +275,7 @@ TEST_F(SFMFlight, CompressionScalesMotionButNotSpeedChanges) {
     ASSERT_EQ(Pass(normal, 20, 1.0), 0);
     ASSERT_EQ(Pass(quick, 20, 4.0), 0);
   }
-  EXPECT_NEAR(quick->vel_k, normal->vel_k, 1e-12);  // speeds change per real second
+  EXPECT_NEAR(quick->vel_k, normal->vel_k, 1e-12);     // speeds change per real second
   EXPECT_GT(quick->z - 1.0, 3.5 * (normal->z - 1.0));  // but it moves four times as far
   // Airborne from the first pass both, so each turned in the air all along.
   EXPECT_NEAR(normal->heading, 0.25, 1e-9);
@@ -286,7 +286,7 @@ TEST_F(SFMFlight, CompressionScalesMotionButNotSpeedChanges) {
 // A callback removing its model in the middle of a step
 
 struct RemovalCase {
-  const char* name;
+  const char *name;
   Cb on;
 };
 
@@ -299,9 +299,9 @@ const RemovalCase kRemoval[] = {
 class SFMRemoval : public SFMFlight, public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(SFMRemoval, StepReturnsOneAndOthersFlyOn) {
-  const RemovalCase& c = GetParam();
-  SFMModel* other = Add(HelicopterValues());
-  SFMModel* victim = Add(HelicopterValues());
+  const RemovalCase &c = GetParam();
+  SFMModel *other = Add(HelicopterValues());
+  SFMModel *victim = Add(HelicopterValues());
   other->throttle = 1.0;
   switch (c.on) {
     case Cb::TouchDown:  // falling onto the ground
@@ -325,12 +325,12 @@ TEST_P(SFMRemoval, StepReturnsOneAndOthersFlyOn) {
 
   // Fly both until the victim's callback removes it; the step says so and
   // nothing touches it afterwards (the sanitizer build checks this).
-  std::vector<SFMModel*> fleet = {other, victim};
+  std::vector<SFMModel *> fleet = {other, victim};
   bool removed = false;
   for (int pass = 0; pass < 200 && !removed; pass++) {
     SFMSetTiming(realm, 20);
     SFMSetTimeCompression(realm, 1.0);
-    for (SFMModel*& m : fleet) {
+    for (SFMModel *&m : fleet) {
       if (!m) continue;
       int r = SFMForceApplyArtificial(realm, m);
       if (r == 0) r = SFMForceApplyNatural(realm, m);
@@ -352,13 +352,13 @@ TEST_P(SFMRemoval, StepReturnsOneAndOthersFlyOn) {
   rec.delete_armed = false;
   EXPECT_EQ(Fly(other, 1.0), 0);
   EXPECT_GT(other->z, 1.0);
-  SFMModel* late = Add(AirplaneValues());
+  SFMModel *late = Add(AirplaneValues());
   EXPECT_EQ(SFMModelInRealm(realm, late), 1);
   EXPECT_EQ(Fly(late, 0.5), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMRemoval, ::testing::ValuesIn(kRemoval),
-                         [](const ::testing::TestParamInfo<RemovalCase>& i) {
+                         [](const ::testing::TestParamInfo<RemovalCase> &i) {
                            return std::string(i.param.name);
                          });
 

@@ -26,7 +26,7 @@ class SFMStep : public SFMHarness {
 TEST_F(SFMStep, DescentOntoGroundReportsImpactThenZeroWhileLanded) {
   // Gravity 3.5 with mass 1 and no thrust holds vel_k at -3.5 during the frame.
   realm->gravity = 3.5;
-  SFMModel* m = Add(HelicopterValues());  // contact level 1.0
+  SFMModel *m = Add(HelicopterValues());  // contact level 1.0
   m->landed = 0;
   m->throttle = 0.0;
   m->z = 1.05;
@@ -36,9 +36,9 @@ TEST_F(SFMStep, DescentOntoGroundReportsImpactThenZeroWhileLanded) {
   EXPECT_EQ(SFMForceApplyArtificial(realm, m), 0);
   ASSERT_EQ(rec.Count(Cb::TouchDown), 1);
   const CbEvent first = *rec.First(Cb::TouchDown);
-  EXPECT_NEAR(first.a, 0.5, kEps);              // 3.5 / 7
-  EXPECT_NEAR(first.b, 1.05 - 0.07, kEps);      // the height before it was held
-  EXPECT_EQ(first.z, 1.0);                      // held at the contact level already
+  EXPECT_NEAR(first.a, 0.5, kEps);          // 3.5 / 7
+  EXPECT_NEAR(first.b, 1.05 - 0.07, kEps);  // the height before it was held
+  EXPECT_EQ(first.z, 1.0);                  // held at the contact level already
   EXPECT_EQ(m->z, 1.0);
   EXPECT_EQ(m->landed, 1);
 
@@ -50,7 +50,7 @@ TEST_F(SFMStep, DescentOntoGroundReportsImpactThenZeroWhileLanded) {
 }
 
 TEST_F(SFMStep, StartingBelowContactLevelReportsNoImpact) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->throttle = 0.0;
   m->z = 0.2;  // already below the contact level 1.0
@@ -64,7 +64,7 @@ TEST_F(SFMStep, StartingBelowContactLevelReportsNoImpact) {
 }
 
 TEST_F(SFMStep, NoImpactToleranceGivesZeroImpact) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->impact_tolerance = 0.0;
   m->throttle = 0.0;
@@ -77,7 +77,7 @@ TEST_F(SFMStep, NoImpactToleranceGivesZeroImpact) {
 }
 
 TEST_F(SFMStep, LandedWithinSlackStaysUnlessRising) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->z = 1.03;  // 0.03 above the contact level
   m->throttle = 0.0;
   Timing(20);
@@ -97,7 +97,7 @@ TEST_F(SFMStep, LandedWithinSlackStaysUnlessRising) {
 }
 
 struct LevelCase {
-  const char* name;
+  const char *name;
   SFMFlag flags;
   unsigned char gear_down;
   double want_z;
@@ -106,8 +106,8 @@ struct LevelCase {
 class SFMContactLevel : public SFMStep, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(SFMContactLevel, BellyAndGearRaiseIt) {
-  const LevelCase& c = GetParam();
-  SFMModel* m = Add(AirplaneValues());  // belly 0.5, gear 1.2
+  const LevelCase &c = GetParam();
+  SFMModel *m = Add(AirplaneValues());  // belly 0.5, gear 1.2
   m->type = SFMFlightModelTypeHelicopter;
   m->flags = c.flags;
   m->gear_down = c.gear_down;
@@ -118,9 +118,8 @@ TEST_P(SFMContactLevel, BellyAndGearRaiseIt) {
   EXPECT_NEAR(m->z, c.want_z, kEps);
 }
 
-const SFMFlag kNoGearBits =
-    SFMFlagAll & ~(SFMFlagBellyHeight | SFMFlagLandingGearState | SFMFlagLandingGearType |
-                   SFMFlagGearHeight);
+const SFMFlag kNoGearBits = SFMFlagAll & ~(SFMFlagBellyHeight | SFMFlagLandingGearState |
+                                           SFMFlagLandingGearType | SFMFlagGearHeight);
 
 const LevelCase kLevels[] = {
     {"gear_down_adds_gear_to_belly", SFMFlagAll, 1, 4.7},
@@ -130,7 +129,7 @@ const LevelCase kLevels[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMContactLevel, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                         [](const ::testing::TestParamInfo<LevelCase> &i) {
                            return std::string(i.param.name);
                          });
 
@@ -138,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMContactLevel, ::testing::ValuesIn(kLevels),
 // Overspeed
 
 TEST_F(SFMStep, OverspeedReportedEveryFrameBeforeMoving) {
-  SFMModel* m = Add(AirplaneValues());
+  SFMModel *m = Add(AirplaneValues());
   m->landed = 0;
   m->z = 1000.0;
   m->speed = 95.0;  // above the expected overspeed 90
@@ -167,7 +166,7 @@ TEST_F(SFMStep, OverspeedReportedEveryFrameBeforeMoving) {
 // Thrust and lift
 
 TEST_F(SFMStep, HelicopterWithoutThrottleSinksTowardsWeight) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->z = 500.0;
   m->throttle = 0.0;
@@ -188,7 +187,7 @@ TEST_F(SFMStep, HelicopterWithoutThrottleSinksTowardsWeight) {
 }
 
 struct CeilingCase {
-  const char* name;
+  const char *name;
   double z;
   unsigned char boost;
   double want_vel_k;  // after one 1-second frame: the target itself
@@ -206,8 +205,8 @@ const CeilingCase kCeiling[] = {
 class SFMCeiling : public SFMStep, public ::testing::WithParamInterface<CeilingCase> {};
 
 TEST_P(SFMCeiling, ThrustFallsOffLinearly) {
-  const CeilingCase& c = GetParam();
-  SFMModel* m = Add(HelicopterValues());
+  const CeilingCase &c = GetParam();
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->ground_elevation = -200.0;  // the contact level stays far below
   m->z = c.z;
@@ -221,26 +220,26 @@ TEST_P(SFMCeiling, ThrustFallsOffLinearly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMCeiling, ::testing::ValuesIn(kCeiling),
-                         [](const ::testing::TestParamInfo<CeilingCase>& i) {
+                         [](const ::testing::TestParamInfo<CeilingCase> &i) {
                            return std::string(i.param.name);
                          });
 
 TEST_F(SFMStep, LongFrameChangesSpeedAsOneSecondButMovesForAll) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->z = 500.0;
   m->throttle = 0.0;
   Timing(3000);
   SFMForceApplyArtificial(realm, m);
-  EXPECT_NEAR(m->vel_k, -9.8, kEps);       // the adaptation is capped at one second
-  EXPECT_NEAR(m->z, 500.0 - 29.4, 1e-9);   // the displacement covers all three
+  EXPECT_NEAR(m->vel_k, -9.8, kEps);      // the adaptation is capped at one second
+  EXPECT_NEAR(m->z, 500.0 - 29.4, 1e-9);  // the displacement covers all three
 }
 
 // ---------------------------------------------------------------------------
 // Slew
 
 TEST_F(SFMStep, SlewMovesTenThousandMetresPerCompressedSecond) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->type = SFMFlightModelTypeSlew;
   m->landed = 0;
   m->heading = SFMHalfPi;  // facing east
@@ -273,7 +272,7 @@ TEST_F(SFMStep, SlewMovesTenThousandMetresPerCompressedSecond) {
 // Drag, friction and brakes
 
 struct DragCase {
-  const char* name;
+  const char *name;
   double speed;
   unsigned char air_brakes;
   double want_vel_j;  // helicopter, one 0.1 s natural step from vel_j = speed
@@ -289,8 +288,8 @@ const DragCase kDrag[] = {
 class SFMDrag : public SFMStep, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(SFMDrag, SlowsHelicopter) {
-  const DragCase& c = GetParam();
-  SFMModel* m = Add(HelicopterValues());
+  const DragCase &c = GetParam();
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->z = 100.0;
   m->speed_max = 80.0;
@@ -307,12 +306,12 @@ TEST_P(SFMDrag, SlowsHelicopter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMDrag, ::testing::ValuesIn(kDrag),
-                         [](const ::testing::TestParamInfo<DragCase>& i) {
+                         [](const ::testing::TestParamInfo<DragCase> &i) {
                            return std::string(i.param.name);
                          });
 
 struct GroundCase {
-  const char* name;
+  const char *name;
   int gear_type;
   unsigned char brakes;
   double want_vel_i_natural, want_vel_j_natural;  // friction only
@@ -330,8 +329,8 @@ const GroundCase kGround[] = {
 class SFMGround : public SFMStep, public ::testing::WithParamInterface<GroundCase> {};
 
 TEST_P(SFMGround, FrictionAndBrakes) {
-  const GroundCase& c = GetParam();
-  SFMModel* m = Add(AirplaneValues());
+  const GroundCase &c = GetParam();
+  SFMModel *m = Add(AirplaneValues());
   m->type = 3;  // no drag and no motion of its own: friction and brakes alone
   m->gear_type = c.gear_type;
   m->wheel_brakes = c.brakes;
@@ -350,7 +349,7 @@ TEST_P(SFMGround, FrictionAndBrakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMGround, ::testing::ValuesIn(kGround),
-                         [](const ::testing::TestParamInfo<GroundCase>& i) {
+                         [](const ::testing::TestParamInfo<GroundCase> &i) {
                            return std::string(i.param.name);
                          });
 
@@ -358,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMGround, ::testing::ValuesIn(kGround),
 // Airplane nose tendencies
 
 struct NoseCase {
-  const char* name;
+  const char *name;
   double speed;
   double bank;
   double want_pitch;  // signed, after one 0.1 s natural step from level, in the air
@@ -376,8 +375,8 @@ const NoseCase kNose[] = {
 class SFMNose : public SFMStep, public ::testing::WithParamInterface<NoseCase> {};
 
 TEST_P(SFMNose, Tendency) {
-  const NoseCase& c = GetParam();
-  SFMModel* m = Add(AirplaneValues());
+  const NoseCase &c = GetParam();
+  SFMModel *m = Add(AirplaneValues());
   m->landed = 0;
   m->z = 1000.0;
   m->speed = c.speed;
@@ -391,7 +390,7 @@ TEST_P(SFMNose, Tendency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMNose, ::testing::ValuesIn(kNose),
-                         [](const ::testing::TestParamInfo<NoseCase>& i) {
+                         [](const ::testing::TestParamInfo<NoseCase> &i) {
                            return std::string(i.param.name);
                          });
 
@@ -399,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMNose, ::testing::ValuesIn(kNose),
 // Helicopter self-levelling
 
 struct LevellingCase {
-  const char* name;
+  const char *name;
   bool landed;
   bool levelling;  // the levelling bit is defined
   std::int64_t ms;
@@ -437,8 +436,8 @@ const LevellingCase kLevelling[] = {
 class SFMLevelling : public SFMStep, public ::testing::WithParamInterface<LevellingCase> {};
 
 TEST_P(SFMLevelling, HelicopterAttitude) {
-  const LevellingCase& c = GetParam();
-  SFMModel* m = Add(HelicopterValues());
+  const LevellingCase &c = GetParam();
+  SFMModel *m = Add(HelicopterValues());
   if (!c.landed) {
     m->landed = 0;
     m->z = 1000.0;
@@ -453,12 +452,12 @@ TEST_P(SFMLevelling, HelicopterAttitude) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMLevelling, ::testing::ValuesIn(kLevelling),
-                         [](const ::testing::TestParamInfo<LevellingCase>& i) {
+                         [](const ::testing::TestParamInfo<LevellingCase> &i) {
                            return std::string(i.param.name);
                          });
 
 struct NoseDropCase {
-  const char* name;
+  const char *name;
   bool landed;
   std::int64_t ms;
   double pitch, want_pitch;
@@ -477,8 +476,8 @@ const NoseDropCase kNoseDrop[] = {
 class SFMNoseDrop : public SFMStep, public ::testing::WithParamInterface<NoseDropCase> {};
 
 TEST_P(SFMNoseDrop, AirplaneAtRest) {
-  const NoseDropCase& c = GetParam();
-  SFMModel* m = Add(AirplaneValues());
+  const NoseDropCase &c = GetParam();
+  SFMModel *m = Add(AirplaneValues());
   if (!c.landed) {
     m->landed = 0;
     m->z = 1000.0;
@@ -491,12 +490,12 @@ TEST_P(SFMNoseDrop, AirplaneAtRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMNoseDrop, ::testing::ValuesIn(kNoseDrop),
-                         [](const ::testing::TestParamInfo<NoseDropCase>& i) {
+                         [](const ::testing::TestParamInfo<NoseDropCase> &i) {
                            return std::string(i.param.name);
                          });
 
 TEST_F(SFMStep, LandedAirplaneNoseDownIsLevelledAtOnceOnlyWithLevelling) {
-  SFMModel* m = Add(AirplaneValues());
+  SFMModel *m = Add(AirplaneValues());
   m->pitch = 0.2;
   m->speed = 10.0;
   Timing(20);
@@ -510,7 +509,7 @@ TEST_F(SFMStep, LandedAirplaneNoseDownIsLevelledAtOnceOnlyWithLevelling) {
 }
 
 TEST_F(SFMStep, NaturalStepSpeedsUpADivingAirplane) {
-  SFMModel* m = Add(AirplaneValues());
+  SFMModel *m = Add(AirplaneValues());
   m->landed = 0;
   m->z = 1000.0;
   m->pitch = SFMHalfPi;  // straight down, no drag below the minimum
@@ -529,11 +528,11 @@ TEST_F(SFMStep, NaturalStepSpeedsUpADivingAirplane) {
 // Control
 
 TEST_F(SFMStep, PullUpPastVerticalFlips) {
-  SFMModel* m = Add(AirplaneValues());
+  SFMModel *m = Add(AirplaneValues());
   m->landed = 0;
-  m->pitch = 4.8;          // nose nearly straight up
+  m->pitch = 4.8;           // nose nearly straight up
   m->pitch_control = -1.0;  // stick back
-  Timing(500);             // 0.25 rad of pitch
+  Timing(500);              // 0.25 rad of pitch
   SFMForceApplyControl(realm, m);
   EXPECT_NEAR(m->pitch, SFMSanitizeRadians(SFMPi - 4.55), 1e-9);
   EXPECT_NEAR(m->heading, SFMPi, 1e-6);
@@ -541,7 +540,7 @@ TEST_F(SFMStep, PullUpPastVerticalFlips) {
 }
 
 TEST_F(SFMStep, ElevatorTrimAddsToPitchControl) {
-  SFMModel* m = Add(AirplaneValues());
+  SFMModel *m = Add(AirplaneValues());
   m->landed = 0;
   m->pitch_control = 0.7;
   m->elevator_trim = 0.5;  // clamped sum 1
@@ -551,7 +550,7 @@ TEST_F(SFMStep, ElevatorTrimAddsToPitchControl) {
 }
 
 TEST_F(SFMStep, SharpAirborneTurnCostsAllForwardSpeed) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->heading_control = 1.0;
   m->change_rate_heading = 2.0;
@@ -572,7 +571,7 @@ TEST_F(SFMStep, SharpAirborneTurnCostsAllForwardSpeed) {
 }
 
 TEST_F(SFMStep, ControlNeedsTheLandedBitAndIgnoresSlew) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->landed = 0;
   m->bank_control = 1.0;
   m->flags &= ~SFMFlagLanded;
@@ -589,7 +588,7 @@ TEST_F(SFMStep, ControlNeedsTheLandedBitAndIgnoresSlew) {
 }
 
 struct SteerCase {
-  const char* name;
+  const char *name;
   double vel_j;
   double want_share;  // of the full steering rate 0.62831853 rad/s
 };
@@ -610,8 +609,8 @@ const SteerCase kSteer[] = {
 class SFMSteer : public SFMStep, public ::testing::WithParamInterface<SteerCase> {};
 
 TEST_P(SFMSteer, GroundSteeringKeepsTheGroundTrack) {
-  const SteerCase& c = GetParam();
-  SFMModel* m = Add(AirplaneValues());
+  const SteerCase &c = GetParam();
+  SFMModel *m = Add(AirplaneValues());
   m->heading_control = 1.0;
   m->vel_j = c.vel_j;
   Timing(100);
@@ -624,7 +623,7 @@ TEST_P(SFMSteer, GroundSteeringKeepsTheGroundTrack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMSteer, ::testing::ValuesIn(kSteer),
-                         [](const ::testing::TestParamInfo<SteerCase>& i) {
+                         [](const ::testing::TestParamInfo<SteerCase> &i) {
                            return std::string(i.param.name);
                          });
 
@@ -632,7 +631,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMSteer, ::testing::ValuesIn(kSteer),
 // Missing bits
 
 TEST_F(SFMStep, WithoutTheTypeBitNothingMoves) {
-  SFMModel* m = Add(HelicopterValues());
+  SFMModel *m = Add(HelicopterValues());
   m->flags &= ~SFMFlagFlightModelType;
   m->landed = 0;
   m->z = 100.0;

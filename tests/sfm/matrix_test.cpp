@@ -12,11 +12,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEps = 1e-12;
 
-using RotateFn = void (*)(const double*, double, double*);
-using GetFn = void (*)(double, double*);
+using RotateFn = void (*)(const double *, double, double *);
+using GetFn = void (*)(double, double *);
 
 struct RotateCase {
-  const char* name;
+  const char *name;
   RotateFn rotate;
   GetFn get;
   double in[3];
@@ -28,31 +28,63 @@ const RotateCase kRotations[] = {
     {"heading_zero_is_identity", MatrixRotateHeading3, MatrixGetHeading33, {1, 2, 3}, 0, {1, 2, 3}},
     {"pitch_zero_is_identity", MatrixRotatePitch3, MatrixGetPitch33, {1, 2, 3}, 0, {1, 2, 3}},
     {"bank_zero_is_identity", MatrixRotateBank3, MatrixGetBank33, {1, 2, 3}, 0, {1, 2, 3}},
-    {"heading_quarter_turns_north_to_east", MatrixRotateHeading3, MatrixGetHeading33,
-     {0, 1, 0}, kPi / 2, {1, 0, 0}},
-    {"heading_half_turn_faces_south", MatrixRotateHeading3, MatrixGetHeading33, {0, 1, 0}, kPi,
+    {"heading_quarter_turns_north_to_east",
+     MatrixRotateHeading3,
+     MatrixGetHeading33,
+     {0, 1, 0},
+     kPi / 2,
+     {1, 0, 0}},
+    {"heading_half_turn_faces_south",
+     MatrixRotateHeading3,
+     MatrixGetHeading33,
+     {0, 1, 0},
+     kPi,
      {0, -1, 0}},
-    {"heading_quarter_turns_east_to_south", MatrixRotateHeading3, MatrixGetHeading33,
-     {1, 0, 0}, kPi / 2, {0, -1, 0}},
+    {"heading_quarter_turns_east_to_south",
+     MatrixRotateHeading3,
+     MatrixGetHeading33,
+     {1, 0, 0},
+     kPi / 2,
+     {0, -1, 0}},
     {"heading_keeps_z", MatrixRotateHeading3, MatrixGetHeading33, {0, 0, 5}, 1.0, {0, 0, 5}},
-    {"pitch_quarter_turns_forward_down", MatrixRotatePitch3, MatrixGetPitch33, {0, 1, 0},
-     kPi / 2, {0, 0, -1}},
-    {"pitch_quarter_turns_up_forward", MatrixRotatePitch3, MatrixGetPitch33, {0, 0, 1}, kPi / 2,
+    {"pitch_quarter_turns_forward_down",
+     MatrixRotatePitch3,
+     MatrixGetPitch33,
+     {0, 1, 0},
+     kPi / 2,
+     {0, 0, -1}},
+    {"pitch_quarter_turns_up_forward",
+     MatrixRotatePitch3,
+     MatrixGetPitch33,
+     {0, 0, 1},
+     kPi / 2,
      {0, 1, 0}},
     {"pitch_keeps_x", MatrixRotatePitch3, MatrixGetPitch33, {4, 0, 0}, 0.7, {4, 0, 0}},
-    {"bank_quarter_turns_right_up", MatrixRotateBank3, MatrixGetBank33, {1, 0, 0}, kPi / 2,
+    {"bank_quarter_turns_right_up",
+     MatrixRotateBank3,
+     MatrixGetBank33,
+     {1, 0, 0},
+     kPi / 2,
      {0, 0, 1}},
-    {"bank_quarter_turns_up_left", MatrixRotateBank3, MatrixGetBank33, {0, 0, 1}, kPi / 2,
+    {"bank_quarter_turns_up_left",
+     MatrixRotateBank3,
+     MatrixGetBank33,
+     {0, 0, 1},
+     kPi / 2,
      {-1, 0, 0}},
     {"bank_keeps_y", MatrixRotateBank3, MatrixGetBank33, {0, 3, 0}, 2.0, {0, 3, 0}},
-    {"heading_arbitrary", MatrixRotateHeading3, MatrixGetHeading33, {2, -1, 0.5}, 0.3,
+    {"heading_arbitrary",
+     MatrixRotateHeading3,
+     MatrixGetHeading33,
+     {2, -1, 0.5},
+     0.3,
      {2 * std::cos(0.3) - std::sin(0.3), -2 * std::sin(0.3) - std::cos(0.3), 0.5}},
 };
 
 class MatrixRotation : public ::testing::TestWithParam<RotateCase> {};
 
 TEST_P(MatrixRotation, RotatesAndMatrixAgrees) {
-  const RotateCase& c = GetParam();
+  const RotateCase &c = GetParam();
   double out[3];
   c.rotate(c.in, c.angle, out);
   for (int i = 0; i < 3; i++) EXPECT_NEAR(out[i], c.want[i], kEps) << "element " << i;
@@ -66,7 +98,7 @@ TEST_P(MatrixRotation, RotatesAndMatrixAgrees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatrixRotation, ::testing::ValuesIn(kRotations),
-                         [](const ::testing::TestParamInfo<RotateCase>& i) {
+                         [](const ::testing::TestParamInfo<RotateCase> &i) {
                            return std::string(i.param.name);
                          });
 

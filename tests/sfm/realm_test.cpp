@@ -11,7 +11,7 @@
 namespace {
 
 TEST(SFMRealmLife, InitDefaults) {
-  SFMRealm* r = SFMInit();
+  SFMRealm *r = SFMInit();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->lapsed_ms, 0);
   EXPECT_EQ(r->time_compensation, 1.0);
@@ -26,7 +26,7 @@ TEST(SFMRealmLife, InitDefaults) {
 }
 
 struct TimingCase {
-  const char* name;
+  const char *name;
   std::int64_t ms;
   std::int64_t want_ms;
   double want_seconds;
@@ -41,9 +41,9 @@ const TimingCase kTiming[] = {
 class SFMTiming : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(SFMTiming, StoresMillisecondsAndSeconds) {
-  const TimingCase& c = GetParam();
+  const TimingCase &c = GetParam();
   for (auto fn : {SFMSetTiming, SFMUpdateRealm}) {
-    SFMRealm* r = SFMInit();
+    SFMRealm *r = SFMInit();
     EXPECT_EQ(fn(r, c.ms), r);
     EXPECT_EQ(r->lapsed_ms, c.want_ms);
     EXPECT_DOUBLE_EQ(r->time_compensation, c.want_seconds);
@@ -52,12 +52,12 @@ TEST_P(SFMTiming, StoresMillisecondsAndSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMTiming, ::testing::ValuesIn(kTiming),
-                         [](const ::testing::TestParamInfo<TimingCase>& i) {
+                         [](const ::testing::TestParamInfo<TimingCase> &i) {
                            return std::string(i.param.name);
                          });
 
 TEST(SFMRealmLife, TimeCompressionNeverNegative) {
-  SFMRealm* r = SFMInit();
+  SFMRealm *r = SFMInit();
   EXPECT_EQ(SFMSetTimeCompression(r, -1.0), r);
   EXPECT_EQ(r->time_compression, 0.0);
   SFMSetTimeCompression(r, 4.0);
@@ -70,10 +70,10 @@ TEST(SFMRealmLife, TimeCompressionNeverNegative) {
 using SFMModelList = SFMHarness;
 
 TEST_F(SFMModelList, AddDeleteKeepsIndicesCompact) {
-  SFMModel* a = SFMModelAllocate();
-  SFMModel* b = SFMModelAllocate();
-  SFMModel* c = SFMModelAllocate();
-  SFMModel* d = SFMModelAllocate();
+  SFMModel *a = SFMModelAllocate();
+  SFMModel *b = SFMModelAllocate();
+  SFMModel *c = SFMModelAllocate();
+  SFMModel *d = SFMModelAllocate();
   ASSERT_TRUE(a && b && c && d);
   EXPECT_EQ(a->flags, 0u);  // allocated with nothing defined
 
@@ -101,7 +101,7 @@ TEST_F(SFMModelList, AddDeleteKeepsIndicesCompact) {
 }
 
 TEST_F(SFMModelList, DeletingTheLastModelReleasesTheArray) {
-  SFMModel* a = Add(HelicopterValues());
+  SFMModel *a = Add(HelicopterValues());
   SFMModelDelete(realm, a);
   EXPECT_EQ(realm->total_models, 0);
   EXPECT_EQ(realm->models, nullptr);
@@ -109,8 +109,8 @@ TEST_F(SFMModelList, DeletingTheLastModelReleasesTheArray) {
 }
 
 TEST_F(SFMModelList, DeletingAModelNotInTheListStillReportsItsAddress) {
-  SFMModel* in = Add(HelicopterValues());
-  SFMModel* outside = SFMModelAllocate();
+  SFMModel *in = Add(HelicopterValues());
+  SFMModel *outside = SFMModelAllocate();
   SFMModelDelete(realm, outside);
   EXPECT_EQ(realm->total_models, 1);
   EXPECT_EQ(SFMModelInRealm(realm, in), 0);
@@ -123,7 +123,7 @@ TEST_F(SFMModelList, DeletingAModelNotInTheListStillReportsItsAddress) {
 }
 
 TEST_F(SFMModelList, MissingArgumentsAreTolerated) {
-  SFMModel* m = SFMModelAllocate();
+  SFMModel *m = SFMModelAllocate();
   EXPECT_EQ(SFMModelAdd(nullptr, m), -1);
   EXPECT_EQ(SFMModelAdd(realm, nullptr), -1);
   SFMModelDelete(realm, nullptr);
@@ -140,7 +140,7 @@ TEST_F(SFMModelList, MissingArgumentsAreTolerated) {
 TEST_F(SFMModelList, EmptyCallbackSlotsAreSkipped) {
   realm->init_model_cb = nullptr;
   realm->destroy_model_cb = nullptr;
-  SFMModel* m = SFMModelAllocate();
+  SFMModel *m = SFMModelAllocate();
   EXPECT_EQ(SFMModelAdd(realm, m), 0);
   SFMModelDelete(realm, m);
   EXPECT_TRUE(rec.events.empty());
@@ -148,10 +148,10 @@ TEST_F(SFMModelList, EmptyCallbackSlotsAreSkipped) {
 
 TEST(SFMRealmLife, ShutdownDestroysEveryModelOnce) {
   Recorder rec;
-  SFMRealm* r = SFMInit();
+  SFMRealm *r = SFMInit();
   InstallRecorder(r, &rec);
-  SFMModel* a = SFMModelAllocate();
-  SFMModel* b = SFMModelAllocate();
+  SFMModel *a = SFMModelAllocate();
+  SFMModel *b = SFMModelAllocate();
   SFMModelAdd(r, a);
   SFMModelAdd(r, b);
   SFMShutdown(r);
@@ -166,7 +166,7 @@ TEST(SFMRealmLife, ShutdownDestroysEveryModelOnce) {
 using SFMChangeValues = SFMHarness;
 
 TEST_F(SFMChangeValues, CopiesOnlyDefinedGroupsAndMergesTheMask) {
-  SFMModel* m = SFMModelAllocate();
+  SFMModel *m = SFMModelAllocate();
   m->flags = SFMFlagPosition;
   m->x = 5;
 
@@ -189,11 +189,11 @@ TEST_F(SFMChangeValues, CopiesOnlyDefinedGroupsAndMergesTheMask) {
 }
 
 TEST_F(SFMChangeValues, ClampsControlsAndKeepsDirectionSines) {
-  SFMModel* m = SFMModelAllocate();
+  SFMModel *m = SFMModelAllocate();
   SFMModel src{};
-  src.flags = SFMFlagDirection | SFMFlagHeadingControl | SFMFlagPitchControl |
-              SFMFlagBankControl | SFMFlagThrottle | SFMFlagEnginePower | SFMFlagTotalMass |
-              SFMFlagThrustBoostCoeff | SFMFlagAttitudeLeveling | SFMFlagVelocityVector;
+  src.flags = SFMFlagDirection | SFMFlagHeadingControl | SFMFlagPitchControl | SFMFlagBankControl |
+              SFMFlagThrottle | SFMFlagEnginePower | SFMFlagTotalMass | SFMFlagThrustBoostCoeff |
+              SFMFlagAttitudeLeveling | SFMFlagVelocityVector;
   src.heading = 0.5;
   src.pitch = 0.25;
   src.bank = 1.0;
@@ -243,7 +243,7 @@ TEST_F(SFMChangeValues, AllGroupsCopyEveryCarriedValue) {
   src.contact_z_min = -1.0;
   src.contact_z_max = 2.0;
   src.overspeed_expected = 123.0;
-  SFMModel* m = SFMModelAllocate();
+  SFMModel *m = SFMModelAllocate();
   SFMModelChangeValues(realm, m, &src);
   EXPECT_EQ(m->flags, SFMFlagAll);
   EXPECT_EQ(m->reserved_18, 18.0);

@@ -16,11 +16,11 @@ enum class Cb { Init, Destroy, Airborne, TouchDown, Overspeed };
 
 struct CbEvent {
   Cb kind;
-  SFMModel* model;  // an address only (it may be released already)
+  SFMModel *model;                   // an address only (it may be released already)
   double a = 0.0, b = 0.0, c = 0.0;  // the callback's own values
-  double vel_k = 0.0;  // the model's vertical velocity when it was readable
-  double z = 0.0;      // the model's z when it was readable
-  double speed = 0.0;  // the model's speed when it was readable
+  double vel_k = 0.0;                // the model's vertical velocity when it was readable
+  double z = 0.0;                    // the model's z when it was readable
+  double speed = 0.0;                // the model's speed when it was readable
 };
 
 struct Recorder {
@@ -29,58 +29,60 @@ struct Recorder {
   // for (only delete_target when that is set).
   bool delete_armed = false;
   Cb delete_on = Cb::TouchDown;
-  SFMModel* delete_target = nullptr;
+  SFMModel *delete_target = nullptr;
   // The init callback marks new models landed, as the game does for aircraft.
   bool init_marks_landed = true;
 
   int Count(Cb kind) const {
     int n = 0;
-    for (const CbEvent& e : events) n += e.kind == kind;
+    for (const CbEvent &e : events) n += e.kind == kind;
     return n;
   }
-  const CbEvent* First(Cb kind) const {
-    for (const CbEvent& e : events)
+  const CbEvent *First(Cb kind) const {
+    for (const CbEvent &e : events)
       if (e.kind == kind) return &e;
     return nullptr;
   }
   std::vector<CbEvent> All(Cb kind) const {
     std::vector<CbEvent> out;
-    for (const CbEvent& e : events)
+    for (const CbEvent &e : events)
       if (e.kind == kind) out.push_back(e);
     return out;
   }
 };
 
-inline Recorder* Rec(void* data) { return static_cast<Recorder*>(data); }
+inline Recorder *Rec(void *data) {
+  return static_cast<Recorder *>(data);
+}
 
-inline void MaybeDelete(SFMRealm* realm, SFMModel* model, Recorder* r, Cb kind) {
+inline void MaybeDelete(SFMRealm *realm, SFMModel *model, Recorder *r, Cb kind) {
   const bool target = !r->delete_target || r->delete_target == model;
   if (r->delete_armed && r->delete_on == kind && target) SFMModelDelete(realm, model);
 }
 
-inline void RecInit(SFMRealm*, SFMModel* m, void* d) {
+inline void RecInit(SFMRealm *, SFMModel *m, void *d) {
   Rec(d)->events.push_back({Cb::Init, m, 0, 0, 0, m->vel_k, m->z, m->speed});
   if (Rec(d)->init_marks_landed) m->landed = 1;
 }
-inline void RecDestroy(SFMRealm*, SFMModel* m, void* d) {
+inline void RecDestroy(SFMRealm *, SFMModel *m, void *d) {
   Rec(d)->events.push_back({Cb::Destroy, m});
 }
-inline void RecAirborne(SFMRealm* realm, SFMModel* m, void* d) {
+inline void RecAirborne(SFMRealm *realm, SFMModel *m, void *d) {
   Rec(d)->events.push_back({Cb::Airborne, m, 0, 0, 0, m->vel_k, m->z, m->speed});
   MaybeDelete(realm, m, Rec(d), Cb::Airborne);
 }
-inline void RecTouchDown(SFMRealm* realm, SFMModel* m, void* d, double impact, double z) {
+inline void RecTouchDown(SFMRealm *realm, SFMModel *m, void *d, double impact, double z) {
   Rec(d)->events.push_back({Cb::TouchDown, m, impact, z, 0, m->vel_k, m->z, m->speed});
   MaybeDelete(realm, m, Rec(d), Cb::TouchDown);
 }
-inline void RecOverspeed(SFMRealm* realm, SFMModel* m, void* d, double speed, double expected,
+inline void RecOverspeed(SFMRealm *realm, SFMModel *m, void *d, double speed, double expected,
                          double structural) {
   Rec(d)->events.push_back(
       {Cb::Overspeed, m, speed, expected, structural, m->vel_k, m->z, m->speed});
   MaybeDelete(realm, m, Rec(d), Cb::Overspeed);
 }
 
-inline void InstallRecorder(SFMRealm* realm, Recorder* r) {
+inline void InstallRecorder(SFMRealm *realm, Recorder *r) {
   realm->init_model_cb_data = r;
   realm->init_model_cb = RecInit;
   realm->destroy_model_cb_data = r;
@@ -165,8 +167,8 @@ class SFMHarness : public ::testing::Test {
 
   // Allocates a model, adds it (the init callback marks it landed), then
   // defines the given values over it.
-  SFMModel* Add(const SFMModel& values) {
-    SFMModel* m = SFMModelAllocate();
+  SFMModel *Add(const SFMModel &values) {
+    SFMModel *m = SFMModelAllocate();
     EXPECT_NE(m, nullptr);
     EXPECT_GE(SFMModelAdd(realm, m), 0);
     const unsigned char landed = m->landed;
@@ -178,7 +180,7 @@ class SFMHarness : public ::testing::Test {
   // One pass as the simulation runs it: timing, compression, then for each
   // model artificial, natural and control, each only while the one before
   // returned 0. Returns the artificial step's result of the last model.
-  int Pass(SFMModel* m, std::int64_t ms = 20, double compression = 1.0) {
+  int Pass(SFMModel *m, std::int64_t ms = 20, double compression = 1.0) {
     SFMSetTiming(realm, ms);
     SFMSetTimeCompression(realm, compression);
     int r = SFMForceApplyArtificial(realm, m);
@@ -189,14 +191,14 @@ class SFMHarness : public ::testing::Test {
 
   // Runs passes for the given simulated seconds; stops early (returning 1)
   // when a step reports the model removed.
-  int Fly(SFMModel* m, double seconds, std::int64_t ms = 20, double compression = 1.0) {
+  int Fly(SFMModel *m, double seconds, std::int64_t ms = 20, double compression = 1.0) {
     const int passes = static_cast<int>(seconds * 1000.0 / static_cast<double>(ms) + 0.5);
     for (int i = 0; i < passes; i++)
       if (Pass(m, ms, compression)) return 1;
     return 0;
   }
 
-  SFMRealm* realm = nullptr;
+  SFMRealm *realm = nullptr;
   Recorder rec;
 };
 

@@ -12,7 +12,7 @@
 namespace {
 
 template <typename T>
-std::string CaseName(const ::testing::TestParamInfo<T>& i) {
+std::string CaseName(const ::testing::TestParamInfo<T> &i) {
   return i.param.name;
 }
 
@@ -20,7 +20,7 @@ std::string CaseName(const ::testing::TestParamInfo<T>& i) {
 // Unit conversions keep the library's own truncated factors.
 
 struct UnitCase {
-  const char* name;
+  const char *name;
   double (*fn)(double);
   double in;
   double want;
@@ -47,7 +47,7 @@ const UnitCase kUnits[] = {
 class SFMUnits : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(SFMUnits, Converts) {
-  const UnitCase& c = GetParam();
+  const UnitCase &c = GetParam();
   EXPECT_NEAR(c.fn(c.in), c.want, std::fabs(c.want) * 1e-13 + 1e-15);
 }
 
@@ -71,7 +71,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 struct AngleCase {
-  const char* name;
+  const char *name;
   double (*fn)(double);
   double in;
   double want;
@@ -81,8 +81,8 @@ struct AngleCase {
 const AngleCase kAngles[] = {
     {"radians_negative_wraps_up", SFMSanitizeRadians, -0.1, 6.1831853, 1e-12},
     {"radians_library_two_pi_is_zero", SFMSanitizeRadians, 6.2831853, 0.0, 0},
-    {"radians_true_two_pi_is_just_above_zero", SFMSanitizeRadians, 2 * M_PI,
-     7.179585814753864e-09, 1e-20},
+    {"radians_true_two_pi_is_just_above_zero", SFMSanitizeRadians, 2 * M_PI, 7.179585814753864e-09,
+     1e-20},
     {"radians_in_range_unchanged", SFMSanitizeRadians, 1.25, 1.25, 0},
     {"radians_several_turns", SFMSanitizeRadians, 20.0, 20.0 - 3 * 6.2831853, 1e-12},
     {"radians_minus_one_turn_is_zero", SFMSanitizeRadians, -6.2831853, 0.0, 0},
@@ -100,7 +100,7 @@ const AngleCase kAngles[] = {
 class SFMAngles : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(SFMAngles, Converts) {
-  const AngleCase& c = GetParam();
+  const AngleCase &c = GetParam();
   const double got = c.fn(c.in);
   EXPECT_NEAR(got, c.want, c.tol);
 }
@@ -121,7 +121,7 @@ TEST(SFMSanitize, AlwaysEndsInRangeAndTerminates) {
 }
 
 struct DeltaCase {
-  const char* name;
+  const char *name;
   double a, b, want;
 };
 
@@ -140,7 +140,7 @@ const DeltaCase kDeltas[] = {
 class SFMDelta : public ::testing::TestWithParam<DeltaCase> {};
 
 TEST_P(SFMDelta, SignedShortestTurn) {
-  const DeltaCase& c = GetParam();
+  const DeltaCase &c = GetParam();
   EXPECT_NEAR(SFMDeltaRadians(c.a, c.b), c.want, 1e-9);
 }
 
@@ -166,7 +166,7 @@ TEST(SFMGeometry, HypotAndOrthoRotate) {
 // Stall coefficient.
 
 struct StallCase {
-  const char* name;
+  const char *name;
   double speed, stall, want;
 };
 
@@ -183,7 +183,7 @@ const StallCase kStall[] = {
 class SFMStall : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(SFMStall, Coefficient) {
-  const StallCase& c = GetParam();
+  const StallCase &c = GetParam();
   EXPECT_DOUBLE_EQ(SFMStallCoeff(c.speed, c.stall), c.want);
 }
 
@@ -193,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMStall, ::testing::ValuesIn(kStall), CaseName<
 // Position strings.
 
 struct DMSCase {
-  const char* name;
-  const char* (*fn)(double);
+  const char *name;
+  const char *(*fn)(double);
   double in;
-  const char* want;
+  const char *want;
 };
 
 const DMSCase kDMS[] = {
@@ -217,22 +217,22 @@ const DMSCase kDMS[] = {
 class SFMDMS : public ::testing::TestWithParam<DMSCase> {};
 
 TEST_P(SFMDMS, Text) {
-  const DMSCase& c = GetParam();
+  const DMSCase &c = GetParam();
   EXPECT_STREQ(c.fn(c.in), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SFMDMS, ::testing::ValuesIn(kDMS), CaseName<DMSCase>);
 
 TEST(SFMDMSBuffers, EachFunctionHasItsOwnBufferAndLongTextsAreCut) {
-  const char* lon = SFMLongitudeToString(1.0);
-  const char* lat = SFMLatitudeToString(2.0);
+  const char *lon = SFMLongitudeToString(1.0);
+  const char *lat = SFMLatitudeToString(2.0);
   EXPECT_STREQ(lon, "1'00:00E");
   EXPECT_STREQ(lat, "2'00:00N");
   EXPECT_EQ(SFMLongitudeToString(3.0), lon);  // the same static buffer, overwritten
   EXPECT_STREQ(lon, "3'00:00E");
 
   // A latitude of 1e300 has 301 digits: the text is cut inside its buffer.
-  const char* huge = SFMLatitudeToString(1e300);
+  const char *huge = SFMLatitudeToString(1e300);
   EXPECT_EQ(std::strlen(huge), 255u);
   // An infinite longitude cannot be folded; it still returns at once.
   EXPECT_NE(SFMLongitudeToString(kInf), nullptr);

@@ -13,36 +13,36 @@ namespace {
 
 // A regular temporary file holding text, positioned at its start.
 FILE *StreamOf(const std::string &text) {
-    FILE *fp = tmpfile();
-    if (fp == nullptr) return nullptr;
-    fwrite(text.data(), 1, text.size(), fp);
-    rewind(fp);
-    return fp;
+  FILE *fp = tmpfile();
+  if (fp == nullptr) return nullptr;
+  fwrite(text.data(), 1, text.size(), fp);
+  rewind(fp);
+  return fp;
 }
 
 // Takes ownership of a heap string from a reader.
 std::string Take(char *s) {
-    std::string out = s != nullptr ? s : "<none>";
-    free(s);
-    return out;
+  std::string out = s != nullptr ? s : "<none>";
+  free(s);
+  return out;
 }
 
 // The rest of the stream, read raw.
 std::string Rest(FILE *fp) {
-    std::string out;
-    for (int c; (c = fgetc(fp)) != EOF;) out += static_cast<char>(c);
-    return out;
+  std::string out;
+  for (int c; (c = fgetc(fp)) != EOF;) out += static_cast<char>(c);
+  return out;
 }
 
 // Runs the usual loader loop with '#' and the given delimiter, reading every
 // value with FGetString; yields name -> value pairs in file order.
 std::vector<std::pair<std::string, std::string>> ParmLoop(FILE *fp, char delim) {
-    std::vector<std::pair<std::string, std::string>> out;
-    char *name = nullptr;
-    while ((name = FSeekNextParm(fp, name, '#', delim)) != nullptr) {
-        out.emplace_back(name, Take(FGetString(fp)));
-    }
-    return out;
+  std::vector<std::pair<std::string, std::string>> out;
+  char *name = nullptr;
+  while ((name = FSeekNextParm(fp, name, '#', delim)) != nullptr) {
+    out.emplace_back(name, Take(FGetString(fp)));
+  }
+  return out;
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -50,20 +50,20 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // ---------------------------------------------------------------- FSeekNextParm
 
 struct ParmCase {
-    const char *what;
-    std::string text;
-    char delim;
-    Pairs expect;
+  const char *what;
+  std::string text;
+  char delim;
+  Pairs expect;
 };
 
 class SeekNextParm : public testing::TestWithParam<ParmCase> {};
 
 TEST_P(SeekNextParm, FindsNamesAndValues) {
-    const ParmCase &c = GetParam();
-    FILE *fp = StreamOf(c.text);
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(ParmLoop(fp, c.delim), c.expect);
-    fclose(fp);
+  const ParmCase &c = GetParam();
+  FILE *fp = StreamOf(c.text);
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(ParmLoop(fp, c.delim), c.expect);
+  fclose(fp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,70 +74,84 @@ INSTANTIATE_TEST_SUITE_P(
         ParmCase{"PlainLines", "a = 1\nb=2\n", '=', {{"a", "1"}, {"b", "2"}}},
         ParmCase{"IndentedNameAndTabs", "  \tname\t=\tvalue\n", '=', {{"name", "value"}}},
         ParmCase{"LastBareNameWithoutLineEndIsLost", "a = 1\nlast", '=', {{"a", "1"}}},
-        ParmCase{"LastNameEndingInDelimiterIsKept", "a = 1\nlast =", '=', {{"a", "1"}, {"last", "<none>"}}},
+        ParmCase{"LastNameEndingInDelimiterIsKept",
+                 "a = 1\nlast =",
+                 '=',
+                 {{"a", "1"}, {"last", "<none>"}}},
         ParmCase{"WordsBeforeDelimiterAreSkipped", "name other = 1 2\n", '=', {{"name", "1 2"}}},
-        ParmCase{"NameOnlyLineHasEmptyValue", "alone\nnext = x\n", '=', {{"alone", ""}, {"next", "x"}}},
-        ParmCase{"NameAndWordWithoutDelimiterHasEmptyValue", "name value\nnext = 1\n", '=',
+        ParmCase{
+            "NameOnlyLineHasEmptyValue", "alone\nnext = x\n", '=', {{"alone", ""}, {"next", "x"}}},
+        ParmCase{"NameAndWordWithoutDelimiterHasEmptyValue",
+                 "name value\nnext = 1\n",
+                 '=',
                  {{"name", ""}, {"next", "1"}}},
         ParmCase{"NameAndWordRunningIntoEndOfFileAreLost", "a = 1\nname value", '=', {{"a", "1"}}},
         ParmCase{"LineBeginningWithDelimiterGivesEmptyName", "= 5\n", '=', {{"", "5"}}},
-        ParmCase{"BackslashAndCommentCharAreNameCharacters", "a\\b#c = 1\n", '=', {{"a\\b#c", "1"}}},
+        ParmCase{
+            "BackslashAndCommentCharAreNameCharacters", "a\\b#c = 1\n", '=', {{"a\\b#c", "1"}}},
         ParmCase{"NoTrailingComments", "a = 1 # remark\n", '=', {{"a", "1 # remark"}}},
-        ParmCase{"CommentLineContinuedByBackslashHidesNextLine", "# remark \\\nhidden = 1\nshown = 2\n", '=',
+        ParmCase{"CommentLineContinuedByBackslashHidesNextLine",
+                 "# remark \\\nhidden = 1\nshown = 2\n",
+                 '=',
                  {{"shown", "2"}}},
-        ParmCase{"CrLfLineEndsGiveEmptyLinesThatAreSkipped", "a = 1\r\nb = 2\r\n", '=', {{"a", "1"}, {"b", "2"}}},
+        ParmCase{"CrLfLineEndsGiveEmptyLinesThatAreSkipped",
+                 "a = 1\r\nb = 2\r\n",
+                 '=',
+                 {{"a", "1"}, {"b", "2"}}},
         ParmCase{"CarriageReturnsOnly", "a = 1\rb = 2\r", '=', {{"a", "1"}, {"b", "2"}}},
-        ParmCase{"NoDelimiterNameEndsAtBlank", "name some value\nother\n", '\0',
+        ParmCase{"NoDelimiterNameEndsAtBlank",
+                 "name some value\nother\n",
+                 '\0',
                  {{"name", "some value"}, {"other", ""}}},
         ParmCase{"NoDelimiterKeepsEqualsInValue", "name = 3\n", '\0', {{"name", "= 3"}}}),
     [](const testing::TestParamInfo<ParmCase> &i) { return i.param.what; });
 
 TEST(Fio, SeekNextParmReusesAndFreesTheNameStorage) {
-    FILE *fp = StreamOf("first = 1\nsecond_much_longer_name = 2\nx = 3\n");
-    ASSERT_NE(fp, nullptr);
-    char *name = strdup("previous");
-    name = FSeekNextParm(fp, name, '#', '=');
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name, "first");
-    FSeekNextLine(fp);
-    name = FSeekNextParm(fp, name, '#', '=');
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name, "second_much_longer_name");
-    FSeekNextLine(fp);
-    name = FSeekNextParm(fp, name, '#', '=');
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name, "x");
-    FSeekNextLine(fp);
-    // At the end of the file the storage is freed (the leak checker watches).
-    EXPECT_EQ(FSeekNextParm(fp, name, '#', '='), nullptr);
-    fclose(fp);
+  FILE *fp = StreamOf("first = 1\nsecond_much_longer_name = 2\nx = 3\n");
+  ASSERT_NE(fp, nullptr);
+  char *name = strdup("previous");
+  name = FSeekNextParm(fp, name, '#', '=');
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "first");
+  FSeekNextLine(fp);
+  name = FSeekNextParm(fp, name, '#', '=');
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "second_much_longer_name");
+  FSeekNextLine(fp);
+  name = FSeekNextParm(fp, name, '#', '=');
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "x");
+  FSeekNextLine(fp);
+  // At the end of the file the storage is freed (the leak checker watches).
+  EXPECT_EQ(FSeekNextParm(fp, name, '#', '='), nullptr);
+  fclose(fp);
 }
 
 TEST(Fio, SeekNextParmWithoutStreamFreesTheName) {
-    EXPECT_EQ(FSeekNextParm(nullptr, strdup("name"), '#', '='), nullptr);
-    EXPECT_EQ(FSeekNextParm(nullptr, nullptr, '#', '='), nullptr);
+  EXPECT_EQ(FSeekNextParm(nullptr, strdup("name"), '#', '='), nullptr);
+  EXPECT_EQ(FSeekNextParm(nullptr, nullptr, '#', '='), nullptr);
 }
 
 TEST(Fio, SeekNextParmReadsAHundredKilobyteName) {
-    std::string big(100 * 1024, 'n');
-    FILE *fp = StreamOf(big + " = 7\n");
-    ASSERT_NE(fp, nullptr);
-    char *name = FSeekNextParm(fp, nullptr, '#', '=');
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(name), big);
-    double v = 0;
-    EXPECT_EQ(FGetValuesF(fp, &v, 1), 0);
-    EXPECT_EQ(v, 7.0);
-    EXPECT_EQ(FSeekNextParm(fp, name, '#', '='), nullptr);
-    fclose(fp);
+  std::string big(100 * 1024, 'n');
+  FILE *fp = StreamOf(big + " = 7\n");
+  ASSERT_NE(fp, nullptr);
+  char *name = FSeekNextParm(fp, nullptr, '#', '=');
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name), big);
+  double v = 0;
+  EXPECT_EQ(FGetValuesF(fp, &v, 1), 0);
+  EXPECT_EQ(v, 7.0);
+  EXPECT_EQ(FSeekNextParm(fp, name, '#', '='), nullptr);
+  fclose(fp);
 }
 
 // ------------------------------------------------------------------ FGetValues
 
 struct ValuesCase {
-    const char *what;
-    std::string line;  // the value part of "k = <line>"
-    std::vector<double> expect;
+  const char *what;
+  std::string line;  // the value part of "k = <line>"
+  std::vector<double> expect;
 };
 
 class GetValuesF : public testing::TestWithParam<ValuesCase> {};
@@ -145,163 +159,162 @@ class GetValuesF : public testing::TestWithParam<ValuesCase> {};
 // Reads the values of "k", then shows the rest of the line was consumed by
 // finding the next parameter.
 TEST_P(GetValuesF, ReadsValuesAndMovesPastTheLine) {
-    const ValuesCase &c = GetParam();
-    FILE *fp = StreamOf("k = " + c.line + "\nnext = 9\n");
-    ASSERT_NE(fp, nullptr);
-    char *name = FSeekNextParm(fp, nullptr, '#', '=');
-    ASSERT_NE(name, nullptr);
-    ASSERT_STREQ(name, "k");
-    std::vector<double> got(c.expect.size(), -1.0);
-    EXPECT_EQ(FGetValuesF(fp, got.data(), static_cast<int>(got.size())), 0);
-    EXPECT_EQ(got, c.expect);
-    name = FSeekNextParm(fp, name, '#', '=');
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name, "next");
-    free(name);
-    fclose(fp);
+  const ValuesCase &c = GetParam();
+  FILE *fp = StreamOf("k = " + c.line + "\nnext = 9\n");
+  ASSERT_NE(fp, nullptr);
+  char *name = FSeekNextParm(fp, nullptr, '#', '=');
+  ASSERT_NE(name, nullptr);
+  ASSERT_STREQ(name, "k");
+  std::vector<double> got(c.expect.size(), -1.0);
+  EXPECT_EQ(FGetValuesF(fp, got.data(), static_cast<int>(got.size())), 0);
+  EXPECT_EQ(got, c.expect);
+  name = FSeekNextParm(fp, name, '#', '=');
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "next");
+  free(name);
+  fclose(fp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fio, GetValuesF,
-    testing::Values(
-        ValuesCase{"MissingValuesAreZero", "1 2", {1, 2, 0}},
-        ValuesCase{"ExtraValuesAreSkipped", "1 2 3 4", {1, 2}},
-        ValuesCase{"BlankBeforeCommaGivesEmptyValue", "1 , 2", {1, 0, 2}},
-        ValuesCase{"CommaSeparated", "1,2", {1, 2}},
-        ValuesCase{"CommaAndBlankSeparated", "1, 2", {1, 2}},
-        ValuesCase{"TabsSeparate", "1\t\t2", {1, 2}},
-        ValuesCase{"RealsAndExponents", "-1.5 2e3 .25", {-1.5, 2000, 0.25}},
-        ValuesCase{"TrailingLettersIgnored", "12abc 3", {12, 3}},
-        ValuesCase{"GarbageReadsAsZero", "abc 3", {0, 3}},
-        ValuesCase{"CommentCharReadsAsZero", "1 # remark", {1, 0}},
-        ValuesCase{"TrailingBlanks", "1 2   ", {1, 2, 0}},
-        ValuesCase{"EscapedLineEndJoinsNextLine", "1 \\\n2", {1, 2}},
-        ValuesCase{"EscapedCharacterIsDroppedWithTheBackslash", "1\\,5 7", {15, 7}},
-        ValuesCase{"EscapedBackslashStaysInToken", "\\\\5 6", {0, 6}},
-        ValuesCase{"LongTokenIsCutAt79Characters",
-                   std::string(79, '0') + "97 3", {0, 7, 3}}),
+    testing::Values(ValuesCase{"MissingValuesAreZero", "1 2", {1, 2, 0}},
+                    ValuesCase{"ExtraValuesAreSkipped", "1 2 3 4", {1, 2}},
+                    ValuesCase{"BlankBeforeCommaGivesEmptyValue", "1 , 2", {1, 0, 2}},
+                    ValuesCase{"CommaSeparated", "1,2", {1, 2}},
+                    ValuesCase{"CommaAndBlankSeparated", "1, 2", {1, 2}},
+                    ValuesCase{"TabsSeparate", "1\t\t2", {1, 2}},
+                    ValuesCase{"RealsAndExponents", "-1.5 2e3 .25", {-1.5, 2000, 0.25}},
+                    ValuesCase{"TrailingLettersIgnored", "12abc 3", {12, 3}},
+                    ValuesCase{"GarbageReadsAsZero", "abc 3", {0, 3}},
+                    ValuesCase{"CommentCharReadsAsZero", "1 # remark", {1, 0}},
+                    ValuesCase{"TrailingBlanks", "1 2   ", {1, 2, 0}},
+                    ValuesCase{"EscapedLineEndJoinsNextLine", "1 \\\n2", {1, 2}},
+                    ValuesCase{"EscapedCharacterIsDroppedWithTheBackslash", "1\\,5 7", {15, 7}},
+                    ValuesCase{"EscapedBackslashStaysInToken", "\\\\5 6", {0, 6}},
+                    ValuesCase{
+                        "LongTokenIsCutAt79Characters", std::string(79, '0') + "97 3", {0, 7, 3}}),
     [](const testing::TestParamInfo<ValuesCase> &i) { return i.param.what; });
 
 TEST(Fio, GetValuesOnANameOnlyLineGivesZeros) {
-    FILE *fp = StreamOf("k\nnext = 1\n");
-    ASSERT_NE(fp, nullptr);
-    char *name = FSeekNextParm(fp, nullptr, '#', '=');
-    double v[3] = {5, 5, 5};
-    EXPECT_EQ(FGetValuesF(fp, v, 3), 0);
-    EXPECT_EQ(v[0], 0.0);
-    EXPECT_EQ(v[1], 0.0);
-    EXPECT_EQ(v[2], 0.0);
-    name = FSeekNextParm(fp, name, '#', '=');
-    EXPECT_STREQ(name, "next");
-    free(name);
-    fclose(fp);
+  FILE *fp = StreamOf("k\nnext = 1\n");
+  ASSERT_NE(fp, nullptr);
+  char *name = FSeekNextParm(fp, nullptr, '#', '=');
+  double v[3] = {5, 5, 5};
+  EXPECT_EQ(FGetValuesF(fp, v, 3), 0);
+  EXPECT_EQ(v[0], 0.0);
+  EXPECT_EQ(v[1], 0.0);
+  EXPECT_EQ(v[2], 0.0);
+  name = FSeekNextParm(fp, name, '#', '=');
+  EXPECT_STREQ(name, "next");
+  free(name);
+  fclose(fp);
 }
 
 TEST(Fio, GetValuesAtEndOfFileWithoutLineEnd) {
-    FILE *fp = StreamOf("k = 1 2");
-    ASSERT_NE(fp, nullptr);
-    char *name = FSeekNextParm(fp, nullptr, '#', '=');
-    double v[3];
-    EXPECT_EQ(FGetValuesF(fp, v, 3), 0);
-    EXPECT_EQ(v[0], 1.0);
-    EXPECT_EQ(v[1], 2.0);
-    EXPECT_EQ(v[2], 0.0);
-    EXPECT_EQ(FSeekNextParm(fp, name, '#', '='), nullptr);
-    fclose(fp);
+  FILE *fp = StreamOf("k = 1 2");
+  ASSERT_NE(fp, nullptr);
+  char *name = FSeekNextParm(fp, nullptr, '#', '=');
+  double v[3];
+  EXPECT_EQ(FGetValuesF(fp, v, 3), 0);
+  EXPECT_EQ(v[0], 1.0);
+  EXPECT_EQ(v[1], 2.0);
+  EXPECT_EQ(v[2], 0.0);
+  EXPECT_EQ(FSeekNextParm(fp, name, '#', '='), nullptr);
+  fclose(fp);
 }
 
 TEST(Fio, GetValuesWithCrLfLineEnds) {
-    FILE *fp = StreamOf("k = 1 2\r\nnext = 3\r\n");
-    ASSERT_NE(fp, nullptr);
-    char *name = FSeekNextParm(fp, nullptr, '#', '=');
-    double v[2];
-    EXPECT_EQ(FGetValuesF(fp, v, 2), 0);
-    EXPECT_EQ(v[0], 1.0);
-    EXPECT_EQ(v[1], 2.0);
-    name = FSeekNextParm(fp, name, '#', '=');
-    ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name, "next");
-    EXPECT_EQ(FGetValuesF(fp, v, 1), 0);
-    EXPECT_EQ(v[0], 3.0);
-    free(name);
-    fclose(fp);
+  FILE *fp = StreamOf("k = 1 2\r\nnext = 3\r\n");
+  ASSERT_NE(fp, nullptr);
+  char *name = FSeekNextParm(fp, nullptr, '#', '=');
+  double v[2];
+  EXPECT_EQ(FGetValuesF(fp, v, 2), 0);
+  EXPECT_EQ(v[0], 1.0);
+  EXPECT_EQ(v[1], 2.0);
+  name = FSeekNextParm(fp, name, '#', '=');
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "next");
+  EXPECT_EQ(FGetValuesF(fp, v, 1), 0);
+  EXPECT_EQ(v[0], 3.0);
+  free(name);
+  fclose(fp);
 }
 
 TEST(Fio, GetValuesSkipsAHundredKilobyteLine) {
-    FILE *fp = StreamOf("k = 1 2 " + std::string(100 * 1024, '7') + " 8\nnext = 3\n");
-    ASSERT_NE(fp, nullptr);
-    char *name = FSeekNextParm(fp, nullptr, '#', '=');
-    double v[3];
-    EXPECT_EQ(FGetValuesF(fp, v, 3), 0);
-    EXPECT_EQ(v[0], 1.0);
-    EXPECT_EQ(v[1], 2.0);
-    EXPECT_EQ(v[2], strtod(std::string(79, '7').c_str(), nullptr));  // the token is cut
-    name = FSeekNextParm(fp, name, '#', '=');
-    EXPECT_STREQ(name, "next");
-    free(name);
-    fclose(fp);
+  FILE *fp = StreamOf("k = 1 2 " + std::string(100 * 1024, '7') + " 8\nnext = 3\n");
+  ASSERT_NE(fp, nullptr);
+  char *name = FSeekNextParm(fp, nullptr, '#', '=');
+  double v[3];
+  EXPECT_EQ(FGetValuesF(fp, v, 3), 0);
+  EXPECT_EQ(v[0], 1.0);
+  EXPECT_EQ(v[1], 2.0);
+  EXPECT_EQ(v[2], strtod(std::string(79, '7').c_str(), nullptr));  // the token is cut
+  name = FSeekNextParm(fp, name, '#', '=');
+  EXPECT_STREQ(name, "next");
+  free(name);
+  fclose(fp);
 }
 
 TEST(Fio, GetValuesWithNoCountSkipsTheLine) {
-    FILE *fp = StreamOf("1 2 3\nrest");
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(FGetValuesF(fp, nullptr, 0), 0);
-    EXPECT_EQ(Rest(fp), "rest");
-    fclose(fp);
+  FILE *fp = StreamOf("1 2 3\nrest");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(FGetValuesF(fp, nullptr, 0), 0);
+  EXPECT_EQ(Rest(fp), "rest");
+  fclose(fp);
 }
 
 TEST(Fio, GetValuesIntegers) {
-    FILE *fp = StreamOf("3.9 -2 +17 x\n9000000000 -9000000000\n");
-    ASSERT_NE(fp, nullptr);
-    int i[4];
-    EXPECT_EQ(FGetValuesI(fp, i, 4), 0);
-    EXPECT_EQ(i[0], 3);
-    EXPECT_EQ(i[1], -2);
-    EXPECT_EQ(i[2], 17);
-    EXPECT_EQ(i[3], 0);
-    long l[2];
-    EXPECT_EQ(FGetValuesL(fp, l, 2), 0);
-    EXPECT_EQ(l[0], 9000000000L);
-    EXPECT_EQ(l[1], -9000000000L);
-    fclose(fp);
+  FILE *fp = StreamOf("3.9 -2 +17 x\n9000000000 -9000000000\n");
+  ASSERT_NE(fp, nullptr);
+  int i[4];
+  EXPECT_EQ(FGetValuesI(fp, i, 4), 0);
+  EXPECT_EQ(i[0], 3);
+  EXPECT_EQ(i[1], -2);
+  EXPECT_EQ(i[2], 17);
+  EXPECT_EQ(i[3], 0);
+  long l[2];
+  EXPECT_EQ(FGetValuesL(fp, l, 2), 0);
+  EXPECT_EQ(l[0], 9000000000L);
+  EXPECT_EQ(l[1], -9000000000L);
+  fclose(fp);
 }
 
 TEST(Fio, NullStreamIsAccepted) {
-    double d[1];
-    int i[1];
-    long l[1];
-    EXPECT_EQ(FGetValuesF(nullptr, d, 1), -1);
-    EXPECT_EQ(FGetValuesI(nullptr, i, 1), -1);
-    EXPECT_EQ(FGetValuesL(nullptr, l, 1), -1);
-    EXPECT_EQ(FGetString(nullptr), nullptr);
-    EXPECT_EQ(FGetStringLined(nullptr), nullptr);
-    EXPECT_EQ(FGetStringLiteral(nullptr), nullptr);
-    EXPECT_EQ(FReadNextLineAlloc(nullptr, '#'), nullptr);
-    EXPECT_EQ(FSeekToParm(nullptr, "a", '#', 0), -1);
-    FSeekNextLine(nullptr);
-    FSeekPastSpaces(nullptr);
-    FSeekPastChar(nullptr, 'x');
-    EXPECT_EQ(FClose(nullptr), 0);
+  double d[1];
+  int i[1];
+  long l[1];
+  EXPECT_EQ(FGetValuesF(nullptr, d, 1), -1);
+  EXPECT_EQ(FGetValuesI(nullptr, i, 1), -1);
+  EXPECT_EQ(FGetValuesL(nullptr, l, 1), -1);
+  EXPECT_EQ(FGetString(nullptr), nullptr);
+  EXPECT_EQ(FGetStringLined(nullptr), nullptr);
+  EXPECT_EQ(FGetStringLiteral(nullptr), nullptr);
+  EXPECT_EQ(FReadNextLineAlloc(nullptr, '#'), nullptr);
+  EXPECT_EQ(FSeekToParm(nullptr, "a", '#', 0), -1);
+  FSeekNextLine(nullptr);
+  FSeekPastSpaces(nullptr);
+  FSeekPastChar(nullptr, 'x');
+  EXPECT_EQ(FClose(nullptr), 0);
 }
 
 // ------------------------------------------------------------------- FGetString
 
 struct StringCase {
-    const char *what;
-    std::string text;    // read from its start
-    std::string expect;  // "<none>" for none
-    std::string rest;    // what is left unread afterwards
+  const char *what;
+  std::string text;    // read from its start
+  std::string expect;  // "<none>" for none
+  std::string rest;    // what is left unread afterwards
 };
 
 class GetString : public testing::TestWithParam<StringCase> {};
 
 TEST_P(GetString, ResolvesEscapesToTheLineEnd) {
-    const StringCase &c = GetParam();
-    FILE *fp = StreamOf(c.text);
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(Take(FGetString(fp)), c.expect);
-    EXPECT_EQ(Rest(fp), c.rest);
-    fclose(fp);
+  const StringCase &c = GetParam();
+  FILE *fp = StreamOf(c.text);
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(Take(FGetString(fp)), c.expect);
+  EXPECT_EQ(Rest(fp), c.rest);
+  fclose(fp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,98 +338,98 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StringCase> &i) { return i.param.what; });
 
 TEST(Fio, GetStringReadsAHundredKilobyteValue) {
-    std::string big(100 * 1024, 'v');
-    FILE *fp = StreamOf(big + "\nnext");
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(Take(FGetString(fp)), big);
-    EXPECT_EQ(Rest(fp), "next");
-    fclose(fp);
+  std::string big(100 * 1024, 'v');
+  FILE *fp = StreamOf(big + "\nnext");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(Take(FGetString(fp)), big);
+  EXPECT_EQ(Rest(fp), "next");
+  fclose(fp);
 }
 
 class GetStringLined : public testing::TestWithParam<StringCase> {};
 
 TEST_P(GetStringLined, KeepsTheLineRaw) {
-    const StringCase &c = GetParam();
-    FILE *fp = StreamOf(c.text);
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(Take(FGetStringLined(fp)), c.expect);
-    EXPECT_EQ(Rest(fp), c.rest);
-    fclose(fp);
+  const StringCase &c = GetParam();
+  FILE *fp = StreamOf(c.text);
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(Take(FGetStringLined(fp)), c.expect);
+  EXPECT_EQ(Rest(fp), c.rest);
+  fclose(fp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fio, GetStringLined,
-    testing::Values(
-        StringCase{"BlanksAndEscapesKept", "  raw \\t text  \nnext", "  raw \\t text  ", "next"},
-        StringCase{"EscapedLineEndStaysInText", "a\\\nb\nnext", "a\nb", "next"},
-        StringCase{"SecondBackslashEscapesLineEnd", "a\\\\\nb\nnext", "a\\\nb", "next"},
-        StringCase{"BackslashAtEndOfFileKept", "a\\", "a\\", ""},
-        StringCase{"EmptyLine", "\nnext", "", "next"},
-        StringCase{"EndOfFileIsNone", "", "<none>", ""}),
+    testing::Values(StringCase{"BlanksAndEscapesKept", "  raw \\t text  \nnext", "  raw \\t text  ",
+                               "next"},
+                    StringCase{"EscapedLineEndStaysInText", "a\\\nb\nnext", "a\nb", "next"},
+                    StringCase{"SecondBackslashEscapesLineEnd", "a\\\\\nb\nnext", "a\\\nb", "next"},
+                    StringCase{"BackslashAtEndOfFileKept", "a\\", "a\\", ""},
+                    StringCase{"EmptyLine", "\nnext", "", "next"},
+                    StringCase{"EndOfFileIsNone", "", "<none>", ""}),
     [](const testing::TestParamInfo<StringCase> &i) { return i.param.what; });
 
 TEST(Fio, GetStringLiteralHasNoEscapes) {
-    FILE *fp = StreamOf("  a\\\\ b\\\nnext\r\n");
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(Take(FGetStringLiteral(fp)), "  a\\\\ b\\");
-    EXPECT_EQ(Take(FGetStringLiteral(fp)), "next");
-    EXPECT_EQ(Take(FGetStringLiteral(fp)), "");
-    EXPECT_EQ(FGetStringLiteral(fp), nullptr);
-    fclose(fp);
+  FILE *fp = StreamOf("  a\\\\ b\\\nnext\r\n");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(Take(FGetStringLiteral(fp)), "  a\\\\ b\\");
+  EXPECT_EQ(Take(FGetStringLiteral(fp)), "next");
+  EXPECT_EQ(Take(FGetStringLiteral(fp)), "");
+  EXPECT_EQ(FGetStringLiteral(fp), nullptr);
+  fclose(fp);
 }
 
 // ---------------------------------------------------------- FReadNextLineAlloc
 
 TEST(Fio, ReadNextLineSkipsCommentsAndCountsLines) {
-    FILE *fp = StreamOf("\n# comment \\\nstill comment\n  x \\\ny\\\\z\\q\nlast");
-    ASSERT_NE(fp, nullptr);
-    int lines = 0;
-    EXPECT_EQ(Take(FReadNextLineAllocCount(fp, '#', &lines)), "x y\\zq\n");
-    EXPECT_EQ(lines, 5);
-    EXPECT_EQ(Take(FReadNextLineAllocCount(fp, '#', &lines)), "last\n");
-    EXPECT_EQ(lines, 5);
-    EXPECT_EQ(FReadNextLineAllocCount(fp, '#', &lines), nullptr);
-    fclose(fp);
+  FILE *fp = StreamOf("\n# comment \\\nstill comment\n  x \\\ny\\\\z\\q\nlast");
+  ASSERT_NE(fp, nullptr);
+  int lines = 0;
+  EXPECT_EQ(Take(FReadNextLineAllocCount(fp, '#', &lines)), "x y\\zq\n");
+  EXPECT_EQ(lines, 5);
+  EXPECT_EQ(Take(FReadNextLineAllocCount(fp, '#', &lines)), "last\n");
+  EXPECT_EQ(lines, 5);
+  EXPECT_EQ(FReadNextLineAllocCount(fp, '#', &lines), nullptr);
+  fclose(fp);
 }
 
 TEST(Fio, ReadNextLineWithoutCommentCharTakesEveryLine) {
-    FILE *fp = StreamOf(std::string("\n  # kept\nends at nul\0ignored\n", 30));
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(Take(FReadNextLineAlloc(fp, '\0')), "\n");
-    EXPECT_EQ(Take(FReadNextLineAlloc(fp, '\0')), "  # kept\n");
-    EXPECT_EQ(Take(FReadNextLineAlloc(fp, '\0')), "ends at nul\n");
-    fclose(fp);
+  FILE *fp = StreamOf(std::string("\n  # kept\nends at nul\0ignored\n", 30));
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(Take(FReadNextLineAlloc(fp, '\0')), "\n");
+  EXPECT_EQ(Take(FReadNextLineAlloc(fp, '\0')), "  # kept\n");
+  EXPECT_EQ(Take(FReadNextLineAlloc(fp, '\0')), "ends at nul\n");
+  fclose(fp);
 }
 
 TEST(Fio, ReadNextLineCommentRunningIntoEndOfFileIsNone) {
-    FILE *fp = StreamOf("\n# only a comment");
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(FReadNextLineAlloc(fp, '#'), nullptr);
-    fclose(fp);
+  FILE *fp = StreamOf("\n# only a comment");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(FReadNextLineAlloc(fp, '#'), nullptr);
+  fclose(fp);
 }
 
 // ------------------------------------------------------------------ FSeekToParm
 
 struct SeekToCase {
-    const char *what;
-    std::string text;
-    const char *name;
-    char delim;
-    int result;
-    std::string value;  // FGetString after a successful search
+  const char *what;
+  std::string text;
+  const char *name;
+  char delim;
+  int result;
+  std::string value;  // FGetString after a successful search
 };
 
 class SeekToParm : public testing::TestWithParam<SeekToCase> {};
 
 TEST_P(SeekToParm, StopsAtTheValue) {
-    const SeekToCase &c = GetParam();
-    FILE *fp = StreamOf(c.text);
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(FSeekToParm(fp, c.name, '#', c.delim), c.result);
-    if (c.result == 0) {
-        EXPECT_EQ(Take(FGetString(fp)), c.value);
-    }
-    fclose(fp);
+  const SeekToCase &c = GetParam();
+  FILE *fp = StreamOf(c.text);
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(FSeekToParm(fp, c.name, '#', c.delim), c.result);
+  if (c.result == 0) {
+    EXPECT_EQ(Take(FGetString(fp)), c.value);
+  }
+  fclose(fp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,7 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
         SeekToCase{"DelimiterSkipsToValue", "names = 3\n", "name", '=', 0, "3"},
         SeekToCase{"IndentedLinesNeverMatch", "  name 5\nname 6\n", "name", '\0', 0, "6"},
         SeekToCase{"CommentLinesSkipped", "#name 1\nname 2\n", "name", '\0', 0, "2"},
-        SeekToCase{"MismatchingBackslashEscapesNothing", "nam\\\nname 1\nname 2\n", "name", '\0', 0, "1"},
+        SeekToCase{"MismatchingBackslashEscapesNothing", "nam\\\nname 1\nname 2\n", "name", '\0', 0,
+                   "1"},
         SeekToCase{"CrLfFile", "x 1\r\nname 2\r\n", "name", '\0', 0, "2"},
         SeekToCase{"NotFound", "a 1\nb 2\n", "name", '\0', -1, ""},
         SeekToCase{"RunsIntoEndOfFile", "nam", "name", '\0', -1, ""},
@@ -435,80 +449,80 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SeekToCase> &i) { return i.param.what; });
 
 TEST(Fio, SeekToParmNullName) {
-    FILE *fp = StreamOf("name 1\n");
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(FSeekToParm(fp, nullptr, '#', 0), -1);
-    fclose(fp);
+  FILE *fp = StreamOf("name 1\n");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(FSeekToParm(fp, nullptr, '#', 0), -1);
+  fclose(fp);
 }
 
 // ----------------------------------------------------------------- Seekers
 
 TEST(Fio, SeekNextLineFollowsEscapes) {
-    FILE *fp = StreamOf("a \\\nb \\\\\nc\\xd\ne");
-    ASSERT_NE(fp, nullptr);
-    FSeekNextLine(fp);  // "a \<lf>b \\<lf>" is one line
-    EXPECT_EQ(Rest(fp), "c\\xd\ne");
-    fclose(fp);
+  FILE *fp = StreamOf("a \\\nb \\\\\nc\\xd\ne");
+  ASSERT_NE(fp, nullptr);
+  FSeekNextLine(fp);  // "a \<lf>b \\<lf>" is one line
+  EXPECT_EQ(Rest(fp), "c\\xd\ne");
+  fclose(fp);
 }
 
 TEST(Fio, SeekPastSpacesAndPastChar) {
-    FILE *fp = StreamOf(" \t x;y;z");
-    ASSERT_NE(fp, nullptr);
-    FSeekPastSpaces(fp);
-    EXPECT_EQ(fgetc(fp), 'x');
-    FSeekPastChar(fp, ';');
-    EXPECT_EQ(Rest(fp), "y;z");
-    FSeekPastChar(fp, ';');  // at end of file: nothing happens
-    fclose(fp);
+  FILE *fp = StreamOf(" \t x;y;z");
+  ASSERT_NE(fp, nullptr);
+  FSeekPastSpaces(fp);
+  EXPECT_EQ(fgetc(fp), 'x');
+  FSeekPastChar(fp, ';');
+  EXPECT_EQ(Rest(fp), "y;z");
+  FSeekPastChar(fp, ';');  // at end of file: nothing happens
+  fclose(fp);
 }
 
 TEST(Fio, OpenRejectsMissingArguments) {
-    EXPECT_EQ(FOpen(nullptr, "r"), nullptr);
-    EXPECT_EQ(FOpen("", "r"), nullptr);
-    EXPECT_EQ(FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", nullptr), nullptr);
-    EXPECT_EQ(FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", ""), nullptr);
-    EXPECT_EQ(FOpen(KOV_TEST_DIR "/fixtures/no_such_file.ini", "rb"), nullptr);
-    FILE *fp = FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", "rb");
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(FClose(fp), 0);
+  EXPECT_EQ(FOpen(nullptr, "r"), nullptr);
+  EXPECT_EQ(FOpen("", "r"), nullptr);
+  EXPECT_EQ(FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", nullptr), nullptr);
+  EXPECT_EQ(FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", ""), nullptr);
+  EXPECT_EQ(FOpen(KOV_TEST_DIR "/fixtures/no_such_file.ini", "rb"), nullptr);
+  FILE *fp = FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", "rb");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(FClose(fp), 0);
 }
 
 // A file written on another system: CRLF line ends, an unknown key, garbage
 // numbers, a continued comment and no final line end, read by a loader loop.
 TEST(Fio, LoaderLoopOverAForeignFile) {
-    FILE *fp = FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", "rb");
-    ASSERT_NE(fp, nullptr);
-    std::map<std::string, std::vector<double>> numbers;
-    std::map<std::string, std::string> texts;
-    std::vector<std::string> unknown;
-    char *name = nullptr;
-    while ((name = FSeekNextParm(fp, name, '#', '=')) != nullptr) {
-        std::string key = name;
-        if (key == "PilotName") {
-            texts[key] = Take(FGetString(fp));
-        } else if (key == "Version" || key == "Visibility" || key == "HudColor" || key == "MenuFont" ||
-                   key == "LastKey" || key == "Hidden") {
-            std::vector<double> v(3);
-            FGetValuesF(fp, v.data(), 3);
-            numbers[key] = v;
-        } else {
-            unknown.push_back(key);
-            FSeekNextLine(fp);
-        }
+  FILE *fp = FOpen(KOV_TEST_DIR "/fixtures/crlf_options.ini", "rb");
+  ASSERT_NE(fp, nullptr);
+  std::map<std::string, std::vector<double>> numbers;
+  std::map<std::string, std::string> texts;
+  std::vector<std::string> unknown;
+  char *name = nullptr;
+  while ((name = FSeekNextParm(fp, name, '#', '=')) != nullptr) {
+    std::string key = name;
+    if (key == "PilotName") {
+      texts[key] = Take(FGetString(fp));
+    } else if (key == "Version" || key == "Visibility" || key == "HudColor" || key == "MenuFont" ||
+               key == "LastKey" || key == "Hidden") {
+      std::vector<double> v(3);
+      FGetValuesF(fp, v.data(), 3);
+      numbers[key] = v;
+    } else {
+      unknown.push_back(key);
+      FSeekNextLine(fp);
     }
-    FClose(fp);
+  }
+  FClose(fp);
 
-    EXPECT_EQ(numbers["Version"], (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(numbers["Visibility"], (std::vector<double>{12.5, 3, 0}));
-    EXPECT_EQ(numbers["HudColor"], (std::vector<double>{0.5, 0, 0.25}));
-    EXPECT_EQ(numbers["MenuFont"], (std::vector<double>{7, 8, 0}));
-    EXPECT_EQ(numbers["LastKey"], (std::vector<double>{42, 0, 0}));
-    // With CRLF line ends an escaped carriage return continues onto the empty
-    // line of the pair, so neither the comment nor the string swallows the
-    // following line.
-    EXPECT_EQ(numbers["Hidden"], (std::vector<double>{99, 0, 0}));
-    EXPECT_EQ(texts["PilotName"], "Kay");
-    EXPECT_EQ(unknown, (std::vector<std::string>{"UnknownKey", "Second"}));
+  EXPECT_EQ(numbers["Version"], (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(numbers["Visibility"], (std::vector<double>{12.5, 3, 0}));
+  EXPECT_EQ(numbers["HudColor"], (std::vector<double>{0.5, 0, 0.25}));
+  EXPECT_EQ(numbers["MenuFont"], (std::vector<double>{7, 8, 0}));
+  EXPECT_EQ(numbers["LastKey"], (std::vector<double>{42, 0, 0}));
+  // With CRLF line ends an escaped carriage return continues onto the empty
+  // line of the pair, so neither the comment nor the string swallows the
+  // following line.
+  EXPECT_EQ(numbers["Hidden"], (std::vector<double>{99, 0, 0}));
+  EXPECT_EQ(texts["PilotName"], "Kay");
+  EXPECT_EQ(unknown, (std::vector<std::string>{"UnknownKey", "Second"}));
 }
 
 }  // namespace
