@@ -28,7 +28,7 @@ enum CPLighting {
   CPLightingLighted = 3
 };
 // Number of lighting slots (colour sets per instrument colour).
-constexpr int CP_LIGHTING_SLOTS = 4;
+constexpr int CPLightingSlots = 4;
 
 // The block of flight values handed to a panel and its instruments; copied
 // as one unit.
