@@ -18,8 +18,8 @@ function(kov_subsystem name)
   target_include_directories(kov_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   foreach(_use IN LISTS _kov_USES)
     if(NOT TARGET kov_${_use})
-      message(FATAL_ERROR "kov_${name} uses ${_use}, which is not declared below it: "
-                          "a call up the list belongs in kov_two_way()")
+      message(FATAL_ERROR "kov_${name} uses ${_use}, which is not declared before it: "
+                          "a call up the layers belongs in kov_two_way()")
     endif()
     target_link_libraries(kov_${name} PUBLIC kov_${_use})
     set_property(GLOBAL APPEND PROPERTY KOV_EDGES "${name} ${_use}")
@@ -28,8 +28,8 @@ function(kov_subsystem name)
   set_property(GLOBAL APPEND PROPERTY KOV_SUBSYSTEMS ${name})
 endfunction()
 
-# kov_two_way(caller:callee ...): the calls that go back up the list (the callee is declared
-# above the caller, which it also calls). Every library in such a cycle is repeated on the link
+# kov_two_way(caller:callee ...): the calls that go back up (the callee is declared after the
+# caller and depends on it). Every library in such a cycle is repeated on the link
 # line KOV_LINK_PASSES times, enough for the linker to resolve the calls back and forth.
 set(KOV_LINK_PASSES 3)
 function(kov_two_way)
@@ -48,7 +48,7 @@ function(kov_two_way)
       message(FATAL_ERROR "kov_two_way: \"${_edge}\" names an undeclared subsystem")
     endif()
     if(_to_at LESS _from_at)
-      message(FATAL_ERROR "kov_two_way: ${_to} lies below ${_from}; name it in USES of ${_from}")
+      message(FATAL_ERROR "kov_two_way: ${_to} is declared before ${_from}; name it in USES of ${_from}")
     endif()
     target_link_libraries(kov_${_from} PUBLIC kov_${_to})
     set_property(GLOBAL APPEND PROPERTY KOV_EDGES "${_from} ${_to}")
