@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr float DEFAULT_WIDTH = 100.0f;
-constexpr float DEFAULT_HEIGHT = 10.0f;
+constexpr float kDefaultWidth = 100.0f;
+constexpr float kDefaultHeight = 10.0f;
 // Panel positions and sizes are given in hundredths of a GL unit.
-constexpr float UNITS_PER_GL = 100.0f;
-constexpr float PI = 3.14159265f;
-constexpr float DEG_PER_RAD = 180.0f / PI;
-constexpr float ALPHA_REF = 0.5f;
-constexpr const char *PANEL_TEXTURE_NAME = "control_panel_tex";
+constexpr float kUnitsPerGL = 100.0f;
+constexpr float kPi = 3.14159265f;
+constexpr float kDegPerRad = 180.0f / kPi;
+constexpr float kAlphaRef = 0.5f;
+constexpr const char *kPanelTextureName = "control_panel_tex";
 
 // White selects the texture; black stands for a missing one.
 void SelectTextureOrBlack(const MOXTexture *t) {
@@ -33,14 +33,14 @@ void SelectTextureOrBlack(const MOXTexture *t) {
 
 // Turns by -angle degrees about the axis, skipped for an angle of exactly 0.
 void RotateUnlessZero(float angle, float ax, float ay, float az) {
-  if (angle != 0.0f) glRotatef(-angle * DEG_PER_RAD, ax, ay, az);
+  if (angle != 0.0f) glRotatef(-angle * kDegPerRad, ax, ay, az);
 }
 
 void DrawInCockpit(CP *cp) {
-  const float w = cp->width / UNITS_PER_GL, h = cp->height / UNITS_PER_GL;
+  const float w = cp->width / kUnitsPerGL, h = cp->height / kUnitsPerGL;
   glPushMatrix();
-  glTranslatef(cp->position[0] / UNITS_PER_GL, cp->position[2] / UNITS_PER_GL,
-               -cp->position[1] / UNITS_PER_GL);
+  glTranslatef(cp->position[0] / kUnitsPerGL, cp->position[2] / kUnitsPerGL,
+               -cp->position[1] / kUnitsPerGL);
   RotateUnlessZero(cp->direction[0], 0.0f, 1.0f, 0.0f);
   RotateUnlessZero(cp->direction[1], 1.0f, 0.0f, 0.0f);
   RotateUnlessZero(cp->direction[2], 0.0f, 0.0f, 1.0f);
@@ -95,8 +95,8 @@ CP *CPNew(GWDisplay *display) {
   CP *cp = static_cast<CP *>(calloc(1, sizeof(CP)));
   if (cp == nullptr) return nullptr;
   cp->display = display;
-  cp->width = DEFAULT_WIDTH;
-  cp->height = DEFAULT_HEIGHT;
+  cp->width = kDefaultWidth;
+  cp->height = kDefaultHeight;
   return cp;
 }
 
@@ -152,7 +152,7 @@ void CPSetTexture(CP *cp, const char *path) {
   MOXTextureDestroy(cp->texture);
   cp->texture = nullptr;
   if (path != nullptr && *path != '\0')
-    cp->texture = MOXTextureLoadFromFile2DPreempt(path, PANEL_TEXTURE_NAME, MOXTextureFormatRGBA);
+    cp->texture = MOXTextureLoadFromFile2DPreempt(path, kPanelTextureName, MOXTextureFormatRGBA);
 }
 
 void CPResetTimmers(CP *cp, uint64_t time) {
@@ -187,7 +187,7 @@ void CPGLSetUp(GWDisplay *display) {
   StateGLDisable(s, GL_DEPTH_TEST);
   StateGLDepthFunc(s, GL_ALWAYS);
   StateGLEnable(s, GL_ALPHA_TEST);
-  StateGLAlphaFunc(s, GL_GREATER, ALPHA_REF);
+  StateGLAlphaFunc(s, GL_GREATER, kAlphaRef);
   StateGLShadeModel(s, GL_FLAT);
   StateGLEnable(s, GL_TEXTURE_2D);
   StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -1,3 +1,10 @@
+// ---- Cockpit panel (cockpit/) -------------------------------------------------------------------
+// The player aircraft's instrument panel: the control panel CP, its instruments CPIns (altimeter,
+// bearing, artificial horizon) and the panel directory reader.
+// Modules: cp (this file: the panel), cpins (instruments), cpinskinds (instrument kinds), cpload
+//   (panel directory).
+// Calls: util, gw, models.
+// -------------------------------------------------------------------------------------------------
 // CP: a cockpit control panel, a textured rectangle placed in the cockpit of
 // the player's aircraft carrying a list of instruments (cockpit/cpins.h) whose
 // faces are textures redrawn from a block of flight values.
@@ -21,7 +28,7 @@ enum CPLighting {
   CPLightingLighted = 3
 };
 // Number of lighting slots (colour sets per instrument colour).
-constexpr int CP_LIGHTING_SLOTS = 4;
+constexpr int CPLightingSlots = 4;
 
 // The block of flight values handed to a panel and its instruments; copied
 // as one unit.

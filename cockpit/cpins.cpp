@@ -17,21 +17,21 @@
 namespace {
 
 // Mipmapped RGBA textures are made from 4-byte texels.
-constexpr size_t FACE_TEXEL_BYTES = 4;
+constexpr size_t kFaceTexelBytes = 4;
 // Passed where the texture loaders take a value they do not read.
-constexpr int TEXTURE_UNUSED_ARG = 32;
-constexpr float FACE_PRIORITY = 1.0f;
+constexpr int kTextureUnusedArg = 32;
+constexpr float kFacePriority = 1.0f;
 // Instrument positions are laid out in hundredths of a GL unit of the panel.
-constexpr float UNITS_PER_GL = 100.0f;
-constexpr const char *BG_TEXTURE_NAME = "instrument_bg_tex";
-constexpr const char *FG_TEXTURE_NAME = "instrument_fg_tex";
+constexpr float kUnitsPerGL = 100.0f;
+constexpr const char *kBgTextureName = "instrument_bg_tex";
+constexpr const char *kFgTextureName = "instrument_fg_tex";
 
 // Default colour sets, in lighting slot order normal, dim, dark, lighted.
-constexpr CPColor DEFAULT_BG[CP_LIGHTING_SLOTS] = {
+constexpr CPColor kDefaultBg[CPLightingSlots] = {
     {0.3f, 0.3f, 0.3f}, {0.15f, 0.15f, 0.15f}, {0.0f, 0.0f, 0.0f}, {0.3f, 0.05f, 0.0f}};
-constexpr CPColor DEFAULT_FG[CP_LIGHTING_SLOTS] = {
+constexpr CPColor kDefaultFg[CPLightingSlots] = {
     {0.8f, 0.8f, 0.8f}, {0.4f, 0.4f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.8f, 0.3f, 0.0f}};
-constexpr CPColor DEFAULT_TEXT[CP_LIGHTING_SLOTS] = {
+constexpr CPColor kDefaultText[CPLightingSlots] = {
     {0.8f, 0.8f, 0.8f}, {0.4f, 0.4f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.8f, 0.3f, 0.0f}};
 
 const char *NameOf(const CPIns *ins) {
@@ -81,11 +81,11 @@ CPIns *CPInsNew(int size, CP *cp, int type, const char *name) {
       return nullptr;
     }
   }
-  ins->texture_width = CP_INS_DEFAULT_RESOLUTION;
-  ins->texture_height = CP_INS_DEFAULT_RESOLUTION;
-  std::copy(std::begin(DEFAULT_BG), std::end(DEFAULT_BG), ins->color_bg);
-  std::copy(std::begin(DEFAULT_FG), std::end(DEFAULT_FG), ins->color_fg);
-  std::copy(std::begin(DEFAULT_TEXT), std::end(DEFAULT_TEXT), ins->color_text);
+  ins->texture_width = CPInsDefaultResolution;
+  ins->texture_height = CPInsDefaultResolution;
+  std::copy(std::begin(kDefaultBg), std::end(kDefaultBg), ins->color_bg);
+  std::copy(std::begin(kDefaultFg), std::end(kDefaultFg), ins->color_fg);
+  std::copy(std::begin(kDefaultText), std::end(kDefaultText), ins->color_text);
   return ins;
 }
 
@@ -122,11 +122,11 @@ void CPInsSetSize(CPIns *ins, float width, float height) {
 }
 
 void CPInsSetTextureBG(CPIns *ins, const char *path) {
-  if (ins != nullptr) ReplaceImage(&ins->bg_texture, path, BG_TEXTURE_NAME);
+  if (ins != nullptr) ReplaceImage(&ins->bg_texture, path, kBgTextureName);
 }
 
 void CPInsSetTextureFG(CPIns *ins, const char *path) {
-  if (ins != nullptr) ReplaceImage(&ins->fg_texture, path, FG_TEXTURE_NAME);
+  if (ins != nullptr) ReplaceImage(&ins->fg_texture, path, kFgTextureName);
 }
 
 void CPInsSetResolution(CPIns *ins, int width, int height) {
@@ -139,12 +139,12 @@ void CPInsSetResolution(CPIns *ins, int width, int height) {
   if (width <= 0 || height <= 0) return;
 
   // A blank face; calloc checks the size product itself.
-  void *pixels = calloc(size_t(width) * size_t(height), FACE_TEXEL_BYTES);
+  void *pixels = calloc(size_t(width) * size_t(height), kFaceTexelBytes);
   if (pixels == nullptr) return;
-  ins->face_texture = MOXTextureLoadFromData2D(pixels, nullptr, width, height, TEXTURE_UNUSED_ARG,
+  ins->face_texture = MOXTextureLoadFromData2D(pixels, nullptr, width, height, kTextureUnusedArg,
                                                MOXTextureFormatRGBA, nullptr, nullptr);
   free(pixels);
-  MOXTexturePriority(ins->face_texture, FACE_PRIORITY);
+  MOXTexturePriority(ins->face_texture, kFacePriority);
 }
 
 void CPInsSetUpdateInt(CPIns *ins, uint64_t interval) {
@@ -233,9 +233,9 @@ void CPInsDrawQuad(float w, float h) {
 void CPInsDraw(CPIns *ins) {
   if (ins == nullptr || OwnerDisplay(ins) == nullptr) return;
   const float pw = ins->owner->width, ph = ins->owner->height;
-  const float w = pw * ins->width / UNITS_PER_GL, h = ph * ins->height / UNITS_PER_GL;
+  const float w = pw * ins->width / kUnitsPerGL, h = ph * ins->height / kUnitsPerGL;
   glPushMatrix();
-  glTranslatef(pw * ins->x / UNITS_PER_GL, 0.0f, ph * ins->y / UNITS_PER_GL);
+  glTranslatef(pw * ins->x / kUnitsPerGL, 0.0f, ph * ins->y / kUnitsPerGL);
   SelectFaceOrBlack(ins);
   CPInsDrawQuad(w, h);
   glPopMatrix();

@@ -21,7 +21,7 @@ enum CPInsType {
 };
 
 // Default face resolution in pixels.
-constexpr int CP_INS_DEFAULT_RESOLUTION = 64;
+constexpr int CPInsDefaultResolution = 64;
 
 struct CPColor {
   float r, g, b;
@@ -64,9 +64,9 @@ struct CPIns {
   uint64_t reset_time;
   uint64_t update_interval;             // stored only
   MOXTexture *bg_texture, *fg_texture;  // owned; may be null
-  CPColor color_bg[CP_LIGHTING_SLOTS];
-  CPColor color_fg[CP_LIGHTING_SLOTS];
-  CPColor color_text[CP_LIGHTING_SLOTS];
+  CPColor color_bg[CPLightingSlots];
+  CPColor color_fg[CPLightingSlots];
+  CPColor color_text[CPLightingSlots];
   CPInsValuesChangedSlot values_changed;  // draws the face
   CPInsManageSlot manage;
   CPInsResetTimmersSlot reset_timmers;

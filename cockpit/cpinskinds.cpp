@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr double PI = 3.14159265;
-constexpr double DEG_PER_RAD = 180.0 / PI;
+constexpr double kPi = 3.14159265;
+constexpr double kDegPerRad = 180.0 / kPi;
 
-constexpr int HORIZON_DEFAULT_DEGREES_VISIBLE = 40;
-constexpr float HORIZON_DEFAULT_BANK_NOTCH_RADIUS = 0.85f;
+constexpr int kHorizonDefaultDegreesVisible = 40;
+constexpr float kHorizonDefaultBankNotchRadius = 0.85f;
 // Pitch range of the coloured side of the horizon, in degrees.
-constexpr double HORIZON_SKY_DEGREES = 130.0;
+constexpr double kHorizonSkyDegrees = 130.0;
 // Pitch rungs every 10 degrees, half rungs between them.
-constexpr double RUNG_STEP = 10.0;
+constexpr double kRungStep = 10.0;
 // Rungs from two steps below to three steps above the current ten degrees.
-constexpr int RUNG_FIRST = -2, RUNG_LAST = 3;
-constexpr float BEARING_DEFAULT_MAG_VEL_DECEL = float(5.0 * PI / 180.0);
+constexpr int kRungFirst = -2, kRungLast = 3;
+constexpr float kBearingDefaultMagVelDecel = float(5.0 * kPi / 180.0);
 
 // Slots of the kinds that have nothing to do.
 void ManageNothing(CPIns *, uint64_t, void *) {}
@@ -67,8 +67,8 @@ struct HorizonPicture {
 
 // Pitch of the values in degrees, nose up positive.
 double HorizonTheta(const CPValues *values) {
-  const double p = values->pitch * DEG_PER_RAD;
-  return values->pitch <= PI ? -p : 360.0 - p;
+  const double p = values->pitch * kDegPerRad;
+  return values->pitch <= kPi ? -p : 360.0 - p;
 }
 
 // The coloured side of the horizon and the four perspective lines.
@@ -76,7 +76,7 @@ void DrawHorizonSky(const CPIns *ins, int slot, const HorizonPicture &pic, doubl
                     double dv, double k) {
   SetColor(ins->color_fg[slot]);
   const double near_edge = k * std::min(-theta, dv);
-  const double far_edge = k * std::max(-HORIZON_SKY_DEGREES - theta, -dv);
+  const double far_edge = k * std::max(-kHorizonSkyDegrees - theta, -dv);
   glBegin(GL_QUADS);
   pic.Vertex(-w, near_edge);
   pic.Vertex(-w, far_edge);
@@ -97,17 +97,17 @@ void DrawHorizonSky(const CPIns *ins, int slot, const HorizonPicture &pic, doubl
 // The horizon line and the pitch rungs around the current pitch.
 void DrawHorizonLadder(const HorizonPicture &pic, double w, double theta, double k) {
   const double y0 = -theta * k;
-  const double t0 = RUNG_STEP * std::trunc(theta / RUNG_STEP);
+  const double t0 = kRungStep * std::trunc(theta / kRungStep);
   glBegin(GL_LINES);
   pic.Line(-0.35 * w, y0, -0.1 * w, y0);
   pic.Line(0.1 * w, y0, 0.35 * w, y0);
-  for (int i = RUNG_FIRST; i <= RUNG_LAST; i++) {
-    const double a = t0 + i * RUNG_STEP;
+  for (int i = kRungFirst; i <= kRungLast; i++) {
+    const double a = t0 + i * kRungStep;
     if (a == 0.0) continue;  // the horizon line itself
     pic.Line(-0.2 * w, (a - theta) * k, 0.2 * w, (a - theta) * k);
   }
-  for (int i = RUNG_FIRST; i < RUNG_LAST; i++) {
-    const double a = t0 + (i + 0.5) * RUNG_STEP;
+  for (int i = kRungFirst; i < kRungLast; i++) {
+    const double a = t0 + (i + 0.5) * kRungStep;
     pic.Line(-0.12 * w, (a - theta) * k, 0.12 * w, (a - theta) * k);
   }
   glEnd();
@@ -120,8 +120,8 @@ CPIns *CPInsHorizonNew(CP *cp) {
                        CPInsHorizonValuesChanged);
   if (ins == nullptr) return nullptr;
   CPInsHorizon *hz = reinterpret_cast<CPInsHorizon *>(ins);
-  hz->degrees_visible = HORIZON_DEFAULT_DEGREES_VISIBLE;
-  hz->bank_notch_radius = HORIZON_DEFAULT_BANK_NOTCH_RADIUS;
+  hz->degrees_visible = kHorizonDefaultDegreesVisible;
+  hz->bank_notch_radius = kHorizonDefaultBankNotchRadius;
   return ins;
 }
 
@@ -134,7 +134,7 @@ CPIns *CPInsBearingNew(CP *cp) {
   CPIns *ins = NewKind(int(sizeof(CPInsBearing)), cp, CPInsTypeBearing, "Bearing",
                        CPInsBearingValuesChanged);
   if (ins == nullptr) return nullptr;
-  reinterpret_cast<CPInsBearing *>(ins)->mag_vel_decel = BEARING_DEFAULT_MAG_VEL_DECEL;
+  reinterpret_cast<CPInsBearing *>(ins)->mag_vel_decel = kBearingDefaultMagVelDecel;
   return ins;
 }
 

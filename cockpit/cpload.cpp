@@ -20,22 +20,22 @@
 
 namespace {
 
-constexpr char COMMENT_CHAR = '#';
-constexpr char DELIM_CHAR = '=';
-constexpr const char *INSTRUMENTS_FILE = "instruments.ini";
-constexpr const char *PANEL_TEXTURE_FILE = "control_panel.tex";
+constexpr char kCommentChar = '#';
+constexpr char kDelimChar = '=';
+constexpr const char *kInstrumentsFile = "instruments.ini";
+constexpr const char *kPanelTextureFile = "control_panel.tex";
 
 // Smallest face side a configuration file may ask for.
-constexpr int MIN_RESOLUTION = 2;
+constexpr int kMinResolution = 2;
 // Largest texture side every GL implementation supports; used when the GL
 // cannot be asked (no current context).
-constexpr int GL_GUARANTEED_MAX_TEXTURE_SIZE = 64;
-constexpr double PI = 3.14159265;
+constexpr int kGLGuaranteedMaxTextureSize = 64;
+constexpr double kPi = 3.14159265;
 // Smallest bearing deceleration: one degree in radians.
-constexpr float ONE_DEGREE_RAD = 0.017453292f;
+constexpr float kOneDegreeRad = 0.017453292f;
 
 // What every values line may hold.
-constexpr int MAX_VALUES = 3;
+constexpr int kMaxValues = 3;
 
 // A path named inside the panel files: absolute ones as they are, others
 // taken from the panel directory.
@@ -55,16 +55,16 @@ int WholePart(double v) {
 int MaxTextureSize() {
   GLint max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
-  return max > 0 ? int(max) : GL_GUARANTEED_MAX_TEXTURE_SIZE;
+  return max > 0 ? int(max) : kGLGuaranteedMaxTextureSize;
 }
 
 // One side of a face resolution: at least 2, at most the GL's largest texture.
 int ResolutionSide(double value, int max, const char *side, const char *cfg_path) {
   int v = WholePart(value);
-  if (v < MIN_RESOLUTION) {
+  if (v < kMinResolution) {
     fprintf(stderr, "%s: Resolution: Error: %s %i cannot be less than 2 (must be a 2^x value).\n",
             cfg_path, side, v);
-    v = MIN_RESOLUTION;
+    v = kMinResolution;
   }
   if (v > max) {
     fprintf(stderr,
@@ -140,7 +140,7 @@ void ApplyBearingDecel(const ConfigContext &c) {
   double v[1];
   ReadValues(c, v, 1);
   reinterpret_cast<CPInsBearing *>(c.ins)->mag_vel_decel =
-      v[0] > 1.0 ? float(v[0] * PI / 180.0) : ONE_DEGREE_RAD;
+      v[0] > 1.0 ? float(v[0] * kPi / 180.0) : kOneDegreeRad;
 }
 
 // A parameter of a configuration file; type 0 applies to every kind.
@@ -150,7 +150,7 @@ struct ConfigParm {
   void (*apply)(const ConfigContext &c);
 };
 
-constexpr ConfigParm CONFIG_PARMS[] = {
+constexpr ConfigParm kConfigParms[] = {
     {"Version", 0, ApplyVersion},
     {"Resolution", 0, ApplyResolution},
     {"TextureBackground", 0, ApplyTextureBG},
@@ -166,11 +166,11 @@ constexpr ConfigParm CONFIG_PARMS[] = {
 // A colour parameter: which set and which lighting slot it sets.
 struct ColorParm {
   const char *name;
-  CPColor (CPIns::*set)[CP_LIGHTING_SLOTS];
+  CPColor (CPIns::*set)[CPLightingSlots];
   int slot;
 };
 
-constexpr ColorParm COLOR_PARMS[] = {
+constexpr ColorParm kColorParms[] = {
     {"ColorBackgroundNormal", &CPIns::color_bg, CPLightingNormal},
     {"ColorBGNormal", &CPIns::color_bg, CPLightingNormal},
     {"ColorBackgroundDim", &CPIns::color_bg, CPLightingDim},
@@ -194,10 +194,10 @@ constexpr ColorParm COLOR_PARMS[] = {
 };
 
 bool ApplyColorParm(const ConfigContext &c, const char *name) {
-  for (const ColorParm &p : COLOR_PARMS) {
+  for (const ColorParm &p : kColorParms) {
     if (strcasecmp(name, p.name) != 0) continue;
-    double v[MAX_VALUES];
-    ReadValues(c, v, MAX_VALUES);
+    double v[kMaxValues];
+    ReadValues(c, v, kMaxValues);
     CPColor &color = (c.ins->*p.set)[p.slot];
     color.r = ClampColorComponent(v[0]);
     color.g = ClampColorComponent(v[1]);
@@ -208,7 +208,7 @@ bool ApplyColorParm(const ConfigContext &c, const char *name) {
 }
 
 bool ApplyConfigParm(const ConfigContext &c, const char *name) {
-  for (const ConfigParm &p : CONFIG_PARMS) {
+  for (const ConfigParm &p : kConfigParms) {
     if (strcasecmp(name, p.name) != 0) continue;
     if (p.type != 0 && p.type != c.ins->type) return false;
     p.apply(c);
@@ -220,7 +220,7 @@ bool ApplyConfigParm(const ConfigContext &c, const char *name) {
 void ReadConfigFile(FILE *fp, CPIns *ins, const char *cfg_path, const std::string &dir) {
   const ConfigContext c{fp, ins, cfg_path, &dir};
   char *parm = nullptr;
-  while ((parm = FSeekNextParm(fp, parm, COMMENT_CHAR, DELIM_CHAR)) != nullptr) {
+  while ((parm = FSeekNextParm(fp, parm, kCommentChar, kDelimChar)) != nullptr) {
     if (!ApplyConfigParm(c, parm)) {
       fprintf(stderr, "%s: Unsupported parameter `%s'.\n", cfg_path, parm);
       FSeekNextLine(fp);
@@ -303,7 +303,7 @@ void ReadConfigurationFile(PanelReader &r, FILE *fp) {
 
 void ReadInstrumentsFile(PanelReader &r, FILE *fp) {
   char *parm = nullptr;
-  while ((parm = FSeekNextParm(fp, parm, COMMENT_CHAR, DELIM_CHAR)) != nullptr) {
+  while ((parm = FSeekNextParm(fp, parm, kCommentChar, kDelimChar)) != nullptr) {
     if (strcasecmp(parm, "InstrumentNew") == 0) {
       ReadInstrumentNew(r, fp);
     } else if (strcasecmp(parm, "Position") == 0) {
@@ -335,8 +335,8 @@ int CPLoadFromFile(CP *cp, const char *path) {
     return -1;
   }
 
-  r.ini_path = PrefixPaths(path, INSTRUMENTS_FILE);
-  const std::string tex_path = PrefixPaths(path, PANEL_TEXTURE_FILE);
+  r.ini_path = PrefixPaths(path, kInstrumentsFile);
+  const std::string tex_path = PrefixPaths(path, kPanelTextureFile);
   if (!PathExists(r.ini_path.c_str())) {
     fprintf(stderr, "%s: No such file.\n", r.ini_path.c_str());
     return -1;

@@ -60,7 +60,7 @@ constexpr int kDialogMessageMax = 1023;
 
 const char kSegvMessage[] = "Kovrane II triggered a segmentation fault.\n";
 
-enum class LocalInstall { kPresent, kDone, kFailed };
+enum class LocalInstall { Present, Done, Failed };
 
 void CopyCut(char *dst, const char *src, size_t size) {
   snprintf(dst, size, "%s", src != nullptr ? src : "");
@@ -130,15 +130,15 @@ void ReportMissingGlobalData() {
 }
 
 LocalInstall CheckLocalInstall(const KOVOptions *opt) {
-  if (KOVIsInstalledLocal(local_data_dir, options_file)) return LocalInstall::kPresent;
+  if (KOVIsInstalledLocal(local_data_dir, options_file)) return LocalInstall::Present;
   if (KOVDoInstallLocal(local_data_dir, options_file, opt) != 0) {
     fprintf(
         stderr,
         "Kovrane II was unable to complete the installation of local data files in:\n\n    %s\n",
         local_data_dir);
-    return LocalInstall::kFailed;
+    return LocalInstall::Failed;
   }
-  return LocalInstall::kDone;
+  return LocalInstall::Done;
 }
 
 void SetProgramName(KOVCore *core, int argc, char **argv) {
@@ -227,14 +227,14 @@ void LoadDataLists(KOVCore *core) {
 }
 
 void ReportLocalInstall(KOVCore *core, LocalInstall install) {
-  if (install == LocalInstall::kFailed) {
+  if (install == LocalInstall::Failed) {
     std::string message = std::string("Cannot install local data files to:\n") + local_data_dir;
     GWOutputMessage(core->display, GWOutputMessageTypeError, "Installation Error",
                     message.substr(0, kDialogMessageMax).c_str(),
                     "There was a problem installing local data files, make sure that\n"
                     "global data for this program has been installed properly and that\n"
                     "your home directory exists and has has write permission for this program");
-  } else if (install == LocalInstall::kDone) {
+  } else if (install == LocalInstall::Done) {
     std::string message =
         std::string("Local data files for this program have been\ninstalled in:\n\n") +
         local_data_dir;

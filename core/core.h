@@ -1,3 +1,13 @@
+// ---- Program core (core/) -----------------------------------------------------------------------
+// The program itself: main() and the per-pass loop, start-up and shut-down, the window callbacks,
+// the core record that holds every other subsystem's state, the options and the options file, the
+// data directories, the console commands, the clock, message lines, images and screenshots.
+// Modules: core (record, globals, start-up), pass (per-pass manager, window callbacks), options,
+//   cmdline, console, clock, message, image, lookup, splash.
+// Calls: util, gw, sfm, sound, gctl, world, sim, draw and menu: it sits on top. Its globals (clock,
+//   data directories) and small services (message lines, random numbers, parsers, the current menu)
+//   are read back by models, sound, world, sim, draw and menu.
+// -------------------------------------------------------------------------------------------------
 // The core record, the process-wide globals, start-up, shut-down, the signal
 // handler, the per-user data installation and the splash screen.
 #ifndef KOV_CORE_CORE_H

@@ -1,3 +1,11 @@
+// ---- Rendering (draw/) --------------------------------------------------------------------------
+// Everything seen in flight: the frame with its camera, sky, ground, clouds, objects, shadows and
+// lights, the head-up display and outside read-out, the map view and its ground queries, text
+// overlays, object drawers and Text3D.
+// Modules: draw (this file: frame and map view), text3d.
+// Calls: util, gw, models, sfm, sound, world, sim; and, both ways, menu (the text prompt drawn over
+//   a frame) and core (clock, message lines).
+// -------------------------------------------------------------------------------------------------
 // The frame renderer: in-flight frames, the map view and its object list.
 #ifndef KOV_DRAW_DRAW_H
 #define KOV_DRAW_DRAW_H

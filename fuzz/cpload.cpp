@@ -26,7 +26,7 @@ namespace {
 std::string g_dir;
 
 bool InColorRange(const CPColor *set) {
-  for (int i = 0; i < CP_LIGHTING_SLOTS; i++)
+  for (int i = 0; i < CPLightingSlots; i++)
     for (float v : {set[i].r, set[i].g, set[i].b})
       if (!(v >= 0.0f && v <= 1.0f)) return false;
   return true;
@@ -36,8 +36,8 @@ void CheckInstrument(const CPIns *ins) {
   Check(InColorRange(ins->color_bg) && InColorRange(ins->color_fg) &&
         InColorRange(ins->color_text));
   // Without a GL context the largest texture side taken is 64, the default.
-  Check(ins->texture_width >= 2 && ins->texture_width <= CP_INS_DEFAULT_RESOLUTION);
-  Check(ins->texture_height >= 2 && ins->texture_height <= CP_INS_DEFAULT_RESOLUTION);
+  Check(ins->texture_width >= 2 && ins->texture_width <= CPInsDefaultResolution);
+  Check(ins->texture_height >= 2 && ins->texture_height <= CPInsDefaultResolution);
   if (ins->type == CPInsTypeArtificialHorizon)
     Check(reinterpret_cast<const CPInsHorizon *>(ins)->degrees_visible >= 1);
   if (ins->type == CPInsTypeBearing)

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const bool small = pixels <= FULL_PASS_MAX_PIXELS;
 
   TgaData td{};
-  if (small || buffer_bytes > TGA_MAX_BUFFER_BYTES) {
+  if (small || buffer_bytes > TgaMaxBufferBytes) {
     if (TgaReadFromFile(path, &td, dest) == TgaSuccess && small) {
       const int file_depths[] = {8, 24, 32};
       out.Set(nullptr, 0);

@@ -1,3 +1,9 @@
+// ---- Game controller (gctl/) --------------------------------------------------------------------
+// Keyboard, pointer and up to two SDL joysticks turned into the normalised control values the
+// simulation reads every pass, with configurable axis roles and button maps.
+// Modules: gctl (this file), joyreader (the SDL joystick calls, replaceable by tests).
+// Calls: gw (key auto-repeat).
+// -------------------------------------------------------------------------------------------------
 // Game controller: the keyboard and up to two SDL 1.2 joysticks turned into one
 // record of normalised control values that the simulation reads every pass.
 //

@@ -1,3 +1,12 @@
+// ---- Graphics wrapper (gw/) ---------------------------------------------------------------------
+// The window and input layer over Xlib and GLX: display, visual, window and GL context, X events
+// turned into eight callbacks, key codes, bitmap-font text, cursors, built-in images, the Xlib
+// message and confirmation dialogs, and the StateGL cache of GL state all drawing code goes
+// through.
+// Modules: gw (this file: display and events), gwx (dialogs), stategl, icons, fonts_*, keys, text,
+//   cursor, context, accel.
+// Calls: no other subsystem (Xlib, Xext, Xpm, GL, GLX and GLU only).
+// -------------------------------------------------------------------------------------------------
 // GW: the window layer over Xlib and GLX.
 //
 // One display record per program (GWInit .. GWShutdown) holding the X

@@ -1,3 +1,10 @@
+// ---- Menus (menu/) ------------------------------------------------------------------------------
+// Every screen outside a flight: the menu toolkit drawn with GL, the one-line text prompt, the map
+// and object viewer widgets, the program's menu tree with its callbacks and the options pages.
+// Modules: menu (this file: menu records and toolkit), textinput (the text prompt).
+// Calls: util, gw, models, sound, gctl, world, sim (beginning a flight), draw; and core (the draw
+//   callback, list item data), which also calls it.
+// -------------------------------------------------------------------------------------------------
 // The menu toolkit as the rest of the program sees it: menu records, the list
 // object and its items, and the operations the core calls.
 #ifndef KOV_MENU_MENU_H

@@ -1,3 +1,10 @@
+// ---- Model library (models/) --------------------------------------------------------------------
+// 3-D models: the MOX text model format with its reader and writer, models interpreted into GL
+// calls, heightfields from Targa images, the program's one texture object and the X3D command lists
+// compiled into the program.
+// Modules: mox (this file: records, reader, writer), moxgl, heightfield, texture, x3d.
+// Calls: util; and core for the data directories relative model and texture files are looked up in.
+// -------------------------------------------------------------------------------------------------
 // MOX models: records of a parsed MOX text model file, their lists, the text
 // reader MOXLoadModel and the writer MOXSaveModel.
 //

@@ -1,3 +1,10 @@
+// ---- Flight dynamics (sfm/) ---------------------------------------------------------------------
+// A small flight-dynamics library: a realm of flying bodies with timing and time compression,
+// natural, artificial and control forces, callbacks into the game, unit conversions and angle
+// functions.
+// Modules: realm, force, units; all declared in this file.
+// Calls: util (rotation matrices).
+// -------------------------------------------------------------------------------------------------
 // SFM: a small flight-dynamics library.
 //
 // A realm (SFMRealm) holds the timing of the current frame, a time

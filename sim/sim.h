@@ -1,3 +1,11 @@
+// ---- Simulation and missions (sim/) -------------------------------------------------------------
+// The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
+// contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
+// flight, missions, the mission log, the pilots file and the campaign generator.
+// Modules: sim (this file), effects, ground, warp.
+// Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
+//   (menu switching, text prompt) and core (clock, message lines).
+// -------------------------------------------------------------------------------------------------
 // Simulation and missions: flight start and end, the per-pass scene and
 // object updates, flight-model handlers, effects, missions and the pilots
 // file.

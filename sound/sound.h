@@ -1,3 +1,11 @@
+// ---- Sound and music (sound/) -------------------------------------------------------------------
+// Sound effects and music over OpenAL, ALUT and Ogg Vorbis: the sound layer, the named sound
+// sources of scenes and objects with engine, stall and overspeed sounds, the music list and the
+// choice of music by situation.
+// Modules: sound (this file: the sound layer), source, music.
+// Calls: util, gw, sfm; and, both ways, world (the objects sources follow, the presets file reader)
+//   and core (data directories, the current menu).
+// -------------------------------------------------------------------------------------------------
 // The sound layer over OpenAL, ALUT and libvorbisfile: sample files played once
 // or looping with a volume and a pitch factor, five recycled slots for
 // fire-and-forget sounds and one piece of music decoded whole into memory.

@@ -7,10 +7,10 @@
 namespace {
 
 // Numeric tokens are collected into a buffer of this size; a token keeps at
-// most TOKEN_SIZE - 1 characters.
-constexpr int TOKEN_SIZE = 80;
+// most kTokenSize - 1 characters.
+constexpr int kTokenSize = 80;
 // Heap text buffers grow by at least this many bytes.
-constexpr size_t TEXT_STEP = 128;
+constexpr size_t kTextStep = 128;
 
 bool IsLineEnd(int c) {
   return c == '\n' || c == '\r';
@@ -43,7 +43,7 @@ struct HeapText {
   bool Reserve(size_t need) {
     if (failed) return false;
     if (need <= cap) return true;
-    size_t ncap = cap + (cap > TEXT_STEP ? cap : TEXT_STEP);
+    size_t ncap = cap + (cap > kTextStep ? cap : kTextStep);
     if (ncap < need) ncap = need;
     char *p = static_cast<char *>(realloc(data, ncap));
     if (p == nullptr) {
@@ -126,7 +126,7 @@ void ReadToken(FILE *fp, char *tok, bool *line_ended) {
         }
       }
     }
-    if (len >= TOKEN_SIZE - 1) break;  // the 80th character is dropped
+    if (len >= kTokenSize - 1) break;  // the 80th character is dropped
     tok[len++] = static_cast<char>(c);
   }
   tok[len] = '\0';
@@ -144,7 +144,7 @@ int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
   for (int i = 0; i < nvalues; i++) {
     T v = 0;
     if (!line_ended) {
-      char tok[TOKEN_SIZE];
+      char tok[kTokenSize];
       ReadToken(fp, tok, &line_ended);
       v = convert(tok);
     }

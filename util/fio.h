@@ -1,3 +1,9 @@
+// ---- Utility libraries (util/) ------------------------------------------------------------------
+// Plain C-style helpers every other subsystem stands on: the one reader of text data files, strings
+// and string lists, paths and directories, Targa images and 3x3 rotation matrices.
+// Modules: fio (this file: data-file reading), strings, path, tga, matrix.
+// Calls: no other subsystem (the C and C++ libraries only).
+// -------------------------------------------------------------------------------------------------
 // Reading of line-oriented text data files (name = value files and friends).
 //
 // Every function works on a seekable stdio stream one character at a time,

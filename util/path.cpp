@@ -18,20 +18,20 @@
 
 namespace {
 
-// Static result buffers hold KOV_PATH_MAX characters and a terminator.
-constexpr size_t PATH_BUF_SIZE = KOV_PATH_MAX + 1;
+// Static result buffers hold KOVPathMax characters and a terminator.
+constexpr size_t kPathBufSize = KOVPathMax + 1;
 // Size of the buffer for a symbolic link's target.
-constexpr size_t LINK_BUF_SIZE = 4352;
+constexpr size_t kLinkBufSize = 4352;
 // Bytes copied per read by CopyObject.
-constexpr size_t COPY_CHUNK = 8192;
+constexpr size_t kCopyChunk = 8192;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// Copies src into a static result buffer, cut at KOV_PATH_MAX characters.
+// Copies src into a static result buffer, cut at KOVPathMax characters.
 char *StoreCut(char *buf, const std::string &src) {
-  size_t len = src.size() < KOV_PATH_MAX ? src.size() : KOV_PATH_MAX;
+  size_t len = src.size() < KOVPathMax ? src.size() : KOVPathMax;
   memcpy(buf, src.data(), len);
   buf[len] = '\0';
   return buf;
@@ -74,7 +74,7 @@ int ISPATHABSOLUTE(const char *path) {
 }
 
 char *PrefixPaths(const char *parent, const char *child) {
-  static char buf[PATH_BUF_SIZE];
+  static char buf[kPathBufSize];
   static char root[2];
   if (parent == nullptr || child == nullptr || parent == child) {
     root[0] = '/';
@@ -95,7 +95,7 @@ char *PrefixPaths(const char *parent, const char *child) {
 }
 
 char *PathSubHome(const char *path) {
-  static char buf[PATH_BUF_SIZE];
+  static char buf[kPathBufSize];
   if (path == nullptr || *path == '\0') return nullptr;
   std::string result;
   if (*path == '~') {
@@ -119,7 +119,7 @@ int rmkdir(const char *path, mode_t m) {
     const std::string cwd = GetWorkingDir("");
     if (cwd.empty()) return -1;
     // A joined path that would be cut must not create a shortened directory.
-    if (cwd.size() + 1 + strlen(path) > KOV_PATH_MAX) return -1;
+    if (cwd.size() + 1 + strlen(path) > KOVPathMax) return -1;
     full = PrefixPaths(cwd.c_str(), path);
   }
 
@@ -293,7 +293,7 @@ void StripPath(char *path) {
 }
 
 char *GetParentDir(const char *path) {
-  static char buf[PATH_BUF_SIZE];
+  static char buf[kPathBufSize];
   if (path == nullptr) return nullptr;
   std::string p(path, *path != '\0' ? LenWithoutTrailingSlashes(path) : 0);
   size_t slash = p.rfind('/');
@@ -346,9 +346,9 @@ char *GetAllocLinkDest(const char *path) {
   if (path == nullptr || *path == '\0') return nullptr;
   struct stat st;
   if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return nullptr;
-  char *buf = static_cast<char *>(malloc(LINK_BUF_SIZE));
+  char *buf = static_cast<char *>(malloc(kLinkBufSize));
   if (buf == nullptr) return nullptr;
-  ssize_t len = readlink(path, buf, LINK_BUF_SIZE - 1);
+  ssize_t len = readlink(path, buf, kLinkBufSize - 1);
   if (len < 0) {
     free(buf);
     return nullptr;
@@ -441,7 +441,7 @@ int CopyObject(const char *target, const char *source,
     FClose(in);
     return -1;
   }
-  char chunk[COPY_CHUNK];
+  char chunk[kCopyChunk];
   bool ok = true;
   for (size_t n; (n = fread(chunk, 1, sizeof(chunk), in)) > 0;) {
     if (fwrite(chunk, 1, n, out) != n) {

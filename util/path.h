@@ -9,7 +9,7 @@
 #include <string>
 
 // Longest path held in the static result buffers (the buffers hold one more byte).
-constexpr int KOV_PATH_MAX = 4095;
+constexpr int KOVPathMax = 4095;
 
 int ISPATHABSOLUTE(const char *path);
 char *PrefixPaths(const char *parent, const char *child);

@@ -9,12 +9,12 @@
 namespace {
 
 // Sizes of the static result buffers (results keep one byte for the terminator).
-constexpr size_t PARM_BUF_SIZE = 256;
-constexpr size_t VALUE_BUF_SIZE = 1024;
-constexpr size_t NET_BUF_SIZE = 256;
-constexpr size_t TIME_BUF_SIZE = 256;
-// Scratch room for strftime before the result is cut to TIME_BUF_SIZE - 1.
-constexpr size_t TIME_SCRATCH_SIZE = 4096;
+constexpr size_t kParmBufSize = 256;
+constexpr size_t kValueBufSize = 1024;
+constexpr size_t kNetBufSize = 256;
+constexpr size_t kTimeBufSize = 256;
+// Scratch room for strftime before the result is cut to kTimeBufSize - 1.
+constexpr size_t kTimeScratchSize = 4096;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -400,7 +400,7 @@ char **strchrexp(const char *s, char c, int *n) {
 // ---- Parsing and formatting ----
 
 char *StringCfgParseParm(const char *s) {
-  static char buf[PARM_BUF_SIZE];
+  static char buf[kParmBufSize];
   if (s == nullptr) return nullptr;
   s = strskipblanks(s);
   if (*s == '\0' || IsLineEnd(*s) || *s == '#') return nullptr;
@@ -410,7 +410,7 @@ char *StringCfgParseParm(const char *s) {
 }
 
 char *StringCfgParseValue(const char *s) {
-  static char buf[VALUE_BUF_SIZE];
+  static char buf[kValueBufSize];
   buf[0] = '\0';
   if (s == nullptr) return buf;
   s = strskipblanks(s);
@@ -453,15 +453,15 @@ int StringParseStdColor(const char *s, unsigned char *r, unsigned char *g, unsig
 
 int StringParseIP(const char *s, unsigned char *c1, unsigned char *c2, unsigned char *c3,
                   unsigned char *c4) {
-  constexpr int PART_CHARS = 3;
+  constexpr int kPartChars = 3;
   if (s == nullptr) return -1;
   if (*s == '\0') return -2;
   s = strskipblanks(s);
   unsigned char *out[4] = {c1, c2, c3, c4};
   for (int part = 0; part < 4; part++) {
-    char digits[PART_CHARS + 1];
+    char digits[kPartChars + 1];
     int len = 0;
-    while (len < PART_CHARS && *s != '\0' && *s != '.') digits[len++] = *s++;
+    while (len < kPartChars && *s != '\0' && *s != '.') digits[len++] = *s++;
     digits[len] = '\0';
     if (out[part] != nullptr) *out[part] = static_cast<unsigned char>(atoi(digits));
     if (part < 3) {
@@ -473,14 +473,14 @@ int StringParseIP(const char *s, unsigned char *c1, unsigned char *c2, unsigned 
 }
 
 int StringGetNetCommand(const char *s) {
-  static char buf[NET_BUF_SIZE];
+  static char buf[kNetBufSize];
   if (s == nullptr) return -1;
   CopyCut(buf, sizeof(buf), s, strcspn(s, " "));
   return static_cast<int>(strtol(buf, nullptr, 10));
 }
 
 char *StringGetNetArgument(const char *s) {
-  static char buf[NET_BUF_SIZE];
+  static char buf[kNetBufSize];
   buf[0] = '\0';
   if (s == nullptr) return buf;
   const char *p = strchr(s, ' ');
@@ -490,40 +490,40 @@ char *StringGetNetArgument(const char *s) {
   return buf;
 }
 
-// Formats t with strftime into buf (TIME_BUF_SIZE bytes), cut to fit; empty
+// Formats t with strftime into buf (kTimeBufSize bytes), cut to fit; empty
 // for a missing format or an unavailable local time.
 static char *FormatTime(char *buf, const char *format, time_t t) {
   buf[0] = '\0';
   if (format == nullptr || *format == '\0') return buf;
   struct tm tmv;
   if (localtime_r(&t, &tmv) == nullptr) return buf;
-  char scratch[TIME_SCRATCH_SIZE];
+  char scratch[kTimeScratchSize];
   size_t len = strftime(scratch, sizeof(scratch), format, &tmv);
-  CopyCut(buf, TIME_BUF_SIZE, scratch, len);
+  CopyCut(buf, kTimeBufSize, scratch, len);
   return buf;
 }
 
 char *StringCurrentTimeFormat(const char *format) {
-  static char buf[TIME_BUF_SIZE];
+  static char buf[kTimeBufSize];
   return FormatTime(buf, format, time(nullptr));
 }
 
 char *StringTimeFormat(const char *format, time_t seconds) {
-  static char buf[TIME_BUF_SIZE];
+  static char buf[kTimeBufSize];
   return FormatTime(buf, format, seconds);
 }
 
 char *StringFormatTimePeriod(time_t seconds) {
-  static char buf[TIME_BUF_SIZE];
-  constexpr long MINUTE = 60, HOUR = 3600, DAY = 86400;
+  static char buf[kTimeBufSize];
+  constexpr long kMinute = 60, kHour = 3600, kDay = 86400;
   long s = static_cast<long>(seconds);
-  if (s < MINUTE)
+  if (s < kMinute)
     snprintf(buf, sizeof(buf), "%ld sec%s", s, s >= 2 ? "s" : "");
-  else if (s < HOUR)
-    snprintf(buf, sizeof(buf), "%ld min%s", s / MINUTE, s >= 2 * MINUTE ? "s" : "");
-  else if (s < DAY)
-    snprintf(buf, sizeof(buf), "%ld hour%s", s / HOUR, s >= 2 * HOUR ? "s" : "");
+  else if (s < kHour)
+    snprintf(buf, sizeof(buf), "%ld min%s", s / kMinute, s >= 2 * kMinute ? "s" : "");
+  else if (s < kDay)
+    snprintf(buf, sizeof(buf), "%ld hour%s", s / kHour, s >= 2 * kHour ? "s" : "");
   else
-    snprintf(buf, sizeof(buf), "%ld day%s", s / DAY, s >= 2 * DAY ? "s" : "");
+    snprintf(buf, sizeof(buf), "%ld day%s", s / kDay, s >= 2 * kDay ? "s" : "");
   return buf;
 }

@@ -11,34 +11,34 @@
 
 namespace {
 
-constexpr int TGA_VERSION_MAJOR = 1;
-constexpr int TGA_VERSION_MINOR = 5;
+constexpr int kTgaVersionMajor = 1;
+constexpr int kTgaVersionMinor = 5;
 
 // Reasons built from a format are cut to these lengths.
-constexpr size_t REASON_MAX = 255;
-constexpr size_t SIZE_REASON_MAX = 1023;
+constexpr size_t kReasonMax = 255;
+constexpr size_t kSizeReasonMax = 1023;
 
 // Name used in reports about images held in memory.
-constexpr const char *DATA_SOURCE_NAME = "Tga data";
+constexpr const char *kDataSourceName = "Tga data";
 
-constexpr const char FOOTER_SIGNATURE[] = "TRUEVISION-XFILE";
-constexpr int FOOTER_SIGNATURE_OFFSET = 8;
-constexpr int FOOTER_SIGNATURE_LEN = 16;
+constexpr const char kFooterSignature[] = "TRUEVISION-XFILE";
+constexpr int kFooterSignatureOffset = 8;
+constexpr int kFooterSignatureLen = 16;
 
 // Largest width or height a header can hold.
-constexpr int TGA_MAX_SIDE = 65535;
+constexpr int kTgaMaxSide = 65535;
 
 // Smallest non-black values of the 16, 15 and 8-bit buffers.
-constexpr uint16_t MIN_NONBLACK_16 = 0x0821;
-constexpr uint16_t MIN_NONBLACK_15 = 0x0421;
-constexpr uint8_t MIN_NONBLACK_8 = 0x49;
+constexpr uint16_t kMinNonBlack16 = 0x0821;
+constexpr uint16_t kMinNonBlack15 = 0x0421;
+constexpr uint8_t kMinNonBlack8 = 0x49;
 
 // File pixels are read through a buffer of this many bytes (a multiple of 1, 3
 // and 4, so it always holds whole pixels).
-constexpr size_t READ_CHUNK_BYTES = 12 * 16384;
+constexpr size_t kReadChunkBytes = 12 * 16384;
 
 // Ordered dither offsets: [table][row % 2][column % 16].
-constexpr int16_t DITHER_TABLE[3][2][16] = {
+constexpr int16_t kDitherTable[3][2][16] = {
     {{-16, 4, -1, 11, -14, 6, -3, 9, -15, 5, -2, 10, -13, 7, -4, 8},
      {15, -5, 0, -12, 13, -7, 2, -10, 14, -6, 1, -11, 12, -8, 3, -9}},
     {{11, -15, 7, -3, 8, -14, 4, -2, 10, -16, 6, -4, 9, -13, 5, -1},
@@ -54,7 +54,7 @@ uint16_t LE16(const uint8_t *p) {
 void ReportF(const char *filename, int level, size_t max_len, const char *fmt, ...)
     __attribute__((format(printf, 4, 5)));
 void ReportF(const char *filename, int level, size_t max_len, const char *fmt, ...) {
-  char reason[SIZE_REASON_MAX + 1];
+  char reason[kSizeReasonMax + 1];
   va_list ap;
   va_start(ap, fmt);
   vsnprintf(reason, std::min(max_len + 1, sizeof(reason)), fmt, ap);
@@ -109,13 +109,13 @@ int ColourMapEntryBytes(int entry_size) {
 uint8_t *AllocPixels(int64_t width, int64_t height, int64_t bytes_per_pixel) {
   if (width < 1 || height < 1 || bytes_per_pixel < 1) return nullptr;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels > TGA_MAX_BUFFER_BYTES / uint64_t(bytes_per_pixel)) return nullptr;
+  if (pixels > TgaMaxBufferBytes / uint64_t(bytes_per_pixel)) return nullptr;
   return static_cast<uint8_t *>(calloc(pixels, size_t(bytes_per_pixel)));
 }
 
 // Offset of the pixel data in the file.
 int64_t PixelDataOffset(const TgaData *td) {
-  return TGA_HEADER_LEN + int64_t(td->id_len) + td->cmap_size;
+  return TgaHeaderLen + int64_t(td->id_len) + td->cmap_size;
 }
 
 void ClearRecord(TgaData *td) {
@@ -142,7 +142,7 @@ void ParseHeader(TgaData *td) {
 }
 
 bool IsFooterSignature(const uint8_t *footer) {
-  return memcmp(footer + FOOTER_SIGNATURE_OFFSET, FOOTER_SIGNATURE, FOOTER_SIGNATURE_LEN) == 0;
+  return memcmp(footer + kFooterSignatureOffset, kFooterSignature, kFooterSignatureLen) == 0;
 }
 
 // The pixel depth a header stands for: its depth, or 24 for an unknown one.
@@ -168,7 +168,7 @@ int FinishHeader(TgaData *td, const char *name) {
   const int64_t bpp = std::max(1, td->bits_per_pixel / 8);
   const int64_t need = int64_t(td->width) * td->height * bpp;
   if (td->data_size < need)
-    ReportF(name, TgaErrorLevelWarning, SIZE_REASON_MAX,
+    ReportF(name, TgaErrorLevelWarning, kSizeReasonMax,
             "Image data size %ld less than header indicated size %ld.\n", long(td->data_size),
             long(need));
   return TgaSuccess;
@@ -202,7 +202,7 @@ template <int SrcBytes>
 inline void StorePixel16(uint8_t *dst, const uint8_t *s) {
   const FilePixel p = LoadFilePixel<SrcBytes>(s);
   uint16_t v = uint16_t(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
-  if (v == 0 && (p.r | p.g | p.b) != 0) v = MIN_NONBLACK_16;
+  if (v == 0 && (p.r | p.g | p.b) != 0) v = kMinNonBlack16;
   memcpy(dst, &v, sizeof(v));
 }
 
@@ -210,13 +210,13 @@ template <int SrcBytes>
 inline void StorePixel15(uint8_t *dst, const uint8_t *s) {
   const FilePixel p = LoadFilePixel<SrcBytes>(s);
   uint16_t v = uint16_t(((p.r >> 3) << 10) | ((p.g >> 3) << 5) | (p.b >> 3));
-  if (v == 0 && (p.r | p.g | p.b) != 0) v = MIN_NONBLACK_15;
+  if (v == 0 && (p.r | p.g | p.b) != 0) v = kMinNonBlack15;
   memcpy(dst, &v, sizeof(v));
 }
 
 uint8_t Pack332(uint8_t r, uint8_t g, uint8_t b) {
   const uint8_t v = uint8_t((r & 0xE0) | ((g & 0xE0) >> 3) | (b >> 6));
-  return (v == 0 && (r | g | b) != 0) ? MIN_NONBLACK_8 : v;
+  return (v == 0 && (r | g | b) != 0) ? kMinNonBlack8 : v;
 }
 
 template <int SrcBytes>
@@ -264,7 +264,7 @@ void ConvertRowRun(uint8_t *buffer, int buffer_depth, int width, int row, int co
 void ConvertPixels(TgaData *td, const uint8_t *src, int64_t first, int64_t count) {
   const int w = td->width, h = td->height;
   const int src_bytes = td->depth / 8;
-  const bool top_first = (td->img_desc & TGA_DESC_TOP_FIRST) != 0;
+  const bool top_first = (td->img_desc & TgaDescTopFirst) != 0;
   int64_t p = first;
   while (count > 0) {
     const int64_t file_row = p / w;
@@ -290,7 +290,7 @@ void ConvertPixels(TgaData *td, const uint8_t *src, int64_t first, int64_t count
 template <typename Sink>
 int64_t ReadFilePixels(FILE *fp, int src_bytes, int64_t first, int64_t count, bool keep_partial,
                        Sink sink) {
-  const int64_t chunk_pixels = std::min(int64_t(READ_CHUNK_BYTES) / src_bytes, count);
+  const int64_t chunk_pixels = std::min(int64_t(kReadChunkBytes) / src_bytes, count);
   if (chunk_pixels <= 0) return 0;
   std::vector<uint8_t> chunk(size_t(chunk_pixels * src_bytes));
   int64_t done = 0;
@@ -328,14 +328,14 @@ int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_gre
   if (!path || !td) return TgaBadValue;
   const int buffer_depth = BufferDepthFor(dest_depth);
   if (!buffer_depth) {
-    ReportF(path, TgaErrorLevelCritical, REASON_MAX,
+    ReportF(path, TgaErrorLevelCritical, kReasonMax,
             "Requested destination buffer depth %i is not supported.", dest_depth);
     return TgaBadValue;
   }
   const int status = TgaReadHeaderFromFile(path, td);
   if (status != TgaSuccess) return status;
   if (!IsReadableFileDepth(td->depth) || (td->depth == 8 && !accept_grey)) {
-    ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
+    ReportF(path, TgaErrorLevelCritical, kReasonMax, "Image file depth %i is not supported.",
             td->depth);
     return TgaBadValue;
   }
@@ -360,7 +360,7 @@ int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_gre
 // black pixel gets alpha 0 and every other pixel 255.
 void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t first, int64_t count) {
   const int w = td.width, h = td.height, sb = td.depth / 8;
-  const bool top_first = (td.img_desc & TGA_DESC_TOP_FIRST) != 0;
+  const bool top_first = (td.img_desc & TgaDescTopFirst) != 0;
   int64_t p = first;
   while (count > 0) {
     const int64_t file_row = p / w;
@@ -467,7 +467,7 @@ void TgaReportError(const char *filename, const char *reason, int level) {
 namespace {
 uint8_t Dither(int table, int scale, int v, int x, int y) {
   if (v == 0) return 0;
-  const int sum = v + scale * DITHER_TABLE[table][y & 1][x & 15];
+  const int sum = v + scale * kDitherTable[table][y & 1][x & 15];
   return uint8_t(std::clamp(sum, 0, 255));
 }
 }  // namespace
@@ -491,23 +491,23 @@ int TgaReadHeaderFromFile(const char *path, TgaData *td) {
   struct stat st;
   if (stat(path, &st) != 0) return TgaNoAccess;
   td->file_size = int64_t(st.st_size);
-  if (td->file_size < TGA_HEADER_LEN) return TgaBadHeader;
+  if (td->file_size < TgaHeaderLen) return TgaBadHeader;
   FILE *fp = fopen(path, "rb");
   if (!fp) return TgaNoFile;
 
-  if (td->file_size >= TGA_FOOTER_LEN && fseeko(fp, -TGA_FOOTER_LEN, SEEK_END) == 0) {
-    uint8_t footer[TGA_FOOTER_LEN];
+  if (td->file_size >= TgaFooterLen && fseeko(fp, -TgaFooterLen, SEEK_END) == 0) {
+    uint8_t footer[TgaFooterLen];
     if (fread(footer, 1, sizeof(footer), fp) == sizeof(footer) && IsFooterSignature(footer))
       td->has_footer = 1;
   }
   rewind(fp);
 
-  td->header_data = static_cast<uint8_t *>(malloc(TGA_HEADER_LEN));
+  td->header_data = static_cast<uint8_t *>(malloc(TgaHeaderLen));
   if (!td->header_data) {
     fclose(fp);
     return TgaNoBuffers;
   }
-  if (fread(td->header_data, 1, TGA_HEADER_LEN, fp) != size_t(TGA_HEADER_LEN)) {
+  if (fread(td->header_data, 1, TgaHeaderLen, fp) != size_t(TgaHeaderLen)) {
     fclose(fp);
     return TgaBadHeader;
   }
@@ -546,7 +546,7 @@ uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint
     return nullptr;
   }
   if (!IsReadableFileDepth(td.depth)) {
-    ReportF(path, TgaErrorLevelCritical, REASON_MAX, "Image file depth %i is not supported.",
+    ReportF(path, TgaErrorLevelCritical, kReasonMax, "Image file depth %i is not supported.",
             td.depth);
     TgaDestroyData(&td);
     return nullptr;
@@ -581,44 +581,44 @@ uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint
 int TgaReadHeaderFromData(const void *data, TgaData *td, size_t size) {
   if (!data || !td) return TgaNoBuffers;
   ClearRecord(td);
-  const bool sized = (size != TGA_SIZE_UNKNOWN);
-  if (sized && size < size_t(TGA_HEADER_LEN)) return TgaBadHeader;
+  const bool sized = (size != TgaSizeUnknown);
+  if (sized && size < size_t(TgaHeaderLen)) return TgaBadHeader;
   const uint8_t *bytes = static_cast<const uint8_t *>(data);
 
-  td->header_data = static_cast<uint8_t *>(malloc(TGA_HEADER_LEN));
+  td->header_data = static_cast<uint8_t *>(malloc(TgaHeaderLen));
   if (!td->header_data) return TgaNoBuffers;
-  memcpy(td->header_data, bytes, TGA_HEADER_LEN);
+  memcpy(td->header_data, bytes, TgaHeaderLen);
   ParseHeader(td);
   if (td->id_len != 0) {
     td->id = static_cast<char *>(calloc(size_t(td->id_len) + 1, 1));
     if (!td->id) return TgaNoBuffers;
     size_t n = td->id_len;
-    if (sized) n = std::min(n, size - size_t(TGA_HEADER_LEN));
-    memcpy(td->id, bytes + TGA_HEADER_LEN, n);
+    if (sized) n = std::min(n, size - size_t(TgaHeaderLen));
+    memcpy(td->id, bytes + TgaHeaderLen, n);
   }
   if (sized) {
     td->file_size = int64_t(size);
-    if (size >= size_t(TGA_FOOTER_LEN) && IsFooterSignature(bytes + size - TGA_FOOTER_LEN))
+    if (size >= size_t(TgaFooterLen) && IsFooterSignature(bytes + size - TgaFooterLen))
       td->has_footer = 1;
   } else {
     const int64_t bpp = std::max(1, PixelDepthOf(td->depth) / 8);
     td->file_size = PixelDataOffset(td) + int64_t(td->width) * td->height * bpp;
   }
-  return FinishHeader(td, DATA_SOURCE_NAME);
+  return FinishHeader(td, kDataSourceName);
 }
 
 int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size) {
   if (!data || !td) return TgaNoBuffers;
   const int buffer_depth = BufferDepthFor(dest_depth);
   if (!buffer_depth) {
-    ReportF(DATA_SOURCE_NAME, TgaErrorLevelCritical, REASON_MAX,
+    ReportF(kDataSourceName, TgaErrorLevelCritical, kReasonMax,
             "Requested destination buffer bit depth %i not supported.", dest_depth);
     return TgaBadValue;
   }
   const int status = TgaReadHeaderFromData(data, td, size);
   if (status != TgaSuccess) return status;
   if (td->depth != 24 && td->depth != 32) {
-    ReportF(DATA_SOURCE_NAME, TgaErrorLevelCritical, REASON_MAX,
+    ReportF(kDataSourceName, TgaErrorLevelCritical, kReasonMax,
             "Requested source file bit depth %i not supported.", td->depth);
     return TgaBadValue;
   }
@@ -630,7 +630,7 @@ int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size) 
   const int64_t pixels = int64_t(td->width) * td->height;
   const int64_t offset = PixelDataOffset(td);
   int64_t present = pixels;
-  if (size != TGA_SIZE_UNKNOWN)
+  if (size != TgaSizeUnknown)
     present = std::min(pixels, std::max<int64_t>(0, int64_t(size) - offset) / src_bytes);
   ConvertPixels(td, static_cast<const uint8_t *>(data) + offset, 0, present);
   return TgaSuccess;
@@ -676,8 +676,8 @@ int TgaTestFile(const char *path) {
 }
 
 int TgaQueryVersion(int *major, int *minor) {
-  if (major) *major = TGA_VERSION_MAJOR;
-  if (minor) *minor = TGA_VERSION_MINOR;
+  if (major) *major = kTgaVersionMajor;
+  if (minor) *minor = kTgaVersionMinor;
   return 0;
 }
 
@@ -696,7 +696,7 @@ int TgaWriteToFile(const char *path, TgaData *td, int file_depth) {
   if (file_depth != 8 && file_depth != 24 && file_depth != 32) return TgaBadValue;
   // A header holds 16-bit sizes; a buffer format we cannot read would give a
   // file whose header promises pixels it does not have.
-  if (td->width < 1 || td->width > TGA_MAX_SIDE || td->height < 1 || td->height > TGA_MAX_SIDE)
+  if (td->width < 1 || td->width > kTgaMaxSide || td->height < 1 || td->height > kTgaMaxSide)
     return TgaBadValue;
   const int src_bytes = WritableBufferBytes(td->data_depth);
   if (!src_bytes) return TgaBadValue;
@@ -706,7 +706,7 @@ int TgaWriteToFile(const char *path, TgaData *td, int file_depth) {
 
   const size_t id_len = td->id ? std::min<size_t>(strlen(td->id), 255) : 0;
   td->id_len = uint8_t(id_len);
-  uint8_t header[TGA_HEADER_LEN] = {};
+  uint8_t header[TgaHeaderLen] = {};
   header[0] = uint8_t(id_len);
   header[2] = 2;
   header[12] = uint8_t(td->width & 0xFF);
@@ -714,7 +714,7 @@ int TgaWriteToFile(const char *path, TgaData *td, int file_depth) {
   header[14] = uint8_t(td->height & 0xFF);
   header[15] = uint8_t(td->height >> 8);
   header[16] = uint8_t(file_depth);
-  header[17] = TGA_DESC_TOP_FIRST;
+  header[17] = TgaDescTopFirst;
   bool ok = fwrite(header, 1, sizeof(header), fp) == sizeof(header);
   if (ok && id_len) ok = fwrite(td->id, 1, id_len, fp) == id_len;
 

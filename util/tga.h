@@ -39,14 +39,14 @@ enum TgaErrorLevel {
 };
 
 // Size of the file header in bytes.
-constexpr int TGA_HEADER_LEN = 18;
+constexpr int TgaHeaderLen = 18;
 // Size of the optional footer at the end of the file.
-constexpr int TGA_FOOTER_LEN = 26;
+constexpr int TgaFooterLen = 26;
 // Image descriptor bit: the first row in the file is the top row.
-constexpr int TGA_DESC_TOP_FIRST = 0x20;
+constexpr int TgaDescTopFirst = 0x20;
 // The largest pixel buffer (in bytes) the readers will allocate; a bigger
 // image is refused as memory exhaustion.
-constexpr uint64_t TGA_MAX_BUFFER_BYTES = uint64_t(1) << 30;
+constexpr uint64_t TgaMaxBufferBytes = uint64_t(1) << 30;
 
 // One image. Declare it zeroed; the readers clear and fill it; TgaDestroyData
 // releases what it holds. A caller may take over data (set it to null) first.
@@ -70,7 +70,7 @@ struct TgaData {
   int64_t data_size;         // pixel bytes present in the file
   uint8_t bits_per_pixel;    // depth, or 24 when depth is not 1, 8, 16, 24, 32
   int32_t cur_load_pixel;    // next pixel of segment reading; -1 after destroy
-  uint8_t *header_data;      // copy of the raw header (TGA_HEADER_LEN bytes)
+  uint8_t *header_data;      // copy of the raw header (TgaHeaderLen bytes)
   uint8_t *data;             // pixel buffer
   uint8_t data_depth;        // buffer format: 8, 15, 16 or 32 (writer: also 24)
   char *id;                  // id text, terminated
@@ -104,12 +104,12 @@ uint8_t TgaDitherGreenPixel8(int v, int x, int y);
 uint8_t TgaDitherBluePixel8(int v, int x, int y);
 
 // Images held in memory (a whole Targa file: header, id, colour map, pixels).
-// size is the number of bytes available at data; TGA_SIZE_UNKNOWN trusts the
+// size is the number of bytes available at data; TgaSizeUnknown trusts the
 // memory to hold everything the header describes. Reports name "Tga data".
-constexpr size_t TGA_SIZE_UNKNOWN = SIZE_MAX;
-int TgaReadHeaderFromData(const void *data, TgaData *td, size_t size = TGA_SIZE_UNKNOWN);
+constexpr size_t TgaSizeUnknown = SIZE_MAX;
+int TgaReadHeaderFromData(const void *data, TgaData *td, size_t size = TgaSizeUnknown);
 // 24 and 32-bit images only. Result code (1 for a missing argument).
-int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size = TGA_SIZE_UNKNOWN);
+int TgaReadFromData(const void *data, TgaData *td, int dest_depth, size_t size = TgaSizeUnknown);
 
 // Segment reading of 24 and 32-bit files: the start reads the header, keeps
 // the file open in the record and makes a zeroed buffer for the whole image;

@@ -18,10 +18,10 @@
 namespace {
 
 // Longest keyword kept; the rest of a longer one is read as its value.
-constexpr int KEYWORD_MAX = 80;
+constexpr int kKeywordMax = 80;
 // Event lines of the mission log are parsed from a copy of at most this many
 // bytes (terminator included).
-constexpr size_t LOG_LINE_MAX = 1024;
+constexpr size_t kLogLineMax = 1024;
 
 // The keywords of every parameter type, in the order they are compared.
 struct KeywordEntry {
@@ -29,7 +29,7 @@ struct KeywordEntry {
   const char *keywords[5];  // null-terminated
 };
 
-const KeywordEntry KEYWORDS[] = {
+const KeywordEntry kKeywords[] = {
     {KOVParmTypeVersion, {"version"}},
     {KOVParmTypeName, {"name"}},
     {KOVParmTypeDescription, {"description", "desc"}},
@@ -97,36 +97,36 @@ struct FlagWord {
   uint64_t clear;
 };
 
-const FlagWord GROUND_FLAGS[] = {{"is_water", 0x2, 0}, {"iswater", 0x2, 0}};
-const FlagWord RUNWAY_FLAGS[] = {
+const FlagWord kGroundFlags[] = {{"is_water", 0x2, 0}, {"iswater", 0x2, 0}};
+const FlagWord kRunwayFlags[] = {
     {"thresholds", 0x1, 0}, {"borders", 0x2, 0},        {"td_markers", 0x4, 0},
     {"tdmarkers", 0x4, 0},  {"midway_markers", 0x8, 0}, {"midwaymarkers", 0x8, 0},
     {"north_gs", 0x10, 0},  {"northgs", 0x10, 0},       {"south_gs", 0x20, 0},
     {"southgs", 0x20, 0},
 };
-const FlagWord HUMAN_FLAGS[] = {
+const FlagWord kHumanFlags[] = {
     {"need_rescue", 0x2, 0},     {"needrescue", 0x2, 0},     {"sit_up", 0x10, 0},
     {"sit_down", 0x8, 0},        {"sitting", 0x4, 0},        {"sit", 0x4, 0},
     {"lying", 0x20, 0},          {"lie", 0x20, 0},           {"alert", 0x40, 0},
     {"aware", 0x80, 0},          {"in_water", 0x100, 0},     {"inwater", 0x100, 0},
     {"on_streatcher", 0x200, 0}, {"onstreatcher", 0x200, 0},
 };
-const FlagWord POLYGON_OFFSET_FLAGS[] = {
+const FlagWord kPolygonOffsetFlags[] = {
     {"reverse", 0x800, 0x400},
     {"rev", 0x800, 0x400},
     {"write_depth", 0x1000, 0},
     {"writedepth", 0x1000, 0},
 };
-const FlagWord APPROACH_FLAGS[] = {
+const FlagWord kApproachFlags[] = {
     {"end", 0x1, 0}, {"tracer", 0x2, 0}, {"align", 0x4, 0}, {"ils_glide", 0x8, 0}};
-const FlagWord HUMAN_REF_FLAGS[] = {
+const FlagWord kHumanRefFlags[] = {
     {"run_towards", 0x800, 0}, {"run_to", 0x800, 0}, {"run_away", 0x1000, 0}};
 
 // Helipad yes/no words and the flag each sets, in file order.
-const uint64_t HELIPAD_YES_FLAGS[] = {0x4, 0x8, 0x10, 0x20, 0x100};
-constexpr uint64_t HELIPAD_FLAG_LABEL = 0x2;
-constexpr uint64_t HELIPAD_FLAG_REF = 0x40 | 0x80;
-constexpr uint64_t POLYGON_OFFSET_DEFAULT = 0x400;
+const uint64_t kHelipadYesFlags[] = {0x4, 0x8, 0x10, 0x20, 0x100};
+constexpr uint64_t kHelipadFlagLabel = 0x2;
+constexpr uint64_t kHelipadFlagRef = 0x40 | 0x80;
+constexpr uint64_t kPolygonOffsetDefault = 0x400;
 
 // Which of the two wordings the unsupported-flag warning of a type uses.
 enum class FlagWarning { None, Bare, Period };
@@ -345,13 +345,13 @@ void ReadHelipad(KOVParmCreateHelipad &r, const char *pos) {
   r.width = ArgReal(&pos);
   r.recession = ArgFeet(&pos);
   r.label = ArgWord(&pos);
-  r.flags |= HELIPAD_FLAG_LABEL;
-  for (uint64_t flag : HELIPAD_YES_FLAGS) {
+  r.flags |= kHelipadFlagLabel;
+  for (uint64_t flag : kHelipadYesFlags) {
     if (StringIsYes(pos)) r.flags |= flag;
     pos = NEXT_ARG(pos);
   }
   r.ref_object = ArgWord(&pos);
-  r.flags |= HELIPAD_FLAG_REF;
+  r.flags |= kHelipadFlagRef;
   ArgPosition(&pos, r.offset_x, r.offset_y, r.offset_z);
   ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
@@ -367,12 +367,12 @@ void ReadRunway(KOVParmCreateRunway &r, const char *pos, const LineContext &ctx)
   r.label2 = ArgWord(&pos);
   r.displaced_threshold1 = ArgReal(&pos);
   r.displaced_threshold2 = ArgReal(&pos);
-  r.flags = ReadFlags(pos, RUNWAY_FLAGS, 0, ctx, FlagWarning::Bare);
+  r.flags = ReadFlags(pos, kRunwayFlags, 0, ctx, FlagWarning::Bare);
 }
 
 void ReadHuman(KOVParmCreateHuman &r, const char *pos, const LineContext &ctx) {
   r.preset_name = ArgWord(&pos);
-  r.flags = ReadFlags(pos, HUMAN_FLAGS, 0, ctx, FlagWarning::Bare);
+  r.flags = ReadFlags(pos, kHumanFlags, 0, ctx, FlagWarning::Bare);
 }
 
 void ReadFire(KOVParmCreateFire &r, const char *pos) {
@@ -473,7 +473,7 @@ void ReadPassengers(KOVParmPassengers &r, const char *pos, const LineContext &ct
 
 void ReadHumanReference(KOVParmHumanReference &r, const char *pos, const LineContext &ctx) {
   r.ref_name = ArgWord(&pos);
-  r.flags = ReadFlags(pos, HUMAN_REF_FLAGS, 0, ctx, FlagWarning::Period);
+  r.flags = ReadFlags(pos, kHumanRefFlags, 0, ctx, FlagWarning::Period);
 }
 
 // Fills a new record of its type from the line's value.
@@ -492,7 +492,7 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
     case KOVParmTypeSceneElevation: p->scene_elevation.elevation = ArgFeet(&pos); break;
     case KOVParmTypeSceneCant: p->scene_cant.cant = ArgDegrees(&pos); break;
     case KOVParmTypeSceneGroundFlags:
-      p->scene_ground_flags.flags = ReadFlags(value, GROUND_FLAGS, 0, ctx, FlagWarning::None);
+      p->scene_ground_flags.flags = ReadFlags(value, kGroundFlags, 0, ctx, FlagWarning::None);
       break;
     case KOVParmTypeSceneGroundTile: ReadSceneGroundTile(p->scene_ground_tile, value); break;
     case KOVParmTypeTextureBaseDirectory:
@@ -543,7 +543,7 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
     case KOVParmTypeNoDepthTest: break;
     case KOVParmTypePolygonOffset:
       p->polygon_offset.flags =
-          ReadFlags(value, POLYGON_OFFSET_FLAGS, POLYGON_OFFSET_DEFAULT, ctx, FlagWarning::Period);
+          ReadFlags(value, kPolygonOffsetFlags, kPolygonOffsetDefault, ctx, FlagWarning::Period);
       break;
     case KOVParmTypeContactSpherical:
       p->contact_spherical.radius = ArgReal(&pos);
@@ -567,7 +567,7 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
     case KOVParmTypeRunwayApproachLightingNorth:
     case KOVParmTypeRunwayApproachLightingSouth:
       p->runway_approach_lighting.flags =
-          ReadFlags(value, APPROACH_FLAGS, 0, ctx, FlagWarning::Bare);
+          ReadFlags(value, kApproachFlags, 0, ctx, FlagWarning::Bare);
       break;
     case KOVParmTypeSetHumanMessageEnter: p->set_human_message_enter.message = Rest(value); break;
     case KOVParmTypeHumanReference: ReadHumanReference(p->human_reference, value, ctx); break;
@@ -597,18 +597,18 @@ bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
 // whole comparison.
 int KeywordType(const char *kw) {
   const int first = tolower(static_cast<unsigned char>(kw[0]));
-  for (const KeywordEntry &e : KEYWORDS)
+  for (const KeywordEntry &e : kKeywords)
     for (const char *const *k = e.keywords; *k; k++)
       if (**k == first && strcasecmp(kw, *k) == 0) return e.type;
   return -1;
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
-// or the end of the file, at most KEYWORD_MAX characters. A backslash takes
+// or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
 void ReadKeyword(FILE *fp, char *kw) {
   int n = 0;
-  while (n < KEYWORD_MAX) {
+  while (n < kKeywordMax) {
     int c = fgetc(fp);
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
@@ -649,7 +649,7 @@ int CountLineEnds(const char *s) {
 
 void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
                      int filter, void *client_data, KOVParmProgressCB progress_cb) {
-  char kw[KEYWORD_MAX + 1];
+  char kw[kKeywordMax + 1];
   int line = 0;
   for (;;) {
     int c = fgetc(fp);
@@ -738,7 +738,7 @@ bool ReadLogHeaderLine(const char *line, KOVParmMissionLogHeader *hdr, bool *beg
 
 // Fills an event record from a log line (leading blanks skipped).
 void ReadLogEvent(KOVParmMissionLogEvent &r, const char *s) {
-  char buf[LOG_LINE_MAX];
+  char buf[kLogLineMax];
   snprintf(buf, sizeof(buf), "%s", s);
   char *colon = strchr(buf, ':');
   if (colon) *colon = '\0';

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double kSecondsPerDay = 86400.0;
 // Written for a word that is none (or empty) when more words follow it, so
 // that the words after it keep their places.
-constexpr const char *NO_WORD = "_";
+constexpr const char *kNoWord = "_";
 
 // The output stream and whether every write so far succeeded.
 struct Writer {
@@ -48,9 +48,9 @@ bool IsSet(const char *s) {
   return s && *s;
 }
 
-// A word in the middle of a line: NO_WORD when it is none or empty.
+// A word in the middle of a line: kNoWord when it is none or empty.
 std::string Word(const char *s) {
-  return IsSet(s) ? Esc(s) : NO_WORD;
+  return IsSet(s) ? Esc(s) : kNoWord;
 }
 
 // The "%s%s" pair after a keyword: a blank and the text, or nothing.
@@ -87,27 +87,26 @@ void PutFlags(Writer &w, uint64_t flags, const FlagName (&names)[N]) {
     if (flags & f.bit) Put(w, " %s", f.word);
 }
 
-const FlagName RUNWAY_FLAG_NAMES[] = {{0x1, "thresholds"}, {0x2, "borders"},
-                                      {0x4, "td_markers"}, {0x8, "midway_markers"},
-                                      {0x10, "north_gs"},  {0x20, "south_gs"}};
-const FlagName HUMAN_FLAG_NAMES[] = {
+const FlagName kRunwayFlagNames[] = {{0x1, "thresholds"}, {0x2, "borders"},
+                                     {0x4, "td_markers"}, {0x8, "midway_markers"},
+                                     {0x10, "north_gs"},  {0x20, "south_gs"}};
+const FlagName kHumanFlagNames[] = {
     {0x2, "need_rescue"}, {0x4, "sit"},        {0x10, "sit_up"},
     {0x8, "sit_down"},    {0x20, "lying"},     {0x40, "alert"},
     {0x80, "aware"},      {0x100, "in_water"}, {0x200, "on_streatcher"}};
-const FlagName POLYGON_OFFSET_FLAG_NAMES[] = {{0x800, "reverse"}, {0x1000, "write_depth"}};
-const FlagName APPROACH_FLAG_NAMES[] = {
+const FlagName kPolygonOffsetFlagNames[] = {{0x800, "reverse"}, {0x1000, "write_depth"}};
+const FlagName kApproachFlagNames[] = {
     {0x1, "end"}, {0x2, "tracer"}, {0x4, "align"}, {0x8, "ils_glide"}};
-const FlagName HUMAN_REF_FLAG_NAMES[] = {{0x800, "run_towards"}, {0x1000, "run_away"}};
-const FlagName GROUND_FLAG_NAMES[] = {{0x2, "is_water"}};
-const uint64_t HELIPAD_YES_FLAGS[] = {0x4, 0x8, 0x10, 0x20, 0x100};
+const FlagName kHumanRefFlagNames[] = {{0x800, "run_towards"}, {0x1000, "run_away"}};
+const FlagName kGroundFlagNames[] = {{0x2, "is_water"}};
+const uint64_t kHelipadYesFlags[] = {0x4, 0x8, 0x10, 0x20, 0x100};
 
 // "H:MM:SS", the form the reader parses, of the time wrapped into one day.
 void PutTimeOfDay(Writer &w, float seconds) {
-  double t =
-      std::isfinite(seconds) ? std::fmod(static_cast<double>(seconds), SECONDS_PER_DAY) : 0.0;
-  if (t < 0.0) t += SECONDS_PER_DAY;
+  double t = std::isfinite(seconds) ? std::fmod(static_cast<double>(seconds), kSecondsPerDay) : 0.0;
+  if (t < 0.0) t += kSecondsPerDay;
   long whole = static_cast<long>(t);
-  if (whole >= static_cast<long>(SECONDS_PER_DAY)) whole = 0;
+  if (whole >= static_cast<long>(kSecondsPerDay)) whole = 0;
   Put(w, "time_of_day %ld:%02ld:%02ld\n", whole / 3600, (whole / 60) % 60, whole % 60);
 }
 
@@ -148,7 +147,7 @@ void PutAddIntercept(Writer &w, const KOVParmMissionAddIntercept &r) {
 void PutHelipad(Writer &w, const KOVParmCreateHelipad &r) {
   Put(w, "new_helipad %s %f %f %f %s", Word(r.style).c_str(), r.length, r.width, Feet(r.recession),
       Word(r.label).c_str());
-  for (uint64_t bit : HELIPAD_YES_FLAGS) Put(w, " %c", YesNo(r.flags, bit));
+  for (uint64_t bit : kHelipadYesFlags) Put(w, " %c", YesNo(r.flags, bit));
   if (IsSet(r.ref_object))
     Put(w, " %s %f %f %f %f %f %f", Esc(r.ref_object).c_str(), r.offset_x, r.offset_y,
         Feet(r.offset_z), Degrees(r.heading), Degrees(r.pitch), Degrees(r.bank));
@@ -159,14 +158,14 @@ void PutRunway(Writer &w, const KOVParmCreateRunway &r) {
   Put(w, "new_runway %f %f %f %i %i %f %s %s %f %f", r.range, r.length, r.width, r.value, r.dashes,
       r.edge_light_spacing, Word(r.label1).c_str(), Word(r.label2).c_str(), r.displaced_threshold1,
       r.displaced_threshold2);
-  PutFlags(w, r.flags, RUNWAY_FLAG_NAMES);
+  PutFlags(w, r.flags, kRunwayFlagNames);
   Put(w, "\n");
 }
 
 void PutHuman(Writer &w, const KOVParmCreateHuman &r) {
-  const bool more = AnyFlag(r.flags, HUMAN_FLAG_NAMES);
+  const bool more = AnyFlag(r.flags, kHumanFlagNames);
   Put(w, "new_human %s", more ? Word(r.preset_name).c_str() : Esc(r.preset_name).c_str());
-  PutFlags(w, r.flags, HUMAN_FLAG_NAMES);
+  PutFlags(w, r.flags, kHumanFlagNames);
   Put(w, "\n");
 }
 
@@ -185,9 +184,9 @@ void PutPremodeled(Writer &w, const KOVParmCreatePremodeled &r) {
 
 void PutHumanReference(Writer &w, const KOVParmHumanReference &r) {
   if (!r.ref_name) return;
-  const bool more = AnyFlag(r.flags, HUMAN_REF_FLAG_NAMES);
+  const bool more = AnyFlag(r.flags, kHumanRefFlagNames);
   Put(w, "human_reference %s", more ? Word(r.ref_name).c_str() : Esc(r.ref_name).c_str());
-  PutFlags(w, r.flags, HUMAN_REF_FLAG_NAMES);
+  PutFlags(w, r.flags, kHumanRefFlagNames);
   Put(w, "\n");
 }
 
@@ -235,7 +234,7 @@ void PutParm(Writer &w, const KOVParm *p) {
     case KOVParmTypeSceneCant: Put(w, "scene_cant %f\n", Degrees(p->scene_cant.cant)); break;
     case KOVParmTypeSceneGroundFlags:
       Put(w, "scene_ground_flags");
-      PutFlags(w, p->scene_ground_flags.flags, GROUND_FLAG_NAMES);
+      PutFlags(w, p->scene_ground_flags.flags, kGroundFlagNames);
       Put(w, "\n");
       break;
     case KOVParmTypeSceneGroundTile: {
@@ -319,7 +318,7 @@ void PutParm(Writer &w, const KOVParm *p) {
     case KOVParmTypeNoDepthTest: Put(w, "no_depth_test\n"); break;
     case KOVParmTypePolygonOffset:
       Put(w, "polygon_offset");
-      PutFlags(w, p->polygon_offset.flags, POLYGON_OFFSET_FLAG_NAMES);
+      PutFlags(w, p->polygon_offset.flags, kPolygonOffsetFlagNames);
       Put(w, "\n");
       break;
     case KOVParmTypeContactSpherical:
@@ -356,7 +355,7 @@ void PutParm(Writer &w, const KOVParm *p) {
       Put(w, "%s",
           p->type == KOVParmTypeRunwayApproachLightingNorth ? "runway_approach_lighting_north"
                                                             : "runway_approach_lighting_south");
-      PutFlags(w, p->runway_approach_lighting.flags, APPROACH_FLAG_NAMES);
+      PutFlags(w, p->runway_approach_lighting.flags, kApproachFlagNames);
       Put(w, "\n");
       break;
     case KOVParmTypeSetHumanMessageEnter:

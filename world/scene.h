@@ -1,3 +1,14 @@
+// ---- World model (world/) -----------------------------------------------------------------------
+// What a flight happens in: the scene record and its loader, objects and their per-type data,
+// shared visual models, the parameter records and keyword files of scenes, missions and the mission
+// log, object definition files, premodeled objects, weather and human presets and the global
+// texture list.
+// Modules: scene (this file: the scene record and loader), object, aircraft, parm, objfile,
+//   objparm, compile, visual, premodeled, human, weather, texlist, presetfile.
+// Calls: util, gw, models, sfm, sound, cockpit; and, both ways, sim (flight-model callbacks, effect
+//   objects), draw (3-D text labels), menu (loading progress, location lists) and core (clock, data
+//   directories, parsers).
+// -------------------------------------------------------------------------------------------------
 // The scene of the flight under way.
 #ifndef KOV_WORLD_SCENE_H
 #define KOV_WORLD_SCENE_H

@@ -108,18 +108,18 @@ TEST_P(InstrumentFace, IsDrawnIntoTheFaceTexture) {
   ASSERT_EQ(CPAppendIns(cp, ins), 0);
 
   // Setting the resolution it already has makes no face; drawing does.
-  CPInsSetResolution(ins, CP_INS_DEFAULT_RESOLUTION, CP_INS_DEFAULT_RESOLUTION);
+  CPInsSetResolution(ins, CPInsDefaultResolution, CPInsDefaultResolution);
   EXPECT_EQ(ins->face_texture, nullptr);
   glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   CPChangeValues(cp, &c.values);
   ASSERT_NE(ins->face_texture, nullptr);
-  ASSERT_EQ(ins->face_texture->width, CP_INS_DEFAULT_RESOLUTION);
-  ASSERT_EQ(ins->face_texture->height, CP_INS_DEFAULT_RESOLUTION);
+  ASSERT_EQ(ins->face_texture->width, CPInsDefaultResolution);
+  ASSERT_EQ(ins->face_texture->height, CPInsDefaultResolution);
 
   const std::vector<uint8_t> px = cockpittest::ReadTexels(ins->face_texture);
   for (const TexelCheck &t : c.checks)
-    EXPECT_TRUE(Near(cockpittest::TexelAt(px, CP_INS_DEFAULT_RESOLUTION, t.x, t.row), t.want))
+    EXPECT_TRUE(Near(cockpittest::TexelAt(px, CPInsDefaultResolution, t.x, t.row), t.want))
         << "texel " << t.x << ", " << t.row;
   CPDelete(cp);
 }

@@ -30,7 +30,7 @@ bool SameColor(const CPColor &a, const CPColor &b) {
 
 // Colours that differ from a fresh instrument's, as " bg[3]=1,0,0.5".
 void DescribeColors(std::ostream &o, const char *label, const CPColor *got, const CPColor *dflt) {
-  for (int i = 0; i < CP_LIGHTING_SLOTS; i++)
+  for (int i = 0; i < CPLightingSlots; i++)
     if (!SameColor(got[i], dflt[i]))
       o << " " << label << "[" << i << "]=" << got[i].r << "," << got[i].g << "," << got[i].b;
 }
