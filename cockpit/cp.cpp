@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cockpit/cpins.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
 
@@ -23,24 +24,24 @@ constexpr const char *PANEL_TEXTURE_NAME = "control_panel_tex";
 // White selects the texture; black stands for a missing one.
 void SelectTextureOrBlack(const MOXTexture *t) {
   if (t != nullptr) {
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     MOXTextureSelect(t);
   } else {
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Color4f(0.0f, 0.0f, 0.0f, 1.0f);
     MOXTextureSelect(nullptr);
   }
 }
 
 // Turns by -angle degrees about the axis, skipped for an angle of exactly 0.
 void RotateUnlessZero(float angle, float ax, float ay, float az) {
-  if (angle != 0.0f) glRotatef(-angle * DEG_PER_RAD, ax, ay, az);
+  if (angle != 0.0f) gl.Rotatef(-angle * DEG_PER_RAD, ax, ay, az);
 }
 
 void DrawInCockpit(CP *cp) {
   const float w = cp->width / UNITS_PER_GL, h = cp->height / UNITS_PER_GL;
-  glPushMatrix();
-  glTranslatef(cp->position[0] / UNITS_PER_GL, cp->position[2] / UNITS_PER_GL,
-               -cp->position[1] / UNITS_PER_GL);
+  gl.PushMatrix();
+  gl.Translatef(cp->position[0] / UNITS_PER_GL, cp->position[2] / UNITS_PER_GL,
+                -cp->position[1] / UNITS_PER_GL);
   RotateUnlessZero(cp->direction[0], 0.0f, 1.0f, 0.0f);
   RotateUnlessZero(cp->direction[1], 1.0f, 0.0f, 0.0f);
   RotateUnlessZero(cp->direction[2], 0.0f, 0.0f, 1.0f);
@@ -49,7 +50,7 @@ void DrawInCockpit(CP *cp) {
   CPInsDrawQuad(w, h);
 
   for (int i = 0; i < cp->instrument_count; i++) CPInsDraw(cp->instruments[i]);
-  glPopMatrix();
+  gl.PopMatrix();
 }
 
 void DrawFullScreen(CP *cp) {
@@ -68,16 +69,16 @@ void DrawFullScreen(CP *cp) {
   r.y = float(h) - r.height;
 
   SelectTextureOrBlack(cp->texture);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(r.x, r.y);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(r.x, r.y + r.height - 1.0f);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(r.x + r.width - 1.0f, r.y + r.height - 1.0f);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(r.x + r.width - 1.0f, r.y);
-  glEnd();
+  gl.Begin(GL_QUADS);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex2f(r.x, r.y);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex2f(r.x, r.y + r.height - 1.0f);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex2f(r.x + r.width - 1.0f, r.y + r.height - 1.0f);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex2f(r.x + r.width - 1.0f, r.y);
+  gl.End();
 
   for (int i = 0; i < cp->instrument_count; i++) CPInsDrawFullScreen(cp->instruments[i], &r);
 }
@@ -179,8 +180,8 @@ void CPManage(CP *cp, uint64_t time) {
 void CPGLSetUp(GWDisplay *display) {
   if (display == nullptr) return;
   StateGLState *s = &display->state_gl;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_BLEND);
   StateGLDisable(s, GL_FOG);

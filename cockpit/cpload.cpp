@@ -3,6 +3,7 @@
 // their configuration files), the configuration files (resolution, images,
 // colours, kind values) and the panel image "control_panel.tex".
 #include "cockpit/cp.h"
+#include "gw/gldispatch.h"
 
 #include <GL/gl.h>
 #include <strings.h>
@@ -54,7 +55,7 @@ int WholePart(double v) {
 
 int MaxTextureSize() {
   GLint max = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
   return max > 0 ? int(max) : GL_GUARANTEED_MAX_TEXTURE_SIZE;
 }
 

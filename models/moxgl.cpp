@@ -10,24 +10,10 @@
 #include <string>
 
 #include "core/core.h"
+#include "gw/gldispatch.h"
 #include "util/path.h"
 
-namespace {
-
-// The real functions, fixed at load time.
-constexpr MOXGLCalls GL_CALLS = {
-    glBegin,     glEnd,        glNormal3d,  glTexCoord2d,     glVertex3d,        glPushMatrix,
-    glPopMatrix, glTranslated, glRotated,   glColor4d,        glMaterialfv,      glMaterialf,
-    glEnable,    glDisable,    glBlendFunc, MOXTextureSelect, MOXHFLoadFromFile,
-};
-
-}  // namespace
-
-MOXGLCalls moxgl_calls = GL_CALLS;
-
-MOXGLCalls MOXGLDefaultCalls() {
-  return GL_CALLS;
-}
+MOXGLHooks moxgl_hooks = {MOXTextureSelect, MOXHFLoadFromFile};
 
 int MOXGLPrimitiveMode(int type) {
   switch (type) {
@@ -145,9 +131,9 @@ void SetNormal(const Options &o, const MOXMPVertex *n) {
     }
   }
   if (o.axis == 0)
-    moxgl_calls.Normal3d(x, z, -y);
+    gl.Normal3d(x, z, -y);
   else if (o.axis == 1)
-    moxgl_calls.Normal3d(x, y, z);
+    gl.Normal3d(x, y, z);
 }
 
 // Texture coordinates of model vertex v on an orientation plane.
@@ -180,20 +166,20 @@ void SetTexCoord(const Options &o, const MOXMPVertex *tc, const MOXMPVertex *v, 
   if (orient && v) {
     double s, t;
     OrientedTexCoord(*orient, *v, &s, &t);
-    moxgl_calls.TexCoord2d(s, t);
+    gl.TexCoord2d(s, t);
   } else if (o.axis == 0) {
-    moxgl_calls.TexCoord2d(tc->x, 1.0 - tc->y);
+    gl.TexCoord2d(tc->x, 1.0 - tc->y);
   } else if (o.axis == 1) {
-    moxgl_calls.TexCoord2d(tc->x, tc->y);
+    gl.TexCoord2d(tc->x, tc->y);
   }
 }
 
 void SetVertex(const Options &o, const MOXMPVertex *v) {
   if (!v) return;
   if (o.axis == 0)
-    moxgl_calls.Vertex3d(v->x, v->z, -v->y);
+    gl.Vertex3d(v->x, v->z, -v->y);
   else if (o.axis == 1)
-    moxgl_calls.Vertex3d(v->x, v->y, v->z);
+    gl.Vertex3d(v->x, v->y, v->z);
 }
 
 // ---------------------------------------------------------------- the walk
@@ -220,32 +206,32 @@ bool IsFixed(int type) {
 
 void CloseGroup(Walk &w) {
   if (w.open_group == 0) return;
-  moxgl_calls.End();
+  gl.End();
   w.open_group = 0;
 }
 
 // Turns by heading, pitch and bank (radians) in the axis's form.
 void Rotate(const Options &o, double heading, double pitch, double bank) {
   if (o.axis == 0) {
-    moxgl_calls.Rotated(-heading * RAD_TO_DEG, 0.0, 1.0, 0.0);
-    moxgl_calls.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
-    moxgl_calls.Rotated(-bank * RAD_TO_DEG, 0.0, 0.0, 1.0);
+    gl.Rotated(-heading * RAD_TO_DEG, 0.0, 1.0, 0.0);
+    gl.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
+    gl.Rotated(-bank * RAD_TO_DEG, 0.0, 0.0, 1.0);
   } else if (o.axis == 1) {
-    moxgl_calls.Rotated(-heading * RAD_TO_DEG, 0.0, 0.0, 1.0);
-    moxgl_calls.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
-    moxgl_calls.Rotated(-bank * RAD_TO_DEG, 0.0, 1.0, 0.0);
+    gl.Rotated(-heading * RAD_TO_DEG, 0.0, 0.0, 1.0);
+    gl.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
+    gl.Rotated(-bank * RAD_TO_DEG, 0.0, 1.0, 0.0);
   }
 }
 
 void Translate(const Options &o, double x, double y, double z) {
   if (o.axis == 0)
-    moxgl_calls.Translated(x, z, -y);
+    gl.Translated(x, z, -y);
   else if (o.axis == 1)
-    moxgl_calls.Translated(x, y, z);
+    gl.Translated(x, y, z);
 }
 
 void Push(Walk &w) {
-  moxgl_calls.PushMatrix();
+  gl.PushMatrix();
   w.depth++;
 }
 
@@ -253,7 +239,7 @@ void Push(Walk &w) {
 // stack would take the caller's matrix and is not made.
 void Pop(Walk &w) {
   if (w.depth <= 0) return;
-  moxgl_calls.PopMatrix();
+  gl.PopMatrix();
   w.depth--;
 }
 
@@ -293,28 +279,28 @@ void DoVertexPrimitive(Walk &w, MOXMPItem *p) {
   const GLenum mode = static_cast<GLenum>(MOXGLPrimitiveMode(p->type));
   if (IsFixed(p->type)) {
     if (w.open_group != p->type) {
-      moxgl_calls.Begin(mode);
+      gl.Begin(mode);
       w.open_group = p->type;
     }
     EmitVertices(w, p);
   } else {
-    moxgl_calls.Begin(mode);
+    gl.Begin(mode);
     EmitVertices(w, p);
-    moxgl_calls.End();
+    gl.End();
   }
 }
 
 void DoBlend(Walk &w, double alpha) {
   if (alpha < 1.0) {
     if (w.o.blend && !w.blend_on) {
-      moxgl_calls.Enable(GL_BLEND);
-      moxgl_calls.Disable(GL_ALPHA_TEST);
+      gl.Enable(GL_BLEND);
+      gl.Disable(GL_ALPHA_TEST);
       w.blend_on = true;
     }
-    if (w.o.blend_function) moxgl_calls.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (w.o.blend_function) gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   } else if (w.o.blend && w.blend_on) {
-    moxgl_calls.Disable(GL_BLEND);
-    moxgl_calls.Enable(GL_ALPHA_TEST);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_ALPHA_TEST);
     w.blend_on = false;
   }
 }
@@ -322,23 +308,23 @@ void DoBlend(Walk &w, double alpha) {
 void SetMaterial(GLenum face, GLenum pname, double factor, const MOXMPColor &c) {
   const GLfloat v[4] = {static_cast<GLfloat>(factor * c.r), static_cast<GLfloat>(factor * c.g),
                         static_cast<GLfloat>(factor * c.b), static_cast<GLfloat>(c.a)};
-  moxgl_calls.Materialfv(face, pname, v);
+  gl.Materialfv(face, pname, v);
 }
 
 void DoColor(Walk &w, const MOXMPColor &c) {
   DoBlend(w, c.a);
-  if (w.o.material != 1) moxgl_calls.Color4d(c.r, c.g, c.b, c.a);
+  if (w.o.material != 1) gl.Color4d(c.r, c.g, c.b, c.a);
   if (w.o.material == 0) return;
   const GLenum face = w.o.faces == 1 ? GL_BACK : w.o.faces == 2 ? GL_FRONT_AND_BACK : GL_FRONT;
   SetMaterial(face, GL_AMBIENT, c.ambient, c);
   SetMaterial(face, GL_DIFFUSE, c.diffuse, c);
   SetMaterial(face, GL_SPECULAR, c.specular, c);
-  moxgl_calls.Materialf(face, GL_SHININESS, static_cast<GLfloat>(c.shininess * SHININESS_SCALE));
+  gl.Materialf(face, GL_SHININESS, static_cast<GLfloat>(c.shininess * SHININESS_SCALE));
   SetMaterial(face, GL_EMISSION, c.emission, c);
 }
 
 void DoTextureOff(Walk &w) {
-  moxgl_calls.TextureSelect(nullptr);
+  moxgl_hooks.TextureSelect(nullptr);
   w.texture_selected = false;
   w.orient = nullptr;
 }
@@ -360,7 +346,7 @@ void DoTextureSelect(Walk &w, const MOXMPTextureSelect &s) {
     DoTextureOff(w);
     return;
   }
-  moxgl_calls.TextureSelect(t);
+  moxgl_hooks.TextureSelect(t);
   w.texture_selected = true;
   w.orient = nullptr;
 }
@@ -371,7 +357,7 @@ void DoHeightfield(Walk &w, const MOXMPHeightfieldLoad &h) {
   if (!ISPATHABSOLUTE(h.path) && w.o.hf_base_dir) path = PrefixPaths(w.o.hf_base_dir, h.path);
   if (path.size() > HEIGHTFIELD_PATH_MAX) path.resize(HEIGHTFIELD_PATH_MAX);
 
-  moxgl_calls.PushMatrix();
+  gl.PushMatrix();
   Translate(w.o, h.x, h.y, h.z);
   Rotate(w.o, h.heading, h.pitch, h.bank);
   MOXHFOptions hf{};
@@ -379,9 +365,9 @@ void DoHeightfield(Walk &w, const MOXMPHeightfieldLoad &h) {
   hf.winding = w.o.flip_winding ? 0 : 1;
   hf.set_normal = w.o.normals != 2;
   hf.set_texcoord = w.o.texcoords != 2;
-  moxgl_calls.HFLoadFromFile(path.c_str(), h.x_length, h.y_length, h.z_length, nullptr, nullptr,
+  moxgl_hooks.HFLoadFromFile(path.c_str(), h.x_length, h.y_length, h.z_length, nullptr, nullptr,
                              nullptr, nullptr, nullptr, 1, &hf);
-  moxgl_calls.PopMatrix();
+  gl.PopMatrix();
 }
 
 void DoPrimitive(Walk &w, MOXMPItem *p) {
@@ -422,12 +408,12 @@ void FinishWalk(Walk &w) {
   CloseGroup(w);
   while (w.depth > 0) Pop(w);
   if (w.texture_selected) {
-    moxgl_calls.TextureSelect(nullptr);
+    moxgl_hooks.TextureSelect(nullptr);
     w.texture_selected = false;
   }
   if (w.blend_on) {
-    moxgl_calls.Disable(GL_BLEND);
-    moxgl_calls.Enable(GL_ALPHA_TEST);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_ALPHA_TEST);
     w.blend_on = false;
   }
 }

@@ -125,33 +125,19 @@ void MOXGLSetVertex(const MOXGLInterprite *opt, const MOXMPVertex *v);
 // -1 for other types.
 int MOXGLPrimitiveMode(int type);
 
-// ---------------------------------------------------------------- GL seam
+// ---------------------------------------------------------------- hooks
 
-// The GL entry points (and the texture and heightfield calls) the model walk
-// makes. They point straight at the real functions; tests may redirect them
-// to record the calls and must put back MOXGLDefaultCalls() afterwards.
-struct MOXGLCalls {
-  void (*Begin)(GLenum mode);
-  void (*End)();
-  void (*Normal3d)(GLdouble x, GLdouble y, GLdouble z);
-  void (*TexCoord2d)(GLdouble s, GLdouble t);
-  void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
-  void (*PushMatrix)();
-  void (*PopMatrix)();
-  void (*Translated)(GLdouble x, GLdouble y, GLdouble z);
-  void (*Rotated)(GLdouble angle, GLdouble x, GLdouble y, GLdouble z);
-  void (*Color4d)(GLdouble r, GLdouble g, GLdouble b, GLdouble a);
-  void (*Materialfv)(GLenum face, GLenum pname, const GLfloat *params);
-  void (*Materialf)(GLenum face, GLenum pname, GLfloat param);
-  void (*Enable)(GLenum cap);
-  void (*Disable)(GLenum cap);
-  void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
+// The two calls besides GL that the model walks (this one and the object
+// compiler's) make: selecting a texture and loading a heightfield. GL itself
+// goes through the GL dispatch table (gw/gldispatch.h). They point at
+// MOXTextureSelect and MOXHFLoadFromFile; tests may redirect them and must put
+// the saved values back.
+struct MOXGLHooks {
   void (*TextureSelect)(const MOXTexture *t);
   int (*HFLoadFromFile)(const char *path, double x_length, double y_length, double z_length,
                         int *width_rtn, int *height_rtn, double *dx_rtn, double *dy_rtn,
                         double **heights_rtn, int draw, const MOXHFOptions *options);
 };
-extern MOXGLCalls moxgl_calls;
-MOXGLCalls MOXGLDefaultCalls();
+extern MOXGLHooks moxgl_hooks;
 
 #endif
