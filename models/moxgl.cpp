@@ -193,7 +193,9 @@ struct Walk {
   MOXGLExtraDataCB extra_cb;
 
   int open_group = 0;  // primitive type of the open begin/end group, 0 none
+  int room = 0;        // matrices the stack had room for when the walk began
   int depth = 0;       // matrices this walk has pushed and not yet popped
+  int unpushed = 0;    // levels opened on a full stack and not yet closed
   bool texture_selected = false;
   const MOXMPTextureOrient *orient = nullptr;
   bool blend_on = false;  // this walk switched blending on
@@ -230,14 +232,28 @@ void Translate(const Options &o, double x, double y, double z) {
     gl.Translated(x, y, z);
 }
 
-void Push(Walk &w) {
+// Opens one matrix level: pushes when the stack has room and says so; on a
+// full stack the level is only counted, and the caller leaves its transform
+// out (made without a push it would stay on the caller's matrix).
+bool Push(Walk &w) {
+  if (w.depth >= w.room) {
+    w.unpushed++;
+    return false;
+  }
   gl.PushMatrix();
   w.depth++;
+  return true;
 }
 
-// Pops one matrix of this walk's own; a pop with nothing of ours left on the
-// stack would take the caller's matrix and is not made.
+// Closes the innermost open level: a level opened on a full stack pops
+// nothing; otherwise one matrix of this walk's own is popped. A pop with
+// nothing of ours left on the stack would take the caller's matrix and is not
+// made.
 void Pop(Walk &w) {
+  if (w.unpushed > 0) {
+    w.unpushed--;
+    return;
+  }
   if (w.depth <= 0) return;
   gl.PopMatrix();
   w.depth--;
@@ -357,9 +373,10 @@ void DoHeightfield(Walk &w, const MOXMPHeightfieldLoad &h) {
   if (!ISPATHABSOLUTE(h.path) && w.o.hf_base_dir) path = PrefixPaths(w.o.hf_base_dir, h.path);
   if (path.size() > HEIGHTFIELD_PATH_MAX) path.resize(HEIGHTFIELD_PATH_MAX);
 
-  gl.PushMatrix();
-  Translate(w.o, h.x, h.y, h.z);
-  Rotate(w.o, h.heading, h.pitch, h.bank);
+  if (Push(w)) {
+    Translate(w.o, h.x, h.y, h.z);
+    Rotate(w.o, h.heading, h.pitch, h.bank);
+  }
   MOXHFOptions hf{};
   hf.flags = MOXHFOptFlagWinding | MOXHFOptFlagSetNormal | MOXHFOptFlagSetTexCoord;
   hf.winding = w.o.flip_winding ? 0 : 1;
@@ -367,7 +384,7 @@ void DoHeightfield(Walk &w, const MOXMPHeightfieldLoad &h) {
   hf.set_texcoord = w.o.texcoords != 2;
   moxgl_hooks.HFLoadFromFile(path.c_str(), h.x_length, h.y_length, h.z_length, nullptr, nullptr,
                              nullptr, nullptr, nullptr, 1, &hf);
-  gl.PopMatrix();
+  Pop(w);
 }
 
 void DoPrimitive(Walk &w, MOXMPItem *p) {
@@ -375,16 +392,14 @@ void DoPrimitive(Walk &w, MOXMPItem *p) {
     case MOXMPTypeComment: DoComment(w, p->comment); break;
     case MOXMPTypeTranslate:
       if (!w.o.translations) break;
-      Push(w);
-      Translate(w.o, p->translate.x, p->translate.y, p->translate.z);
+      if (Push(w)) Translate(w.o, p->translate.x, p->translate.y, p->translate.z);
       break;
     case MOXMPTypeUntranslate:
       if (w.o.translations) Pop(w);
       break;
     case MOXMPTypeRotate:
       if (!w.o.rotations) break;
-      Push(w);
-      Rotate(w.o, p->rotate.heading, p->rotate.pitch, p->rotate.bank);
+      if (Push(w)) Rotate(w.o, p->rotate.heading, p->rotate.pitch, p->rotate.bank);
       break;
     case MOXMPTypeUnrotate:
       if (w.o.rotations) Pop(w);
@@ -406,6 +421,7 @@ void DoPrimitive(Walk &w, MOXMPItem *p) {
 
 void FinishWalk(Walk &w) {
   CloseGroup(w);
+  w.unpushed = 0;
   while (w.depth > 0) Pop(w);
   if (w.texture_selected) {
     moxgl_hooks.TextureSelect(nullptr);
@@ -528,6 +544,7 @@ void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const M
                                MOXModel *model, void *client_data, MOXGLExtraDataCB extra_cb) {
   if (!model) return;
   Walk w{Resolve(opt), texture, total_textures, model, client_data, extra_cb};
+  w.room = MOXGLMatrixStackRoom();
   for (int i = 0; model->primitive && i < model->total_primitives; i++) {
     MOXMPItem *p = model->primitive[i];
     if (!p) continue;
@@ -535,6 +552,23 @@ void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const M
     DoPrimitive(w, p);
   }
   FinishWalk(w);
+}
+
+int MOXGLMatrixStackRoom() {
+  GLint mode = GL_MODELVIEW;
+  gl.GetIntegerv(GL_MATRIX_MODE, &mode);
+  GLenum depth_name = GL_MODELVIEW_STACK_DEPTH, max_name = GL_MAX_MODELVIEW_STACK_DEPTH;
+  if (mode == GL_PROJECTION) {
+    depth_name = GL_PROJECTION_STACK_DEPTH;
+    max_name = GL_MAX_PROJECTION_STACK_DEPTH;
+  } else if (mode == GL_TEXTURE) {
+    depth_name = GL_TEXTURE_STACK_DEPTH;
+    max_name = GL_MAX_TEXTURE_STACK_DEPTH;
+  }
+  GLint depth = 0, max = 0;
+  gl.GetIntegerv(depth_name, &depth);
+  gl.GetIntegerv(max_name, &max);
+  return max > depth ? max - depth : 0;
 }
 
 void MOXGLProcessModelExtra(MOXGLResource *res, MOXModel *model, void *client_data,

@@ -109,7 +109,11 @@ void MOXGLProcessModel(MOXGLResource *res, MOXModel *model);
 
 // The model walk. The walk leaves the matrix stack as it found it: it pops
 // only the matrices it pushed itself, so a model with more pops than pushes
-// cannot pop its caller's matrices.
+// cannot pop its caller's matrices, and it pushes only while the stack has
+// room (asked once, at the start): a level opened on a full stack is drawn
+// without its translation or rotation, and its close pops nothing. A display
+// list compiled by the walk counts on being called at the depth it was
+// compiled at or shallower.
 void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const MOXGLInterprite *opt,
                                MOXModel *model, void *client_data, MOXGLExtraDataCB extra_cb);
 
@@ -120,6 +124,10 @@ void MOXGLSetNormal(const MOXGLInterprite *opt, const MOXMPVertex *n);
 void MOXGLSetTexCoord(const MOXGLInterprite *opt, const MOXMPVertex *tc, const MOXMPVertex *v,
                       int texture_selected, const MOXMPTextureOrient *orient);
 void MOXGLSetVertex(const MOXGLInterprite *opt, const MOXMPVertex *v);
+
+// How many more matrices the current matrix mode's stack holds (its maximum
+// depth less its depth now); 0 when GL cannot say (no current context).
+int MOXGLMatrixStackRoom();
 
 // GL primitive mode (GL_POINTS ... GL_POLYGON) of a vertex primitive type;
 // -1 for other types.

@@ -335,11 +335,16 @@ int KOVObjLoadHeightField(KOVCore *, int, KOVObject *obj, KOVVisualModel *vmodel
   int width = 0, height = 0;
   double dx = 0.0, dy = 0.0;
   double *heights = nullptr;
-  gl.PushMatrix();
-  gl.Translated(hf->x, hf->z, -hf->y);
+  // Placed on a matrix of its own when the stack has room for one; on a full
+  // stack a push would fail and the pop would take the caller's matrix.
+  const bool pushed = MOXGLMatrixStackRoom() > 0;
+  if (pushed) {
+    gl.PushMatrix();
+    gl.Translated(hf->x, hf->z, -hf->y);
+  }
   const int status = moxgl_hooks.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length,
                                                 &width, &height, &dx, &dy, &heights, draw, &opt);
-  gl.PopMatrix();
+  if (pushed) gl.PopMatrix();
   free(path);
   if (status != 0) {
     free(heights);

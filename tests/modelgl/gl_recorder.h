@@ -72,6 +72,9 @@ inline void Log(const std::string &s) {
   GLLog().push_back(s);
 }
 
+// The modelview stack depth the recorded GetIntegerv reports.
+constexpr GLint kRecordedStackMax = 32;
+
 // Display list names handed out by the recorded GenLists.
 constexpr GLuint RECORDED_FIRST_LIST = 7;
 
@@ -104,6 +107,15 @@ class GLRecording {
     };
     m.Materialf = [](GLenum face, GLenum pname, GLfloat v) {
       Log("Materialf(" + EnumName(face) + ", " + EnumName(pname) + ", " + Num(v) + ")");
+    };
+    // Matrix stack queries answer like a fresh context: depth 1 of 32.
+    m.GetIntegerv = [](GLenum pname, GLint *v) {
+      switch (pname) {
+        case GL_MATRIX_MODE: *v = GL_MODELVIEW; break;
+        case GL_MODELVIEW_STACK_DEPTH: *v = 1; break;
+        case GL_MAX_MODELVIEW_STACK_DEPTH: *v = kRecordedStackMax; break;
+        default: Log("GetIntegerv(" + Num(pname) + ")"); break;
+      }
     };
     m.Enable = [](GLenum cap) { Log("Enable(" + EnumName(cap) + ")"); };
     m.Disable = [](GLenum cap) { Log("Disable(" + EnumName(cap) + ")"); };
