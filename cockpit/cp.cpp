@@ -9,6 +9,7 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
+#include "util/mathconst.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ constexpr float DEFAULT_WIDTH = 100.0f;
 constexpr float DEFAULT_HEIGHT = 10.0f;
 // Panel positions and sizes are given in hundredths of a GL unit.
 constexpr float UNITS_PER_GL = 100.0f;
-constexpr float PI = 3.14159265f;
-constexpr float DEG_PER_RAD = 180.0f / PI;
+constexpr float DEG_PER_RAD = 180.0f / static_cast<float>(kPi);
 constexpr float ALPHA_REF = 0.5f;
 constexpr const char *PANEL_TEXTURE_NAME = "control_panel_tex";
 

@@ -10,12 +10,10 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
+#include "util/mathconst.h"
 #include "util/matrix.h"
 
 namespace {
-
-constexpr double PI = 3.14159265;
-constexpr double DEG_PER_RAD = 180.0 / PI;
 
 constexpr int HORIZON_DEFAULT_DEGREES_VISIBLE = 40;
 constexpr float HORIZON_DEFAULT_BANK_NOTCH_RADIUS = 0.85f;
@@ -25,7 +23,7 @@ constexpr double HORIZON_SKY_DEGREES = 130.0;
 constexpr double RUNG_STEP = 10.0;
 // Rungs from two steps below to three steps above the current ten degrees.
 constexpr int RUNG_FIRST = -2, RUNG_LAST = 3;
-constexpr float BEARING_DEFAULT_MAG_VEL_DECEL = float(5.0 * PI / 180.0);
+constexpr float BEARING_DEFAULT_MAG_VEL_DECEL = float(5.0 * kPi / 180.0);
 
 // Slots of the kinds that have nothing to do.
 void ManageNothing(CPIns *, uint64_t, void *) {}
@@ -68,8 +66,8 @@ struct HorizonPicture {
 
 // Pitch of the values in degrees, nose up positive.
 double HorizonTheta(const CPValues *values) {
-  const double p = values->pitch * DEG_PER_RAD;
-  return values->pitch <= PI ? -p : 360.0 - p;
+  const double p = values->pitch * kRadToDeg;
+  return values->pitch <= kPi ? -p : 360.0 - p;
 }
 
 // The coloured side of the horizon and the four perspective lines.

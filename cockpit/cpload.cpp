@@ -4,6 +4,7 @@
 // colours, kind values) and the panel image "control_panel.tex".
 #include "cockpit/cp.h"
 #include "gw/gldispatch.h"
+#include "util/mathconst.h"
 
 #include <GL/gl.h>
 #include <strings.h>
@@ -31,9 +32,8 @@ constexpr int MIN_RESOLUTION = 2;
 // Largest texture side every GL implementation supports; used when the GL
 // cannot be asked (no current context).
 constexpr int GL_GUARANTEED_MAX_TEXTURE_SIZE = 64;
-constexpr double PI = 3.14159265;
 // Smallest bearing deceleration: one degree in radians.
-constexpr float ONE_DEGREE_RAD = 0.017453292f;
+constexpr float ONE_DEGREE_RAD = static_cast<float>(kDegToRad);
 
 // What every values line may hold.
 constexpr int MAX_VALUES = 3;
@@ -141,7 +141,7 @@ void ApplyBearingDecel(const ConfigContext &c) {
   double v[1];
   ReadValues(c, v, 1);
   reinterpret_cast<CPInsBearing *>(c.ins)->mag_vel_decel =
-      v[0] > 1.0 ? float(v[0] * PI / 180.0) : ONE_DEGREE_RAD;
+      v[0] > 1.0 ? float(v[0] * kPi / 180.0) : ONE_DEGREE_RAD;
 }
 
 // A parameter of a configuration file; type 0 applies to every kind.

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "gw/gldispatch.h"
+#include "util/mathconst.h"
 #include "util/path.h"
 
 MOXGLHooks moxgl_hooks = {MOXTextureSelect, MOXHFLoadFromFile};
@@ -33,8 +34,6 @@ int MOXGLPrimitiveMode(int type) {
 
 namespace {
 
-// Radians to degrees for rotations, as the model format has always done it.
-constexpr double RAD_TO_DEG = 180.0 / 3.14159265;
 // Header texture paths are cut to this many characters.
 constexpr size_t TEXTURE_PATH_MAX = 4350;
 // Heightfield image paths are cut to this many characters.
@@ -215,13 +214,13 @@ void CloseGroup(Walk &w) {
 // Turns by heading, pitch and bank (radians) in the axis's form.
 void Rotate(const Options &o, double heading, double pitch, double bank) {
   if (o.axis == 0) {
-    gl.Rotated(-heading * RAD_TO_DEG, 0.0, 1.0, 0.0);
-    gl.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
-    gl.Rotated(-bank * RAD_TO_DEG, 0.0, 0.0, 1.0);
+    gl.Rotated(-heading * kRadToDeg, 0.0, 1.0, 0.0);
+    gl.Rotated(-pitch * kRadToDeg, 1.0, 0.0, 0.0);
+    gl.Rotated(-bank * kRadToDeg, 0.0, 0.0, 1.0);
   } else if (o.axis == 1) {
-    gl.Rotated(-heading * RAD_TO_DEG, 0.0, 0.0, 1.0);
-    gl.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
-    gl.Rotated(-bank * RAD_TO_DEG, 0.0, 1.0, 0.0);
+    gl.Rotated(-heading * kRadToDeg, 0.0, 0.0, 1.0);
+    gl.Rotated(-pitch * kRadToDeg, 1.0, 0.0, 0.0);
+    gl.Rotated(-bank * kRadToDeg, 0.0, 1.0, 0.0);
   }
 }
 

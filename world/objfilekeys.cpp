@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "sfm/sfm.h"
 #include "sound/source.h"
+#include "util/mathconst.h"
 #include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -28,8 +29,6 @@ namespace {
 
 // Longest keyword kept.
 constexpr size_t kKeywordMax = 255;
-// Degrees to radians, as the value readers convert.
-constexpr double kDegToRad = 3.14159265 / 180.0;
 // Sample rate a sound source's pitch factor is relative to.
 constexpr double kSoundBaseSampleRate = 11025.0;
 constexpr float kTemperatureDefault = 0.6f;
