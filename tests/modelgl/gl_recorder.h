@@ -108,13 +108,14 @@ class GLRecording {
     m.Materialf = [](GLenum face, GLenum pname, GLfloat v) {
       Log("Materialf(" + EnumName(face) + ", " + EnumName(pname) + ", " + Num(v) + ")");
     };
-    // Matrix stack queries answer like a fresh context: depth 1 of 32.
+    // Matrix stack queries answer like a fresh context (depth 1 of 32); other
+    // queries go to GL unrecorded.
     m.GetIntegerv = [](GLenum pname, GLint *v) {
       switch (pname) {
         case GL_MATRIX_MODE: *v = GL_MODELVIEW; break;
         case GL_MODELVIEW_STACK_DEPTH: *v = 1; break;
         case GL_MAX_MODELVIEW_STACK_DEPTH: *v = kRecordedStackMax; break;
-        default: Log("GetIntegerv(" + Num(pname) + ")"); break;
+        default: GLDispatchDefault().GetIntegerv(pname, v); break;
       }
     };
     m.Enable = [](GLenum cap) { Log("Enable(" + EnumName(cap) + ")"); };
