@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "cockpit/cpins.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
+#include "util/mathconst.h"
 
 namespace {
 
@@ -15,32 +17,31 @@ constexpr float kDefaultWidth = 100.0f;
 constexpr float kDefaultHeight = 10.0f;
 // Panel positions and sizes are given in hundredths of a GL unit.
 constexpr float kUnitsPerGL = 100.0f;
-constexpr float kPi = 3.14159265f;
-constexpr float kDegPerRad = 180.0f / kPi;
+constexpr float kDegPerRad = 180.0f / static_cast<float>(kPi);
 constexpr float kAlphaRef = 0.5f;
 constexpr const char *kPanelTextureName = "control_panel_tex";
 
 // White selects the texture; black stands for a missing one.
 void SelectTextureOrBlack(const MOXTexture *t) {
   if (t != nullptr) {
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     MOXTextureSelect(t);
   } else {
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Color4f(0.0f, 0.0f, 0.0f, 1.0f);
     MOXTextureSelect(nullptr);
   }
 }
 
 // Turns by -angle degrees about the axis, skipped for an angle of exactly 0.
 void RotateUnlessZero(float angle, float ax, float ay, float az) {
-  if (angle != 0.0f) glRotatef(-angle * kDegPerRad, ax, ay, az);
+  if (angle != 0.0f) gl.Rotatef(-angle * kDegPerRad, ax, ay, az);
 }
 
 void DrawInCockpit(CP *cp) {
   const float w = cp->width / kUnitsPerGL, h = cp->height / kUnitsPerGL;
-  glPushMatrix();
-  glTranslatef(cp->position[0] / kUnitsPerGL, cp->position[2] / kUnitsPerGL,
-               -cp->position[1] / kUnitsPerGL);
+  gl.PushMatrix();
+  gl.Translatef(cp->position[0] / kUnitsPerGL, cp->position[2] / kUnitsPerGL,
+                -cp->position[1] / kUnitsPerGL);
   RotateUnlessZero(cp->direction[0], 0.0f, 1.0f, 0.0f);
   RotateUnlessZero(cp->direction[1], 1.0f, 0.0f, 0.0f);
   RotateUnlessZero(cp->direction[2], 0.0f, 0.0f, 1.0f);
@@ -49,7 +50,7 @@ void DrawInCockpit(CP *cp) {
   CPInsDrawQuad(w, h);
 
   for (int i = 0; i < cp->instrument_count; i++) CPInsDraw(cp->instruments[i]);
-  glPopMatrix();
+  gl.PopMatrix();
 }
 
 void DrawFullScreen(CP *cp) {
@@ -68,16 +69,16 @@ void DrawFullScreen(CP *cp) {
   r.y = float(h) - r.height;
 
   SelectTextureOrBlack(cp->texture);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(r.x, r.y);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(r.x, r.y + r.height - 1.0f);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(r.x + r.width - 1.0f, r.y + r.height - 1.0f);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(r.x + r.width - 1.0f, r.y);
-  glEnd();
+  gl.Begin(GL_QUADS);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex2f(r.x, r.y);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex2f(r.x, r.y + r.height - 1.0f);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex2f(r.x + r.width - 1.0f, r.y + r.height - 1.0f);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex2f(r.x + r.width - 1.0f, r.y);
+  gl.End();
 
   for (int i = 0; i < cp->instrument_count; i++) CPInsDrawFullScreen(cp->instruments[i], &r);
 }
@@ -179,8 +180,8 @@ void CPManage(CP *cp, uint64_t time) {
 void CPGLSetUp(GWDisplay *display) {
   if (display == nullptr) return;
   StateGLState *s = &display->state_gl;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_BLEND);
   StateGLDisable(s, GL_FOG);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
 
@@ -27,11 +28,11 @@ constexpr const char *kBgTextureName = "instrument_bg_tex";
 constexpr const char *kFgTextureName = "instrument_fg_tex";
 
 // Default colour sets, in lighting slot order normal, dim, dark, lighted.
-constexpr CPColor kDefaultBg[CPLightingSlots] = {
+constexpr CPColor DEFAULT_BG[CPLightingSlots] = {
     {0.3f, 0.3f, 0.3f}, {0.15f, 0.15f, 0.15f}, {0.0f, 0.0f, 0.0f}, {0.3f, 0.05f, 0.0f}};
-constexpr CPColor kDefaultFg[CPLightingSlots] = {
+constexpr CPColor DEFAULT_FG[CPLightingSlots] = {
     {0.8f, 0.8f, 0.8f}, {0.4f, 0.4f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.8f, 0.3f, 0.0f}};
-constexpr CPColor kDefaultText[CPLightingSlots] = {
+constexpr CPColor DEFAULT_TEXT[CPLightingSlots] = {
     {0.8f, 0.8f, 0.8f}, {0.4f, 0.4f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.8f, 0.3f, 0.0f}};
 
 const char *NameOf(const CPIns *ins) {
@@ -53,10 +54,10 @@ void ReplaceImage(MOXTexture **slot, const char *path, const char *name) {
 // White selects the face; black stands for a missing one.
 void SelectFaceOrBlack(const CPIns *ins) {
   if (ins->face_texture != nullptr) {
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     MOXTextureSelect(ins->face_texture);
   } else {
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Color4f(0.0f, 0.0f, 0.0f, 1.0f);
     MOXTextureSelect(nullptr);
   }
 }
@@ -83,9 +84,9 @@ CPIns *CPInsNew(int size, CP *cp, int type, const char *name) {
   }
   ins->texture_width = CPInsDefaultResolution;
   ins->texture_height = CPInsDefaultResolution;
-  std::copy(std::begin(kDefaultBg), std::end(kDefaultBg), ins->color_bg);
-  std::copy(std::begin(kDefaultFg), std::end(kDefaultFg), ins->color_fg);
-  std::copy(std::begin(kDefaultText), std::end(kDefaultText), ins->color_text);
+  std::copy(std::begin(DEFAULT_BG), std::end(DEFAULT_BG), ins->color_bg);
+  std::copy(std::begin(DEFAULT_FG), std::end(DEFAULT_FG), ins->color_fg);
+  std::copy(std::begin(DEFAULT_TEXT), std::end(DEFAULT_TEXT), ins->color_text);
   return ins;
 }
 
@@ -191,7 +192,7 @@ void CPInsChangeValues(CPIns *ins, const CPValues *values) {
 
   // The face is drawn in the window's lower left corner, y upward, and
   // copied into the face texture by the slot's realize step.
-  glViewport(0, 0, w, h);
+  gl.Viewport(0, 0, w, h);
   CPGLSetUp(display);
   const float top = h > 2 ? float(h - 1) : 1.0f;
   GWOrtho2DCoord(display, 0.0f, float(w - 1), top, 0.0f);
@@ -212,33 +213,33 @@ void CPInsRealizeTexture(CPIns *ins) {
 
   StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
   MOXTextureSelect(ins->face_texture);
-  glReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+  gl.ReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
+  gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
 }
 
 void CPInsDrawQuad(float w, float h) {
-  glBegin(GL_QUADS);
-  glNormal3f(0.0f, 1.0f, 0.0f);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(0.0f, 0.0f, 0.0f);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(0.0f, 0.0f, h);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(w, 0.0f, h);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(w, 0.0f, 0.0f);
-  glEnd();
+  gl.Begin(GL_QUADS);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex3f(0.0f, 0.0f, 0.0f);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex3f(0.0f, 0.0f, h);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex3f(w, 0.0f, h);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex3f(w, 0.0f, 0.0f);
+  gl.End();
 }
 
 void CPInsDraw(CPIns *ins) {
   if (ins == nullptr || OwnerDisplay(ins) == nullptr) return;
   const float pw = ins->owner->width, ph = ins->owner->height;
   const float w = pw * ins->width / kUnitsPerGL, h = ph * ins->height / kUnitsPerGL;
-  glPushMatrix();
-  glTranslatef(pw * ins->x / kUnitsPerGL, 0.0f, ph * ins->y / kUnitsPerGL);
+  gl.PushMatrix();
+  gl.Translatef(pw * ins->x / kUnitsPerGL, 0.0f, ph * ins->y / kUnitsPerGL);
   SelectFaceOrBlack(ins);
   CPInsDrawQuad(w, h);
-  glPopMatrix();
+  gl.PopMatrix();
 }
 
 void CPInsDrawFullScreen(CPIns *ins, const CPRect *r) {
@@ -246,16 +247,16 @@ void CPInsDrawFullScreen(CPIns *ins, const CPRect *r) {
   const float fx = r->x + ins->x * r->width, fy = r->y + ins->y * r->height;
   const float fw = r->width * ins->width, fh = r->height * ins->height;
   SelectFaceOrBlack(ins);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(fx, fy);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(fx, fy + fh);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(fx + fw, fy + fh);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(fx + fw, fy);
-  glEnd();
+  gl.Begin(GL_QUADS);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex2f(fx, fy);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex2f(fx, fy + fh);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex2f(fx + fw, fy + fh);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex2f(fx + fw, fy);
+  gl.End();
 }
 
 int CPInsLightingSlot(const CPValues *values) {
@@ -268,17 +269,17 @@ void CPInsDrawImageOverFace(CPIns *ins, const MOXTexture *image) {
   GWDisplay *display = OwnerDisplay(ins);
   if (display == nullptr) return;
   const float w = float(ins->texture_width), h = float(ins->texture_height);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
   StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
   MOXTextureSelect(image);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(0.0f, 0.0f);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(0.0f, h);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(w, h);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(w, 0.0f);
-  glEnd();
+  gl.Begin(GL_QUADS);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex2f(0.0f, 0.0f);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex2f(0.0f, h);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex2f(w, h);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex2f(w, 0.0f);
+  gl.End();
 }

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
+#include "util/mathconst.h"
 #include "util/matrix.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265;
-constexpr double kDegPerRad = 180.0 / kPi;
 
 constexpr int kHorizonDefaultDegreesVisible = 40;
 constexpr float kHorizonDefaultBankNotchRadius = 0.85f;
@@ -46,7 +45,7 @@ CPIns *NewKind(int size, CP *cp, int type, const char *name,
 }
 
 void SetColor(const CPColor &c) {
-  glColor4f(c.r, c.g, c.b, 1.0f);
+  gl.Color4f(c.r, c.g, c.b, 1.0f);
 }
 
 // The horizon picture: points (x, y) with y measured downward, turned with
@@ -57,7 +56,7 @@ struct HorizonPicture {
     const double in[3] = {x, y, 0.0};
     double out[3];
     MatrixRotateHeading3(in, -bank, out);
-    glVertex2d(cx + out[0], cy - out[1]);
+    gl.Vertex2d(cx + out[0], cy - out[1]);
   }
   void Line(double x0, double y0, double x1, double y1) const {
     Vertex(x0, y0);
@@ -67,7 +66,7 @@ struct HorizonPicture {
 
 // Pitch of the values in degrees, nose up positive.
 double HorizonTheta(const CPValues *values) {
-  const double p = values->pitch * kDegPerRad;
+  const double p = values->pitch * kRadToDeg;
   return values->pitch <= kPi ? -p : 360.0 - p;
 }
 
@@ -77,28 +76,28 @@ void DrawHorizonSky(const CPIns *ins, int slot, const HorizonPicture &pic, doubl
   SetColor(ins->color_fg[slot]);
   const double near_edge = k * std::min(-theta, dv);
   const double far_edge = k * std::max(-kHorizonSkyDegrees - theta, -dv);
-  glBegin(GL_QUADS);
+  gl.Begin(GL_QUADS);
   pic.Vertex(-w, near_edge);
   pic.Vertex(-w, far_edge);
   pic.Vertex(w, far_edge);
   pic.Vertex(w, near_edge);
-  glEnd();
+  gl.End();
 
   SetColor(ins->color_text[slot]);
   const double y0 = -theta * k;
-  glBegin(GL_LINES);
+  gl.Begin(GL_LINES);
   pic.Line(-0.01 * w, y0, -w, (-40.0 - theta) * k);
   pic.Line(0.01 * w, y0, w, (-40.0 - theta) * k);
   pic.Line(-0.2 * w, y0, -w, (-20.0 - theta) * k);
   pic.Line(0.2 * w, y0, w, (-20.0 - theta) * k);
-  glEnd();
+  gl.End();
 }
 
 // The horizon line and the pitch rungs around the current pitch.
 void DrawHorizonLadder(const HorizonPicture &pic, double w, double theta, double k) {
   const double y0 = -theta * k;
   const double t0 = kRungStep * std::trunc(theta / kRungStep);
-  glBegin(GL_LINES);
+  gl.Begin(GL_LINES);
   pic.Line(-0.35 * w, y0, -0.1 * w, y0);
   pic.Line(0.1 * w, y0, 0.35 * w, y0);
   for (int i = kRungFirst; i <= kRungLast; i++) {
@@ -110,7 +109,7 @@ void DrawHorizonLadder(const HorizonPicture &pic, double w, double theta, double
     const double a = t0 + (i + 0.5) * kRungStep;
     pic.Line(-0.12 * w, (a - theta) * k, 0.12 * w, (a - theta) * k);
   }
-  glEnd();
+  gl.End();
 }
 
 }  // namespace
@@ -154,22 +153,22 @@ void CPInsHorizonValuesChanged(CPIns *ins, const CPValues *values, void *) {
   const HorizonPicture pic{w / 2.0, h / 2.0, values->bank};
 
   SetColor(ins->color_bg[slot]);
-  glBegin(GL_QUADS);
-  glVertex2d(0.0, 0.0);
-  glVertex2d(0.0, h);
-  glVertex2d(w, h);
-  glVertex2d(w, 0.0);
-  glEnd();
+  gl.Begin(GL_QUADS);
+  gl.Vertex2d(0.0, 0.0);
+  gl.Vertex2d(0.0, h);
+  gl.Vertex2d(w, h);
+  gl.Vertex2d(w, 0.0);
+  gl.End();
 
   if (theta <= dv) DrawHorizonSky(ins, slot, pic, w, theta, dv, k);
 
   SetColor(ins->color_text[slot]);
   const double r = hz->bank_notch_radius;
-  glBegin(GL_TRIANGLES);
+  gl.Begin(GL_TRIANGLES);
   pic.Vertex(0.0, r * pic.cy);
   pic.Vertex(-0.05 * pic.cx, (r - 0.15) * pic.cy);
   pic.Vertex(0.05 * pic.cx, (r - 0.15) * pic.cy);
-  glEnd();
+  gl.End();
 
   DrawHorizonLadder(pic, w, theta, k);
 
@@ -195,20 +194,20 @@ void CPInsBearingValuesChanged(CPIns *ins, const CPValues *values, void *) {
 
   if (ins->bg_texture != nullptr) {
     const double w = ins->texture_width, h = ins->texture_height;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     StateGLEnable(&display->state_gl, GL_TEXTURE_2D);
     MOXTextureSelect(ins->bg_texture);
     // The card turns about the face centre.
     const double corners[4][2] = {{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}};
-    glBegin(GL_QUADS);
+    gl.Begin(GL_QUADS);
     for (const auto &st : corners) {
       const double in[3] = {(st[0] - 0.5) * w, (st[1] - 0.5) * h, 0.0};
       double out[3];
       MatrixRotateHeading3(in, theta, out);
-      glTexCoord2d(st[0], st[1]);
-      glVertex2d(w / 2.0 + out[0], h / 2.0 + out[1]);
+      gl.TexCoord2d(st[0], st[1]);
+      gl.Vertex2d(w / 2.0 + out[0], h / 2.0 + out[1]);
     }
-    glEnd();
+    gl.End();
   }
   CPInsDrawImageOverFace(ins, ins->fg_texture);
   CPInsRealizeTexture(ins);

@@ -3,6 +3,8 @@
 // their configuration files), the configuration files (resolution, images,
 // colours, kind values) and the panel image "control_panel.tex".
 #include "cockpit/cp.h"
+#include "gw/gldispatch.h"
+#include "util/mathconst.h"
 
 #include <GL/gl.h>
 #include <strings.h>
@@ -29,10 +31,9 @@ constexpr const char *kPanelTextureFile = "control_panel.tex";
 constexpr int kMinResolution = 2;
 // Largest texture side every GL implementation supports; used when the GL
 // cannot be asked (no current context).
-constexpr int kGLGuaranteedMaxTextureSize = 64;
-constexpr double kPi = 3.14159265;
+constexpr int kGlGuaranteedMaxTextureSize = 64;
 // Smallest bearing deceleration: one degree in radians.
-constexpr float kOneDegreeRad = 0.017453292f;
+constexpr float kOneDegreeRad = static_cast<float>(kDegToRad);
 
 // What every values line may hold.
 constexpr int kMaxValues = 3;
@@ -54,8 +55,8 @@ int WholePart(double v) {
 
 int MaxTextureSize() {
   GLint max = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
-  return max > 0 ? int(max) : kGLGuaranteedMaxTextureSize;
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  return max > 0 ? int(max) : kGlGuaranteedMaxTextureSize;
 }
 
 // One side of a face resolution: at least 2, at most the GL's largest texture.
@@ -150,7 +151,7 @@ struct ConfigParm {
   void (*apply)(const ConfigContext &c);
 };
 
-constexpr ConfigParm kConfigParms[] = {
+constexpr ConfigParm CONFIG_PARMS[] = {
     {"Version", 0, ApplyVersion},
     {"Resolution", 0, ApplyResolution},
     {"TextureBackground", 0, ApplyTextureBG},
@@ -170,7 +171,7 @@ struct ColorParm {
   int slot;
 };
 
-constexpr ColorParm kColorParms[] = {
+constexpr ColorParm COLOR_PARMS[] = {
     {"ColorBackgroundNormal", &CPIns::color_bg, CPLightingNormal},
     {"ColorBGNormal", &CPIns::color_bg, CPLightingNormal},
     {"ColorBackgroundDim", &CPIns::color_bg, CPLightingDim},
@@ -194,7 +195,7 @@ constexpr ColorParm kColorParms[] = {
 };
 
 bool ApplyColorParm(const ConfigContext &c, const char *name) {
-  for (const ColorParm &p : kColorParms) {
+  for (const ColorParm &p : COLOR_PARMS) {
     if (strcasecmp(name, p.name) != 0) continue;
     double v[kMaxValues];
     ReadValues(c, v, kMaxValues);
@@ -208,7 +209,7 @@ bool ApplyColorParm(const ConfigContext &c, const char *name) {
 }
 
 bool ApplyConfigParm(const ConfigContext &c, const char *name) {
-  for (const ConfigParm &p : kConfigParms) {
+  for (const ConfigParm &p : CONFIG_PARMS) {
     if (strcasecmp(name, p.name) != 0) continue;
     if (p.type != 0 && p.type != c.ins->type) return false;
     p.apply(c);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "sound/sound.h"
 #include "util/path.h"
@@ -43,8 +44,8 @@ void PlayEventSound(KOVCore *core, const char *name) {
 // up from the bottom) as RGBA bytes, bottom row first (rows of whole 4-byte
 // pixels need no change of the pack alignment).
 void ReadWindowPixels(GWDisplay *display, int x, int y, int width, int height, std::uint8_t *rgba) {
-  glReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
-  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  gl.ReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
+  gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 // Writes RGBA rows (bottom row first) as a 32-bit Targa file, top row first.

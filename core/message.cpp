@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "gw/gldispatch.h"
 #include "util/strings.h"
 #include "world/scene.h"
 
@@ -136,7 +137,7 @@ constexpr GLErrorName kGLErrors[] = {
 constexpr GLErrorName kGLErrorUnknown = {0, "*UNKNOWN*", "Undefined GL error"};
 
 const char *GLString(GLenum what) {
-  return reinterpret_cast<const char *>(glGetString(what));
+  return reinterpret_cast<const char *>(gl.GetString(what));
 }
 
 char *GLStringCopy(GLenum what) {

@@ -22,6 +22,7 @@
 #include "core/message.h"
 #include "draw/draw.h"
 #include "gctl/gctl.h"
+#include "gw/gldispatch.h"
 #include "menu/menu.h"
 #include "menu/textinput.h"
 #include "sim/effects.h"
@@ -375,7 +376,7 @@ void KOVReshapeCB(int ctx_num, void *data, int x, int y, int width, int height) 
     GWContextGet(core->display, ctx_num, nullptr, nullptr, nullptr, nullptr, &width, &height);
     if (width <= 0 || height <= 0) return;
   }
-  glViewport(0, 0, width, height);
+  gl.Viewport(0, 0, width, height);
 }
 
 void KOVVisibilityCB(int, void *, GWVisibility vis) {

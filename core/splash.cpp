@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 
@@ -24,15 +25,15 @@ void KOVSplash(KOVCore *core) {
 
   int w = 0, h = 0;
   GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr, &w, &h);
-  glViewport(0, 0, w, h);
+  gl.Viewport(0, 0, w, h);
   GWOrtho2D(display);
   StateGLDisable(state, GL_DEPTH_TEST);
   StateGLDisable(state, GL_LIGHTING);
   StateGLDisable(state, GL_TEXTURE_2D);
   StateGLDisable(state, GL_BLEND);
 
-  glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  gl.ClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
 
   int img_w = 0, img_h = 0;
   GWImageLoadHeaderFromData(display, &img_w, &img_h, nullptr, nullptr, gw_image_splash);
@@ -51,15 +52,15 @@ void KOVSplash(KOVCore *core) {
   // The band under the image, in y-up window coordinates.
   int band_top = h - h / 2 - img_h / 2 - kBandGap;
   int band_bottom = band_top - (line_height + kBandPadding);
-  glColor3f(kBandColor[0], kBandColor[1], kBandColor[2]);
-  glBegin(GL_QUADS);
-  glVertex2i(img_x, band_bottom);
-  glVertex2i(img_x + img_w, band_bottom);
-  glVertex2i(img_x + img_w, band_top);
-  glVertex2i(img_x, band_top);
-  glEnd();
+  gl.Color3f(kBandColor[0], kBandColor[1], kBandColor[2]);
+  gl.Begin(GL_QUADS);
+  gl.Vertex2i(img_x, band_bottom);
+  gl.Vertex2i(img_x + img_w, band_bottom);
+  gl.Vertex2i(img_x + img_w, band_top);
+  gl.Vertex2i(img_x, band_top);
+  gl.End();
 
-  glColor3f(1.0f, 1.0f, 1.0f);
+  gl.Color3f(1.0f, 1.0f, 1.0f);
   GWSetFont(display, font);
   int text_w = advance * static_cast<int>(strlen(text));
   GWDrawString(display, w / 2 - text_w / 2, img_h / 2 + h / 2 + kTextGap, text);

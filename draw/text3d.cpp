@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "gw/gldispatch.h"
 #include "models/x3d.h"
 
 namespace {
@@ -41,10 +42,10 @@ void Text3DStringOutput(float width, float height, float spacing, const char *te
 GLuint Text3DStringList(float width, float height, float spacing, const char *text,
                         float *width_rtn) {
   if (width_rtn) *width_rtn = 0.0f;
-  const GLuint list = x3d_calls.GenLists(1);
+  const GLuint list = gl.GenLists(1);
   if (list == 0) return 0;
-  x3d_calls.NewList(list, GL_COMPILE);
+  gl.NewList(list, GL_COMPILE);
   Text3DStringOutput(width, height, spacing, text, width_rtn);
-  x3d_calls.EndList();
+  gl.EndList();
   return list;
 }

@@ -1,6 +1,7 @@
 // The display record: start-up with the layer's own argument words, the GLX
 // visual, the X error handler, top-level windows with their window-manager
 // hints and icon, and shut-down.
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/internal.h"
 
@@ -281,7 +282,7 @@ void GWParseGLVersion(const char *version, int *major, int *minor) {
 }
 
 static void GWReadGLVersion(GWDisplay *d) {
-  const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+  const char *version = reinterpret_cast<const char *>(gl.GetString(GL_VERSION));
   if (version == nullptr) {
     GWDebugPrint(
         "GW Debug: glGetString(GL_VERSION): Returned NULL, cannot get OpenGL "
@@ -467,8 +468,8 @@ GWDisplay *GWInit(int argc, char **argv) {
   // 16. Key repeat and GL state.
   GWKeyboardAutoRepeat(d, 1);
   StateGLResetAll(&d->state_gl);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   StateGLDisable(&d->state_gl, GL_DITHER);
 
   // 17-18. Cursors and dialogs.

@@ -13,6 +13,8 @@
 // connection, the chosen GLX visual, the GL contexts each bound to one
 // top-level window, the eight callbacks GWManage turns X events into, the key
 // and click state, the pointer cursors, the two dialogs and the GL state cache.
+// Every GL and GLU call of the program goes through the one dispatch table of
+// gw/gldispatch.h.
 #ifndef KOV_GW_GW_H
 #define KOV_GW_GW_H
 

@@ -1,6 +1,7 @@
 // Images compiled into the program (GWImageData blobs): header reading, the
 // pixel rows in place or copied, and drawing as GL pixel rectangles scaled by
 // the pixel zoom.
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 
 #include <cstdio>
@@ -148,11 +149,11 @@ void GWImageDrawFromDataNexus(GWDisplay *display, const unsigned char *data, int
   if (raster_y <= 0) raster_y = 1;
   raster_y -= 1;
   if (raster_y > win_h - 1) raster_y = win_h - 1;
-  glRasterPos2i(raster_x, raster_y);
+  gl.RasterPos2i(raster_x, raster_y);
 
   // 3. Rows go down from the corner, scaled to the wanted size.
-  glPixelZoom(static_cast<GLfloat>(width) / static_cast<GLfloat>(img_width),
-              -(static_cast<GLfloat>(height) / static_cast<GLfloat>(img_height)));
+  gl.PixelZoom(static_cast<GLfloat>(width) / static_cast<GLfloat>(img_width),
+               -(static_cast<GLfloat>(height) / static_cast<GLfloat>(img_height)));
 
   // 4. Transparent pixels are left out by the alpha test.
   const bool rgba = format == GL_RGBA;
@@ -163,9 +164,9 @@ void GWImageDrawFromDataNexus(GWDisplay *display, const unsigned char *data, int
   }
 
   // 5. One pixel transfer.
-  glDrawPixels(img_width, img_height, format, GL_UNSIGNED_BYTE, data);
+  gl.DrawPixels(img_width, img_height, format, GL_UNSIGNED_BYTE, data);
 
   // 6. Put back what was changed (the alpha function stays).
   if (rgba && !alpha_test_was_on) StateGLDisable(state, GL_ALPHA_TEST);
-  glPixelZoom(1.0f, 1.0f);
+  gl.PixelZoom(1.0f, 1.0f);
 }

@@ -4,15 +4,11 @@
 
 #include <cstdio>
 
+#include "gw/gldispatch.h"
+
 #ifndef GL_TEXTURE_3D
 #define GL_TEXTURE_3D 0x806F
 #endif
-
-StateGLCalls state_gl_calls = {
-    glEnable,     glDisable,     glAlphaFunc, glBlendFunc, glColorMaterial, glDepthFunc,
-    glDepthMask,  glFrontFace,   glLineWidth, glPointSize, glPolygonOffset, glScissor,
-    glShadeModel, glStencilFunc, glStencilOp, glTexEnvi,
-};
 
 // The flag of a cached capability, or null for a capability the cache does
 // not hold.
@@ -56,7 +52,7 @@ void StateGLEnableF(StateGLState *s, GLenum cap, GLboolean force) {
     return;
   }
   if (!*flag || force) {
-    state_gl_calls.Enable(cap);
+    gl.Enable(cap);
     *flag = GL_TRUE;
   }
 }
@@ -73,7 +69,7 @@ void StateGLDisableF(StateGLState *s, GLenum cap, GLboolean force) {
     return;
   }
   if (*flag || force) {
-    state_gl_calls.Disable(cap);
+    gl.Disable(cap);
     *flag = GL_FALSE;
   }
 }
@@ -88,7 +84,7 @@ void StateGLAlphaFunc(StateGLState *s, GLenum func, GLclampf ref) {
     s->alpha_func = func;
     s->alpha_ref = ref;
   }
-  state_gl_calls.AlphaFunc(func, ref);
+  gl.AlphaFunc(func, ref);
 }
 
 void StateGLBlendFunc(StateGLState *s, GLenum sfactor, GLenum dfactor) {
@@ -97,7 +93,7 @@ void StateGLBlendFunc(StateGLState *s, GLenum sfactor, GLenum dfactor) {
     s->blend_src = sfactor;
     s->blend_dst = dfactor;
   }
-  state_gl_calls.BlendFunc(sfactor, dfactor);
+  gl.BlendFunc(sfactor, dfactor);
 }
 
 void StateGLColorMaterial(StateGLState *s, GLenum face, GLenum mode) {
@@ -106,7 +102,7 @@ void StateGLColorMaterial(StateGLState *s, GLenum face, GLenum mode) {
     s->color_material_face = face;
     s->color_material_mode = mode;
   }
-  state_gl_calls.ColorMaterial(face, mode);
+  gl.ColorMaterial(face, mode);
 }
 
 void StateGLDepthFunc(StateGLState *s, GLenum func) {
@@ -114,7 +110,7 @@ void StateGLDepthFunc(StateGLState *s, GLenum func) {
     if (s->depth_func == func) return;
     s->depth_func = func;
   }
-  state_gl_calls.DepthFunc(func);
+  gl.DepthFunc(func);
 }
 
 void StateGLDepthMask(StateGLState *s, GLboolean flag) {
@@ -122,7 +118,7 @@ void StateGLDepthMask(StateGLState *s, GLboolean flag) {
     if (s->depth_mask == flag) return;
     s->depth_mask = flag;
   }
-  state_gl_calls.DepthMask(flag);
+  gl.DepthMask(flag);
 }
 
 void StateGLFrontFace(StateGLState *s, GLenum mode) {
@@ -130,7 +126,7 @@ void StateGLFrontFace(StateGLState *s, GLenum mode) {
     if (s->front_face == mode) return;
     s->front_face = mode;
   }
-  state_gl_calls.FrontFace(mode);
+  gl.FrontFace(mode);
 }
 
 void StateGLLineWidth(StateGLState *s, GLfloat width) {
@@ -138,7 +134,7 @@ void StateGLLineWidth(StateGLState *s, GLfloat width) {
     if (s->line_width == width) return;
     s->line_width = width;
   }
-  state_gl_calls.LineWidth(width);
+  gl.LineWidth(width);
 }
 
 void StateGLPointSize(StateGLState *s, GLfloat size) {
@@ -146,7 +142,7 @@ void StateGLPointSize(StateGLState *s, GLfloat size) {
     if (s->point_size == size) return;
     s->point_size = size;
   }
-  state_gl_calls.PointSize(size);
+  gl.PointSize(size);
 }
 
 void StateGLPolygonOffset(StateGLState *s, GLfloat factor, GLfloat units) {
@@ -155,7 +151,7 @@ void StateGLPolygonOffset(StateGLState *s, GLfloat factor, GLfloat units) {
     s->polygon_offset_factor = factor;
     s->polygon_offset_units = units;
   }
-  state_gl_calls.PolygonOffset(factor, units);
+  gl.PolygonOffset(factor, units);
 }
 
 void StateGLScissor(StateGLState *s, GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -168,7 +164,7 @@ void StateGLScissor(StateGLState *s, GLint x, GLint y, GLsizei width, GLsizei he
     s->scissor_width = width;
     s->scissor_height = height;
   }
-  state_gl_calls.Scissor(x, y, width, height);
+  gl.Scissor(x, y, width, height);
 }
 
 void StateGLShadeModel(StateGLState *s, GLenum mode) {
@@ -176,7 +172,7 @@ void StateGLShadeModel(StateGLState *s, GLenum mode) {
     if (s->shade_model == mode) return;
     s->shade_model = mode;
   }
-  state_gl_calls.ShadeModel(mode);
+  gl.ShadeModel(mode);
 }
 
 void StateGLStencilFunc(StateGLState *s, GLenum func, GLint ref, GLuint mask) {
@@ -186,7 +182,7 @@ void StateGLStencilFunc(StateGLState *s, GLenum func, GLint ref, GLuint mask) {
     s->stencil_ref = ref;
     s->stencil_mask = mask;
   }
-  state_gl_calls.StencilFunc(func, ref, mask);
+  gl.StencilFunc(func, ref, mask);
 }
 
 void StateGLStencilOp(StateGLState *s, GLenum fail, GLenum zfail, GLenum zpass) {
@@ -196,7 +192,7 @@ void StateGLStencilOp(StateGLState *s, GLenum fail, GLenum zfail, GLenum zpass) 
     s->stencil_zfail = zfail;
     s->stencil_zpass = zpass;
   }
-  state_gl_calls.StencilOp(fail, zfail, zpass);
+  gl.StencilOp(fail, zfail, zpass);
 }
 
 void StateGLTexEnvI(StateGLState *s, GLenum target, GLenum pname, GLint param) {
@@ -207,7 +203,7 @@ void StateGLTexEnvI(StateGLState *s, GLenum target, GLenum pname, GLint param) {
     s->tex_env_pname = pname;
     s->tex_env_param = param;
   }
-  state_gl_calls.TexEnvi(target, pname, param);
+  gl.TexEnvi(target, pname, param);
 }
 
 // Every cached capability in the order of the record's flags.
@@ -246,43 +242,43 @@ void StateGLResetAll(StateGLState *s) {
 
   s->alpha_func = GL_ALWAYS;
   s->alpha_ref = 0.0f;
-  state_gl_calls.AlphaFunc(s->alpha_func, s->alpha_ref);
+  gl.AlphaFunc(s->alpha_func, s->alpha_ref);
   s->blend_src = GL_ONE;
   s->blend_dst = GL_ZERO;
-  state_gl_calls.BlendFunc(s->blend_src, s->blend_dst);
+  gl.BlendFunc(s->blend_src, s->blend_dst);
   s->color_material_face = GL_FRONT_AND_BACK;
   s->color_material_mode = GL_AMBIENT_AND_DIFFUSE;
-  state_gl_calls.ColorMaterial(s->color_material_face, s->color_material_mode);
+  gl.ColorMaterial(s->color_material_face, s->color_material_mode);
   s->depth_func = GL_LESS;
-  state_gl_calls.DepthFunc(s->depth_func);
+  gl.DepthFunc(s->depth_func);
   s->front_face = GL_CCW;
-  state_gl_calls.FrontFace(s->front_face);
+  gl.FrontFace(s->front_face);
   s->depth_mask = GL_TRUE;
-  state_gl_calls.DepthMask(s->depth_mask);
+  gl.DepthMask(s->depth_mask);
   s->line_width = 1.0f;
-  state_gl_calls.LineWidth(s->line_width);
+  gl.LineWidth(s->line_width);
   s->point_size = 1.0f;
-  state_gl_calls.PointSize(s->point_size);
+  gl.PointSize(s->point_size);
   s->polygon_offset_factor = 0.0f;
   s->polygon_offset_units = 0.0f;
-  state_gl_calls.PolygonOffset(s->polygon_offset_factor, s->polygon_offset_units);
+  gl.PolygonOffset(s->polygon_offset_factor, s->polygon_offset_units);
   s->scissor_x = 0;
   s->scissor_y = 0;
   s->scissor_width = 0;
   s->scissor_height = 0;
-  state_gl_calls.Scissor(s->scissor_x, s->scissor_y, s->scissor_width, s->scissor_height);
+  gl.Scissor(s->scissor_x, s->scissor_y, s->scissor_width, s->scissor_height);
   s->shade_model = GL_SMOOTH;
-  state_gl_calls.ShadeModel(s->shade_model);
+  gl.ShadeModel(s->shade_model);
   s->stencil_func = GL_ALWAYS;
   s->stencil_ref = 0;
   s->stencil_mask = ~0u;
-  state_gl_calls.StencilFunc(s->stencil_func, s->stencil_ref, s->stencil_mask);
+  gl.StencilFunc(s->stencil_func, s->stencil_ref, s->stencil_mask);
   s->stencil_fail = GL_KEEP;
   s->stencil_zfail = GL_KEEP;
   s->stencil_zpass = GL_KEEP;
-  state_gl_calls.StencilOp(s->stencil_fail, s->stencil_zfail, s->stencil_zpass);
+  gl.StencilOp(s->stencil_fail, s->stencil_zfail, s->stencil_zpass);
   s->tex_env_target = GL_TEXTURE_ENV;
   s->tex_env_pname = GL_TEXTURE_ENV_MODE;
   s->tex_env_param = GL_MODULATE;
-  state_gl_calls.TexEnvi(s->tex_env_target, s->tex_env_pname, s->tex_env_param);
+  gl.TexEnvi(s->tex_env_target, s->tex_env_pname, s->tex_env_param);
 }

@@ -66,26 +66,4 @@ void StateGLTexEnvI(StateGLState *s, GLenum target, GLenum pname, GLint param);
 // initial function values).
 void StateGLResetAll(StateGLState *s);
 
-// The GL entry points the cache calls. They point at libGL; a test may point
-// them at recorders to see exactly which calls the cache makes.
-struct StateGLCalls {
-  void (*Enable)(GLenum);
-  void (*Disable)(GLenum);
-  void (*AlphaFunc)(GLenum, GLclampf);
-  void (*BlendFunc)(GLenum, GLenum);
-  void (*ColorMaterial)(GLenum, GLenum);
-  void (*DepthFunc)(GLenum);
-  void (*DepthMask)(GLboolean);
-  void (*FrontFace)(GLenum);
-  void (*LineWidth)(GLfloat);
-  void (*PointSize)(GLfloat);
-  void (*PolygonOffset)(GLfloat, GLfloat);
-  void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
-  void (*ShadeModel)(GLenum);
-  void (*StencilFunc)(GLenum, GLint, GLuint);
-  void (*StencilOp)(GLenum, GLenum, GLenum);
-  void (*TexEnvi)(GLenum, GLenum, GLint);
-};
-extern StateGLCalls state_gl_calls;
-
 #endif

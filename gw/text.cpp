@@ -1,6 +1,7 @@
 // Bitmap text: the built-in fonts drawn as GL bitmaps at window pixel
 // positions (y down from the top of the window), and the 2D projections text
 // and images are drawn under.
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 
 #include <GL/glu.h>
@@ -82,10 +83,10 @@ void GWDrawString(GWDisplay *display, int x, int y, const char *string) {
   }
 
   // 4. One bitmap per character, the raster position set once.
-  glRasterPos2i(raster_x, raster_y);
+  gl.RasterPos2i(raster_x, raster_y);
   for (const unsigned char *s = reinterpret_cast<const unsigned char *>(string); *s != 0; s++)
-    glBitmap(glyph_w, glyph_h, x_orig, y_orig, static_cast<GLfloat>(advance), 0.0f,
-             GWFontGlyph(font, *s));
+    gl.Bitmap(glyph_w, glyph_h, x_orig, y_orig, static_cast<GLfloat>(advance), 0.0f,
+              GWFontGlyph(font, *s));
 }
 
 void GWDrawCharacter(GWDisplay *display, int x, int y, char c) {
@@ -95,9 +96,9 @@ void GWDrawCharacter(GWDisplay *display, int x, int y, char c) {
   int win_h = 0;
   if (!GWCurrentWindowSize(display, nullptr, &win_h)) return;
   const int glyph_h = font[kFontGlyphHeight];
-  glRasterPos2i(x, win_h - y - glyph_h);
-  glBitmap(font[kFontGlyphWidth], glyph_h, 0.0f, 0.0f, static_cast<GLfloat>(font[kFontAdvance]),
-           0.0f, GWFontGlyph(font, code));
+  gl.RasterPos2i(x, win_h - y - glyph_h);
+  gl.Bitmap(font[kFontGlyphWidth], glyph_h, 0.0f, 0.0f, static_cast<GLfloat>(font[kFontAdvance]),
+            0.0f, GWFontGlyph(font, code));
 }
 
 void GWOrtho2D(GWDisplay *display) {
@@ -107,19 +108,19 @@ void GWOrtho2D(GWDisplay *display) {
   const int kMinExtent = 2;
   const double right = width <= kMinExtent ? 1.0 : width - 1.0;
   const double top = height <= kMinExtent ? 1.0 : height - 1.0;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(0.0, right, 0.0, top);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gl.MatrixMode(GL_PROJECTION);
+  gl.LoadIdentity();
+  gl.Ortho2D(0.0, right, 0.0, top);
+  gl.MatrixMode(GL_MODELVIEW);
+  gl.LoadIdentity();
 }
 
 void GWOrtho2DCoord(GWDisplay *display, float left, float right, float top, float bottom) {
   (void)display;
   if (left == right || top == bottom) return;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(left, right, bottom, top);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gl.MatrixMode(GL_PROJECTION);
+  gl.LoadIdentity();
+  gl.Ortho2D(left, right, bottom, top);
+  gl.MatrixMode(GL_MODELVIEW);
+  gl.LoadIdentity();
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gw/gldispatch.h"
 #include "util/tga.h"
 
 namespace {
@@ -77,9 +78,9 @@ struct Grid {
 
 void EmitVertex(const Grid &g, const DrawOptions &o, int row, int col, float height) {
   if (o.texcoords)
-    glTexCoord2f((float(col) * g.dx) / o.span_x - o.offset_x,
-                 (float(row) * g.dy) / o.span_y + o.offset_y);
-  glVertex3f(float(col) * g.dx - g.half_x, height, float(row) * g.dy - g.half_y);
+    gl.TexCoord2f((float(col) * g.dx) / o.span_x - o.offset_x,
+                  (float(row) * g.dy) / o.span_y + o.offset_y);
+  gl.Vertex3f(float(col) * g.dx - g.half_x, height, float(row) * g.dy - g.half_y);
 }
 
 // Draws every cell as two triangles split along the diagonal P00-P11.
@@ -88,7 +89,7 @@ void DrawTriangles(const uint8_t *px, int w, int h, float z_length, const Grid &
   auto at = [&](int i, int j) {
     return float(BlueOf(px, size_t(i) * size_t(w) + size_t(j))) / float(CHANNEL_MAX) * z_length;
   };
-  glBegin(GL_TRIANGLES);
+  gl.Begin(GL_TRIANGLES);
   for (int i = 0; i < h; i++) {
     for (int j = 0; j < w; j++) {
       float h00, h01, h10, h11;
@@ -114,7 +115,7 @@ void DrawTriangles(const uint8_t *px, int w, int h, float z_length, const Grid &
       }
     }
   }
-  glEnd();
+  gl.End();
 }
 
 // The height array of w x h points, or null (with the message) when the point
@@ -140,7 +141,7 @@ double *MakeHeights(const char *path, const uint8_t *px, int w, int h, double z_
 void MOXHFNormalByCrossGridVectors(float a, float b, float c, float d) {
   const float x = -b * c, y = a * c, z = a * d;
   const float len = hypotf(hypotf(x, y), z);
-  if (len > 0.0f) glNormal3f(x / len, y / len, z / len);
+  if (len > 0.0f) gl.Normal3f(x / len, y / len, z / len);
 }
 
 int MOXHFLoadFromFile(const char *path, double x_length, double y_length, double z_length,

@@ -10,24 +10,11 @@
 #include <string>
 
 #include "core/core.h"
+#include "gw/gldispatch.h"
+#include "util/mathconst.h"
 #include "util/path.h"
 
-namespace {
-
-// The real functions, fixed at load time.
-constexpr MOXGLCalls GL_CALLS = {
-    glBegin,     glEnd,        glNormal3d,  glTexCoord2d,     glVertex3d,        glPushMatrix,
-    glPopMatrix, glTranslated, glRotated,   glColor4d,        glMaterialfv,      glMaterialf,
-    glEnable,    glDisable,    glBlendFunc, MOXTextureSelect, MOXHFLoadFromFile,
-};
-
-}  // namespace
-
-MOXGLCalls moxgl_calls = GL_CALLS;
-
-MOXGLCalls MOXGLDefaultCalls() {
-  return GL_CALLS;
-}
+MOXGLHooks moxgl_hooks = {MOXTextureSelect, MOXHFLoadFromFile};
 
 int MOXGLPrimitiveMode(int type) {
   switch (type) {
@@ -47,8 +34,6 @@ int MOXGLPrimitiveMode(int type) {
 
 namespace {
 
-// Radians to degrees for rotations, as the model format has always done it.
-constexpr double RAD_TO_DEG = 180.0 / 3.14159265;
 // Header texture paths are cut to this many characters.
 constexpr size_t TEXTURE_PATH_MAX = 4350;
 // Heightfield image paths are cut to this many characters.
@@ -145,9 +130,9 @@ void SetNormal(const Options &o, const MOXMPVertex *n) {
     }
   }
   if (o.axis == 0)
-    moxgl_calls.Normal3d(x, z, -y);
+    gl.Normal3d(x, z, -y);
   else if (o.axis == 1)
-    moxgl_calls.Normal3d(x, y, z);
+    gl.Normal3d(x, y, z);
 }
 
 // Texture coordinates of model vertex v on an orientation plane.
@@ -180,20 +165,20 @@ void SetTexCoord(const Options &o, const MOXMPVertex *tc, const MOXMPVertex *v, 
   if (orient && v) {
     double s, t;
     OrientedTexCoord(*orient, *v, &s, &t);
-    moxgl_calls.TexCoord2d(s, t);
+    gl.TexCoord2d(s, t);
   } else if (o.axis == 0) {
-    moxgl_calls.TexCoord2d(tc->x, 1.0 - tc->y);
+    gl.TexCoord2d(tc->x, 1.0 - tc->y);
   } else if (o.axis == 1) {
-    moxgl_calls.TexCoord2d(tc->x, tc->y);
+    gl.TexCoord2d(tc->x, tc->y);
   }
 }
 
 void SetVertex(const Options &o, const MOXMPVertex *v) {
   if (!v) return;
   if (o.axis == 0)
-    moxgl_calls.Vertex3d(v->x, v->z, -v->y);
+    gl.Vertex3d(v->x, v->z, -v->y);
   else if (o.axis == 1)
-    moxgl_calls.Vertex3d(v->x, v->y, v->z);
+    gl.Vertex3d(v->x, v->y, v->z);
 }
 
 // ---------------------------------------------------------------- the walk
@@ -207,7 +192,9 @@ struct Walk {
   MOXGLExtraDataCB extra_cb;
 
   int open_group = 0;  // primitive type of the open begin/end group, 0 none
+  int room = 0;        // matrices the stack had room for when the walk began
   int depth = 0;       // matrices this walk has pushed and not yet popped
+  int unpushed = 0;    // levels opened on a full stack and not yet closed
   bool texture_selected = false;
   const MOXMPTextureOrient *orient = nullptr;
   bool blend_on = false;  // this walk switched blending on
@@ -220,40 +207,54 @@ bool IsFixed(int type) {
 
 void CloseGroup(Walk &w) {
   if (w.open_group == 0) return;
-  moxgl_calls.End();
+  gl.End();
   w.open_group = 0;
 }
 
 // Turns by heading, pitch and bank (radians) in the axis's form.
 void Rotate(const Options &o, double heading, double pitch, double bank) {
   if (o.axis == 0) {
-    moxgl_calls.Rotated(-heading * RAD_TO_DEG, 0.0, 1.0, 0.0);
-    moxgl_calls.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
-    moxgl_calls.Rotated(-bank * RAD_TO_DEG, 0.0, 0.0, 1.0);
+    gl.Rotated(-heading * kRadToDeg, 0.0, 1.0, 0.0);
+    gl.Rotated(-pitch * kRadToDeg, 1.0, 0.0, 0.0);
+    gl.Rotated(-bank * kRadToDeg, 0.0, 0.0, 1.0);
   } else if (o.axis == 1) {
-    moxgl_calls.Rotated(-heading * RAD_TO_DEG, 0.0, 0.0, 1.0);
-    moxgl_calls.Rotated(-pitch * RAD_TO_DEG, 1.0, 0.0, 0.0);
-    moxgl_calls.Rotated(-bank * RAD_TO_DEG, 0.0, 1.0, 0.0);
+    gl.Rotated(-heading * kRadToDeg, 0.0, 0.0, 1.0);
+    gl.Rotated(-pitch * kRadToDeg, 1.0, 0.0, 0.0);
+    gl.Rotated(-bank * kRadToDeg, 0.0, 1.0, 0.0);
   }
 }
 
 void Translate(const Options &o, double x, double y, double z) {
   if (o.axis == 0)
-    moxgl_calls.Translated(x, z, -y);
+    gl.Translated(x, z, -y);
   else if (o.axis == 1)
-    moxgl_calls.Translated(x, y, z);
+    gl.Translated(x, y, z);
 }
 
-void Push(Walk &w) {
-  moxgl_calls.PushMatrix();
+// Opens one matrix level: pushes when the stack has room and says so; on a
+// full stack the level is only counted, and the caller leaves its transform
+// out (made without a push it would stay on the caller's matrix).
+bool Push(Walk &w) {
+  if (w.depth >= w.room) {
+    w.unpushed++;
+    return false;
+  }
+  gl.PushMatrix();
   w.depth++;
+  return true;
 }
 
-// Pops one matrix of this walk's own; a pop with nothing of ours left on the
-// stack would take the caller's matrix and is not made.
+// Closes the innermost open level: a level opened on a full stack pops
+// nothing; otherwise one matrix of this walk's own is popped. A pop with
+// nothing of ours left on the stack would take the caller's matrix and is not
+// made.
 void Pop(Walk &w) {
+  if (w.unpushed > 0) {
+    w.unpushed--;
+    return;
+  }
   if (w.depth <= 0) return;
-  moxgl_calls.PopMatrix();
+  gl.PopMatrix();
   w.depth--;
 }
 
@@ -293,28 +294,28 @@ void DoVertexPrimitive(Walk &w, MOXMPItem *p) {
   const GLenum mode = static_cast<GLenum>(MOXGLPrimitiveMode(p->type));
   if (IsFixed(p->type)) {
     if (w.open_group != p->type) {
-      moxgl_calls.Begin(mode);
+      gl.Begin(mode);
       w.open_group = p->type;
     }
     EmitVertices(w, p);
   } else {
-    moxgl_calls.Begin(mode);
+    gl.Begin(mode);
     EmitVertices(w, p);
-    moxgl_calls.End();
+    gl.End();
   }
 }
 
 void DoBlend(Walk &w, double alpha) {
   if (alpha < 1.0) {
     if (w.o.blend && !w.blend_on) {
-      moxgl_calls.Enable(GL_BLEND);
-      moxgl_calls.Disable(GL_ALPHA_TEST);
+      gl.Enable(GL_BLEND);
+      gl.Disable(GL_ALPHA_TEST);
       w.blend_on = true;
     }
-    if (w.o.blend_function) moxgl_calls.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (w.o.blend_function) gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   } else if (w.o.blend && w.blend_on) {
-    moxgl_calls.Disable(GL_BLEND);
-    moxgl_calls.Enable(GL_ALPHA_TEST);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_ALPHA_TEST);
     w.blend_on = false;
   }
 }
@@ -322,23 +323,23 @@ void DoBlend(Walk &w, double alpha) {
 void SetMaterial(GLenum face, GLenum pname, double factor, const MOXMPColor &c) {
   const GLfloat v[4] = {static_cast<GLfloat>(factor * c.r), static_cast<GLfloat>(factor * c.g),
                         static_cast<GLfloat>(factor * c.b), static_cast<GLfloat>(c.a)};
-  moxgl_calls.Materialfv(face, pname, v);
+  gl.Materialfv(face, pname, v);
 }
 
 void DoColor(Walk &w, const MOXMPColor &c) {
   DoBlend(w, c.a);
-  if (w.o.material != 1) moxgl_calls.Color4d(c.r, c.g, c.b, c.a);
+  if (w.o.material != 1) gl.Color4d(c.r, c.g, c.b, c.a);
   if (w.o.material == 0) return;
   const GLenum face = w.o.faces == 1 ? GL_BACK : w.o.faces == 2 ? GL_FRONT_AND_BACK : GL_FRONT;
   SetMaterial(face, GL_AMBIENT, c.ambient, c);
   SetMaterial(face, GL_DIFFUSE, c.diffuse, c);
   SetMaterial(face, GL_SPECULAR, c.specular, c);
-  moxgl_calls.Materialf(face, GL_SHININESS, static_cast<GLfloat>(c.shininess * SHININESS_SCALE));
+  gl.Materialf(face, GL_SHININESS, static_cast<GLfloat>(c.shininess * SHININESS_SCALE));
   SetMaterial(face, GL_EMISSION, c.emission, c);
 }
 
 void DoTextureOff(Walk &w) {
-  moxgl_calls.TextureSelect(nullptr);
+  moxgl_hooks.TextureSelect(nullptr);
   w.texture_selected = false;
   w.orient = nullptr;
 }
@@ -360,7 +361,7 @@ void DoTextureSelect(Walk &w, const MOXMPTextureSelect &s) {
     DoTextureOff(w);
     return;
   }
-  moxgl_calls.TextureSelect(t);
+  moxgl_hooks.TextureSelect(t);
   w.texture_selected = true;
   w.orient = nullptr;
 }
@@ -371,17 +372,18 @@ void DoHeightfield(Walk &w, const MOXMPHeightfieldLoad &h) {
   if (!ISPATHABSOLUTE(h.path) && w.o.hf_base_dir) path = PrefixPaths(w.o.hf_base_dir, h.path);
   if (path.size() > HEIGHTFIELD_PATH_MAX) path.resize(HEIGHTFIELD_PATH_MAX);
 
-  moxgl_calls.PushMatrix();
-  Translate(w.o, h.x, h.y, h.z);
-  Rotate(w.o, h.heading, h.pitch, h.bank);
+  if (Push(w)) {
+    Translate(w.o, h.x, h.y, h.z);
+    Rotate(w.o, h.heading, h.pitch, h.bank);
+  }
   MOXHFOptions hf{};
   hf.flags = MOXHFOptFlagWinding | MOXHFOptFlagSetNormal | MOXHFOptFlagSetTexCoord;
   hf.winding = w.o.flip_winding ? 0 : 1;
   hf.set_normal = w.o.normals != 2;
   hf.set_texcoord = w.o.texcoords != 2;
-  moxgl_calls.HFLoadFromFile(path.c_str(), h.x_length, h.y_length, h.z_length, nullptr, nullptr,
+  moxgl_hooks.HFLoadFromFile(path.c_str(), h.x_length, h.y_length, h.z_length, nullptr, nullptr,
                              nullptr, nullptr, nullptr, 1, &hf);
-  moxgl_calls.PopMatrix();
+  Pop(w);
 }
 
 void DoPrimitive(Walk &w, MOXMPItem *p) {
@@ -389,16 +391,14 @@ void DoPrimitive(Walk &w, MOXMPItem *p) {
     case MOXMPTypeComment: DoComment(w, p->comment); break;
     case MOXMPTypeTranslate:
       if (!w.o.translations) break;
-      Push(w);
-      Translate(w.o, p->translate.x, p->translate.y, p->translate.z);
+      if (Push(w)) Translate(w.o, p->translate.x, p->translate.y, p->translate.z);
       break;
     case MOXMPTypeUntranslate:
       if (w.o.translations) Pop(w);
       break;
     case MOXMPTypeRotate:
       if (!w.o.rotations) break;
-      Push(w);
-      Rotate(w.o, p->rotate.heading, p->rotate.pitch, p->rotate.bank);
+      if (Push(w)) Rotate(w.o, p->rotate.heading, p->rotate.pitch, p->rotate.bank);
       break;
     case MOXMPTypeUnrotate:
       if (w.o.rotations) Pop(w);
@@ -420,14 +420,15 @@ void DoPrimitive(Walk &w, MOXMPItem *p) {
 
 void FinishWalk(Walk &w) {
   CloseGroup(w);
+  w.unpushed = 0;
   while (w.depth > 0) Pop(w);
   if (w.texture_selected) {
-    moxgl_calls.TextureSelect(nullptr);
+    moxgl_hooks.TextureSelect(nullptr);
     w.texture_selected = false;
   }
   if (w.blend_on) {
-    moxgl_calls.Disable(GL_BLEND);
-    moxgl_calls.Enable(GL_ALPHA_TEST);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_ALPHA_TEST);
     w.blend_on = false;
   }
 }
@@ -542,6 +543,7 @@ void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const M
                                MOXModel *model, void *client_data, MOXGLExtraDataCB extra_cb) {
   if (!model) return;
   Walk w{Resolve(opt), texture, total_textures, model, client_data, extra_cb};
+  w.room = MOXGLMatrixStackRoom();
   for (int i = 0; model->primitive && i < model->total_primitives; i++) {
     MOXMPItem *p = model->primitive[i];
     if (!p) continue;
@@ -549,6 +551,23 @@ void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const M
     DoPrimitive(w, p);
   }
   FinishWalk(w);
+}
+
+int MOXGLMatrixStackRoom() {
+  GLint mode = GL_MODELVIEW;
+  gl.GetIntegerv(GL_MATRIX_MODE, &mode);
+  GLenum depth_name = GL_MODELVIEW_STACK_DEPTH, max_name = GL_MAX_MODELVIEW_STACK_DEPTH;
+  if (mode == GL_PROJECTION) {
+    depth_name = GL_PROJECTION_STACK_DEPTH;
+    max_name = GL_MAX_PROJECTION_STACK_DEPTH;
+  } else if (mode == GL_TEXTURE) {
+    depth_name = GL_TEXTURE_STACK_DEPTH;
+    max_name = GL_MAX_TEXTURE_STACK_DEPTH;
+  }
+  GLint depth = 0, max = 0;
+  gl.GetIntegerv(depth_name, &depth);
+  gl.GetIntegerv(max_name, &max);
+  return max > depth ? max - depth : 0;
 }
 
 void MOXGLProcessModelExtra(MOXGLResource *res, MOXModel *model, void *client_data,

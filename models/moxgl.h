@@ -109,7 +109,11 @@ void MOXGLProcessModel(MOXGLResource *res, MOXModel *model);
 
 // The model walk. The walk leaves the matrix stack as it found it: it pops
 // only the matrices it pushed itself, so a model with more pops than pushes
-// cannot pop its caller's matrices.
+// cannot pop its caller's matrices, and it pushes only while the stack has
+// room (asked once, at the start): a level opened on a full stack is drawn
+// without its translation or rotation, and its close pops nothing. A display
+// list compiled by the walk counts on being called at the depth it was
+// compiled at or shallower.
 void MOXGLProcessModelStandard(MOXTexture **texture, int total_textures, const MOXGLInterprite *opt,
                                MOXModel *model, void *client_data, MOXGLExtraDataCB extra_cb);
 
@@ -121,37 +125,27 @@ void MOXGLSetTexCoord(const MOXGLInterprite *opt, const MOXMPVertex *tc, const M
                       int texture_selected, const MOXMPTextureOrient *orient);
 void MOXGLSetVertex(const MOXGLInterprite *opt, const MOXMPVertex *v);
 
+// How many more matrices the current matrix mode's stack holds (its maximum
+// depth less its depth now); 0 when GL cannot say (no current context).
+int MOXGLMatrixStackRoom();
+
 // GL primitive mode (GL_POINTS ... GL_POLYGON) of a vertex primitive type;
 // -1 for other types.
 int MOXGLPrimitiveMode(int type);
 
-// ---------------------------------------------------------------- GL seam
+// ---------------------------------------------------------------- hooks
 
-// The GL entry points (and the texture and heightfield calls) the model walk
-// makes. They point straight at the real functions; tests may redirect them
-// to record the calls and must put back MOXGLDefaultCalls() afterwards.
-struct MOXGLCalls {
-  void (*Begin)(GLenum mode);
-  void (*End)();
-  void (*Normal3d)(GLdouble x, GLdouble y, GLdouble z);
-  void (*TexCoord2d)(GLdouble s, GLdouble t);
-  void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
-  void (*PushMatrix)();
-  void (*PopMatrix)();
-  void (*Translated)(GLdouble x, GLdouble y, GLdouble z);
-  void (*Rotated)(GLdouble angle, GLdouble x, GLdouble y, GLdouble z);
-  void (*Color4d)(GLdouble r, GLdouble g, GLdouble b, GLdouble a);
-  void (*Materialfv)(GLenum face, GLenum pname, const GLfloat *params);
-  void (*Materialf)(GLenum face, GLenum pname, GLfloat param);
-  void (*Enable)(GLenum cap);
-  void (*Disable)(GLenum cap);
-  void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
+// The two calls besides GL that the model walks (this one and the object
+// compiler's) make: selecting a texture and loading a heightfield. GL itself
+// goes through the GL dispatch table (gw/gldispatch.h). They point at
+// MOXTextureSelect and MOXHFLoadFromFile; tests may redirect them and must put
+// the saved values back.
+struct MOXGLHooks {
   void (*TextureSelect)(const MOXTexture *t);
   int (*HFLoadFromFile)(const char *path, double x_length, double y_length, double z_length,
                         int *width_rtn, int *height_rtn, double *dx_rtn, double *dy_rtn,
                         double **heights_rtn, int draw, const MOXHFOptions *options);
 };
-extern MOXGLCalls moxgl_calls;
-MOXGLCalls MOXGLDefaultCalls();
+extern MOXGLHooks moxgl_hooks;
 
 #endif

@@ -1,4 +1,5 @@
 // MOXMPItem primitive records, the primitive list and vertex access.
+#include "gw/gldispatch.h"
 #include "models/mox.h"
 #include "models/moxlist.h"
 
@@ -116,7 +117,7 @@ void MOXMPDestroy(MOXMPItem *p) {
       case MOXMPTypeTextureSelect: free(p->texture_select.name); break;
       case MOXMPTypeHeightfieldLoad:
         free(p->heightfield_load.path);
-        if (p->heightfield_load.gl_list != 0) glDeleteLists(p->heightfield_load.gl_list, 1);
+        if (p->heightfield_load.gl_list != 0) gl.DeleteLists(p->heightfield_load.gl_list, 1);
         free(p->heightfield_load.data);
         break;
       default: break;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gw/gldispatch.h"
 #include "util/tga.h"
 
 namespace {
@@ -60,15 +61,15 @@ bool IsPowerOfTwo(int v) {
 // store modes are saved and restored around the transfer.
 struct TightPixelStore {
   TightPixelStore() {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    for (GLenum p : {GL_UNPACK_ALIGNMENT, GL_PACK_ALIGNMENT}) glPixelStorei(p, 1);
+    gl.PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    for (GLenum p : {GL_UNPACK_ALIGNMENT, GL_PACK_ALIGNMENT}) gl.PixelStorei(p, 1);
     for (GLenum p : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS,
                      GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
-      glPixelStorei(p, 0);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+      gl.PixelStorei(p, 0);
+    gl.PixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    gl.PixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
   }
-  ~TightPixelStore() { glPopClientAttrib(); }
+  ~TightPixelStore() { gl.PopClientAttrib(); }
   TightPixelStore(const TightPixelStore &) = delete;
   TightPixelStore &operator=(const TightPixelStore &) = delete;
 };
@@ -145,13 +146,13 @@ void RGBAToFormat(uint8_t *px, int64_t count, int format) {
 
 // Sets up the bound 2-D texture and uploads one frame with mipmaps.
 void UploadFrame2D(const FormatInfo *fi, int side, const uint8_t *bytes) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   if (!fi) return;
   TightPixelStore store;
-  gluBuild2DMipmaps(GL_TEXTURE_2D, fi->internal_format, side, side, fi->gl_format, GL_UNSIGNED_BYTE,
+  gl.Build2DMipmaps(GL_TEXTURE_2D, fi->internal_format, side, side, fi->gl_format, GL_UNSIGNED_BYTE,
                     bytes);
 }
 
@@ -196,12 +197,12 @@ MOXTexture *MakeTexture2D(const uint8_t *image, int width, int height, int forma
   for (int i = 0; i < frame_count; i++) {
     if (progress_cb && !progress_cb(client_data, i, frame_count)) break;
     GLuint tex = 0;
-    glGenTextures(1, &tex);
+    gl.GenTextures(1, &tex);
     if (tex == 0) {
       fprintf(stderr, "%s: Error generating texture\n", label);
       continue;
     }
-    glBindTexture(GL_TEXTURE_2D, tex);
+    gl.BindTexture(GL_TEXTURE_2D, tex);
     UploadFrame2D(known ? &info : nullptr, side, known ? bytes + size_t(i) * frame_bytes : nullptr);
     t->frames[i] = tex;
   }
@@ -290,12 +291,12 @@ void MOXTextureRescaleImage(const void *data, int bytes_per_texel, unsigned int 
   GLint status;
   {
     TightPixelStore store;
-    status = gluScaleImage(GLenum(gl_format), width, height, GL_UNSIGNED_BYTE, data, side, side,
+    status = gl.ScaleImage(GLenum(gl_format), width, height, GL_UNSIGNED_BYTE, data, side, side,
                            GL_UNSIGNED_BYTE, buf);
   }
   if (status != 0)
     fprintf(stderr, "gluScaleImage(): Error: %s\n",
-            reinterpret_cast<const char *>(gluErrorString(GLenum(status))));
+            reinterpret_cast<const char *>(gl.ErrorString(GLenum(status))));
   *out_data = buf;
   *out_width = side;
   *out_height = side;
@@ -325,19 +326,19 @@ MOXTexture *MOXTextureLoadFromData1D(const void *data, const char *name, int wid
   const bool known = FormatInfoFor(format, &info);
   if (!progress_cb || progress_cb(client_data, 0, 1)) {
     GLuint tex = 0;
-    glGenTextures(1, &tex);
+    gl.GenTextures(1, &tex);
     if (tex == 0) {
       fprintf(stderr, "%s: Error generating texture\n", label);
     } else {
-      glBindTexture(GL_TEXTURE_1D, tex);
-      glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      gl.BindTexture(GL_TEXTURE_1D, tex);
+      gl.TexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      gl.TexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      gl.TexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      gl.TexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       if (known) {
         TightPixelStore store;
-        glTexImage1D(GL_TEXTURE_1D, 0, info.internal_format, width, 0, info.gl_format,
-                     GL_UNSIGNED_BYTE, data);
+        gl.TexImage1D(GL_TEXTURE_1D, 0, info.internal_format, width, 0, info.gl_format,
+                      GL_UNSIGNED_BYTE, data);
       }
       t->frames[0] = tex;
     }
@@ -369,17 +370,17 @@ void MOXTextureSelect(const MOXTexture *t) {
 
 void MOXTextureSelectFrame(const MOXTexture *t, int frame) {
   if (!t || frame < 0) {
-    glBindTexture(GL_TEXTURE_1D, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindTexture(GL_TEXTURE_3D, 0);
+    gl.BindTexture(GL_TEXTURE_1D, 0);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.BindTexture(GL_TEXTURE_3D, 0);
     return;
   }
   if (frame >= t->frame_count || !t->frames) return;
   const GLuint name = FrameName(t, frame);
   switch (t->dimensions) {
-    case 1: glBindTexture(GL_TEXTURE_1D, name); break;
-    case 2: glBindTexture(GL_TEXTURE_2D, name); break;
-    case 3: glBindTexture(GL_TEXTURE_3D, name); break;
+    case 1: gl.BindTexture(GL_TEXTURE_1D, name); break;
+    case 2: gl.BindTexture(GL_TEXTURE_2D, name); break;
+    case 3: gl.BindTexture(GL_TEXTURE_3D, name); break;
     default: break;
   }
 }
@@ -395,7 +396,7 @@ void MOXTexturePriority(MOXTexture *t, float priority) {
     const GLuint name = FrameName(t, i);
     if (name == 0) continue;
     const GLclampf value = p;
-    glPrioritizeTextures(1, &name, &value);
+    gl.PrioritizeTextures(1, &name, &value);
   }
   t->priority = p;
 }
@@ -404,7 +405,7 @@ void MOXTextureDestroy(MOXTexture *t) {
   if (!t) return;
   for (int i = 0; t->frames && i < t->frame_count; i++) {
     const GLuint name = FrameName(t, i);
-    if (name != 0) glDeleteTextures(1, &name);
+    if (name != 0) gl.DeleteTextures(1, &name);
   }
   free(t->frames);
   free(t->name);

@@ -2,9 +2,10 @@
 // object per frame; an image whose height is a whole multiple of its
 // power-of-two width is cut into square frames stacked from the top.
 //
-// Every function issues GL calls directly and needs the caller's GL context to
-// be current. Texel bytes are defined by channel (red, green, blue, alpha in
-// memory, whatever the host's byte order), rows top first.
+// Every function issues GL calls (through gw/gldispatch.h) and needs the
+// caller's GL context to be current. Texel bytes are defined by channel (red,
+// green, blue, alpha in memory, whatever the host's byte order), rows top
+// first.
 #ifndef KOV_MODELS_TEXTURE_H
 #define KOV_MODELS_TEXTURE_H
 

@@ -6,23 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gw/gldispatch.h"
 #include "util/strings.h"
-
-namespace {
-
-// The GL functions themselves, fixed at load time.
-constexpr X3DCalls GL_CALLS = {
-    glBegin,    glEnd,     glNormal3f, glTexCoord1f,  glTexCoord2f, glTexCoord3f, glVertex3f,
-    glVertex4f, glColor3f, glColor4f,  glBindTexture, glGenLists,   glNewList,    glEndList,
-};
-
-}  // namespace
-
-X3DCalls x3d_calls = GL_CALLS;
-
-X3DCalls X3DDefaultCalls() {
-  return GL_CALLS;
-}
 
 namespace {
 
@@ -159,13 +144,13 @@ void EmitVertex(const Values &o, const char *arg, bool four) {
   const float z = v[2] * o.sz + o.oz;
   if (four) {
     if (o.axis_as_given)
-      x3d_calls.Vertex4f(x, y, z, v[3]);
+      gl.Vertex4f(x, y, z, v[3]);
     else
-      x3d_calls.Vertex4f(x, z, -y, v[3]);
+      gl.Vertex4f(x, z, -y, v[3]);
   } else if (o.axis_as_given) {
-    x3d_calls.Vertex3f(x, y, z);
+    gl.Vertex3f(x, y, z);
   } else {
-    x3d_calls.Vertex3f(x, z, -y);
+    gl.Vertex3f(x, z, -y);
   }
 }
 
@@ -175,26 +160,26 @@ void EmitTexCoord(const Values &o, const char *arg, Op op) {
   GetValues(arg, v, 3);
   const float t = o.axis_as_given ? v[1] : 1.0f - v[1];
   if (op == Op::TexCoord1)
-    x3d_calls.TexCoord1f(v[0]);
+    gl.TexCoord1f(v[0]);
   else if (op == Op::TexCoord2)
-    x3d_calls.TexCoord2f(v[0], t);
+    gl.TexCoord2f(v[0], t);
   else
-    x3d_calls.TexCoord3f(v[0], t, v[2]);
+    gl.TexCoord3f(v[0], t, v[2]);
 }
 
 void Execute(const Command &c, const char *arg, const Values &o, X3DTextureRef **ref,
              int total_refs) {
   float v[4];
   switch (c.op) {
-    case Op::Begin: x3d_calls.Begin(c.arg); break;
-    case Op::End: x3d_calls.End(); break;
+    case Op::Begin: gl.Begin(c.arg); break;
+    case Op::End: gl.End(); break;
     case Op::Normal:
       if (o.flags & X3DInterpFlagSkipNormal) break;
       GetValues(arg, v, 3);
       if (o.axis_as_given)
-        x3d_calls.Normal3f(v[0], v[1], v[2]);
+        gl.Normal3f(v[0], v[1], v[2]);
       else
-        x3d_calls.Normal3f(v[0], v[2], -v[1]);
+        gl.Normal3f(v[0], v[2], -v[1]);
       break;
     case Op::TexCoord1:
     case Op::TexCoord2:
@@ -204,16 +189,14 @@ void Execute(const Command &c, const char *arg, const Values &o, X3DTextureRef *
     case Op::Color3:
       if (o.flags & X3DInterpFlagSkipColor) break;
       GetValues(arg, v, 3);
-      x3d_calls.Color3f(v[0], v[1], v[2]);
+      gl.Color3f(v[0], v[1], v[2]);
       break;
     case Op::Color4:
       if (o.flags & X3DInterpFlagSkipColor) break;
       GetValues(arg, v, 4);
-      x3d_calls.Color4f(v[0], v[1], v[2], v[3]);
+      gl.Color4f(v[0], v[1], v[2], v[3]);
       break;
-    case Op::BindTexture:
-      x3d_calls.BindTexture(c.arg, X3DMatchTexture(ref, total_refs, arg));
-      break;
+    case Op::BindTexture: gl.BindTexture(c.arg, X3DMatchTexture(ref, total_refs, arg)); break;
     case Op::Nothing: break;
   }
 }
@@ -250,11 +233,11 @@ void X3DOpenDataGLOutput(const char *const *data, const X3DInterpValues *values,
 
 GLuint X3DOpenDataGLList(const char *const *data, const X3DInterpValues *values,
                          X3DTextureRef **ref, int total_refs) {
-  const GLuint list = x3d_calls.GenLists(1);
+  const GLuint list = gl.GenLists(1);
   if (list == 0) return 0;
-  x3d_calls.NewList(list, GL_COMPILE);
+  gl.NewList(list, GL_COMPILE);
   X3DOpenDataGLOutput(data, values, ref, total_refs);
-  x3d_calls.EndList();
+  gl.EndList();
   return list;
 }
 

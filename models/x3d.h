@@ -95,28 +95,4 @@ struct X3DBuiltinList {
 extern const X3DBuiltinList x3d_builtin_lists[];
 extern const int x3d_builtin_list_count;
 
-// ---------------------------------------------------------------- GL seam
-
-// The GL entry points the X3D interpreter and Text3D call. They point
-// straight at the GL functions; tests may redirect them to record the calls
-// and must put back X3DDefaultCalls() afterwards.
-struct X3DCalls {
-  void (*Begin)(GLenum mode);
-  void (*End)();
-  void (*Normal3f)(GLfloat x, GLfloat y, GLfloat z);
-  void (*TexCoord1f)(GLfloat s);
-  void (*TexCoord2f)(GLfloat s, GLfloat t);
-  void (*TexCoord3f)(GLfloat s, GLfloat t, GLfloat r);
-  void (*Vertex3f)(GLfloat x, GLfloat y, GLfloat z);
-  void (*Vertex4f)(GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-  void (*Color3f)(GLfloat r, GLfloat g, GLfloat b);
-  void (*Color4f)(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
-  void (*BindTexture)(GLenum target, GLuint texture);
-  GLuint (*GenLists)(GLsizei range);
-  void (*NewList)(GLuint list, GLenum mode);
-  void (*EndList)();
-};
-extern X3DCalls x3d_calls;
-X3DCalls X3DDefaultCalls();
-
 #endif

@@ -6,6 +6,7 @@
 // dtc = min(dt, 1) and k the time compression. Speed changes use dtc and are
 // not compressed; positions and angles change by amounts times dt times k.
 #include "sfm/sfm.h"
+#include "util/mathconst.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr double kHeliBankYawRate = 0.62831853;
 constexpr double kPlaneBankYawRate = 0.0942477795;
 // Slew: metres per second at full control; heading rate at full control.
 constexpr double kSlewSpeed = 10000.0;
-constexpr double kSlewHeadingRate = SFMHalfPi;
+constexpr double kSlewHeadingRate = kHalfPi;
 // Helicopter vertical velocity adapts at least this fraction per frame.
 constexpr double kMinVerticalAdapt = 0.01;
 // Contact: a model more than this above its contact level is in the air.
@@ -36,7 +37,7 @@ constexpr double kPullUpRate = 0.23561944875;
 // Landed helicopter: pitch band about level it is brought into, and rates.
 constexpr double kPitchBandLow = 0.0523598775;   // 3 degrees
 constexpr double kPitchBandHigh = 6.2308254225;  // 357 degrees
-constexpr double kPitchBandRate = SFMHalfPi;
+constexpr double kPitchBandRate = kHalfPi;
 constexpr double kPitchSettleRate = 0.034906585;  // 2 degrees per second
 // Landed bank levelling, radians per second.
 constexpr double kGroundBankRate = 1.5;
@@ -92,14 +93,14 @@ double TowardZero(double v, double d) {
 }
 
 bool PastVertical(double pitch) {
-  return pitch > SFMHalfPi && pitch < SFMThreeHalvesPi;
+  return pitch > kHalfPi && pitch < kThreeHalvesPi;
 }
 
 // A loop over the top: turn heading and bank round, mirror the pitch.
 void Flip(SFMModel *m) {
-  m->heading = Wrap(m->heading + SFMPi);
-  m->bank = Wrap(m->bank + SFMPi);
-  m->pitch = Wrap(SFMPi - m->pitch);
+  m->heading = Wrap(m->heading + kPi);
+  m->bank = Wrap(m->bank + kPi);
+  m->pitch = Wrap(kPi - m->pitch);
 }
 
 // True when the model is no longer in the realm (a callback removed it).
@@ -173,7 +174,7 @@ double MoveHelicopter(SFMModel *m, const Frame &f, double thrust, double mass) {
   m->vel_i += ByResp(thrust * std::sin(m->bank) * std::cos(m->pitch) * f.dtc, m->accel_resp_i);
   m->vel_j += ByResp(thrust * std::sin(m->pitch) * std::cos(m->bank) * f.dtc, m->accel_resp_j);
 
-  const double course = Wrap(SFMHalfPi - std::atan2(m->vel_j, m->vel_i) + m->heading);
+  const double course = Wrap(kHalfPi - std::atan2(m->vel_j, m->vel_i) + m->heading);
   m->speed = SFMHypot2(m->vel_i, m->vel_j);
   m->x += std::sin(course) * m->speed * f.dtk;
   m->y += std::cos(course) * m->speed * f.dtk;
@@ -295,23 +296,23 @@ void GroundFriction(SFMModel *m, const Frame &f) {
 void GroundBankLevel(SFMModel *m, const Frame &f) {
   const double r = kGroundBankRate * f.dtk;
   const double b = m->bank;
-  if (b > SFMPi) {
+  if (b > kPi) {
     const double nb = Wrap(b + r);
-    m->bank = (nb < b || nb < SFMPi) ? 0.0 : nb;
+    m->bank = (nb < b || nb < kPi) ? 0.0 : nb;
   } else {
     const double nb = Wrap(b - r);
-    m->bank = (nb > b || nb > SFMPi) ? 0.0 : nb;
+    m->bank = (nb > b || nb > kPi) ? 0.0 : nb;
   }
 }
 
 void AirPitchLevel(SFMModel *m, const Frame &f) {
   const double p = m->pitch;
-  if (p > SFMThreeHalvesPi) {
-    const double t = std::min(1.0, (p - SFMThreeHalvesPi) / SFMHalfPi);
+  if (p > kThreeHalvesPi) {
+    const double t = std::min(1.0, (p - kThreeHalvesPi) / kHalfPi);
     const double np = p + t * m->leveling_pitch * f.dtk;
-    m->pitch = Wrap(std::min(np, SFMTwoPi));
-  } else if (p < SFMHalfPi) {
-    const double t = (SFMHalfPi - p) / SFMHalfPi;
+    m->pitch = Wrap(std::min(np, kTwoPi));
+  } else if (p < kHalfPi) {
+    const double t = (kHalfPi - p) / kHalfPi;
     const double np = p - t * m->leveling_pitch * f.dtk;
     m->pitch = std::max(np, 0.0);
   }
@@ -319,12 +320,12 @@ void AirPitchLevel(SFMModel *m, const Frame &f) {
 
 void AirBankLevel(SFMModel *m, const Frame &f) {
   const double b = m->bank;
-  if (b >= SFMPi) {
-    const double t = std::max(0.0, 1.0 - (SFMTwoPi - b) / SFMHalfPi);
+  if (b >= kPi) {
+    const double t = std::max(0.0, 1.0 - (kTwoPi - b) / kHalfPi);
     const double nb = b + t * m->leveling_bank * f.dtk;
-    m->bank = nb >= SFMTwoPi ? 0.0 : nb;
+    m->bank = nb >= kTwoPi ? 0.0 : nb;
   } else {
-    const double t = std::max(0.0, 1.0 - b / SFMHalfPi);
+    const double t = std::max(0.0, 1.0 - b / kHalfPi);
     const double nb = b - t * m->leveling_bank * f.dtk;
     m->bank = nb <= 0.0 ? 0.0 : nb;
   }
@@ -373,17 +374,17 @@ void NaturalAirplane(SFMModel *m, const Frame &f, bool lev, double drag) {
     const double step = drop * kNoseDropRate * f.dtk;
     if (!m->landed) {
       double np = Wrap(p + step);
-      if (p <= SFMPi) {
-        if (np > SFMHalfPi) np = SFMHalfPi;
-      } else if (np < p && np > SFMHalfPi) {
-        np = SFMHalfPi;
+      if (p <= kPi) {
+        if (np > kHalfPi) np = kHalfPi;
+      } else if (np < p && np > kHalfPi) {
+        np = kHalfPi;
       }
       m->pitch = np;
-    } else if (p <= SFMPi) {
+    } else if (p <= kPi) {
       m->pitch = 0.0;
     } else {
       const double np = p + step;
-      m->pitch = np >= SFMTwoPi ? 0.0 : np;
+      m->pitch = np >= kTwoPi ? 0.0 : np;
     }
   }
 
@@ -398,17 +399,17 @@ void NaturalAirplane(SFMModel *m, const Frame &f, bool lev, double drag) {
 void SettleLandedPitch(SFMModel *m, const Frame &f) {
   double p = m->pitch;
   const double band_step = kPitchBandRate * f.dtk;
-  if (p <= SFMPi) {
+  if (p <= kPi) {
     if (p > kPitchBandLow) p = std::max(p - band_step, kPitchBandLow);
   } else if (p < kPitchBandHigh) {
     p = std::min(p + band_step, kPitchBandHigh);
   }
   const double settle = kPitchSettleRate * f.dtk;
-  if (p <= SFMPi) {
+  if (p <= kPi) {
     p = std::max(p - settle, 0.0);
   } else {
     p += settle;
-    if (p >= SFMTwoPi) p = 0.0;
+    if (p >= kTwoPi) p = 0.0;
   }
   m->pitch = p;
 }
@@ -485,7 +486,7 @@ void ControlAirborne(SFMModel *m, const Frame &f, double hc, double pc, double b
 
   // A turn costs forward speed.
   const double r = SFMDeltaRadians(h0, m->heading);
-  m->vel_j *= std::max(0.0, 1.0 - std::fabs(r) / SFMHalfPi);
+  m->vel_j *= std::max(0.0, 1.0 - std::fabs(r) / kHalfPi);
 
   if (m->type == SFMFlightModelTypeAirplane)
     m->speed = SFMHypot2(m->vel_j, m->vel_k);

@@ -16,18 +16,13 @@
 // one second). x grows east, y north, z up. Heading is a compass bearing
 // (0 faces +y, pi/2 faces +x); pitch is 0 level and grows as the nose goes
 // down; bank grows as the right wing goes down. Every angle the library
-// changes is kept in [0, SFMTwoPi). Velocities are held in the body's heading
-// frame: i lateral (right), j forward, k vertical (up).
+// changes is kept in [0, 2 pi), pi being the program's kPi (util/mathconst.h).
+// Velocities are held in the body's heading frame: i lateral (right), j
+// forward, k vertical (up).
 #ifndef KOV_SFM_SFM_H
 #define KOV_SFM_SFM_H
 
 #include <cstdint>
-
-// The library's own (truncated) circle constants.
-constexpr double SFMPi = 3.14159265;
-constexpr double SFMTwoPi = 6.2831853;
-constexpr double SFMHalfPi = 1.570796325;
-constexpr double SFMThreeHalvesPi = 4.712388975;
 
 // ---------------------------------------------------------------------------
 // Flight-model types of this library (the game numbers its aircraft types
@@ -238,11 +233,11 @@ void SFMModelUndefineValue(SFMRealm *realm, SFMModel *model, SFMFlag bits);
 
 double SFMHypot2(double x, double y);            // 0 when the sum is not positive
 double SFMHypot3(double x, double y, double z);  // 0 when the sum is not positive
-double SFMSanitizeRadians(double a);             // into [0, SFMTwoPi); non-finite gives 0
+double SFMSanitizeRadians(double a);             // into [0, 2 pi); non-finite gives 0
 double SFMSanitizeDegrees(double a);             // into [0, 360); non-finite gives 0
 double SFMRadiansToDegrees(double a);            // x 57.29577957855229, into [0, 360)
-double SFMDegreesToRadians(double a);            // x 0.0174532925, into [0, SFMTwoPi)
-// Signed turn from a to b, in [-SFMPi, SFMPi].
+double SFMDegreesToRadians(double a);            // x 0.0174532925, into [0, 2 pi)
+// Signed turn from a to b, in [-pi, pi].
 double SFMDeltaRadians(double a, double b);
 // x' = x cos a + y sin a, y' = y cos a - x sin a, in place.
 void SFMOrthoRotate2D(double a, double *x, double *y);

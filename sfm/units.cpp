@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/mathconst.h"
+
 namespace {
 
-constexpr double kRadToDeg = 57.29577957855229;  // 180 / 3.14159265
-constexpr double kDegToRad = 0.0174532925;       // 3.14159265 / 180
+// Degrees to radians as the library rounds it: not exactly kDegToRad.
+constexpr double kLibraryDegToRad = 0.0174532925;
 constexpr double kFullCircleDeg = 360.0;
 
 constexpr double kMetersToFeet = 3.280833;
@@ -63,7 +65,7 @@ double SFMHypot3(double x, double y, double z) {
 }
 
 double SFMSanitizeRadians(double a) {
-  return WrapInto(a, 0.0, SFMTwoPi);
+  return WrapInto(a, 0.0, kTwoPi);
 }
 
 double SFMSanitizeDegrees(double a) {
@@ -75,13 +77,13 @@ double SFMRadiansToDegrees(double a) {
 }
 
 double SFMDegreesToRadians(double a) {
-  return SFMSanitizeRadians(a * kDegToRad);
+  return SFMSanitizeRadians(a * kLibraryDegToRad);
 }
 
 double SFMDeltaRadians(double a, double b) {
   const double d = SFMSanitizeRadians(b) - SFMSanitizeRadians(a);
-  if (d < -SFMPi) return d + SFMTwoPi;
-  if (d > SFMPi) return d - SFMTwoPi;
+  if (d < -kPi) return d + kTwoPi;
+  if (d > kPi) return d - kTwoPi;
   return d;
 }
 
@@ -146,7 +148,7 @@ void SFMMToDMS(double x, double y, double planet_radius, double origin_lon, doub
   if (la < -kLatitudePole) la = static_cast<float>(-2.0 * kLatitudePole) - la;
   *lat = la;
 
-  const float r = static_cast<float>(planet_radius * std::cos(la * kDegToRad));
+  const float r = static_cast<float>(planet_radius * std::cos(la * kLibraryDegToRad));
   *lon = r > 0.0f ? static_cast<float>((x / r) * kRadToDeg + origin_lon) : 0.0f;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "sfm/sfm.h"
+#include "util/mathconst.h"
 #include "world/object.h"
 #include "world/ptrlist.h"
 #include "world/visual.h"
@@ -14,7 +15,7 @@
 // Temperature of a new part.
 constexpr float kPartTemperatureDefault = 0.6f;
 // Heading of a new rotor: its disc faces the aircraft's side.
-constexpr float kRotorHeadingDefault = static_cast<float>(SFMPi / 2.0);
+constexpr float kRotorHeadingDefault = static_cast<float>(kPi / 2.0);
 // Values an object definition file starts an aircraft with.
 constexpr double kSpotlightPitchDegrees = 60.0;
 constexpr float kAircraftTemperature = 0.7f;

@@ -10,37 +10,13 @@
 #include <cstdlib>
 
 #include "core/core.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "models/moxgl.h"
 #include "world/object.h"
 #include "world/objfile.h"
 #include "world/visual.h"
-
-static void TextureSelectReal(const MOXTexture *t) {
-  MOXTextureSelect(t);
-}
-
-KOVCompileCalls KOVCompileDefaultCalls() {
-  KOVCompileCalls c{};
-  c.Begin = glBegin;
-  c.End = glEnd;
-  c.Normal3d = glNormal3d;
-  c.TexCoord2f = glTexCoord2f;
-  c.Vertex3d = glVertex3d;
-  c.Color4f = glColor4f;
-  c.BlendFunc = glBlendFunc;
-  c.PushMatrix = glPushMatrix;
-  c.PopMatrix = glPopMatrix;
-  c.Translated = glTranslated;
-  c.NewList = glNewList;
-  c.EndList = glEndList;
-  c.TextureSelect = TextureSelectReal;
-  c.HFLoadFromFile = MOXHFLoadFromFile;
-  return c;
-}
-
-KOVCompileCalls kov_compile_calls = KOVCompileDefaultCalls();
 
 namespace {
 
@@ -87,17 +63,17 @@ bool IsVariableType(int type) {
 }
 
 void Begin(CompileState *cs, int type) {
-  kov_compile_calls.Begin(BeginMode(type));
+  gl.Begin(BeginMode(type));
   Count(cs, KOVCompileBytesBegin, 1);
 }
 
 void End(CompileState *cs) {
-  kov_compile_calls.End();
+  gl.End();
   Count(cs, KOVCompileBytesEnd, 1);
 }
 
 void TextureBind(CompileState *cs, const MOXTexture *t) {
-  kov_compile_calls.TextureSelect(t);
+  moxgl_hooks.TextureSelect(t);
   Count(cs, KOVCompileBytesTextureBind, 1);
 }
 
@@ -105,7 +81,7 @@ void TextureBind(CompileState *cs, const MOXTexture *t) {
 // cannot know the state in force when the list runs: always force them.
 void BlendOn(CompileState *cs) {
   StateGLEnableF(cs->state_gl, GL_BLEND, GL_TRUE);
-  kov_compile_calls.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   StateGLDisableF(cs->state_gl, GL_ALPHA_TEST, GL_TRUE);
   Count(cs, KOVCompileBytesBlendOn, 3);
   cs->blending = true;
@@ -129,7 +105,7 @@ double OrientCoord(double value, double origin, double extent) {
 }
 
 void IssueTexCoord(CompileState *cs, float s, float t) {
-  kov_compile_calls.TexCoord2f(s, t);
+  gl.TexCoord2f(s, t);
   Count(cs, KOVCompileBytesTexCoord, 1);
 }
 
@@ -142,9 +118,9 @@ void IssueVertex(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
   if (has_n_list) {
     const MOXMPVertex *use = !IsZero(n) ? n : first_n;
     if (use != nullptr) {
-      kov_compile_calls.Normal3d(use->x, use->z, -use->y);
+      gl.Normal3d(use->x, use->z, -use->y);
     } else {
-      kov_compile_calls.Normal3d(0.0, 0.0, 0.0);
+      gl.Normal3d(0.0, 0.0, 0.0);
     }
     Count(cs, KOVCompileBytesNormal, 1);
   }
@@ -180,7 +156,7 @@ void IssueVertex(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
     }
   }
 
-  kov_compile_calls.Vertex3d(v->x, v->z, -v->y);
+  gl.Vertex3d(v->x, v->z, -v->y);
   Count(cs, KOVCompileBytesVertex, 1);
 }
 
@@ -228,8 +204,8 @@ void DoGeometry(CompileState *cs, MOXMPItem *p) {
 }
 
 void DoColor(CompileState *cs, const MOXMPColor *c) {
-  kov_compile_calls.Color4f(static_cast<float>(c->r), static_cast<float>(c->g),
-                            static_cast<float>(c->b), static_cast<float>(c->a));
+  gl.Color4f(static_cast<float>(c->r), static_cast<float>(c->g), static_cast<float>(c->b),
+             static_cast<float>(c->a));
   Count(cs, KOVCompileBytesColor, 1);
   if (c->a < 1.0 && !cs->blending) {
     BlendOn(cs);
@@ -359,12 +335,16 @@ int KOVObjLoadHeightField(KOVCore *, int, KOVObject *obj, KOVVisualModel *vmodel
   int width = 0, height = 0;
   double dx = 0.0, dy = 0.0;
   double *heights = nullptr;
-  kov_compile_calls.PushMatrix();
-  kov_compile_calls.Translated(hf->x, hf->z, -hf->y);
-  const int status =
-      kov_compile_calls.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length, &width,
-                                       &height, &dx, &dy, &heights, draw, &opt);
-  kov_compile_calls.PopMatrix();
+  // Placed on a matrix of its own when the stack has room for one; on a full
+  // stack a push would fail and the pop would take the caller's matrix.
+  const bool pushed = MOXGLMatrixStackRoom() > 0;
+  if (pushed) {
+    gl.PushMatrix();
+    gl.Translated(hf->x, hf->z, -hf->y);
+  }
+  const int status = moxgl_hooks.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length,
+                                                &width, &height, &dx, &dy, &heights, draw, &opt);
+  if (pushed) gl.PopMatrix();
   free(path);
   if (status != 0) {
     free(heights);

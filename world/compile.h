@@ -46,30 +46,4 @@ constexpr int KOVCompileHFStatementsPerPoint = 8;
 constexpr int KOVCompileHFStatementsExtra = 2;
 constexpr int KOVCompileHFPrimitivesPerPoint = 2;
 
-// The GL entry points (and the texture and heightfield calls) the compiler
-// makes, apart from the blend and alpha-test switches, which go through the
-// GL state cache (gw/stategl.h, itself recordable). They point at the real
-// functions; tests may redirect them and must put back
-// KOVCompileDefaultCalls() afterwards.
-struct KOVCompileCalls {
-  void (*Begin)(GLenum mode);
-  void (*End)();
-  void (*Normal3d)(GLdouble x, GLdouble y, GLdouble z);
-  void (*TexCoord2f)(GLfloat s, GLfloat t);
-  void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
-  void (*Color4f)(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
-  void (*BlendFunc)(GLenum sfactor, GLenum dfactor);
-  void (*PushMatrix)();
-  void (*PopMatrix)();
-  void (*Translated)(GLdouble x, GLdouble y, GLdouble z);
-  void (*NewList)(GLuint list, GLenum mode);
-  void (*EndList)();
-  void (*TextureSelect)(const MOXTexture *t);
-  int (*HFLoadFromFile)(const char *path, double x_length, double y_length, double z_length,
-                        int *width_rtn, int *height_rtn, double *dx_rtn, double *dy_rtn,
-                        double **heights_rtn, int draw, const MOXHFOptions *options);
-};
-extern KOVCompileCalls kov_compile_calls;
-KOVCompileCalls KOVCompileDefaultCalls();
-
 #endif

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "util/mathconst.h"
 #include "util/strings.h"
 #include "world/objfile.h"
-
-// Degrees to radians as object files convert directions.
-constexpr double kDegToRad = 3.14159265 / 180.0;
 
 static bool IsBlank(char c) {
   return c == ' ' || c == '\t';

@@ -15,6 +15,8 @@
 #include "core/core.h"
 #include "sfm/sfm.h"
 #include "sound/source.h"
+#include "util/diag.h"
+#include "util/mathconst.h"
 #include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -28,8 +30,6 @@ namespace {
 
 // Longest keyword kept.
 constexpr size_t kKeywordMax = 255;
-// Degrees to radians, as the value readers convert.
-constexpr double kDegToRad = 3.14159265 / 180.0;
 // Sample rate a sound source's pitch factor is relative to.
 constexpr double kSoundBaseSampleRate = 11025.0;
 constexpr float kTemperatureDefault = 0.6f;
@@ -53,39 +53,38 @@ KOVObjAircraft *Aircraft(KOVObject *obj) {
 
 void WarnNegative(const Line &l, const char *arg, double v) {
   if (v < 0.0) {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument %s=%f should not be negative.\n",
-            l.ctx->path, l.n, l.kw, arg, v);
+    DiagLineWarning(l.ctx->path, l.n, "Value for %s argument %s=%f should not be negative.\n", l.kw,
+                    arg, v);
   }
 }
 
 void WarnNegativeI(const Line &l, const char *arg, int v) {
   if (v < 0) {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument %s=%i should not be negative.\n",
-            l.ctx->path, l.n, l.kw, arg, v);
+    DiagLineWarning(l.ctx->path, l.n, "Value for %s argument %s=%i should not be negative.\n", l.kw,
+                    arg, v);
   }
 }
 
 void WarnGreater(const Line &l, const char *a, double va, const char *b, double vb) {
   if (va > vb) {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument %s=%f is greater than %s=%f.\n",
-            l.ctx->path, l.n, l.kw, a, va, b, vb);
+    DiagLineWarning(l.ctx->path, l.n, "Value for %s argument %s=%f is greater than %s=%f.\n", l.kw,
+                    a, va, b, vb);
   }
 }
 
 void WarnNotPositive(const Line &l, const char *arg, double v) {
   if (v <= 0.0) {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument %s=%f is not positive.\n",
-            l.ctx->path, l.n, l.kw, arg, v);
+    DiagLineWarning(l.ctx->path, l.n, "Value for %s argument %s=%f is not positive.\n", l.kw, arg,
+                    v);
   }
 }
 
 void ErrorCreate(const Line &l, const char *what) {
-  fprintf(stderr, "%s: Line %i: Error: Unable to create %s (check object type).\n", l.ctx->path,
-          l.n, what);
+  DiagLineError(l.ctx->path, l.n, "Unable to create %s (check object type).\n", what);
 }
 
 void WarnUnsupported(const Line &l) {
-  fprintf(stderr, "%s: Line %i: Warning: Unsupported parameter \"%s\".\n", l.ctx->path, l.n, l.kw);
+  DiagLineWarning(l.ctx->path, l.n, "Unsupported parameter \"%s\".\n", l.kw);
 }
 
 // flag when on, else 0.
@@ -112,11 +111,11 @@ void KwVersion(const Line &l, const char *v) {
   GET_ARG_I(v, &release);
   if (major > KOVObjFileVersionMajor ||
       (major == KOVObjFileVersionMajor && minor > KOVObjFileVersionMinor)) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: File format version %i.%i.%i is newer than program version "
-            "%i.%i.%i.\n",
-            l.ctx->path, l.n, major, minor, release, KOVObjFileVersionMajor, KOVObjFileVersionMinor,
-            KOVObjFileVersionRelease);
+    DiagLineWarning(l.ctx->path, l.n,
+                    "File format version %i.%i.%i is newer than program version "
+                    "%i.%i.%i.\n",
+                    major, minor, release, KOVObjFileVersionMajor, KOVObjFileVersionMinor,
+                    KOVObjFileVersionRelease);
   }
 }
 
@@ -231,10 +230,10 @@ void KwTemperature(const Line &l, const char *v) {
   for (int i = 0; i < 3; i++) {
     v = GET_ARG_F(v, &t[i]);
     if (t[i] < 0.0f || t[i] > 1.0f) {
-      fprintf(stderr,
-              "%s: Line %i: Warning: Value for %s argument %s=%f is out of range (0.0 to "
-              "1.0).\n",
-              l.ctx->path, l.n, l.kw, kNames[i], t[i]);
+      DiagLineWarning(l.ctx->path, l.n,
+                      "Value for %s argument %s=%f is out of range (0.0 to "
+                      "1.0).\n",
+                      l.kw, kNames[i], t[i]);
     }
   }
   l.ctx->obj->obj_temperature = Clamp01(t[0]);
@@ -248,9 +247,8 @@ void KwGroundElevation(const Line &l, const char *v) {
   if (obj->obj_type == KOVObjTypeGround && obj->obj_data != nullptr) {
     static_cast<KOVObjGround *>(obj->obj_data)->elevation = static_cast<float>(SFMFeetToMeters(ft));
   } else {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Unable to set %s for object type %i (must be type %i).\n",
-            l.ctx->path, l.n, l.kw, obj->obj_type, static_cast<int>(KOVObjTypeGround));
+    DiagLineWarning(l.ctx->path, l.n, "Unable to set %s for object type %i (must be type %i).\n",
+                    l.kw, obj->obj_type, static_cast<int>(KOVObjTypeGround));
   }
 }
 
@@ -269,10 +267,10 @@ void KwLightNew(const Line &l, const char *v) {
 
   const char *path = l.ctx->path;
   if (radius < 0) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for %s argument radius=%i should not be negative (use "
-            "0 for default).\n",
-            path, l.n, l.kw, radius);
+    DiagLineWarning(path, l.n,
+                    "Value for %s argument radius=%i should not be negative (use "
+                    "0 for default).\n",
+                    l.kw, radius);
   }
   const struct {
     const char *name;
@@ -280,10 +278,10 @@ void KwLightNew(const Line &l, const char *v) {
   } intervals[3] = {{"int_on", int_on}, {"int_off", int_off}, {"int_on_delay", int_on_delay}};
   for (const auto &iv : intervals) {
     if (iv.value < 0) {
-      fprintf(stderr,
-              "%s: Line %i: Warning: Value for %s argument %s=%i should not be negative (use 0 "
-              "for none).\n",
-              path, l.n, l.kw, iv.name, iv.value);
+      DiagLineWarning(path, l.n,
+                      "Value for %s argument %s=%i should not be negative (use 0 "
+                      "for none).\n",
+                      l.kw, iv.name, iv.value);
     }
   }
 
@@ -304,9 +302,8 @@ void KwLightNew(const Line &l, const char *v) {
   } else if (type == 2) {
     light->flags |= KOVObjLightFlagSpot;
   } else if (type != 0) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for %s argument type=%i is not supported [0 | 1 | 2].\n",
-            path, l.n, l.kw, type);
+    DiagLineWarning(path, l.n, "Value for %s argument type=%i is not supported [0 | 1 | 2].\n",
+                    l.kw, type);
   }
   light->on_int = int_on;
   light->off_int = int_off;
@@ -319,8 +316,8 @@ void CheckSoundFile(const Line &l, const char *source, const char *arg, const ch
   struct stat st;
   if (stat(file, &st) == 0) return;
   const std::string err = KOVSystemErrorText(errno);
-  fprintf(stderr, "%s: Line %i: Warning: Sound source \"%s\" %s \"%s\": %s.\n", l.ctx->path, l.n,
-          source != nullptr ? source : "", arg, file, err.c_str());
+  DiagLineWarning(l.ctx->path, l.n, "Sound source \"%s\" %s \"%s\": %s.\n",
+                  source != nullptr ? source : "", arg, file, err.c_str());
 }
 
 void KwSoundSourceNew(const Line &l, const char *v) {
@@ -340,10 +337,9 @@ void KwSoundSourceNew(const Line &l, const char *v) {
   GET_ARG_S(v, &file_far);
 
   if (file == nullptr) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for sound_source_new argument sndobj_filename was not "
-            "given.\n",
-            l.ctx->path, l.n);
+    DiagLineWarning(l.ctx->path, l.n,
+                    "Value for sound_source_new argument sndobj_filename was not "
+                    "given.\n");
   }
   char *full = COMPLETE_PATH(file);
   char *full_far = COMPLETE_PATH(file_far);
@@ -375,10 +371,10 @@ void KwSpeed(const Line &l, const char *v) {
   WarnNegative(l, "speed_max", s[1]);
   WarnNegative(l, "min_drag", s[2]);
   if (s[3] > s[4]) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for %s argument overspeed_expected=%f should not be "
-            "greater than the value for speed argument overspeed=%f.\n",
-            l.ctx->path, l.n, l.kw, s[3], s[4]);
+    DiagLineWarning(l.ctx->path, l.n,
+                    "Value for %s argument overspeed_expected=%f should not be "
+                    "greater than the value for speed argument overspeed=%f.\n",
+                    l.kw, s[3], s[4]);
   }
   KOVObjAircraft *a = Aircraft(l.ctx->obj);
   if (a == nullptr) return;
@@ -438,8 +434,7 @@ void KwControlPanel(const Line &l, const char *v) {
   v = GET_ARG_F(v, &height);
   GET_ARG_S(v, &dir_path);
   if (dir_path == nullptr || *dir_path == '\0') {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument path is not given.\n", l.ctx->path,
-            l.n, l.kw);
+    DiagLineWarning(l.ctx->path, l.n, "Value for %s argument path is not given.\n", l.kw);
     free(dir_path);
     return;
   }
@@ -535,10 +530,10 @@ void KwEngine(const Line &l, const char *v) {
   GET_ARG_F(v, &collective_range);
   WarnNegative(l, "power", power);
   if (collective_range < 0.0f || collective_range > 1.0f) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for %s argument collective_range=%f is out of range "
-            "[0.0, 1.0].\n",
-            l.ctx->path, l.n, l.kw, collective_range);
+    DiagLineWarning(l.ctx->path, l.n,
+                    "Value for %s argument collective_range=%f is out of range "
+                    "[0.0, 1.0].\n",
+                    l.kw, collective_range);
   }
   KOVObjAircraft *a = Aircraft(l.ctx->obj);
   if (a == nullptr) return;
@@ -546,8 +541,8 @@ void KwEngine(const Line &l, const char *v) {
   if (init_pitch == KOVFlightModelTypeHelicopter || init_pitch == KOVFlightModelTypeAirplane) {
     a->flight_model_type = init_pitch;
   } else {
-    fprintf(stderr, "%s: Line %i: Warning: Value for %s argument init_pitch=%i is not supported.\n",
-            l.ctx->path, l.n, l.kw, init_pitch);
+    DiagLineWarning(l.ctx->path, l.n, "Value for %s argument init_pitch=%i is not supported.\n",
+                    l.kw, init_pitch);
   }
   a->flight_model_type_prev = a->flight_model_type;
   a->engine_power = NotNegative(power);
@@ -608,10 +603,10 @@ void KwRotorNew(const Line &l, const char *v) {
   GET_ARG_F(v, &blur_height);
   WarnNegative(l, "radius", radius);
   if (blur != 0 && blur != 1 && blur != 2) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Value for %s argument blur_criteria=%i is not supported [0 | "
-            "1 | 2].\n",
-            l.ctx->path, l.n, l.kw, blur);
+    DiagLineWarning(l.ctx->path, l.n,
+                    "Value for %s argument blur_criteria=%i is not supported [0 | "
+                    "1 | 2].\n",
+                    l.kw, blur);
   }
 
   KOVObjAircraft *a = Aircraft(l.ctx->obj);
@@ -648,10 +643,9 @@ void KwRotorBlurColor(const Line &l, const char *v) {
   KOVObjRotor *r = NewestRotor(l.ctx->obj);
   if (r == nullptr) return;
   if ((r->flags & (KOVObjRotorFlagBlurWhenPowered | KOVObjRotorFlagBlurAlways)) == 0) {
-    fprintf(stderr,
-            "%s: Line %i: Warning: Rotor blur_criteria is set to never blur (rotor_blur_color "
-            "ignored).\n",
-            l.ctx->path, l.n);
+    DiagLineWarning(l.ctx->path, l.n,
+                    "Rotor blur_criteria is set to never blur (rotor_blur_color "
+                    "ignored).\n");
     return;
   }
   memcpy(r->blur_color, c, sizeof(c));
@@ -759,8 +753,7 @@ void ControlSurfaceNew(const Line &l, const char *v, int type) {
   GET_ARG_F(v, &max_deg);
   KOVObjPart *p = NewPart(l, type);
   if (p == nullptr) {
-    fprintf(stderr, "%s: Line %i: Error: Unable to create part type %i (check object type).\n",
-            l.ctx->path, l.n, type);
+    DiagLineError(l.ctx->path, l.n, "Unable to create part type %i (check object type).\n", type);
     return;
   }
   Copy3(p->pos_base, pos);

@@ -19,6 +19,7 @@
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/warp.h"
+#include "util/mathconst.h"
 #include "world/human.h"
 #include "world/object.h"
 #include "world/objfile.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kHelipadRange = 5000.0f;
 constexpr float kHelipadMinSize = 1.0f;
 constexpr float kHelipadLabelHeightCoeff = 0.7f;
@@ -102,7 +102,7 @@ int KOVObjLoadTranslateRandom(KOVCore *core, KOVScene *scene, KOVObject *obj, co
   }
   // One coefficient sets the direction, the distance and the height.
   const float c = KOVRandomCoeff();
-  const float angle = static_cast<float>(SFMSanitizeRadians(c * kTwoPi));
+  const float angle = static_cast<float>(SFMSanitizeRadians(c * static_cast<float>(kTwoPi)));
   const float radius = p->translate_random.radius, height = p->translate_random.height;
   const float pos[3] = {obj->obj_pos[0] + std::sin(angle) * c * radius,
                         obj->obj_pos[1] + std::cos(angle) * c * radius,

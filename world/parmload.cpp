@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "sfm/sfm.h"
 #include "util/fio.h"
+#include "util/mathconst.h"
 #include "util/strings.h"
 #include "world/objfile.h"
 #include "world/parm.h"
@@ -175,7 +176,7 @@ float ArgFeet(const char **pos) {
 }
 
 float ArgDegrees(const char **pos) {
-  return static_cast<float>(static_cast<double>(ArgReal(pos)) * SFMPi / 180.0);
+  return static_cast<float>(static_cast<double>(ArgReal(pos)) * kPi / 180.0);
 }
 
 // Three position values: x and y as given, z in feet (kept in metres).

@@ -6,6 +6,7 @@
 
 #include "sfm/sfm.h"
 #include "util/fio.h"
+#include "util/mathconst.h"
 #include "world/parm.h"
 
 namespace {
@@ -62,7 +63,7 @@ double Feet(float m) {
   return SFMMetersToFeet(m);
 }
 double Degrees(float rad) {
-  return static_cast<double>(rad * 180.0f) / SFMPi;
+  return static_cast<double>(rad * 180.0f) / kPi;
 }
 char YesNo(uint64_t flags, uint64_t bit) {
   return (flags & bit) ? 'y' : 'n';

@@ -15,6 +15,7 @@
 #include "cockpit/cp.h"
 #include "core/core.h"
 #include "core/lookup.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "menu/menu.h"
@@ -140,8 +141,8 @@ void SceneResetGL(KOVCore *core) {
   StateGLEnable(s, GL_CULL_FACE);
   StateGLFrontFace(s, GL_CCW);
   StateGLShadeModel(s, GL_FLAT);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
 void SceneMakeMessageLines(KOVScene *scene) {
@@ -238,10 +239,10 @@ void GroundPlaneMake(KOVScene *scene, KOVVisualModel **slot, const char *path, c
   const std::uint64_t list = KOVVisualModelNewList(vm);
   if (list == 0) return;
   vm->load_state = KOVVisualModelLoadStateCompiling;
-  glNewList(static_cast<GLuint>(list), GL_COMPILE);
+  gl.NewList(static_cast<GLuint>(list), GL_COMPILE);
   if (select_texture) MOXTextureSelect(texture);
   KOVObjGenerateTilePlane(-extent, extent, tile_width, tile_height);
-  glEndList();
+  gl.EndList();
   vm->load_state = KOVVisualModelLoadStateReady;
 }
 

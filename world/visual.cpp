@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gw/gldispatch.h"
 #include "models/texture.h"
 #include "world/compile.h"
 #include "world/object.h"
@@ -65,10 +66,10 @@ KOVVisualModel *KOVVisualModelNew(KOVScene *scene, const char *file_name, const 
 std::uint64_t KOVVisualModelNewList(KOVVisualModel *vmodel) {
   if (vmodel == nullptr) return 0;
   if (vmodel->gl_list != 0) {
-    glDeleteLists(static_cast<GLuint>(vmodel->gl_list), 1);
+    gl.DeleteLists(static_cast<GLuint>(vmodel->gl_list), 1);
     vmodel->gl_list = 0;
   }
-  vmodel->gl_list = glGenLists(1);
+  vmodel->gl_list = gl.GenLists(1);
   return vmodel->gl_list;
 }
 
@@ -77,12 +78,12 @@ bool KOVVisualModelBeginCompile(KOVVisualModel *vmodel) {
   const std::uint64_t list = KOVVisualModelNewList(vmodel);
   if (list == 0) return false;
   vmodel->load_state = KOVVisualModelLoadStateCompiling;
-  kov_compile_calls.NewList(static_cast<GLuint>(list), GL_COMPILE);
+  gl.NewList(static_cast<GLuint>(list), GL_COMPILE);
   return true;
 }
 
 void KOVVisualModelEndCompile(KOVVisualModel *vmodel) {
-  kov_compile_calls.EndList();
+  gl.EndList();
   if (vmodel != nullptr) vmodel->load_state = KOVVisualModelLoadStateReady;
 }
 
@@ -117,7 +118,7 @@ void KOVVisualModelUnref(KOVScene *scene, KOVVisualModel *vmodel) {
 
 void KOVVisualModelCallList(const KOVVisualModel *vmodel) {
   if (vmodel == nullptr || vmodel->gl_list == 0) return;
-  glCallList(static_cast<GLuint>(vmodel->gl_list));
+  gl.CallList(static_cast<GLuint>(vmodel->gl_list));
 }
 
 void KOVVisualModelDelete(KOVVisualModel *vmodel) {
@@ -130,7 +131,7 @@ void KOVVisualModelDelete(KOVVisualModel *vmodel) {
   }
   free(vmodel->file_name);
   free(vmodel->model_name);
-  if (vmodel->gl_list != 0) glDeleteLists(static_cast<GLuint>(vmodel->gl_list), 1);
+  if (vmodel->gl_list != 0) gl.DeleteLists(static_cast<GLuint>(vmodel->gl_list), 1);
   free(vmodel);
 }
 
@@ -151,15 +152,15 @@ void KOVVisualModelDeleteAll(KOVScene *scene) {
 // One tile from (x0, y0) to (x1, y1) in model coordinates, x0 < x1 and
 // y0 < y1, issued counter-clockwise seen from above as GL (x, 0, -y).
 static void TileQuad(double x0, double y0, double x1, double y1) {
-  glNormal3f(0.0f, 1.0f, 0.0f);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3d(x0, 0.0, -y0);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3d(x1, 0.0, -y0);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3d(x1, 0.0, -y1);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3d(x0, 0.0, -y1);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex3d(x0, 0.0, -y0);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex3d(x1, 0.0, -y0);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex3d(x1, 0.0, -y1);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex3d(x0, 0.0, -y1);
 }
 
 // Number of tiles of size step laid from the origin until the edge nearer the
@@ -189,14 +190,14 @@ void KOVObjGenerateTilePlane(float min, float max, float tile_width, float tile_
   const double tw = tile_width, th = tile_height;
   const bool pos = max > 0.0f, neg = min < 0.0f;
 
-  glBegin(GL_QUADS);
+  gl.Begin(GL_QUADS);
   if (pos) TileQuadrant(1, 1, max, max, tw, th);
   if (neg) TileQuadrant(-1, -1, -static_cast<double>(min), -static_cast<double>(min), tw, th);
   if (pos && neg) {
     TileQuadrant(1, -1, max, -static_cast<double>(min), tw, th);
     TileQuadrant(-1, 1, -static_cast<double>(min), max, tw, th);
   }
-  glEnd();
+  gl.End();
 }
 
 // ---------------------------------------------------------------------------

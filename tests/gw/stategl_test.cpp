@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "gw/gldispatch.h"
+#include "tests/support/gl_dispatch_guard.h"
+
 #ifndef GL_TEXTURE_3D
 #define GL_TEXTURE_3D 0x806F
 #endif
@@ -85,17 +88,27 @@ void RecTexEnvi(GLenum t, GLenum p, GLint v) {
 class StateGLTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = state_gl_calls;
-    state_gl_calls = {RecEnable,        RecDisable,     RecAlphaFunc,     RecBlendFunc,
-                      RecColorMaterial, RecDepthFunc,   RecDepthMask,     RecFrontFace,
-                      RecLineWidth,     RecPointSize,   RecPolygonOffset, RecScissor,
-                      RecShadeModel,    RecStencilFunc, RecStencilOp,     RecTexEnvi};
+    gl.Enable = RecEnable;
+    gl.Disable = RecDisable;
+    gl.AlphaFunc = RecAlphaFunc;
+    gl.BlendFunc = RecBlendFunc;
+    gl.ColorMaterial = RecColorMaterial;
+    gl.DepthFunc = RecDepthFunc;
+    gl.DepthMask = RecDepthMask;
+    gl.FrontFace = RecFrontFace;
+    gl.LineWidth = RecLineWidth;
+    gl.PointSize = RecPointSize;
+    gl.PolygonOffset = RecPolygonOffset;
+    gl.Scissor = RecScissor;
+    gl.ShadeModel = RecShadeModel;
+    gl.StencilFunc = RecStencilFunc;
+    gl.StencilOp = RecStencilOp;
+    gl.TexEnvi = RecTexEnvi;
     s_ = StateGLState{};
     g_calls.clear();
   }
-  void TearDown() override { state_gl_calls = saved_; }
 
-  StateGLCalls saved_;
+  kovtest::GLDispatchGuard guard_;  // puts the real functions back after each test
   StateGLState s_;
 };
 
@@ -317,9 +330,9 @@ TEST_F(StateGLTest, AfterResetTheResetValuesAreRedundant) {
 }
 
 TEST(StateGLProduction, CallsPointAtLibGL) {
-  EXPECT_EQ(state_gl_calls.Enable, &glEnable);
-  EXPECT_EQ(state_gl_calls.TexEnvi, &glTexEnvi);
-  EXPECT_EQ(state_gl_calls.StencilOp, &glStencilOp);
+  EXPECT_EQ(gl.Enable, &glEnable);
+  EXPECT_EQ(gl.TexEnvi, &glTexEnvi);
+  EXPECT_EQ(gl.StencilOp, &glStencilOp);
 }
 
 }  // namespace

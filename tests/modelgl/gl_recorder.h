@@ -1,6 +1,7 @@
 // Records the GL calls of the model walk, the X3D interpreter and Text3D as
-// readable lines ("Vertex3d(1, 2, 3)") by redirecting their call tables for
-// the life of a GLRecording. Texture binds made by the walk show the
+// readable lines ("Vertex3d(1, 2, 3)") by pointing members of the GL dispatch
+// table (and the walk's texture and heightfield hooks) at recorders for the
+// life of a GLRecording. Texture binds made by the walk show the
 // texture's name; heightfield loads show their arguments and options.
 #ifndef KOV_TESTS_MODELGL_GL_RECORDER_H
 #define KOV_TESTS_MODELGL_GL_RECORDER_H
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "gw/gldispatch.h"
 #include "models/moxgl.h"
-#include "models/x3d.h"
+#include "tests/support/gl_dispatch_guard.h"
 
 namespace kovtest {
 
@@ -70,16 +72,19 @@ inline void Log(const std::string &s) {
   GLLog().push_back(s);
 }
 
+// The modelview stack depth the recorded GetIntegerv reports.
+constexpr GLint kRecordedStackMax = 32;
+
 // Display list names handed out by the recorded GenLists.
 constexpr GLuint RECORDED_FIRST_LIST = 7;
 
-// Redirects the call tables while alive; the log starts empty.
+// Redirects the table's members while alive; the log starts empty.
 class GLRecording {
  public:
   GLRecording() {
     GLLog().clear();
     next_list_ = RECORDED_FIRST_LIST;
-    MOXGLCalls &m = moxgl_calls;
+    GLDispatch &m = gl;
     m.Begin = [](GLenum mode) { Log("Begin(" + EnumName(mode) + ")"); };
     m.End = [] { Log("End()"); };
     m.Normal3d = [](GLdouble x, GLdouble y, GLdouble z) { Log("Normal3d(" + Args(x, y, z) + ")"); };
@@ -103,16 +108,27 @@ class GLRecording {
     m.Materialf = [](GLenum face, GLenum pname, GLfloat v) {
       Log("Materialf(" + EnumName(face) + ", " + EnumName(pname) + ", " + Num(v) + ")");
     };
+    // Matrix stack queries answer like a fresh context (depth 1 of 32); other
+    // queries go to GL unrecorded.
+    m.GetIntegerv = [](GLenum pname, GLint *v) {
+      switch (pname) {
+        case GL_MATRIX_MODE: *v = GL_MODELVIEW; break;
+        case GL_MODELVIEW_STACK_DEPTH: *v = 1; break;
+        case GL_MAX_MODELVIEW_STACK_DEPTH: *v = kRecordedStackMax; break;
+        default: GLDispatchDefault().GetIntegerv(pname, v); break;
+      }
+    };
     m.Enable = [](GLenum cap) { Log("Enable(" + EnumName(cap) + ")"); };
     m.Disable = [](GLenum cap) { Log("Disable(" + EnumName(cap) + ")"); };
     m.BlendFunc = [](GLenum s, GLenum d) {
       Log("BlendFunc(" + EnumName(s) + ", " + EnumName(d) + ")");
     };
-    m.TextureSelect = [](const MOXTexture *t) {
+    moxgl_hooks.TextureSelect = [](const MOXTexture *t) {
       Log(std::string("TextureSelect(") + (t ? (t->name ? t->name : "<unnamed>") : "null") + ")");
     };
-    m.HFLoadFromFile = [](const char *path, double xl, double yl, double zl, int *, int *, double *,
-                          double *, double **heights, int draw, const MOXHFOptions *o) {
+    moxgl_hooks.HFLoadFromFile = [](const char *path, double xl, double yl, double zl, int *, int *,
+                                    double *, double *, double **heights, int draw,
+                                    const MOXHFOptions *o) {
       Log(std::string("HFLoadFromFile(") + path + ", " + Args(xl, yl, zl) + ", heights " +
           (heights ? "kept" : "none") + ", draw " + Num(draw) + ", flags " + Num(o->flags) +
           ", winding " + Num(o->winding) + ", normals " + Num(o->set_normal) + ", texcoords " +
@@ -120,9 +136,7 @@ class GLRecording {
       return 0;
     };
 
-    X3DCalls &x = x3d_calls;
-    x.Begin = [](GLenum mode) { Log("Begin(" + EnumName(mode) + ")"); };
-    x.End = [] { Log("End()"); };
+    GLDispatch &x = gl;
     x.Normal3f = [](GLfloat a, GLfloat b, GLfloat c) { Log("Normal3f(" + Args(a, b, c) + ")"); };
     x.TexCoord1f = [](GLfloat s) { Log("TexCoord1f(" + Args(s) + ")"); };
     x.TexCoord2f = [](GLfloat s, GLfloat t) { Log("TexCoord2f(" + Args(s, t) + ")"); };
@@ -151,10 +165,6 @@ class GLRecording {
     };
     x.EndList = [] { Log("EndList()"); };
   }
-  ~GLRecording() {
-    moxgl_calls = MOXGLDefaultCalls();
-    x3d_calls = X3DDefaultCalls();
-  }
   GLRecording(const GLRecording &) = delete;
   GLRecording &operator=(const GLRecording &) = delete;
 
@@ -162,6 +172,7 @@ class GLRecording {
   void Clear() { GLLog().clear(); }
 
  private:
+  GLDispatchGuard guard_;  // made before the constructor body puts the recorders in
   static inline GLuint next_list_ = RECORDED_FIRST_LIST;
 };
 

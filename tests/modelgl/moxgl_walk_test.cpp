@@ -414,6 +414,21 @@ TEST(MoxglWalkMatrices, PopsOnlyWhatTheWalkItselfPushed) {
   EXPECT_EQ(Walk({"unrotate", "rotate 90 0 0", "unrotate", "unrotate"}).size(), 5u);
 }
 
+// The recorder's stack holds 32 with 1 in use: of 40 nested levels the first
+// 31 are pushed and placed, the rest neither pushed, placed nor popped, and
+// the vertex inside them still drawn.
+TEST(MoxglWalkMatrices, LevelsBeyondTheStacksRoomAreNotPushed) {
+  const int room = kovtest::kRecordedStackMax - 1;
+  std::vector<std::string> body(40, "translate 1 0 0");
+  body.insert(body.end(), {"begin_points", "0 0 0", "end_points"});
+  body.insert(body.end(), 40, "untranslate");
+  Calls want;
+  for (int i = 0; i < room; i++) want.insert(want.end(), {"PushMatrix()", "Translated(1, 0, -0)"});
+  want.insert(want.end(), {"Begin(GL_POINTS)", "Vertex3d(0, 0, -0)", "End()"});
+  want.insert(want.end(), room, "PopMatrix()");
+  EXPECT_EQ(Walk(body), want);
+}
+
 // ---------------------------------------------------------------- colour
 
 TEST(MoxglWalkColor, BlendingFollowsAlphaAndIsRestoredAtTheEnd) {

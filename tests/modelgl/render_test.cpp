@@ -228,4 +228,54 @@ TEST_F(Render, TheWalkNeverPopsItsCallersMatrices) {
   MOXGLResourceDelete(res);
 }
 
+// A model nested deeper than the modelview stack (40 levels; GL guarantees 32)
+// pushes only while there is room and pops only what it pushed, whether the
+// caller left much or little room and whether the model closes its levels or
+// leaves them to the end of the walk.
+TEST_F(Render, AWalkDeeperThanTheMatrixStackLeavesItsCallersMatricesAlone) {
+  constexpr int kLevels = 40;
+  struct Case {
+    const char *name;
+    const char *open;   // pushes a level
+    const char *close;  // pops it, or null: left to the end of the walk
+    int caller_pushes;  // matrices the caller holds on the stack
+  };
+  const Case cases[] = {
+      {"TranslatesClosed", "translate 0 0 0.01", "untranslate", 2},
+      {"TranslatesLeftOpen", "translate 0 0 0.01", nullptr, 2},
+      {"RotatesClosed", "rotate 0.01 0 0", "unrotate", 2},
+      {"CallerNearTheTop", "translate 0 0 0.01", "untranslate", 29},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> lines = {"begin_model deep"};
+    for (int i = 0; i < kLevels; i++) lines.push_back(c.open);
+    lines.push_back("begin_points");
+    lines.push_back("0 0 0");
+    lines.push_back("end_points");
+    for (int i = 0; c.close && i < kLevels; i++) lines.push_back(c.close);
+    lines.push_back("end_model deep");
+    MoxText text(lines);
+    MOXGLResource *res = MOXGLResourceNew();
+    ASSERT_NE(res, nullptr);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (int i = 0; i < c.caller_pushes; i++) {
+      glPushMatrix();
+      glTranslated(i + 1, 2, 3);
+    }
+    GLint depth_before = 0, depth_after = 0;
+    GLdouble before[16], after[16];
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_before);
+    glGetDoublev(GL_MODELVIEW_MATRIX, before);
+    MOXGLProcessModel(res, text.Standard());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name << ": no stack overflow or underflow";
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_after);
+    glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    EXPECT_EQ(depth_after, depth_before) << c.name;
+    for (int i = 0; i < 16; i++) EXPECT_DOUBLE_EQ(after[i], before[i]) << c.name << " " << i;
+    for (int i = 0; i < c.caller_pushes; i++) glPopMatrix();
+    MOXGLResourceDelete(res);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Aircraft type data: sub-record lists, their lookups and the defaults an
 // object file starts an aircraft with.
+#include "util/mathconst.h"
 #include "world/aircraft.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(AircraftRotors, NewRotorsAndTanksStartWithTheirDefaults) {
   EXPECT_EQ(KOVObjRotorNew(w.scene, &a->rotors, &a->total_rotors), 1);
   KOVObjRotor *r = a->rotors[1];
   EXPECT_EQ(r->flags, 0u);
-  EXPECT_FLOAT_EQ(r->heading, float(SFMPi / 2));
+  EXPECT_FLOAT_EQ(r->heading, float(kPi / 2));
   EXPECT_EQ(r->blade_blur_tex_num, -1);
   EXPECT_EQ(r->wash_tex_num, -1);
   EXPECT_EQ(KOVObjRotorNew(w.scene, nullptr, &a->total_rotors), -1);

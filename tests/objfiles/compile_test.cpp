@@ -1,5 +1,5 @@
-// The compiler of object models: GL calls recorded through the compiler's and
-// the GL state cache's call tables, statistics, heightfield primitives, and
+// The compiler of object models: GL calls recorded through the GL dispatch
+// table (compiler and GL state cache alike), statistics, heightfield primitives, and
 // one list compiled for real and read back through GL feedback.
 #include <gtest/gtest.h>
 
@@ -244,6 +244,29 @@ TEST(HeightField, IsPlacedLoadedAndCountedIntoTheList) {
   EXPECT_FLOAT_EQ(gr->y_len, 2000.0f);
   EXPECT_FLOAT_EQ(gr->z_len, 300.0f);
   EXPECT_NE(gr->z_point_value, nullptr);
+}
+
+// On a full modelview stack a push would fail and the pop would take the
+// caller's matrix: the heightfield is loaded without either.
+TEST(HeightField, OnAFullMatrixStackItIsLoadedWithoutAPushOrPop) {
+  World w;
+  const int g = w.New(KOVObjTypeGround);
+  GLRecorder::FakeHeightfield(2, 2, 0);
+  glMatrixMode(GL_MODELVIEW);
+  GLint depth = 0, max = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &max);
+  ASSERT_GT(max, depth);
+  for (GLint i = depth; i < max; i++) glPushMatrix();
+  const Compiled c = Compile(w,
+                             "begin_model standard\n"
+                             "heightfield_load /tmp/hf.tga 10 10 3 1 2 3\n"
+                             "end_model\n",
+                             0, w.Obj(g));
+  for (GLint i = depth; i < max; i++) glPopMatrix();
+  EXPECT_EQ(c.calls, V({"Texture none", "HFLoad /tmp/hf.tga draw 1 winding 1 normals 2 texcoords 1",
+                        "EndList"}));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST(HeightField, FailuresLeaveTheGridAndReportTheirCodes) {

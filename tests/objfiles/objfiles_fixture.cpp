@@ -11,7 +11,8 @@
 #include <fstream>
 
 #include "cockpit/cp.h"
-#include "gw/stategl.h"
+#include "gw/gldispatch.h"
+#include "models/moxgl.h"
 #include "models/texture.h"
 #include "sfm/sfm.h"
 #include "tests/gw/shared_display.h"
@@ -201,13 +202,11 @@ void RDisable(GLenum cap) {
   rec.push_back("Disable " + Mode(cap));
 }
 
-StateGLCalls saved_state_calls;
-
 }  // namespace
 
 GLRecorder::GLRecorder() {
   rec.clear();
-  KOVCompileCalls c = KOVCompileDefaultCalls();
+  GLDispatch &c = gl;
   c.Begin = RBegin;
   c.End = REnd;
   c.Normal3d = RNormal;
@@ -220,17 +219,13 @@ GLRecorder::GLRecorder() {
   c.Translated = RTranslate;
   c.NewList = RNewList;
   c.EndList = REndList;
-  c.TextureSelect = RTexture;
-  c.HFLoadFromFile = RHF;
-  kov_compile_calls = c;
-  saved_state_calls = state_gl_calls;
-  state_gl_calls.Enable = REnable;
-  state_gl_calls.Disable = RDisable;
+  c.Enable = REnable;
+  c.Disable = RDisable;
+  moxgl_hooks.TextureSelect = RTexture;
+  moxgl_hooks.HFLoadFromFile = RHF;
 }
 
 GLRecorder::~GLRecorder() {
-  kov_compile_calls = KOVCompileDefaultCalls();
-  state_gl_calls = saved_state_calls;
   fake_hf_width = -1;
 }
 

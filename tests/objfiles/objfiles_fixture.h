@@ -13,6 +13,7 @@
 
 #include "core/core.h"
 #include "gw/gw.h"
+#include "tests/support/gl_dispatch_guard.h"
 #include "world/object.h"
 #include "world/scene.h"
 
@@ -94,6 +95,9 @@ class GLRecorder {
   // What the faked heightfield loader gives: grid size and status, until
   // the next recorder ends (may be set before it starts).
   static void FakeHeightfield(int width, int height, int status);
+
+ private:
+  kovtest::GLDispatchGuard guard_;  // puts the GL table and the hooks back
 };
 
 }  // namespace objfiles

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "models/texture.h"
+#include "gw/gldispatch.h"
 #include "models/x3d.h"
 #include "objfiles_fixture.h"
 #include "sim/effects.h"
+#include "tests/support/gl_dispatch_guard.h"
 #include "world/human.h"
 #include "world/object.h"
 #include "world/objparm.h"
@@ -300,13 +302,17 @@ TEST(Runway, DefaultsLabelsAndMarkingsFromTheFlags) {
   // marking on by counting the label's vertices first.
   std::vector<float> verts;
   x3d_vertices = &verts;
-  x3d_calls.Vertex3f = RecordVertex;
-  float label_width = 0;
-  KOVVisualModelUnref(
-      w.scene, KOVObjLoadTextVisualModel(w.core, w.scene, "09", &label_width, 12.8f, 16, 1.92f));
-  const size_t label_values = verts.size();
-  const int n = KOVObjLoadRunway(w.core, w.scene, p.operator->());
-  x3d_calls = X3DDefaultCalls();
+  size_t label_values = 0;
+  int n = -1;
+  {
+    kovtest::GLDispatchGuard guard;
+    gl.Vertex3f = RecordVertex;
+    float label_width = 0;
+    KOVVisualModelUnref(
+        w.scene, KOVObjLoadTextVisualModel(w.core, w.scene, "09", &label_width, 12.8f, 16, 1.92f));
+    label_values = verts.size();
+    n = KOVObjLoadRunway(w.core, w.scene, p.operator->());
+  }
   verts.erase(verts.begin(), verts.begin() + 2 * label_values);
   ASSERT_GE(n, 0);
 

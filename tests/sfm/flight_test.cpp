@@ -8,6 +8,7 @@
 
 #include "sfm/sfm.h"
 #include "sfm_harness.h"
+#include "util/mathconst.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ TEST_F(SFMFlight, HelicopterPitchedForwardFliesAlongItsHeading) {
   SFMModel *heli = Add(HelicopterValues());
   heli->throttle = 1.0;
   ASSERT_EQ(Fly(heli, 2.0), 0);
-  heli->heading = SFMHalfPi;  // east
-  heli->pitch = 0.3;          // nose down
+  heli->heading = kHalfPi;  // east
+  heli->pitch = 0.3;        // nose down
   heli->flags &= ~SFMFlagAttitudeLeveling;
   ASSERT_EQ(Fly(heli, 3.0), 0);
   EXPECT_GT(heli->x, 10.0);
@@ -159,9 +160,9 @@ TEST_F(SFMFlight, SlowAirplaneStallsAndDropsItsNose) {
   EXPECT_LT(slow->z, 497.0);
   EXPECT_LT(slow->vel_k, -3.0);
   EXPECT_GT(slow->pitch, 0.1);
-  EXPECT_LE(slow->pitch, SFMHalfPi);
+  EXPECT_LE(slow->pitch, kHalfPi);
   EXPECT_GT(fast->z, 500.0);
-  EXPECT_GT(fast->pitch, SFMThreeHalvesPi);  // nose up
+  EXPECT_GT(fast->pitch, kThreeHalvesPi);  // nose up
   EXPECT_EQ(rec.Count(Cb::TouchDown), 0);
 }
 
@@ -194,7 +195,7 @@ const SlewCase kSlew[] = {
     {"full_forward_north", 1.0, 0.0, 1.0, 0.0, 0.0, 20000.0},
     {"full_forward_compressed_three_times", 3.0, 0.0, 1.0, 0.0, 0.0, 60000.0},
     {"half_stick_is_an_eighth", 1.0, 0.0, 0.5, 0.0, 0.0, 2500.0},
-    {"backwards_facing_east_goes_west", 1.0, SFMHalfPi, -1.0, 0.0, -20000.0, 0.0},
+    {"backwards_facing_east_goes_west", 1.0, kHalfPi, -1.0, 0.0, -20000.0, 0.0},
     {"sideways_right_facing_north_goes_east", 1.0, 0.0, 0.0, 1.0, 20000.0, 0.0},
 };
 

@@ -7,6 +7,7 @@
 
 #include "sfm/sfm.h"
 #include "sfm_harness.h"
+#include "util/mathconst.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(SFMStep, SlewMovesTenThousandMetresPerCompressedSecond) {
   SFMModel *m = Add(HelicopterValues());
   m->type = SFMFlightModelTypeSlew;
   m->landed = 0;
-  m->heading = SFMHalfPi;  // facing east
+  m->heading = kHalfPi;    // facing east
   m->pitch_control = 3.0;  // clamped to 1
   m->bank_control = 0.5;   // 1/8 of full lateral speed, to the right (south)
   m->heading_control = 1.0;
@@ -254,7 +255,7 @@ TEST_F(SFMStep, SlewMovesTenThousandMetresPerCompressedSecond) {
   EXPECT_NEAR(m->x, 2000.0, 1e-5);
   EXPECT_NEAR(m->y, -250.0, 1e-5);
   EXPECT_EQ(m->z, 50.0);  // raised to the ground, never below
-  EXPECT_NEAR(m->heading, SFMHalfPi + SFMHalfPi * 0.2, 1e-12);
+  EXPECT_NEAR(m->heading, kHalfPi + kHalfPi * 0.2, 1e-12);
   EXPECT_EQ(m->ground_minus_z, 0.0);
   EXPECT_EQ(m->landed, 0);  // unchanged
   EXPECT_EQ(SFMForceApplyNatural(realm, m), 0);
@@ -369,7 +370,7 @@ const NoseCase kNose[] = {
     {"below_stall_drops_harder", 15.0, 0.0, 0.55 * 0.7853981625 * 0.1},
     {"above_overspeed_pulls_up", 100.0, 0.0, -0.23561944875 * 0.1},
     {"between_drops_and_pulls", 60.0, 0.0, 0.05 * 0.7853981625 * 0.1 - 0.5 * 0.23561944875 * 0.1},
-    {"banked_right_angle_does_not_pull", 100.0, SFMHalfPi, 0.0},
+    {"banked_right_angle_does_not_pull", 100.0, kHalfPi, 0.0},
 };
 
 class SFMNose : public SFMStep, public ::testing::WithParamInterface<NoseCase> {};
@@ -385,7 +386,7 @@ TEST_P(SFMNose, Tendency) {
   Timing(100);
   SFMForceApplyNatural(realm, m);
   EXPECT_GE(m->pitch, 0.0);
-  EXPECT_LT(m->pitch, SFMTwoPi);
+  EXPECT_LT(m->pitch, kTwoPi);
   EXPECT_NEAR(SFMDeltaRadians(0.0, m->pitch), c.want_pitch, 1e-6);
 }
 
@@ -422,12 +423,12 @@ const LevellingCase kLevelling[] = {
     {"landed_bank_passing_level_stops_at_zero", true, true, 100, 0.0, 6.2, 0.0, 0.0},
     {"landed_without_levelling_keeps_its_attitude", true, false, 1000, 0.5, 0.5, 0.5, 0.5},
     {"air_nose_down_levels_by_its_share", false, true, 100, 0.5, 0.0,
-     0.5 - (SFMHalfPi - 0.5) / SFMHalfPi * 0.3 * 0.1, 0.0},
+     0.5 - (kHalfPi - 0.5) / kHalfPi * 0.3 * 0.1, 0.0},
     {"air_nose_up_levels_by_its_share", false, true, 100, 5.5, 0.0,
-     5.5 + (5.5 - SFMThreeHalvesPi) / SFMHalfPi * 0.3 * 0.1, 0.0},
+     5.5 + (5.5 - kThreeHalvesPi) / kHalfPi * 0.3 * 0.1, 0.0},
     {"air_pitch_past_the_vertical_stays", false, true, 100, 2.0, 0.0, 2.0, 0.0},
     {"air_right_bank_levels_by_its_share", false, true, 100, 0.0, 0.5, 0.0,
-     0.5 - (1.0 - 0.5 / SFMHalfPi) * 0.3 * 0.1},
+     0.5 - (1.0 - 0.5 / kHalfPi) * 0.3 * 0.1},
     {"air_steep_bank_is_left_alone", false, true, 100, 0.0, 2.0, 0.0, 2.0},
     {"air_left_bank_reaching_level_stops_at_zero", false, true, 1000, 0.0, 6.2, 0.0, 0.0},
     {"air_without_levelling_keeps_its_attitude", false, false, 100, 0.5, 0.5, 0.5, 0.5},
@@ -466,9 +467,9 @@ struct NoseDropCase {
 // At rest (far below the stall speed) the nose drops at the full 0.785/s.
 constexpr double kFullDrop = 0.7853981625;
 const NoseDropCase kNoseDrop[] = {
-    {"air_drop_stops_at_straight_down", false, 1000, 1.55, SFMHalfPi},
+    {"air_drop_stops_at_straight_down", false, 1000, 1.55, kHalfPi},
     {"air_raised_nose_drops_through_level", false, 1000, 6.0, SFMSanitizeRadians(6.0 + kFullDrop)},
-    {"air_raised_nose_wrapping_past_straight_down_stops_there", false, 3000, 6.0, SFMHalfPi},
+    {"air_raised_nose_wrapping_past_straight_down_stops_there", false, 3000, 6.0, kHalfPi},
     {"landed_raised_nose_comes_down_gradually", true, 100, 6.0, 6.0 + kFullDrop * 0.1},
     {"landed_raised_nose_passing_level_stops_at_zero", true, 100, 6.25, 0.0},
 };
@@ -512,7 +513,7 @@ TEST_F(SFMStep, NaturalStepSpeedsUpADivingAirplane) {
   SFMModel *m = Add(AirplaneValues());
   m->landed = 0;
   m->z = 1000.0;
-  m->pitch = SFMHalfPi;  // straight down, no drag below the minimum
+  m->pitch = kHalfPi;  // straight down, no drag below the minimum
   m->speed = 1.0;
   m->vel_k = -1.0;
   m->min_drag = 0.0;
@@ -534,9 +535,9 @@ TEST_F(SFMStep, PullUpPastVerticalFlips) {
   m->pitch_control = -1.0;  // stick back
   Timing(500);              // 0.25 rad of pitch
   SFMForceApplyControl(realm, m);
-  EXPECT_NEAR(m->pitch, SFMSanitizeRadians(SFMPi - 4.55), 1e-9);
-  EXPECT_NEAR(m->heading, SFMPi, 1e-6);
-  EXPECT_NEAR(m->bank, SFMPi, 1e-6);
+  EXPECT_NEAR(m->pitch, SFMSanitizeRadians(kPi - 4.55), 1e-9);
+  EXPECT_NEAR(m->heading, kPi, 1e-6);
+  EXPECT_NEAR(m->bank, kPi, 1e-6);
 }
 
 TEST_F(SFMStep, ElevatorTrimAddsToPitchControl) {
@@ -565,7 +566,7 @@ TEST_F(SFMStep, SharpAirborneTurnCostsAllForwardSpeed) {
   // A gentler turn costs its share: a quarter of pi/2 leaves three quarters.
   m->heading = 0.0;
   m->vel_j = 40.0;
-  m->change_rate_heading = SFMHalfPi / 4.0;
+  m->change_rate_heading = kHalfPi / 4.0;
   SFMForceApplyControl(realm, m);
   EXPECT_NEAR(m->vel_j, 30.0, 1e-9);
 }

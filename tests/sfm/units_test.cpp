@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sfm/sfm.h"
+#include "util/mathconst.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(SFMSanitize, AlwaysEndsInRangeAndTerminates) {
   for (double a : {-1e-20, -1e-300, 1e20, -1e20, 1e300, 6.28318529999, -6.28318531}) {
     const double r = SFMSanitizeRadians(a);
     EXPECT_GE(r, 0.0) << a;
-    EXPECT_LT(r, SFMTwoPi) << a;
+    EXPECT_LT(r, kTwoPi) << a;
     const double d = SFMSanitizeDegrees(a);
     EXPECT_GE(d, 0.0) << a;
     EXPECT_LT(d, 360.0) << a;

@@ -1,0 +1,32 @@
+// Line diagnostics: the exact bytes written to standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "util/diag.h"
+
+namespace {
+
+TEST(DiagLine, WarningAndErrorPrefixThePathAndLineNumber) {
+  testing::internal::CaptureStderr();
+  DiagLineWarning("data/a.obj", 12, "Value for %s argument %s=%f should not be negative.\n",
+                  "range", "range", -1.5);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "data/a.obj: Line 12: Warning: Value for range argument range=-1.500000 should not be "
+            "negative.\n");
+
+  testing::internal::CaptureStderr();
+  DiagLineError("b.obj", 3, "Unable to create %s (check object type).\n", "rescue door");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "b.obj: Line 3: Error: Unable to create rescue door (check object type).\n");
+}
+
+TEST(DiagLine, ALongMessageIsWrittenWhole) {
+  const std::string word(5000, 'x');
+  testing::internal::CaptureStderr();
+  DiagLineWarning("c.obj", 1, "Unsupported parameter \"%s\".\n", word.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "c.obj: Line 1: Warning: Unsupported parameter \"" + word + "\".\n");
+}
+
+}  // namespace
