@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sound/sound.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -84,17 +85,16 @@ const KeyCase kKeyCases[] = {
 
 // Runs a test in a fresh working directory and counts the screenshots taken there.
 struct ScreenshotDir {
+  kovtest::TempDir tmp{"kov_pass_shots"};
   std::string old_cwd, dir;
   ScreenshotDir() {
     char buf[4096];
     old_cwd = getcwd(buf, sizeof(buf)) ? buf : ".";
-    char tmpl[] = "/tmp/kov_pass_shotsXXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = tmp.path();
     EXPECT_EQ(chdir(dir.c_str()), 0);
   }
   ~ScreenshotDir() {
     EXPECT_EQ(chdir(old_cwd.c_str()), 0);
-    std::filesystem::remove_all(dir);
   }
   int Count() const {
     int n = 0;

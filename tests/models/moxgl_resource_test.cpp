@@ -104,7 +104,7 @@ class HeaderTextures : public kovtest::GlxTest {
   }
 
   kovtest::TempDir tmp_{"moxgl_textures"};
-  const std::string &root_ = tmp_.path;
+  const std::string &root_ = tmp_.path();
   std::string saved_local_, saved_global_;
 };
 

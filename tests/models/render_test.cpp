@@ -65,7 +65,7 @@ class Render : public kovtest::GlxTest {
   }
 
   kovtest::TempDir tmp_{"moxgl_render"};
-  const std::string &root_ = tmp_.path;
+  const std::string &root_ = tmp_.path();
   std::string saved_local_;
 };
 

@@ -94,7 +94,7 @@ TEST(MusicList, LoadingAgainOrFailingEmptiesTheOldList) {
   ASSERT_EQ(KOVMusicListLoadFromFile(second.c_str(), &list, &total), 0);
   EXPECT_EQ(Refs(list, total), (std::vector<Ref>{{150, "<none>", 0}}));
 
-  const std::string dir = TempDir();
+  const std::string dir = ScratchDir();
   const std::string missing = dir + "/none.ini";
   const struct {
     std::string path, message;
@@ -289,7 +289,7 @@ TEST_F(MusicPlay, MusicSwitchedOffStopsThePlayingTrack) {
 TEST_F(MusicPlay, PerUserFileComesFirstThenTheGlobalOne) {
   // The per-user directory holds a long.ogg that is no Ogg file; the
   // global one is fine. The per-user file is the one tried.
-  const std::string local = TempDir();
+  const std::string local = ScratchDir();
   mkdir((local + "/music").c_str(), 0700);
   const std::string bad = local + "/music/long.ogg";
   FILE *f = fopen(bad.c_str(), "wb");

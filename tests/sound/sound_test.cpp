@@ -30,30 +30,18 @@
 #include <vector>
 
 #include "sound/sound.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 int client_data;  // SoundInit only needs some client data
 
-std::string temp_dir;
-
 // The fixtures' folder, made on first use and removed when the tests end.
-std::string TempDir() {
-  if (temp_dir.empty()) {
-    char tmpl[] = "/tmp/kov-sound-XXXXXX";
-    if (mkdtemp(tmpl) != nullptr) temp_dir = tmpl;
-  }
-  return temp_dir;
+std::string SoundDir() {
+  static const std::string dir = kovtest::ScratchDir("kov-sound");
+  return dir;
 }
-
-class TempDirCleanup : public ::testing::Environment {
- public:
-  void TearDown() override {
-    if (!temp_dir.empty()) std::filesystem::remove_all(temp_dir);
-  }
-};
-const auto *const cleanup = ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
 
 void PutLE(std::string *out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; i++) out->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -79,7 +67,7 @@ std::string WriteWav(const std::string &name, int frames, int rate = 22050, doub
   out += "data";
   PutLE(&out, static_cast<std::uint32_t>(data.size()), 4);
   out += data;
-  const std::string path = TempDir() + "/" + name;
+  const std::string path = SoundDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << out;
   return path;
 }
@@ -176,7 +164,7 @@ std::string WriteOgg(const std::string &name, int channels, int frames, int rate
   vorbis.vorbis_comment_clear(&vc);
   vorbis.vorbis_info_clear(&vi);
 
-  const std::string path = TempDir() + "/" + name;
+  const std::string path = SoundDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << out;
   return path;
 }
@@ -278,11 +266,11 @@ TEST_F(Sound, StartPlaySetsGainPitchAndLooping) {
 
 TEST_F(Sound, StartPlayFailures) {
   const std::string wav = WriteWav("ok.wav", 100);
-  const std::string junk = TempDir() + "/junk.wav";
+  const std::string junk = SoundDir() + "/junk.wav";
   std::ofstream(junk) << "not a sound file";
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(SoundStartPlay(recorder_, (TempDir() + "/missing.wav").c_str(), 1, 1, 1, 0), nullptr);
+  EXPECT_EQ(SoundStartPlay(recorder_, (SoundDir() + "/missing.wav").c_str(), 1, 1, 1, 0), nullptr);
   EXPECT_EQ(SoundStartPlay(recorder_, junk.c_str(), 1, 1, 1, 0), nullptr);
   EXPECT_EQ(SoundStartPlay(recorder_, nullptr, 1, 1, 1, 0), nullptr);
   EXPECT_EQ(SoundStartPlay(nullptr, wav.c_str(), 1, 1, 1, 0), nullptr);
@@ -354,7 +342,7 @@ TEST_F(Sound, MissingOneShotSilencesItsSlotAndKeepsTheTurn) {
   SoundStartPlayVoid(recorder_, a.c_str(), 1, 1, 1, 0);
   recorder_->next_slot = 0;
   const ALuint old_source = recorder_->slot[0]->source;
-  SoundStartPlayVoid(recorder_, (TempDir() + "/none.wav").c_str(), 1, 1, 1, 0);
+  SoundStartPlayVoid(recorder_, (SoundDir() + "/none.wav").c_str(), 1, 1, 1, 0);
   SoundStartPlayVoid(recorder_, nullptr, 1, 1, 1, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Playing on 0\nPlaying on 1\nPlaying on 0\n");
   EXPECT_EQ(recorder_->next_slot, 0);
@@ -443,7 +431,7 @@ TEST_F(Sound, MusicEndsAfterItsTrack) {
 TEST_F(Sound, MusicFailures) {
   const std::string ogg = WriteOgg("broken.ogg", 1, 40000, 22050);
   if (ogg.empty()) GTEST_SKIP() << "no Vorbis encoder";
-  const std::string missing = TempDir() + "/missing.ogg";
+  const std::string missing = SoundDir() + "/missing.ogg";
   const std::string wav = WriteWav("not-ogg.wav", 1000);
   // Damage one audio page in the middle: its checksum fails and the decoder
   // meets a gap in the stream.
@@ -456,7 +444,7 @@ TEST_F(Sound, MusicFailures) {
   const std::size_t page = pages[pages.size() / 2];
   const std::size_t body = page + 27 + static_cast<unsigned char>(bytes[page + 26]);
   bytes[body + 10] ^= 0x5a;
-  const std::string broken = TempDir() + "/broken2.ogg";
+  const std::string broken = SoundDir() + "/broken2.ogg";
   std::ofstream(broken, std::ios::binary) << bytes;
 
   struct Case {
@@ -489,7 +477,7 @@ struct ChildResult {
 
 // Runs one test of this program in a child with extra environment settings.
 ChildResult RunChild(const std::string &test, const std::vector<std::string> &env) {
-  const std::string out_path = TempDir() + "/child-" + test + ".out";
+  const std::string out_path = SoundDir() + "/child-" + test + ".out";
   ChildResult result;
   const pid_t pid = fork();
   if (pid == 0) {
@@ -581,7 +569,7 @@ TEST(SoundOutput, ASoundReachesTheOutput) {
     bool audible;
   } cases[] = {{"full volume", "1.0", true}, {"zero volume", "0.0", false}};
   for (const Case &c : cases) {
-    const std::string wave = TempDir() + "/out-" + c.gain + ".wav";
+    const std::string wave = SoundDir() + "/out-" + c.gain + ".wav";
     const ChildResult r =
         RunChild("PlayToWaveFile", {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + WaveConfig(wave),
                                     std::string("KOV_SOUND_GAIN=") + c.gain});

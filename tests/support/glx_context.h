@@ -3,8 +3,8 @@
 // current by the fixture before every test (tests may draw into the back
 // buffer and read it back with Pixel()), and a single-buffered pbuffer for
 // off-screen drawing of larger images.
-#ifndef KOV_TESTS_MODELS_GLX_CONTEXT_H
-#define KOV_TESTS_MODELS_GLX_CONTEXT_H
+#ifndef KOV_TESTS_SUPPORT_GLX_CONTEXT_H
+#define KOV_TESTS_SUPPORT_GLX_CONTEXT_H
 
 #include <GL/gl.h>
 #include <GL/glx.h>

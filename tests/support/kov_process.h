@@ -1,8 +1,8 @@
-// Helpers of the core and periphery tests: temporary directories, file
-// reading and running the kov2 program as a child process with its own
-// environment.
-#ifndef KOV_TESTS_CORE_KOV_PROCESS_H
-#define KOV_TESTS_CORE_KOV_PROCESS_H
+// The one launcher of the kov2 program for tests: runs it as a child process
+// with its own arguments, environment and working directory, output captured
+// in files; plus small file helpers.
+#ifndef KOV_TESTS_SUPPORT_KOV_PROCESS_H
+#define KOV_TESTS_SUPPORT_KOV_PROCESS_H
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,30 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 extern char **environ;
 
 namespace kovtest {
-
-// A directory under /tmp removed with everything in it at the end of scope.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kov-test-XXXXXX";
-    char *p = mkdtemp(tmpl);
-    path_ = p != nullptr ? p : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const std::string &path() const { return path_; }
-  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline std::string ReadFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

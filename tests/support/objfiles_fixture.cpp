@@ -26,25 +26,6 @@ GWDisplay *Display() {
   return kovtest::SharedDisplay("test_objfiles");
 }
 
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/kov-objfiles-XXXXXX";
-  const char *d = mkdtemp(tmpl);
-  path_ = d != nullptr ? d : "/tmp";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempDir::Write(const std::string &name, const std::string &text) const {
-  const std::filesystem::path p = std::filesystem::path(path_) / name;
-  std::error_code ec;
-  std::filesystem::create_directories(p.parent_path(), ec);
-  std::ofstream(p, std::ios::binary) << text;
-  return p.string();
-}
-
 World::World() {
   core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
   scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));

@@ -2,8 +2,8 @@
 // holding a scene with a flight-dynamics realm and the object list, private
 // per-user and global data directories, object files written into them, and
 // recorders of the compiler's GL calls.
-#ifndef KOV_TESTS_OBJFILES_FIXTURE_H
-#define KOV_TESTS_OBJFILES_FIXTURE_H
+#ifndef KOV_TESTS_SUPPORT_OBJFILES_FIXTURE_H
+#define KOV_TESTS_SUPPORT_OBJFILES_FIXTURE_H
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,30 +12,18 @@
 #include <vector>
 
 #include "core/core.h"
+#include "tests/support/temp_dir.h"
 #include "gw/gw.h"
 #include "world/object.h"
 #include "world/scene.h"
 
 namespace objfiles {
 
+using kovtest::TempDir;
+
 // The test program's display (GWInit once, shut down after the last test);
 // its GL context is current.
 GWDisplay *Display();
-
-// A directory removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const std::string &path() const { return path_; }
-  // Writes text to name (subdirectories made) and gives the full path.
-  std::string Write(const std::string &name, const std::string &text) const;
-
- private:
-  std::string path_;
-};
 
 // Core, scene with realm, object list and data directories.
 class World {

@@ -19,21 +19,6 @@
 
 namespace scenetest {
 
-namespace {
-
-std::vector<std::string> temp_dirs;
-
-class Environment : public ::testing::Environment {
- public:
-  void TearDown() override {
-    for (const std::string &d : temp_dirs) std::filesystem::remove_all(d);
-  }
-};
-
-::testing::Environment *const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-}  // namespace
-
 GWDisplay *Display() {
   return kovtest::SharedDisplay("test_scene");
 }
@@ -46,21 +31,14 @@ std::string Fixture(const std::string &rel) {
   return FixtureDir() + "/" + rel;
 }
 
-std::string TempDir() {
-  char tmpl[] = "/tmp/kov-scene-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return "/tmp";
-  temp_dirs.push_back(tmpl);
-  return tmpl;
-}
-
 std::string WriteTemp(const std::string &name, const std::string &text) {
-  const std::string path = TempDir() + "/" + name;
+  const std::string path = ScratchDir("kov-scene") + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
 
 void UseFixtureDataDirs(const std::string &local) {
-  const std::string l = local.empty() ? TempDir() : local;
+  const std::string l = local.empty() ? ScratchDir("kov-scene") : local;
   snprintf(local_data_dir, sizeof(local_data_dir), "%s", l.c_str());
   snprintf(global_data_dir, sizeof(global_data_dir), "%s", FixtureDir().c_str());
 }

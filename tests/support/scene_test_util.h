@@ -2,8 +2,8 @@
 // data directory as the global data directory (with an empty per-user
 // directory), a core record with its presets, texture list, sound layer and
 // music list read from the fixtures, and small temporary files.
-#ifndef KOV_TESTS_SCENE_SCENE_TEST_UTIL_H
-#define KOV_TESTS_SCENE_SCENE_TEST_UTIL_H
+#ifndef KOV_TESTS_SUPPORT_SCENE_TEST_UTIL_H
+#define KOV_TESTS_SUPPORT_SCENE_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "core/core.h"
 #include "gw/gw.h"
+#include "tests/support/temp_dir.h"
 #include "world/object.h"
 #include "world/scene.h"
 
@@ -20,13 +21,13 @@ namespace scenetest {
 // The window layer's display with its GL context current; null without X.
 GWDisplay *Display();
 
-// The fixture data directory (tests/scene/fixtures/data).
+// The fixture data directory (tests/support/fixtures/scene_data).
 std::string FixtureDir();
 // A fixture file by its path relative to the fixture data directory.
 std::string Fixture(const std::string &rel);
 
 // A fresh temporary directory, removed when the test program ends.
-std::string TempDir();
+using kovtest::ScratchDir;
 // Writes text to a new file in a temporary directory; its path.
 std::string WriteTemp(const std::string &name, const std::string &text);
 

@@ -1,7 +1,7 @@
 // One window layer display per test program: made on first use, shut down
 // after the last test.
-#ifndef KOV_TESTS_GW_SHARED_DISPLAY_H
-#define KOV_TESTS_GW_SHARED_DISPLAY_H
+#ifndef KOV_TESTS_SUPPORT_SHARED_DISPLAY_H
+#define KOV_TESTS_SUPPORT_SHARED_DISPLAY_H
 
 #include <gtest/gtest.h>
 

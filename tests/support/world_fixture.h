@@ -1,8 +1,8 @@
 // A bare flight world for object tests: a core record holding a zeroed scene
 // and the object array, scene textures made by name (no GL textures), and
 // a teardown that deletes what the objects and the scene hold.
-#ifndef KOV_TESTS_OBJECTS_WORLD_FIXTURE_H
-#define KOV_TESTS_OBJECTS_WORLD_FIXTURE_H
+#ifndef KOV_TESTS_SUPPORT_WORLD_FIXTURE_H
+#define KOV_TESTS_SUPPORT_WORLD_FIXTURE_H
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "models/texture.h"
 #include "sfm/sfm.h"
+#include "tests/support/temp_dir.h"
 #include "world/object.h"
 #include "world/scene.h"
 #include "world/visual.h"
@@ -83,21 +84,14 @@ class World {
 // A file in a private temporary directory, removed with the object.
 class TempFile {
  public:
-  explicit TempFile(const std::string &text, const char *name = "presets.ini") {
-    char tmpl[] = "/tmp/kov-objects-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/" + name;
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() {
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  explicit TempFile(const std::string &text, const char *name = "presets.ini")
+      : path_(dir_.Write(name, text)) {}
   const char *path() const { return path_.c_str(); }
-  const std::string &dir() const { return dir_; }
+  const std::string &dir() const { return dir_.path(); }
 
  private:
-  std::string dir_, path_;
+  kovtest::TempDir dir_{"kov-objects"};
+  std::string path_;
 };
 
 // Replaces every "%P" in text by path.

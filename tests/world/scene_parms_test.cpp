@@ -263,8 +263,8 @@ TEST_F(SceneParms, AMissingOrUnreadableSceneLeavesThePreviousSceneAlone) {
   SFMRealm *realm = w.scene->realm;
   MOXTexture **textures = w.scene->textures;
 
-  const std::string missing = TempDir() + "/nothing.scn";
-  const std::string dir = TempDir();
+  const std::string missing = ScratchDir() + "/nothing.scn";
+  const std::string dir = ScratchDir();
   const struct {
     std::string path;
     std::string message;
@@ -294,7 +294,7 @@ TEST_F(SceneParms, AMissingOrUnreadableSceneLeavesThePreviousSceneAlone) {
 TEST_F(SceneParms, MissingSoundAndTextureFilesWarnAndTheSceneStillLoads) {
   World w;
   // An empty data directory: nothing of the texture list or the sounds is there.
-  const std::string empty = TempDir();
+  const std::string empty = ScratchDir();
   snprintf(global_data_dir, sizeof(global_data_dir), "%s", empty.c_str());
   const std::string path = WriteTemp("s.scn", "create_object 1\n");
   testing::internal::CaptureStderr();
@@ -316,7 +316,7 @@ TEST_F(SceneParms, MissingSoundAndTextureFilesWarnAndTheSceneStillLoads) {
 
 TEST_F(SceneParms, PerUserFilesComeBeforeTheGlobalOnes) {
   // The per-user directory holds its own land_belly sound and sun texture.
-  const std::string local = TempDir();
+  const std::string local = ScratchDir();
   mkdir((local + "/sounds").c_str(), 0700);
   mkdir((local + "/textures").c_str(), 0700);
   const std::string copy = "cp " + Fixture("sounds/land_belly.wav") + " " + local +

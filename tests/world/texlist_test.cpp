@@ -84,8 +84,8 @@ TEST(TextureList, FileGivesEntriesInOrder) {
 }
 
 TEST(TextureList, FilesThatCannotBeReadFailAndLeaveTheListEmpty) {
-  const std::string missing = TempDir() + "/none.ini";
-  const std::string dir = TempDir();
+  const std::string missing = ScratchDir() + "/none.ini";
+  const std::string dir = ScratchDir();
   const struct {
     const std::string path;
     const std::string message;
