@@ -161,7 +161,7 @@ TEST_P(FrameClock, OnePass) {
   EXPECT_EQ(f.core->gctl->last_updated, c.current);
   f.ExpectTimersReset(c.timers_reset);
   // The flight goes on either way.
-  EXPECT_EQ(kov_sim_probe.update_scene, 1);
+  EXPECT_EQ(sim_calls.update_scene, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameClock, testing::ValuesIn(kClockCases),

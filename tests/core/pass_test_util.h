@@ -1,6 +1,6 @@
 // Helpers of the per-pass manager's tests: one window for the whole test
 // program, and a core record built by hand around it with menus, a flight,
-// timers and the stand-ins' call records reset.
+// timers and the faked calls' records reset.
 #ifndef KOV_TESTS_PASS_TEST_UTIL_H
 #define KOV_TESTS_PASS_TEST_UTIL_H
 
@@ -17,14 +17,12 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "core/pass.h"
-#include "draw/standins_probe.h"
 #include "gctl/gctl.h"
 #include "gw/gw.h"
 #include "menu/menu.h"
-#include "menu/standins_probe.h"
 #include "menu/textinput.h"
 #include "sim/sim.h"
-#include "sim/standins_probe.h"
+#include "tests/core/standin_fakes.h"
 #include "world/object.h"
 #include "world/scene.h"
 #include "world/visual.h"
@@ -36,7 +34,7 @@ GWDisplay *PassDisplay();
 // when the day part is a whole day); a negative value makes the clock fail.
 void PassSetClock(long ms_since_midnight);
 
-// Order of the calls into the stand-ins, by name, while a PassCore lives.
+// Order of the faked calls, by name, while a PassCore lives.
 extern std::vector<std::string> pass_calls;
 
 // A core record as KOVInit leaves it, but with no menus built: its display is
@@ -46,13 +44,14 @@ struct PassCore {
   std::deque<KOVMenuObject> menu_objects;  // storage of the menus' objects
 
   explicit PassCore(bool with_display = true) {
-    kov_menu_probe = {};
-    kov_sim_probe = {};
-    kov_draw_probe = {};
+    fake_calls_on = true;
+    menu_calls = {};
+    sim_calls = {};
+    draw_calls = {};
     pass_calls.clear();
-    kov_menu_probe.hook = [](const char *f) { pass_calls.push_back(f); };
-    kov_sim_probe.hook = [](KOVCore *, const char *f) { pass_calls.push_back(f); };
-    kov_draw_probe.hook = [](const char *f) { pass_calls.push_back(f); };
+    menu_calls.hook = [](const char *f) { pass_calls.push_back(f); };
+    sim_calls.hook = [](KOVCore *, const char *f) { pass_calls.push_back(f); };
+    draw_calls.hook = [](const char *f) { pass_calls.push_back(f); };
 
     runlevel = 2;
     window_visible = 1;
@@ -79,11 +78,12 @@ struct PassCore {
       d->callbacks = GWCallbacks{};
       d->ctrl_key_state = 0;
     }
-    kov_menu_probe.hook = nullptr;
-    kov_sim_probe.hook = nullptr;
-    kov_draw_probe.hook = nullptr;
+    menu_calls.hook = nullptr;
+    sim_calls.hook = nullptr;
+    draw_calls.hook = nullptr;
     KOVSetClockSource(nullptr);
     EndFlight();
+    fake_calls_on = false;
     for (int i = 0; i < core->total_menus; i++) {
       if (core->menus[i] == nullptr) continue;
       free(core->menus[i]->objects);

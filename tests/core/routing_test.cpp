@@ -28,9 +28,9 @@ struct Routed : PassCore {
   }
   void ShowPrompt(KOVTextInputCallback func = nullptr) {
     KOVTextInputMap(core->text_input, "Command:", nullptr, func, core);
-    auto hook = kov_menu_probe.hook;
-    kov_menu_probe = {};
-    kov_menu_probe.hook = hook;
+    auto hook = menu_calls.hook;
+    menu_calls = {};
+    menu_calls.hook = hook;
     pass_calls.clear();
   }
 };
@@ -119,22 +119,22 @@ TEST_P(KeyRouting, GoesWhereItBelongs) {
 
   KOVKeyBoardCB(r.core, c.key, c.state, 4321);
 
-  EXPECT_EQ(kov_menu_probe.prompt_key, c.to == KeyTo::Prompt ? 1 : 0);
-  EXPECT_EQ(kov_menu_probe.manage_key, c.to == KeyTo::Menu ? 1 : 0);
-  EXPECT_EQ(kov_sim_probe.key, c.to == KeyTo::Flight ? 1 : 0);
+  EXPECT_EQ(menu_calls.prompt_key, c.to == KeyTo::Prompt ? 1 : 0);
+  EXPECT_EQ(menu_calls.manage_key, c.to == KeyTo::Menu ? 1 : 0);
+  EXPECT_EQ(sim_calls.key, c.to == KeyTo::Flight ? 1 : 0);
   EXPECT_EQ(shots.Count(), c.screenshots) << "screenshots go to the working directory";
-  EXPECT_EQ(kov_menu_probe.prompt_draw, c.prompt_redrawn ? 1 : 0);
+  EXPECT_EQ(menu_calls.prompt_draw, c.prompt_redrawn ? 1 : 0);
   if (c.to != KeyTo::Nobody && c.to != KeyTo::Flight) {
-    EXPECT_EQ(kov_menu_probe.key, c.key);
-    EXPECT_EQ(kov_menu_probe.key_state, c.state);
+    EXPECT_EQ(menu_calls.key, c.key);
+    EXPECT_EQ(menu_calls.key_state, c.state);
   }
   if (c.to == KeyTo::Menu) {
-    EXPECT_EQ(kov_menu_probe.menu, r.Menu(r.menu));
+    EXPECT_EQ(menu_calls.menu, r.Menu(r.menu));
   }
   if (c.to == KeyTo::Flight) {
-    EXPECT_EQ(kov_sim_probe.key_code, c.key);
-    EXPECT_EQ(kov_sim_probe.key_state, c.state);
-    EXPECT_EQ(kov_sim_probe.key_time, 4321u);
+    EXPECT_EQ(sim_calls.key_code, c.key);
+    EXPECT_EQ(sim_calls.key_state, c.state);
+    EXPECT_EQ(sim_calls.key_time, 4321u);
   }
 }
 
@@ -148,7 +148,7 @@ TEST(KeyRoutingNested, PromptAnswerThatEndsTheFlightRedrawsOverTheNewMenu) {
   Routed routed(Mode::Flight);
   r = &routed;
   routed.ShowPrompt();
-  kov_menu_probe.hook = [](const char *f) {
+  menu_calls.hook = [](const char *f) {
     pass_calls.push_back(f);
     if (std::string(f) == "KOVTextInputHandleKey") r->EndFlight();
   };
@@ -200,10 +200,10 @@ TEST_P(PointerRouting, GoesWhereItBelongs) {
   KOVPointerCB(0, r.core, 12, 34, GWEventTypeButtonRelease, 3, 99);
   EXPECT_EQ(pass_calls, c.calls);
   if (!c.calls.empty()) {
-    EXPECT_EQ(kov_menu_probe.x, 12);
-    EXPECT_EQ(kov_menu_probe.y, 34);
-    EXPECT_EQ(kov_menu_probe.event_type, GWEventTypeButtonRelease);
-    EXPECT_EQ(kov_menu_probe.button, 3);
+    EXPECT_EQ(menu_calls.x, 12);
+    EXPECT_EQ(menu_calls.y, 34);
+    EXPECT_EQ(menu_calls.event_type, GWEventTypeButtonRelease);
+    EXPECT_EQ(menu_calls.button, 3);
   }
 }
 
@@ -216,7 +216,7 @@ TEST(Close, InTheMenusQuitsAfterThePass) {
   Routed r(Mode::Menu);
   KOVCloseCB(0, r.core, None);
   EXPECT_EQ(runlevel, 1);
-  EXPECT_EQ(kov_menu_probe.prompt_map, 0);
+  EXPECT_EQ(menu_calls.prompt_map, 0);
 }
 
 // No menu and no scene: nothing to abort, so the request quits.
@@ -224,7 +224,7 @@ TEST(Close, WithNeitherMenuNorFlightQuits) {
   PassCore p;
   KOVCloseCB(0, p.core, None);
   EXPECT_EQ(runlevel, 1);
-  EXPECT_EQ(kov_menu_probe.prompt_map, 0);
+  EXPECT_EQ(menu_calls.prompt_map, 0);
 }
 
 struct CloseCase {
@@ -258,11 +258,11 @@ TEST_P(CloseInFlight, AsksThenEndsTheFlightOnASecondRequest) {
   EXPECT_STREQ(prompt->value, "");
   EXPECT_EQ(prompt->func, KOVTextInputCBQuitSimulation);
   EXPECT_EQ(prompt->data, r.core);
-  EXPECT_EQ(kov_sim_probe.sim_end, 0);
+  EXPECT_EQ(sim_calls.sim_end, 0);
 
   KOVCloseCB(0, r.core, None);
   EXPECT_FALSE(KOVTextInputIsMapped(prompt));
-  EXPECT_EQ(kov_sim_probe.sim_end, 1);
+  EXPECT_EQ(sim_calls.sim_end, 1);
   EXPECT_EQ(runlevel, 2);
   EXPECT_EQ(pass_calls, (Calls{"KOVTextInputMap", "KOVTextInputUnmap", "KOVSimEnd"}));
 }
@@ -276,7 +276,7 @@ TEST(Close, OtherPromptGivesWayToTheQuestion) {
   Routed r(Mode::Flight);
   r.ShowPrompt(KOVTextInputCBSendMessage);
   KOVCloseCB(0, r.core, None);
-  EXPECT_EQ(kov_sim_probe.sim_end, 0);
+  EXPECT_EQ(sim_calls.sim_end, 0);
   EXPECT_TRUE(KOVTextInputIsMapped(r.core->text_input));
   EXPECT_EQ(r.core->text_input->func, KOVTextInputCBQuitSimulation);
   EXPECT_STREQ(r.core->text_input->label, "Are you sure you want to quit simulation?");
@@ -308,7 +308,7 @@ class QuitAnswer : public testing::TestWithParam<AnswerCase> {};
 TEST_P(QuitAnswer, EndsTheFlightOnlyOnY) {
   Routed r(Mode::Flight);
   KOVTextInputCBQuitSimulation(GetParam().answer, r.core);
-  EXPECT_EQ(kov_sim_probe.sim_end, GetParam().ends ? 1 : 0);
+  EXPECT_EQ(sim_calls.sim_end, GetParam().ends ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitAnswer, testing::ValuesIn(kAnswerCases),
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitAnswer, testing::ValuesIn(kAnswerCases),
 TEST(QuitAnswerLate, AfterTheFlightEndedDoesNothing) {
   Routed r(Mode::Menu);
   KOVTextInputCBQuitSimulation("y", r.core);
-  EXPECT_EQ(kov_sim_probe.sim_end, 0);
+  EXPECT_EQ(sim_calls.sim_end, 0);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------
@@ -327,7 +327,7 @@ TEST(Draw, MenuThenPromptThenSwap) {
   Routed r(Mode::Menu);
   KOVDrawCB(0, r.core);
   EXPECT_EQ(pass_calls, (Calls{"KOVMenuDrawAll", "KOVTextInputDraw"}));
-  EXPECT_EQ(kov_menu_probe.menu, r.Menu(r.menu));
+  EXPECT_EQ(menu_calls.menu, r.Menu(r.menu));
 }
 
 TEST(Draw, FlightFrame) {
@@ -361,8 +361,8 @@ TEST_P(Visibility, DecidesWhetherThePassDrawsTheFlight) {
   KOVVisibilityCB(0, r.core, GetParam().state);
   EXPECT_EQ(window_visible, GetParam().visible);
   KOVManage(r.core);
-  EXPECT_EQ(kov_draw_probe.draw, GetParam().visible);
-  EXPECT_EQ(kov_sim_probe.mission_manage, 1);
+  EXPECT_EQ(draw_calls.draw, GetParam().visible);
+  EXPECT_EQ(sim_calls.mission_manage, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Visibility, testing::ValuesIn(kVisibilityCases),
@@ -409,7 +409,7 @@ TEST(Pass, MenuRunsTheMenuAndNotTheFlight) {
   PassSetClock(1000);
   KOVManage(r.core);
   EXPECT_EQ(pass_calls, (Calls{"KOVMenuManage"}));
-  EXPECT_EQ(kov_menu_probe.menu, r.Menu(r.menu));
+  EXPECT_EQ(menu_calls.menu, r.Menu(r.menu));
 }
 
 struct MissionCase {
@@ -434,14 +434,14 @@ class FlightPass : public testing::TestWithParam<MissionCase> {};
 // accomplished mission ends the flight.
 TEST_P(FlightPass, StepsTheFlightAndEndsItWhenTheMissionIsAccomplished) {
   Routed r(Mode::Flight);
-  kov_sim_probe.mission_manage_result = GetParam().result;
+  sim_calls.mission_manage_result = GetParam().result;
   PassSetClock(1000);
   KOVManage(r.core);
   Calls expected = {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw", "KOVMissionManage"};
   if (GetParam().ends) expected.push_back("KOVSimEnd");
   EXPECT_EQ(pass_calls, expected);
-  EXPECT_EQ(kov_sim_probe.update_scene_arg, r.core->scene);
-  EXPECT_EQ(kov_sim_probe.update_objects_arg, r.core->scene);
+  EXPECT_EQ(sim_calls.update_scene_arg, r.core->scene);
+  EXPECT_EQ(sim_calls.update_objects_arg, r.core->scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlightPass, testing::ValuesIn(kMissionCases),
@@ -474,16 +474,16 @@ TEST_P(FlightEndsDuringThePass, LaterStepsAreSkipped) {
   Routed routed(Mode::Flight);
   r = &routed;
   step = GetParam().step;
-  kov_sim_probe.mission_manage_result = 1;
+  sim_calls.mission_manage_result = 1;
   auto end_at_step = [](const char *f) {
     pass_calls.push_back(f);
     if (std::string(f) == step) r->EndFlight();
   };
-  kov_sim_probe.hook = [](KOVCore *, const char *f) {
+  sim_calls.hook = [](KOVCore *, const char *f) {
     pass_calls.push_back(f);
     if (std::string(f) == step) r->EndFlight();
   };
-  kov_draw_probe.hook = end_at_step;
+  draw_calls.hook = end_at_step;
   PassSetClock(1000);
   KOVManage(routed.core);
   EXPECT_EQ(pass_calls, GetParam().calls);

@@ -17,9 +17,9 @@ void Drain(GWDisplay *d) {
   XSync(d->x_display, False);
   while (XPending(d->x_display) > 0) GWManage(d);
   pass_calls.clear();
-  auto menu_hook = kov_menu_probe.hook;
-  kov_menu_probe = {};
-  kov_menu_probe.hook = menu_hook;
+  auto menu_hook = menu_calls.hook;
+  menu_calls = {};
+  menu_calls.hook = menu_hook;
 }
 
 struct Rect {
@@ -109,7 +109,7 @@ TEST_P(SizeStep, CtrlBracketReleaseResizesTheWindow) {
   const Rect now = ServerRect(d);
   EXPECT_EQ(now.width, c.new_width);
   EXPECT_EQ(now.height, c.new_height);
-  EXPECT_EQ(kov_menu_probe.manage_key, 0);
+  EXPECT_EQ(menu_calls.manage_key, 0);
 
   if (c.new_width != c.width) {
     Drain(d);
@@ -191,7 +191,7 @@ TEST(FullScreen, CtrlF11ReleaseTogglesAndPressDoesNot) {
   EXPECT_EQ(p.core->options.last_full_screen, 0);
   KOVKeyBoardCB(p.core, GWKeyF11, 0, 0);
   EXPECT_EQ(p.core->options.last_full_screen, GWContextIsFullScreen(d) ? 1 : 0);
-  EXPECT_EQ(kov_menu_probe.manage_key, 0);
+  EXPECT_EQ(menu_calls.manage_key, 0);
   if (GWContextIsFullScreen(d)) KOVFullScreen(p.core);
   Drain(d);
 }
@@ -323,13 +323,13 @@ struct Loading : testing::Test {
 // to start + done / total x span.
 TEST_F(Loading, PumpsOnePassThenMovesTheBar) {
   EXPECT_EQ(KOVLoadProgressCB(&data, 3, 4), 0);
-  EXPECT_EQ(kov_menu_probe.manage, 1);
-  ASSERT_EQ(kov_menu_probe.progress_set, 1);
+  EXPECT_EQ(menu_calls.manage, 1);
+  ASSERT_EQ(menu_calls.progress_set, 1);
   EXPECT_EQ(pass_calls.back(), "KOVMenuProgressSet");
-  EXPECT_EQ(kov_menu_probe.menu, p.Menu(loading_menu));
-  EXPECT_EQ(kov_menu_probe.progress_obj, 1);
-  EXPECT_FLOAT_EQ(kov_menu_probe.progress_value, 0.2f + 0.75f * 0.5f);
-  EXPECT_EQ(kov_menu_probe.progress_redraw, 1);
+  EXPECT_EQ(menu_calls.menu, p.Menu(loading_menu));
+  EXPECT_EQ(menu_calls.progress_obj, 1);
+  EXPECT_FLOAT_EQ(menu_calls.progress_value, 0.2f + 0.75f * 0.5f);
+  EXPECT_EQ(menu_calls.progress_redraw, 1);
 }
 
 // Any callback can run inside a load: here a close request in the loading
@@ -348,7 +348,7 @@ TEST_F(Loading, CallbacksRunInsideTheLoad) {
 
   KOVLoadProgressCB(&data, 1, 2);
   EXPECT_EQ(runlevel, 1);
-  EXPECT_EQ(kov_menu_probe.progress_set, 1);
+  EXPECT_EQ(menu_calls.progress_set, 1);
 }
 
 struct IdleCase {
@@ -382,7 +382,7 @@ TEST_P(LoadingIdle, NeitherPumpsNorMoves) {
   GetParam().arrange(*this);
   EXPECT_EQ(KOVLoadProgressCB(&data, GetParam().done, GetParam().total), 0);
   EXPECT_TRUE(pass_calls.empty()) << pass_calls.front();
-  EXPECT_EQ(kov_menu_probe.progress_set, 0);
+  EXPECT_EQ(menu_calls.progress_set, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingIdle, testing::ValuesIn(kIdleCases),
@@ -416,16 +416,16 @@ TEST_P(LoadingMenuSwitch, MovesOnlyTheBarOfTheMenuCurrentAfterThePass) {
   static int other;
   l = this;
   other = p.AddMenu(GetParam().new_menu_kinds);
-  kov_menu_probe.hook = [](const char *f) {
+  menu_calls.hook = [](const char *f) {
     pass_calls.push_back(f);
     if (std::string(f) == "KOVMenuManage") l->p.ShowMenu(other);
   };
   KOVLoadProgressCB(&data, 1, 2);
-  EXPECT_EQ(kov_menu_probe.manage, 1);
-  EXPECT_EQ(kov_menu_probe.progress_set, GetParam().progress_sets);
+  EXPECT_EQ(menu_calls.manage, 1);
+  EXPECT_EQ(menu_calls.progress_set, GetParam().progress_sets);
   if (GetParam().progress_sets > 0) {
-    EXPECT_EQ(kov_menu_probe.menu, p.Menu(other));
-    EXPECT_EQ(kov_menu_probe.progress_obj, GetParam().progress_obj);
+    EXPECT_EQ(menu_calls.menu, p.Menu(other));
+    EXPECT_EQ(menu_calls.progress_obj, GetParam().progress_obj);
   }
 }
 

@@ -34,7 +34,8 @@ constexpr int kExitTimeoutMs = 60000;
 
 // Runs the program with extra words; its HOME is the given directory and its
 // global data the repository's data/.
-kovtest::RunSetup ProgramSetup(const kovtest::TempDir &home, const std::vector<std::string> &words) {
+kovtest::RunSetup ProgramSetup(const kovtest::TempDir &home,
+                               const std::vector<std::string> &words) {
   kovtest::RunSetup setup;
   setup.args = words;
   setup.env["HOME"] = home.path();
