@@ -3,23 +3,11 @@
 
 #include <sys/time.h>
 
+#include "tests/core/periphery_fixture.h"
+
 std::vector<std::string> pass_calls;
 
 namespace {
-
-GWDisplay *display = nullptr;
-
-// Closes the shared window once every test has run.
-class PassDisplayEnvironment : public testing::Environment {
- public:
-  void TearDown() override {
-    GWShutdown(display);
-    display = nullptr;
-  }
-};
-
-[[maybe_unused]] testing::Environment *const environment =
-    testing::AddGlobalTestEnvironment(new PassDisplayEnvironment);
 
 constexpr long kSecondsPerDay = 86400;
 long clock_ms = 0;
@@ -36,14 +24,7 @@ int InjectedClock(struct timeval *tv) {
 }  // namespace
 
 GWDisplay *PassDisplay() {
-  if (display == nullptr) {
-    std::vector<std::string> words = {"--geometry", "640x480+100+100", "--title", "Pass Test"};
-    std::vector<char *> argv;
-    for (std::string &w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    display = GWInit(static_cast<int>(words.size()), argv.data());
-  }
-  return display;
+  return CoreTestDisplay();
 }
 
 void PassSetClock(long ms_since_midnight) {

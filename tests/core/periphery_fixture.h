@@ -22,13 +22,16 @@
 #include "util/strings.h"
 #include "world/scene.h"
 
+// The core test program's one display (a 640 x 480 window), opened on first
+// use and closed when the program ends.
+GWDisplay *CoreTestDisplay();
+
 namespace periphery {
 
 constexpr int kWinW = 640;
 constexpr int kWinH = 480;
 
-// The test program's one display (a 640 x 480 window), opened on first use
-// and closed when the program ends.
+// The test program's one display.
 GWDisplay *Display();
 
 using kovtest::PathExists;

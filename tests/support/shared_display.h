@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gw/gw.h"
 
@@ -28,16 +29,22 @@ class SharedDisplayEnvironment : public ::testing::Environment {
 inline ::testing::Environment *const kSharedDisplayEnvironment =
     ::testing::AddGlobalTestEnvironment(new SharedDisplayEnvironment);
 
-// The program's display, made by GWInit with program as argv[0] on the first
-// call; null (not tried again) when no X server with GLX is reachable.
-inline GWDisplay *SharedDisplay(const char *program) {
+// The program's display, made by GWInit with the given words (argv[0] first)
+// on the first call; null (not tried again) when no X server with GLX is
+// reachable.
+inline GWDisplay *SharedDisplay(std::vector<std::string> words) {
   if (!shared_display.tried) {
     shared_display.tried = true;
-    std::string name = program;
-    char *argv[] = {&name[0], nullptr};
-    shared_display.display = GWInit(1, argv);
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    shared_display.display = GWInit(static_cast<int>(words.size()), argv.data());
   }
   return shared_display.display;
+}
+
+inline GWDisplay *SharedDisplay(const char *program) {
+  return SharedDisplay(std::vector<std::string>{program});
 }
 
 }  // namespace kovtest
