@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "sound/sound.h"
+#include "tests/support/kov_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,19 +77,18 @@ std::string WriteWav(const std::string &name, int frames, int rate = 22050, doub
 struct VorbisEnc {
   void *lib = nullptr;
 #define KOV_VORBIS_FN(f) decltype(&::f) f = nullptr;
-#define KOV_VORBIS_FNS                                                                            \
-  KOV_VORBIS_FN(vorbis_info_init)                                                                 \
-  KOV_VORBIS_FN(vorbis_encode_init_vbr) KOV_VORBIS_FN(vorbis_comment_init)                        \
-      KOV_VORBIS_FN(vorbis_analysis_init) KOV_VORBIS_FN(vorbis_block_init)                        \
-          KOV_VORBIS_FN(vorbis_analysis_headerout) KOV_VORBIS_FN(vorbis_analysis_buffer)          \
-              KOV_VORBIS_FN(vorbis_analysis_wrote) KOV_VORBIS_FN(vorbis_analysis_blockout)        \
-                  KOV_VORBIS_FN(vorbis_analysis) KOV_VORBIS_FN(vorbis_bitrate_addblock)           \
-                      KOV_VORBIS_FN(vorbis_bitrate_flushpacket) KOV_VORBIS_FN(vorbis_block_clear) \
-                          KOV_VORBIS_FN(vorbis_dsp_clear) KOV_VORBIS_FN(vorbis_comment_clear)     \
-                              KOV_VORBIS_FN(vorbis_info_clear) KOV_VORBIS_FN(ogg_stream_init)     \
-                                  KOV_VORBIS_FN(ogg_stream_packetin)                              \
-                                      KOV_VORBIS_FN(ogg_stream_flush)                             \
-                                          KOV_VORBIS_FN(ogg_stream_clear)
+#define KOV_VORBIS_FNS                                                                             \
+  KOV_VORBIS_FN(vorbis_info_init)                                                                  \
+  KOV_VORBIS_FN(vorbis_encode_init_vbr)                                                            \
+  KOV_VORBIS_FN(vorbis_comment_init) KOV_VORBIS_FN(vorbis_analysis_init)                           \
+      KOV_VORBIS_FN(vorbis_block_init) KOV_VORBIS_FN(vorbis_analysis_headerout)                    \
+          KOV_VORBIS_FN(vorbis_analysis_buffer) KOV_VORBIS_FN(vorbis_analysis_wrote)               \
+              KOV_VORBIS_FN(vorbis_analysis_blockout) KOV_VORBIS_FN(vorbis_analysis)               \
+                  KOV_VORBIS_FN(vorbis_bitrate_addblock) KOV_VORBIS_FN(vorbis_bitrate_flushpacket) \
+                      KOV_VORBIS_FN(vorbis_block_clear) KOV_VORBIS_FN(vorbis_dsp_clear)            \
+                          KOV_VORBIS_FN(vorbis_comment_clear) KOV_VORBIS_FN(vorbis_info_clear)     \
+                              KOV_VORBIS_FN(ogg_stream_init) KOV_VORBIS_FN(ogg_stream_packetin)    \
+                                  KOV_VORBIS_FN(ogg_stream_flush) KOV_VORBIS_FN(ogg_stream_clear)
   KOV_VORBIS_FNS
 #undef KOV_VORBIS_FN
 
@@ -469,31 +469,26 @@ TEST_F(Sound, MusicFailures) {
 // --- Child processes with their own OpenAL set-up ---
 
 constexpr const char *kChildEnv = "KOV_SOUND_CHILD";
+constexpr int kChildTimeoutMs = 300000;
 
 struct ChildResult {
   int status = -1;
   std::string output;
 };
 
-// Runs one test of this program in a child with extra environment settings.
+// Runs one test of this program in a child with extra environment settings
+// ("NAME=value" words).
 ChildResult RunChild(const std::string &test, const std::vector<std::string> &env) {
-  const std::string out_path = SoundDir() + "/child-" + test + ".out";
+  kovtest::RunSetup setup;
+  setup.program = "/proc/self/exe";
+  setup.args = {"--gtest_filter=SoundChild." + test};
+  setup.env[kChildEnv] = "1";
+  for (const std::string &e : env) setup.env[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+  setup.timeout_ms = kChildTimeoutMs;
+  const kovtest::RunResult r = kovtest::RunKov(setup);
   ChildResult result;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    FILE *out = std::freopen(out_path.c_str(), "w", stdout);
-    if (out == nullptr) _exit(127);
-    dup2(fileno(stdout), STDERR_FILENO);
-    setenv(kChildEnv, "1", 1);
-    for (const std::string &e : env) putenv(strdup(e.c_str()));
-    const std::string filter = "--gtest_filter=SoundChild." + test;
-    execl("/proc/self/exe", "test_services", filter.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.output = ReadFile(out_path);
+  result.status = r.exited ? r.status : -1;
+  result.output = r.out + r.err;
   return result;
 }
 

@@ -76,16 +76,18 @@ struct RunResult {
   std::string out, err;
 };
 
-// How to start kov2: its arguments, environment changes (a value of nullopt
-// unsets the variable) and working directory.
+// How to start kov2 (or another program): its arguments, environment changes
+// (a value of nullopt unsets the variable) and working directory.
 struct RunSetup {
+  std::string program = KOV_BINARY;
   std::vector<std::string> args;
   std::map<std::string, std::optional<std::string>> env;
   std::string cwd;
   int timeout_ms = 60000;
 };
 
-// A running kov2 process whose output goes to files in a private directory.
+// A running kov2 (or other) process whose output goes to files in a private
+// directory.
 class KovProcess {
  public:
   explicit KovProcess(const RunSetup &setup) : setup_(setup) {
@@ -100,7 +102,7 @@ class KovProcess {
     for (const auto &[key, value] : setup.env) {
       if (value.has_value()) envs.push_back(key + "=" + *value);
     }
-    std::vector<std::string> args = {KOV_BINARY};
+    std::vector<std::string> args = {setup.program};
     args.insert(args.end(), setup.args.begin(), setup.args.end());
     // Built before the fork: the child of a test program that may run other
     // threads (the GL driver's) only makes system calls.
