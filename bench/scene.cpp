@@ -29,7 +29,7 @@ std::string FixtureDir() {
   std::string here = __FILE__;
   here = here.substr(0, here.rfind('/'));  // bench
   here = here.substr(0, here.rfind('/'));  // the source tree
-  return here + "/tests/scene/fixtures/data";
+  return here + "/tests/support/fixtures/scene_data";
 }
 
 // A core record with a display, presets and the fixture texture list (without

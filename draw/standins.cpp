@@ -1,16 +1,10 @@
 // Stand-ins of the renderer: nothing is drawn yet; the map view's object list
-// is freed. Frames asked for are counted in kov_draw_probe for tests.
+// is freed.
 #include <cstdlib>
 
 #include "draw/draw.h"
-#include "draw/standins_probe.h"
 
-KOVDrawStandinProbe kov_draw_probe;
-
-void KOVDraw(KOVCore *) {
-  kov_draw_probe.draw++;
-  if (kov_draw_probe.hook != nullptr) kov_draw_probe.hook("KOVDraw");
-}
+void KOVDraw(KOVCore *) {}
 
 void KOVDrawMap(KOVCore *) {}
 

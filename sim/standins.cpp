@@ -1,17 +1,8 @@
 // Stand-ins of the simulation and missions: no flight can begin yet, the
 // mission record is freed, the pilots file is neither read nor written.
-// The per-pass calls, the flight end and the flight keys are recorded in
-// kov_sim_probe for tests.
 #include <cstdlib>
 
 #include "sim/sim.h"
-#include "sim/standins_probe.h"
-
-KOVSimStandinProbe kov_sim_probe;
-
-static void Hook(KOVCore *core, const char *function) {
-  if (kov_sim_probe.hook != nullptr) kov_sim_probe.hook(core, function);
-}
 
 // ---- Missions -----------------------------------------------------------------
 
@@ -37,10 +28,8 @@ void KOVMissionDelete(KOVMission *mission) {
   free(mission);
 }
 
-int KOVMissionManage(KOVCore *core) {
-  kov_sim_probe.mission_manage++;
-  Hook(core, "KOVMissionManage");
-  return kov_sim_probe.mission_manage_result;
+int KOVMissionManage(KOVCore *) {
+  return -1;
 }
 
 int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
@@ -62,32 +51,17 @@ int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, 
   return -1;
 }
 
-void KOVSimUpdateScene(KOVCore *core, KOVScene *scene) {
-  kov_sim_probe.update_scene++;
-  kov_sim_probe.update_scene_arg = scene;
-  Hook(core, "KOVSimUpdateScene");
-}
+void KOVSimUpdateScene(KOVCore *, KOVScene *) {}
 
-int KOVSimUpdateSceneObjects(KOVCore *core, KOVScene *scene) {
-  kov_sim_probe.update_objects++;
-  kov_sim_probe.update_objects_arg = scene;
-  Hook(core, "KOVSimUpdateSceneObjects");
+int KOVSimUpdateSceneObjects(KOVCore *, KOVScene *scene) {
   return scene != nullptr ? 0 : -1;
 }
 
-int KOVSimEnd(KOVCore *core) {
-  kov_sim_probe.sim_end++;
-  Hook(core, "KOVSimEnd");
+int KOVSimEnd(KOVCore *) {
   return 0;
 }
 
-void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t) {
-  kov_sim_probe.key++;
-  kov_sim_probe.key_code = key;
-  kov_sim_probe.key_state = state;
-  kov_sim_probe.key_time = t;
-  Hook(core, "KOVKey");
-}
+void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
 
 void KOVSimInitModelCB(SFMRealm *, SFMModel *, void *) {}
 void KOVSimDestroyModelCB(SFMRealm *, SFMModel *, void *) {}

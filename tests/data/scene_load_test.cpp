@@ -17,6 +17,7 @@
 #include "core/core.h"
 #include "data_util.h"
 #include "gw/gw.h"
+#include "tests/support/temp_dir.h"
 #include "world/aircraft.h"
 #include "world/human.h"
 #include "world/object.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using datatest::DataPath;
+using kovtest::TempDir;
 
 std::vector<std::string> DataFiles(const std::string &rel_dir, const std::string &suffix) {
   std::vector<std::string> out;
@@ -65,18 +67,6 @@ bool MakeDisplayCurrent(GWDisplay *d) {
   return glXMakeCurrent(d->x_display, w, ctx);
 }
 
-// An empty per-user directory, removed with the test.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/kov-datacheck-XXXXXX";
-    if (mkdtemp(tmpl)) path = tmpl;
-  }
-  ~TempDir() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-};
-
 // The core as start-up leaves it, with the bundled data directory as the
 // global one and an empty per-user directory: texture list, human and weather
 // presets read from the data directory, and a scene record held by the core
@@ -84,7 +74,7 @@ struct TempDir {
 class World {
  public:
   World() {
-    snprintf(local_data_dir, sizeof(local_data_dir), "%s", local_.path.c_str());
+    snprintf(local_data_dir, sizeof(local_data_dir), "%s", local_.path().c_str());
     snprintf(global_data_dir, sizeof(global_data_dir), "%s", datatest::DataDir().c_str());
     core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
     core->display = Display();

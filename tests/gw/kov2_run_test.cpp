@@ -3,13 +3,14 @@
 // asks to close the window (sent from a second X client) or on SIGINT.
 #include <gtest/gtest.h>
 
+#include "tests/support/kov_process.h"
+
 // After the test framework: Xlib's None and Bool macros would break it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,88 +26,24 @@
 #include <thread>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 const auto kStartTimeout = std::chrono::seconds(60);
-const auto kExitTimeout = std::chrono::seconds(60);
+constexpr int kExitTimeoutMs = 60000;
 
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Runs the program with extra words; its HOME is a fresh directory and its
+// Runs the program with extra words; its HOME is the given directory and its
 // global data the repository's data/.
-struct Program {
-  pid_t pid = -1;
-  std::string home;
-
-  bool Start(const std::vector<std::string> &words) {
-    char tmpl[] = "/tmp/kov2-home-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return false;
-    home = tmpl;
-
-    std::vector<std::string> env_strings;
-    for (char **e = environ; *e != nullptr; e++) {
-      if (strncmp(*e, "HOME=", 5) == 0 || strncmp(*e, "KOV2_DATA=", 10) == 0) continue;
-      env_strings.push_back(*e);
-    }
-    env_strings.push_back("HOME=" + home);
-    env_strings.push_back(std::string("KOV2_DATA=") + KOV_SOURCE_DIR + "/data");
-    env_strings.push_back("ALSOFT_DRIVERS=null");
-
-    std::vector<std::string> argv_strings = {KOV_BINARY};
-    argv_strings.insert(argv_strings.end(), words.begin(), words.end());
-    std::vector<char *> argv, envp;
-    for (std::string &s : argv_strings) argv.push_back(&s[0]);
-    argv.push_back(nullptr);
-    for (std::string &s : env_strings) envp.push_back(&s[0]);
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (home + "/stdout.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (home + "/stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int rc = posix_spawn(&pid, KOV_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0;
-  }
-
-  // Exit status, or -1 when the program did not end in time (it is then killed).
-  int Wait() {
-    const auto end = Clock::now() + kExitTimeout;
-    int status = 0;
-    while (Clock::now() < end) {
-      pid_t r = waitpid(pid, &status, WNOHANG);
-      if (r == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return -1;
-  }
-
-  std::string Output() { return ReadFile(home + "/stdout.txt") + ReadFile(home + "/stderr.txt"); }
-
-  ~Program() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (!home.empty()) std::system(("rm -rf '" + home + "'").c_str());
-  }
-};
+kovtest::RunSetup ProgramSetup(const kovtest::TempDir &home,
+                               const std::vector<std::string> &words) {
+  kovtest::RunSetup setup;
+  setup.args = words;
+  setup.env["HOME"] = home.path();
+  setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
+  setup.env["ALSOFT_DRIVERS"] = "null";
+  setup.timeout_ms = kExitTimeoutMs;
+  return setup;
+}
 
 // The program's mapped top-level window, found by its title.
 Window FindWindow(Display *dpy, const char *title) {
@@ -178,13 +115,9 @@ bool AutoRepeatOn(Display *dpy) {
 }
 
 bool ProgramRuns() {
-  std::string cmd = std::string(KOV_BINARY) + " --help 2>/dev/null";
-  FILE *p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return false;
-  char buf[64] = {};
-  size_t n = fread(buf, 1, sizeof(buf) - 1, p);
-  pclose(p);
-  return n > 0 && strncmp(buf, "Usage: kov2", 11) == 0;
+  kovtest::RunSetup setup;
+  setup.args = {"--help"};
+  return kovtest::RunKov(setup).out.rfind("Usage: kov2", 0) == 0;
 }
 
 enum class Ending { DeleteWindow, NetCloseWindow, Interrupt };
@@ -210,8 +143,8 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
   Display *wm = XOpenDisplay(nullptr);  // plays the window manager
   ASSERT_NE(wm, nullptr);
 
-  Program prog;
-  ASSERT_TRUE(prog.Start(c.words));
+  kovtest::TempDir home("kov2-home");
+  kovtest::KovProcess prog(ProgramSetup(home, c.words));
   Window w = WaitForWindow(wm, "Kovrane II");
   ASSERT_NE(w, None) << prog.Output();
 
@@ -231,7 +164,7 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
   }
 
   if (c.ending == Ending::Interrupt) {
-    kill(prog.pid, SIGINT);
+    prog.Signal(SIGINT);
   } else {
     XEvent ev{};
     ev.type = ClientMessage;
@@ -249,14 +182,15 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
     XSync(wm, False);
   }
 
-  EXPECT_EQ(prog.Wait(), 0) << prog.Output();
+  const kovtest::RunResult r = prog.Wait();
+  EXPECT_TRUE(r.exited && r.status == 0) << r.out << r.err;
 
   // Shut-down saved the options file and took the window away.
-  const std::string options = prog.home + "/.config/kov2/kov2.ini";
+  const std::string options = home / ".config/kov2/kov2.ini";
   struct stat st {};
-  ASSERT_EQ(stat(options.c_str(), &st), 0) << prog.Output();
+  ASSERT_EQ(stat(options.c_str(), &st), 0) << r.out << r.err;
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(ReadFile(options).rfind("# Kovrane II - Options\n", 0), 0u);
+  EXPECT_EQ(kovtest::ReadFile(options).rfind("# Kovrane II - Options\n", 0), 0u);
   XSync(wm, False);
   EXPECT_EQ(FindWindow(wm, "Kovrane II"), None);
   EXPECT_TRUE(AutoRepeatOn(wm)) << "auto-repeat is a server setting and is left on";

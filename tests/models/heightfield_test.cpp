@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/heightfield.h"
-#include "tests/models/glx_context.h"
+#include "tests/support/glx_context.h"
 #include "tests/models/tga_file.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(HeightfieldFiles, RefusesBadArgumentsAndFiles) {
   d16[16] = 16;
   d16.insert(d16.end(), {0, 0});
   const std::string bad_depth = tmp_.Write("d16.tga", d16);
-  const std::string missing = tmp_.path + "/missing.tga";
+  const std::string missing = tmp_.path() + "/missing.tga";
   MOXHFOptions neg_span{MOXHFOptFlagTexSpan, 0, 0, 0, 0, 0, -1.0, 5.0};
   MOXHFOptions neg_span_unflagged{0, 0, 0, 0, 0, 0, -1.0, -1.0};
   struct Case {
@@ -87,7 +87,7 @@ TEST_F(HeightfieldFiles, RefusesBadArgumentsAndFiles) {
        "MOXHFLoadFromFile(): Error: Heightfield texture span is not positive.\n"},
       {"texture span without its flag", hf_.c_str(), L, L, ZL, &neg_span_unflagged, 0, ""},
       {"missing file", missing.c_str(), L, L, ZL, nullptr, -1, missing + ": No such file.\n"},
-      {"directory", tmp_.path.c_str(), L, L, ZL, nullptr, -1, tmp_.path + ": Is a directory.\n"},
+      {"directory", tmp_.path().c_str(), L, L, ZL, nullptr, -1, tmp_.path() + ": Is a directory.\n"},
       {"unreadable image", bad_depth.c_str(), L, L, ZL, nullptr, -1, ""},
   };
   for (const Case &c : cases) {

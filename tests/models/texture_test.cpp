@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "models/texture.h"
-#include "tests/models/glx_context.h"
+#include "tests/support/glx_context.h"
 #include "tests/models/tga_file.h"
 
 namespace {
@@ -386,7 +386,7 @@ TEST_F(Texture, ProgressCallbackCanStopFrames) {
 }
 
 TEST_F(Texture, FileProblemsGiveNoTextureWithTheirMessages) {
-  const std::string missing = tmp_.path + "/missing.tga";
+  const std::string missing = tmp_.path() + "/missing.tga";
   const std::string not_tga = tmp_.Write("bad.tga", Bytes(10, 0));
   Bytes d16(18 + 2, 0);
   d16[2] = 2;
@@ -401,7 +401,7 @@ TEST_F(Texture, FileProblemsGiveNoTextureWithTheirMessages) {
   } cases[] = {
       {"no path", nullptr, ""},
       {"missing file", missing.c_str(), missing + ": No such file.\n"},
-      {"a directory", tmp_.path.c_str(), tmp_.path + ": Not a file.\n"},
+      {"a directory", tmp_.path().c_str(), tmp_.path() + ": Not a file.\n"},
       {"not a Targa file", not_tga.c_str(), ""},
       {"16-bit file", depth16.c_str(), "Image file depth 16 is not supported."},
   };

@@ -1,4 +1,4 @@
-// Small Targa files and scratch directories for the model library tests.
+// Small Targa files for the model library tests.
 #ifndef KOV_TESTS_MODELS_TGA_FILE_H
 #define KOV_TESTS_MODELS_TGA_FILE_H
 
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace kovtest {
 
@@ -41,27 +43,6 @@ inline void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
-
-// A fresh directory under /tmp, removed with everything in it on destruction.
-struct TempDir {
-  std::string path;
-
-  explicit TempDir(const std::string &prefix) {
-    std::string tmpl = "/tmp/" + prefix + "_XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl.data()), nullptr) << tmpl;
-    path = tmpl;
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-
-  // Writes a file directly in the directory and returns its path.
-  std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) const {
-    const std::string p = path + "/" + name;
-    WriteFile(p, bytes);
-    return p;
-  }
-};
 
 struct Rgb {
   uint8_t r, g, b;

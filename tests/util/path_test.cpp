@@ -11,31 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "util/path.h"
 #include "util/strings.h"
 
 namespace {
 
-// A fresh temporary directory removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kov_path_test_XXXXXX";
-    const char *made = mkdtemp(tmpl);
-    path_ = made != nullptr ? made : "";
-  }
-  ~TempDir() {
-    if (!path_.empty()) {
-      std::string cmd = "rm -rf '" + path_ + "'";
-      if (system(cmd.c_str()) != 0) perror("rm");
-    }
-  }
-  const std::string &path() const { return path_; }
-  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+using kovtest::TempDir;
 
- private:
-  std::string path_;
-};
 
 void WriteFile(const std::string &path, const std::string &text) {
   FILE *fp = fopen(path.c_str(), "wb");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "util/tga.h"
 
 namespace {
@@ -70,12 +71,7 @@ std::vector<uint32_t> Words(const TgaData &td) {
 
 class TgaFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tga_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::string Path(const std::string &name) const { return dir_ + "/" + name; }
   std::string Write(const std::string &name, const Bytes &bytes) const {
@@ -89,7 +85,8 @@ class TgaFiles : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::string dir_;
+  kovtest::TempDir tmp_{"tga_test"};
+  std::string dir_ = tmp_.path();
 };
 
 // ---- depths and row orders ---------------------------------------------------

@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "world/parm.h"
 
 namespace parmtest {
+
+using kovtest::TempDir;
 
 // One field value: an integer (ints, longs, flags), a real, a text or a null text.
 struct Field {
@@ -183,25 +186,6 @@ inline Fields ParmFields(const KOVParm *p) {
     default: return {};
   }
 }
-
-// A private directory removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kov_parm_XXXXXX";
-    const char *d = mkdtemp(tmpl);
-    dir_ = d ? d : "/tmp";
-  }
-  ~TempDir() {
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    if (dir_ != "/tmp" && system(cmd.c_str()) != 0) {
-    }
-  }
-  std::string Path(const std::string &name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
 
 inline void WriteFile(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);

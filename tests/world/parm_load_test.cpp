@@ -21,7 +21,7 @@ using parmtest::WriteFile;
 void LoadText(Loaded &out, const std::string &text, int format = KOVParmFormatScene,
               int filter = -1) {
   TempDir dir;
-  const std::string path = dir.Path("in.txt");
+  const std::string path = (dir / "in.txt");
   WriteFile(path, text);
   LoadPath(out, path, format, filter);
 }
@@ -383,7 +383,7 @@ int ProgressCB(void *data, long done, long total) {
 
 TEST(ParmLoad, ProgressReportsPositionAndSizeAndCanStop) {
   TempDir dir;
-  const std::string path = dir.Path("p.scn");
+  const std::string path = (dir / "p.scn");
   const std::string text = "name A\n\nrange 5\nrange 6\n";
   WriteFile(path, text);
 
@@ -415,9 +415,9 @@ TEST(ParmLoad, TakesTheLoadingProgressCallback) {
 
 TEST(ParmLoad, FailuresGiveMinusOneAndAnEmptyList) {
   TempDir dir;
-  const std::string good = dir.Path("good.scn");
+  const std::string good = (dir / "good.scn");
   WriteFile(good, "name A\n");
-  const std::string directory = dir.Path("");
+  const std::string directory = (dir / "");
   struct Case {
     const char *name;
     const char *path;

@@ -24,7 +24,7 @@ using parmtest::WriteFile;
 // Writes one record and returns the file's text.
 std::string Written(KOVParm *p) {
   TempDir dir;
-  const std::string path = dir.Path("out.txt");
+  const std::string path = (dir / "out.txt");
   KOVParm *list[] = {p};
   EXPECT_EQ(KOVParmSaveToFile(path.c_str(), KOVParmFormatScene, list, 1, nullptr, nullptr), 0);
   return ReadFile(path);
@@ -193,12 +193,12 @@ TEST(ParmSave, EachTypeHasItsLine) {
 // Reads text, writes the list and returns what was written.
 std::string ReadAndWrite(const std::string &text, int format = KOVParmFormatScene) {
   TempDir dir;
-  WriteFile(dir.Path("in"), text);
+  WriteFile((dir / "in"), text);
   Loaded got;
-  LoadPath(got, dir.Path("in"), format);
+  LoadPath(got, (dir / "in"), format);
   EXPECT_EQ(
-      KOVParmSaveToFile(dir.Path("out").c_str(), format, got.list, got.total, nullptr, nullptr), 0);
-  return ReadFile(dir.Path("out"));
+      KOVParmSaveToFile((dir / "out").c_str(), format, got.list, got.total, nullptr, nullptr), 0);
+  return ReadFile((dir / "out"));
 }
 
 TEST(ParmSave, ReadValuesPassThroughSinglePrecision) {
@@ -235,7 +235,7 @@ int SaveCB(void *data, long done, long total) {
 
 TEST(ParmSave, ProgressSkipsEmptySlotsAndCanStop) {
   TempDir dir;
-  const std::string path = dir.Path("out");
+  const std::string path = (dir / "out");
   KOVParm *a = KOVParmNew(KOVParmTypeNoDepthTest);
   KOVParm *b = KOVParmNew(KOVParmTypeCreateObject);
   KOVParm *list[] = {a, nullptr, b};
@@ -256,7 +256,7 @@ TEST(ParmSave, ProgressSkipsEmptySlotsAndCanStop) {
 
 TEST(ParmSave, EmptyListCreatesAnEmptyFile) {
   TempDir dir;
-  const std::string path = dir.Path("out");
+  const std::string path = (dir / "out");
   WriteFile(path, "old contents\n");
   EXPECT_EQ(KOVParmSaveToFile(path.c_str(), KOVParmFormatMissionLog, nullptr, 0, nullptr, nullptr),
             0);
@@ -296,7 +296,7 @@ void ExpectRoundTrip(const std::string &fixture, int format, std::set<int> &type
   ASSERT_EQ(first.result, 0);
   ASSERT_GT(first.total, 0);
 
-  const std::string out1 = dir.Path("1");
+  const std::string out1 = (dir / "1");
   ASSERT_EQ(KOVParmSaveToFile(out1.c_str(), format, first.list, first.total, nullptr, nullptr), 0);
   Loaded second;
   LoadPath(second, out1, format);
@@ -308,7 +308,7 @@ void ExpectRoundTrip(const std::string &fixture, int format, std::set<int> &type
   }
 
   // Writing what was read back gives the same text again.
-  const std::string out2 = dir.Path("2");
+  const std::string out2 = (dir / "2");
   ASSERT_EQ(KOVParmSaveToFile(out2.c_str(), format, second.list, second.total, nullptr, nullptr),
             0);
   EXPECT_EQ(ReadFile(out2), ReadFile(out1));
@@ -331,10 +331,10 @@ TEST(ParmRoundTrip, WrittenNoonReadsBackAsNoon) {
   KOVParm *p = KOVParmNew(KOVParmTypeTimeOfDay);
   p->time_of_day.seconds = 43200;
   KOVParm *list[] = {p};
-  ASSERT_EQ(KOVParmSaveToFile(dir.Path("t").c_str(), KOVParmFormatScene, list, 1, nullptr, nullptr),
+  ASSERT_EQ(KOVParmSaveToFile((dir / "t").c_str(), KOVParmFormatScene, list, 1, nullptr, nullptr),
             0);
   Loaded back;
-  LoadPath(back, dir.Path("t"), KOVParmFormatScene);
+  LoadPath(back, (dir / "t"), KOVParmFormatScene);
   ASSERT_EQ(back.total, 1);
   EXPECT_EQ(back.list[0]->time_of_day.seconds, 43200.0f);
   KOVParmDelete(p);
@@ -346,17 +346,17 @@ TEST(ParmRoundTrip, MissionLogHeaderBlockReadsBack) {
   int total = 0;
   KOVParm *h = KOVParmNewAppend(KOVParmTypeMissionLogHeader, &list, &total);
   h->mission_log_header = {2, 3, 3, strdup("Harbour Rescue"), nullptr, strdup("/p/pilots.ini")};
-  ASSERT_EQ(KOVParmSaveToFile(dir.Path("log").c_str(), KOVParmFormatMissionLog, list, total,
+  ASSERT_EQ(KOVParmSaveToFile((dir / "log").c_str(), KOVParmFormatMissionLog, list, total,
                               nullptr, nullptr),
             0);
   // The mission log appends its event lines after the header.
-  FILE *fp = fopen(dir.Path("log").c_str(), "ab");
+  FILE *fp = fopen((dir / "log").c_str(), "ab");
   ASSERT_NE(fp, nullptr);
   fputs("12 3600.000000 1.000000 2.000000 3.000000:Hoisted\n", fp);
   fclose(fp);
 
   Loaded back;
-  LoadPath(back, dir.Path("log"), KOVParmFormatMissionLog);
+  LoadPath(back, (dir / "log"), KOVParmFormatMissionLog);
   ASSERT_EQ(back.Types(), (std::vector<int>{80, 81}));
   EXPECT_EQ(parmtest::ParmFields(back.list[0]), parmtest::ParmFields(h));
   EXPECT_EQ(parmtest::ParmFields(back.list[1]), (Fields{12, 3600.0, 1.0, 2.0, 3.0, "Hoisted"}));
