@@ -208,7 +208,7 @@ class AircraftFlight : public ::testing::Test {
   }
 };
 
-// The table of item: every aircraft, held nose-down at hover power, settles
+// The flight table: every aircraft, held nose-down at hover power, settles
 // at a cruise speed in its band, gets there smoothly within the window, and
 // flies the same at 16 ms and 50 ms frames.
 TEST_F(AircraftFlight, HeldNoseDownAtHoverPowerEveryTypeGainsItsCruiseSpeedSmoothly) {
@@ -241,8 +241,8 @@ TEST_F(AircraftFlight, HeldNoseDownAtHoverPowerEveryTypeGainsItsCruiseSpeedSmoot
     EXPECT_GT(f16.throttle, 0.0);
     EXPECT_LE(f16.throttle, 1.0) << "cannot hover";
     for (const Flight *f : {&f16, &f50}) {
-      const double dt_label = f == &f16 ? 16 : 50;
-      SCOPED_TRACE(std::to_string(static_cast<int>(dt_label)) + " ms frames");
+      const int frame_ms = f == &f16 ? 16 : 50;
+      SCOPED_TRACE(std::to_string(frame_ms) + " ms frames");
       EXPECT_GE(f->cruise, c.cruise_min);
       EXPECT_LE(f->cruise, c.cruise_max);
       EXPECT_LT(f->cruise, ac->overspeed_expected) << "cruise would sound the overspeed warning";
@@ -251,6 +251,7 @@ TEST_F(AircraftFlight, HeldNoseDownAtHoverPowerEveryTypeGainsItsCruiseSpeedSmoot
       EXPECT_LE(f->largest_accel, kMaxFrameAccel) << "the speed jumps within a frame";
       EXPECT_LE(f->largest_drop, 0.005 * f->cruise) << "the speed is thrown back";
       EXPECT_LE(f->settle_change, 0.005 * f->cruise) << "the speed has not settled";
+      EXPECT_NEAR(f->climb, 0.0, 1.0) << "hover power does not hold the height";
     }
     EXPECT_NEAR(f50.cruise, f16.cruise, kFrameTimeAgreement * f16.cruise);
     EXPECT_NEAR(f50.gain_seconds, f16.gain_seconds, kFrameTimeAgreement * f16.gain_seconds);
