@@ -107,7 +107,7 @@ struct SFMModel {
   double overspeed_expected;  // no bit; the overspeed callback fires above it
   double overspeed;           // no bit; structural overspeed passed to the callback
 
-  double accel_resp_i, accel_resp_j, accel_resp_k;  // bit 8: divisors (<= 1: none)
+  double accel_resp_i, accel_resp_j, accel_resp_k;  // bit 8: thrust and drag divisors (<= 1: none)
 
   double ground_elevation;       // bit 9: metres
   double service_ceiling;        // bit 10: metres (<= 0: no thrust fall-off)

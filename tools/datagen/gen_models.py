@@ -384,11 +384,56 @@ def common_lights(nav_x, nav_y, nav_z, tail_y, tail_z, belly_z, spot_y, beacon_z
     ]
 
 
+# Flight values. The flight model gains speed from the thrust and loses it to
+# a drag that grows with (speed / reference speed)^1.7 up to the whole engine
+# power at the reference speed; both pass through the responsiveness divisor,
+# which sets only how quickly the speed comes. The values are set so that the
+# aircraft as it starts (fuel 80 %, nobody aboard), held 5 degrees nose-down
+# at hover power, settles at its cruise speed and gains 90 % of it from rest
+# in about CRUISE_GAIN_SECONDS whatever the frame rate; a tilt-rotor in
+# airplane mode, level at the same power, gains 90 % of its airplane cruise
+# speed from its stall speed in about AIRPLANE_GAIN_SECONDS.
+G = 9.8
+MPH = 0.44704  # metres per second
+HOLD_PITCH = math.radians(5.0)
+DRAG_EXPONENT = 1.7
+CRUISE_GAIN_SECONDS = 20.0
+AIRPLANE_GAIN_SECONDS = 25.0
+
+
+def gain_time(u0, u1):
+    """Time to go from u0 to u1 of the balance speed, in units of balance
+    speed / thrust acceleration: the integral of du / (1 - u^1.7)."""
+    n = 2000
+    h = (u1 - u0) / n
+    return sum(h / (1.0 - (u0 + (k + 0.5) * h) ** DRAG_EXPONENT) for k in range(n))
+
+
+def flight_values(a, total, power):
+    """Drag reference speed (mph), minimum drag (mph per second), the
+    helicopter and airplane responsiveness divisors."""
+    loaded = a["dry"] + 0.8 * a["fuel_max"]
+    cruise = a["cruise"] * MPH
+    # Held at the attitude with the weight carried, the thrust pushes forward
+    # with weight x tan(pitch); the drag equals it at the cruise speed.
+    forward = G * loaded * math.tan(HOLD_PITCH)
+    drag_ref = cruise / (forward / power) ** (1.0 / DRAG_EXPONENT)
+    heli_resp = forward / (gain_time(0.0, 0.9) * cruise / CRUISE_GAIN_SECONDS)
+    # Airplane mode, level at the same power: thrust (hover throttle x power)
+    # against the same drag, so the cruise speed follows from the throttle.
+    throttle = G * loaded / (power * math.cos(HOLD_PITCH))
+    air_cruise = drag_ref * throttle ** (1.0 / DRAG_EXPONENT)
+    u0 = min(a.get("stall", 0) * MPH / air_cruise, 0.5)
+    air_resp = throttle * power / (gain_time(u0, 0.9) * air_cruise / AIRPLANE_GAIN_SECONDS)
+    return drag_ref / MPH, a.get("min_drag", 1.0), heli_resp, air_resp
+
+
 def header_lines(a):
     """Object keywords shared by every helicopter: sizes, masses, engine."""
     total = a["dry"] + a["fuel_max"] + a["pax_max"] * 80.0
-    power = a.get("power_factor", 2.0) * 9.8 * total
+    power = a.get("power_factor", 2.0) * G * total
     k_resp = total
+    drag_ref, min_drag, heli_resp, air_resp = flight_values(a, total, power)
     lines = [
         "version 2 3 3",
         "name %s" % a["title"],
@@ -397,14 +442,17 @@ def header_lines(a):
         "",
         "range 9000",
         "range_far 1400",
-        "crash_flags y y n 1",
+        "crash_flags y y n 4",
         "contact_cylendrical %.1f %.2f %.2f" % (a["contact_r"], -(a["belly"] + a["gear"]), a["top"]),
         "temperature 0.75 0.7 0.65",
         "",
-        "# Speeds in mph: stall, maximum, minimum drag, overspeed warning, overspeed.",
-        "speed %d %d %d %d %d" % (a.get("stall", 0), a["vmax"], a.get("min_drag", 8), a["vmax"] + 10, a["vmax"] + 40),
-        "helicopter_accelresp 1.5 1.5 %.0f" % k_resp,
-        "airplane_accelresp %.0f %.0f 50" % (a.get("air_resp", 3), a.get("air_resp", 3)),
+        "# Speeds in mph: stall, drag reference (the speed at which the drag would take the",
+        "# whole engine power; overspeed comes first), minimum drag (mph lost per second),",
+        "# overspeed warning, overspeed.",
+        "speed %d %.0f %g %d %d" % (a.get("stall", 0), drag_ref, min_drag, a["vmax"] + 10, a["vmax"] + 40),
+        "# Responsiveness: divisors of thrust and drag (lateral, forward) and of the climb rate.",
+        "helicopter_accelresp %.0f %.0f %.0f" % (heli_resp, heli_resp, k_resp),
+        "airplane_accelresp %.0f %.0f 50" % (air_resp, air_resp),
         "cockpit_offset %.2f %.2f %.2f" % a["eye"],
         "belly_height %.2f" % a["belly"],
         "gear_height %.2f" % a["gear"],
@@ -542,7 +590,7 @@ def hh60():
     return dict(
         file="hh60.3d", title="HH-60 rescue helicopter",
         desc="Medium twin-turbine search and rescue helicopter with a rescue hoist, four-blade main rotor and canted tail rotor.",
-        contact_r=4.0, belly=0.95, gear=0.6, top=2.2, vmax=180, dry=6900, fuel_max=2200, fuel_rate=0.22,
+        contact_r=4.0, belly=0.95, gear=0.6, top=2.2, vmax=180, cruise=150, dry=6900, fuel_max=2200, fuel_rate=0.22,
         crew=4, pax_max=8, ceiling=14000, eye=(0.55, 3.4, 0.45), engine_sound="turbine_heavy",
         panel="aircrafts/hh60_panel",
         lights=(2.6, 0.0, 0.7, -9.9, 1.2, -0.95, 3.5, 1.9),
@@ -604,7 +652,7 @@ def hh65():
     return dict(
         file="hh65.3d", title="HH-65 rescue helicopter",
         desc="Light twin-engine rescue helicopter, orange with a white band, shrouded tail fan and retractable wheels.",
-        contact_r=3.2, belly=0.8, gear=0.55, top=1.8, vmax=175, dry=2700, fuel_max=870, fuel_rate=0.09,
+        contact_r=3.2, belly=0.8, gear=0.55, top=1.8, vmax=175, cruise=140, dry=2700, fuel_max=870, fuel_rate=0.09,
         crew=3, pax_max=3, ceiling=11000, eye=(0.45, 2.3, 0.35), engine_sound="turbine_light",
         lights=(1.0, -5.4, 0.7, -7.4, 1.0, -0.8, 2.5, 1.4),
         hoist=(0.95, 0.9, 1.0),
@@ -666,7 +714,7 @@ def ka27():
     return dict(
         file="ka27.3d", title="Ka-27 naval helicopter",
         desc="Naval coaxial helicopter with two contra-rotating three-blade rotors, twin tail fins and four fixed wheels.",
-        contact_r=3.5, belly=1.0, gear=0.55, top=3.3, vmax=165, dry=6500, fuel_max=2700, fuel_rate=0.25,
+        contact_r=3.5, belly=1.0, gear=0.55, top=3.3, vmax=165, cruise=130, dry=6500, fuel_max=2700, fuel_rate=0.25,
         crew=3, pax_max=8, ceiling=13000, eye=(0.55, 3.2, 0.4), engine_sound="coaxial",
         lights=(2.0, -6.0, 1.5, -6.5, 1.0, -1.0, 3.5, 2.7),
         hoist=(-1.3, 0.8, 1.1),
@@ -734,7 +782,7 @@ def v22():
     return dict(
         file="v22.3d", title="V-22 tilt-rotor",
         desc="Tilt-rotor transport: flies as a helicopter and, with the nacelles tilted forward, as an airplane. Retractable gear.",
-        contact_r=7.5, belly=1.1, gear=0.65, top=2.6, vmax=310, stall=110, min_drag=10, air_resp=4,
+        contact_r=7.5, belly=1.1, gear=0.65, top=2.6, vmax=310, cruise=70, stall=110,
         dry=15000, fuel_max=6500, fuel_rate=0.6, crew=4, pax_max=24, ceiling=25000, eye=(0.55, 5.0, 0.35),
         engine_sound="tiltrotor", tilt=True, rates=(50, 30, 60),
         lights=(7.0, 0.6, 1.5, -7.8, 1.5, -1.1, 5.5, 2.6),
@@ -779,7 +827,7 @@ def as350():
     return dict(
         file="as350.3d", title="AS350 utility helicopter",
         desc="Light single-turbine utility helicopter with a three-blade rotor, skids and seats for five.",
-        contact_r=2.6, belly=0.75, gear=0.45, top=1.6, vmax=170, dry=1200, fuel_max=430, fuel_rate=0.05,
+        contact_r=2.6, belly=0.75, gear=0.45, top=1.6, vmax=170, cruise=140, dry=1200, fuel_max=430, fuel_rate=0.05,
         crew=1, pax_max=5, ceiling=15000, eye=(0.4, 1.6, 0.35), engine_sound="turbine_light",
         lights=(0.9, -5.4, 0.5, -7.2, 0.8, -0.75, 2.0, 1.3),
         standard=standard, far=far,
@@ -847,7 +895,7 @@ def b47():
     return dict(
         file="b47.3d", title="B47 bubble helicopter",
         desc="Small piston helicopter with a glass bubble canopy, an open truss tail, a two-blade rotor and skids.",
-        contact_r=2.0, belly=0.85, gear=0.35, top=1.4, vmax=100, min_drag=6, dry=780, fuel_max=120, fuel_rate=0.02,
+        contact_r=2.0, belly=0.85, gear=0.35, top=1.4, vmax=100, cruise=75, dry=780, fuel_max=120, fuel_rate=0.02,
         crew=1, pax_max=1, ceiling=10000, eye=(0.3, 0.25, 0.25), engine_sound="piston", power_factor=1.8,
         lights=(0.8, -0.2, -0.7, -7.9, 0.6, -0.85, 0.8, 1.5),
         standard=standard, far=far,
@@ -900,7 +948,7 @@ def s64():
     return dict(
         file="s64.3d", title="S-64 sky crane",
         desc="Heavy-lift crane helicopter: a slender spine on tall legs, six-blade main rotor, no cabin for passengers.",
-        contact_r=5.0, belly=0.2, gear=2.1, top=3.5, vmax=125, dry=8700, fuel_max=3400, fuel_rate=0.45,
+        contact_r=5.0, belly=0.2, gear=2.1, top=3.5, vmax=125, cruise=105, dry=8700, fuel_max=3400, fuel_rate=0.45,
         crew=3, pax_max=2, ceiling=9000, eye=(0.45, 4.3, 0.6), engine_sound="turbine_heavy",
         lights=(1.0, 2.0, 0.7, -14.8, 1.5, 0.2, 4.0, 2.8),
         hoist=(0.0, -1.0, 0.2),
@@ -958,7 +1006,7 @@ def uh1d():
     return dict(
         file="uh1d.3d", title="UH-1D utility helicopter",
         desc="Utility transport in olive drab with a two-blade rotor and stabiliser bar, large sliding doors and skids.",
-        contact_r=3.3, belly=0.9, gear=0.45, top=2.0, vmax=125, dry=2400, fuel_max=650, fuel_rate=0.09,
+        contact_r=3.3, belly=0.9, gear=0.45, top=2.0, vmax=125, cruise=110, dry=2400, fuel_max=650, fuel_rate=0.09,
         crew=2, pax_max=11, ceiling=12000, eye=(0.55, 2.5, 0.4), engine_sound="twoblade",
         lights=(1.2, -6.0, 0.5, -9.7, 1.0, -0.9, 3.0, 1.6),
         hoist=(1.3, 0.0, 1.1),

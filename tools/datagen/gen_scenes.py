@@ -36,21 +36,34 @@ class Heightfield:
         self.cx, self.cy, self.xlen, self.ylen, self.zlen, self.base = cx, cy, xlen, ylen, zlen, base
 
     def height(self, x, y):
-        """Metres above sea level; None outside the field."""
-        fx = (x - (self.cx - self.xlen / 2)) / (self.xlen / self.w)
-        fy = ((self.cy + self.ylen / 2) - y) / (self.ylen / self.h)
-        if fx < 0 or fy < 0 or fx > self.w - 1 or fy > self.h - 1:
+        """Metres above sea level; None outside the field. Read as the
+        program reads it: cells counted from the north-west corner, each cut
+        into the two triangles it is drawn with."""
+        dx, dy = self.xlen / self.w, self.ylen / self.h
+        u = x - self.cx + self.xlen / 2
+        v = self.cy - y + self.ylen / 2
+        col, row = math.trunc(u / dx), math.trunc(v / dy)
+        if col < 0 or row < 0 or col > self.w - 1 or row > self.h - 1:
             return None
-        j, i = int(fx), int(fy)
-        tx, ty = fx - j, fy - i
-        j1, i1 = min(j + 1, self.w - 1), min(i + 1, self.h - 1)
+        fx, fy = (u - col * dx) / dx, (v - row * dy) / dy
         b = self.blue
-        v = (b[i][j] * (1 - tx) + b[i][j1] * tx) * (1 - ty) + (b[i1][j] * (1 - tx) + b[i1][j1] * tx) * ty
-        return v / 255.0 * self.zlen + self.base
+        col1, row1 = min(col + 1, self.w - 1), min(row + 1, self.h - 1)
+        h00, h01, h10, h11 = b[row][col], b[row][col1], b[row1][col], b[row1][col1]
+        if fx <= fy:
+            g = h10 + fx * (h11 - h10) + (1 - fy) * (h00 - h10)
+        else:
+            g = h01 + (1 - fx) * (h00 - h01) + fy * (h11 - h01)
+        return g / 255.0 * self.zlen + self.base
 
 
 def feet(m):
     return m * FEET_PER_METRE
+
+
+def ft_text(m):
+    """A height in metres as the files write it: feet to a tenth, rounded up
+    so that nothing placed on the ground starts under it."""
+    return "%.1f" % (math.ceil(feet(m) * 10.0 - 1e-9) / 10.0)
 
 
 def ground_object_file(path, title, tex_name, tex_file, hf_file, xlen, ylen, zlen, base):
@@ -87,18 +100,20 @@ class SceneWriter:
         self.lines = []
 
     def ground(self, x, y):
-        for hf in self.hfs:
-            h = hf.height(x, y)
-            if h is not None:
-                return max(0.0, h)
-        return 0.0
+        """The highest terrain under x, y; the sea (0) where there is none."""
+        heights = [hf.height(x, y) for hf in self.hfs]
+        return max([0.0] + [h for h in heights if h is not None])
+
+    def on_ground(self, x, y):
+        """The translate line that stands an object on the ground at x, y."""
+        return "translate %.0f %.0f %s" % (x, y, ft_text(self.ground(x, y)))
 
     def add(self, *lines):
         self.lines.extend(lines)
 
     def location(self, name, x, y, heading, z_m=None):
         z = self.ground(x, y) if z_m is None else z_m
-        self.add("register_location %.0f %.0f %.0f %.0f 0 0 %s" % (x, y, feet(z), heading, name))
+        self.add("register_location %.0f %.0f %s %.0f 0 0 %s" % (x, y, ft_text(z), heading, name))
 
     def helipad(self, name, desc, style, x, y, heading, length=20, width=20, label="", z_m=None,
                 recession_ft=0.0, flags="y y y y n", rng=3000):
@@ -106,14 +121,14 @@ class SceneWriter:
         # No reference object: the line ends after the five yes/no words.
         self.add("create_helipad %s %.1f %.1f %.1f %s %s" % (style, length, width, recession_ft, label, flags),
             "object_name %s" % name, "object_map_description %s" % desc,
-            "translate %.0f %.0f %.1f" % (x, y, feet(z)), "rotate %.0f 0 0" % heading, "range %d" % rng, "")
+            "translate %.0f %.0f %s" % (x, y, ft_text(z)), "rotate %.0f 0 0" % heading, "range %d" % rng, "")
         return z
 
     def runway(self, x, y, heading, length, width, label1, label2, flags="thresholds borders td_markers midway_markers",
                lights="end tracer align", rng=12000):
         z = self.ground(x, y)
         self.add("create_runway %d %d %d 0 %d 0 %s %s 0 0 %s" % (rng, length, width, max(8, length // 150), label1, label2, flags),
-                 "translate %.0f %.0f %.1f" % (x, y, feet(z)), "rotate %.0f 0 0" % heading,
+                 "translate %.0f %.0f %s" % (x, y, ft_text(z)), "rotate %.0f 0 0" % heading,
                  "runway_approach_lighting_north %s" % lights, "runway_approach_lighting_south %s" % lights, "")
 
     def building(self, x, y, heading, width, length, height_ft, tex=("building_office", "building_roof", "building_office"),
@@ -122,21 +137,21 @@ class SceneWriter:
         self.add("create_premodeled building %d %.0f %.0f %.0f %s %s %s" % ((rng, width, length, height_ft) + tuple(tex)))
         if name:
             self.add("object_name %s" % name)
-        self.add("translate %.0f %.0f %.1f" % (x, y, feet(z)), "rotate %.0f 0 0" % heading, "")
+        self.add("translate %.0f %.0f %s" % (x, y, ft_text(z)), "rotate %.0f 0 0" % heading, "")
         return z + height_ft * 0.3048
 
     def tower(self, kind, x, y, height_ft, lights, rng=8000):
         z = self.ground(x, y)
         self.add("create_premodeled %s %d %.0f %d" % (kind, rng, height_ft, lights),
-                 "translate %.0f %.0f %.1f" % (x, y, feet(z)), "")
+                 "translate %.0f %.0f %s" % (x, y, ft_text(z)), "")
 
     def control_tower(self, x, y, height_ft, name):
         z = self.ground(x, y)
         self.add("create_premodeled control_tower 8000 14 14 %.0f tower_cab building_office" % height_ft,
-                 "object_name %s" % name, "translate %.0f %.0f %.1f" % (x, y, feet(z)), "")
+                 "object_name %s" % name, "translate %.0f %.0f %s" % (x, y, ft_text(z)), "")
 
     def human(self, preset, flags, x, y, message=None):
-        self.add("create_human %s %s" % (preset, flags), "translate %.0f %.0f 0" % (x, y))
+        self.add("create_human %s %s" % (preset, flags), self.on_ground(x, y))
         if message:
             self.add("set_human_mesg_enter %s" % message)
         self.add("")
@@ -237,9 +252,9 @@ def los_angeles(data_dir):
                    ("building_brick", "building_roof", "building_office"))
 
     s.add("# Smoke from the harbour and a burning brush fire in the hills.")
-    s.add("create_smoke 0 0 20 4 25 3 1 600 12 0", "translate 3000 30500 0", "",
-          "create_fire 8 20", "translate 1500 48500 %.0f" % feet(s.ground(1500, 48500)), "",
-          "create_smoke 0 0 10 8 60 4 1 900 16 2", "translate 1500 48500 %.0f" % feet(s.ground(1500, 48500)), "")
+    s.add("create_smoke 0 0 20 4 25 3 1 600 12 0", s.on_ground(3000, 30500), "",
+          "create_fire 8 20", s.on_ground(1500, 48500), "",
+          "create_smoke 0 0 10 8 60 4 1 900 16 2", s.on_ground(1500, 48500), "")
 
     s.add("# People about on the beaches and at the pads.")
     s.human("swimmer", "alert", -8950, 41000)
@@ -309,7 +324,7 @@ def missions(data_dir, la, cat_z, mv):
         "description A swimmer is in trouble off Santa Monica beach. Hoist the swimmer from the water and fly to the UCLA Hospital rooftop pad.",
         "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/hh65.3d",
         "weather Scattered", "time_of_day 14:20", "mission_begin_at helipad_smo", "",
-        "create_human swimmer need_rescue alert aware in_water", "translate -9300 41800 0",
+        "create_human swimmer need_rescue alert aware in_water", la.on_ground(-9300, 41800),
         "set_human_mesg_enter Thank you! I could not have lasted much longer.", "",
         "mission_objective_new pick_up", "mission_objective_time_left 600",
         "mission_objective_humans_tally 1 1",
@@ -327,7 +342,7 @@ def missions(data_dir, la, cat_z, mv):
         "description A patient at Catalina Airport must be flown to the mainland. Land at Catalina, take the patient aboard and fly to the UCLA Hospital.",
         "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/hh60.3d",
         "weather Hazy", "time_of_day 18:40", "mission_begin_at helipad_lax", "",
-        "create_human patient need_rescue lying on_streatcher", "translate %d %d 0" % (CAT[0] + 25, CAT[1] - 12),
+        "create_human patient need_rescue lying on_streatcher", la.on_ground(CAT[0] + 25, CAT[1] - 12),
         "set_human_mesg_enter Thank you for coming out in this weather.", "",
         "mission_objective_new pick_up_arrive", "mission_objective_time_left 1800",
         "mission_objective_humans_tally 1 1", "mission_objective_arrive_at helipad_ucla",
@@ -341,7 +356,7 @@ def missions(data_dir, la, cat_z, mv):
         "description A brush fire is burning in the hills above the city. Fly over it to report, rescue the worker cut off by it, and land at Santa Monica Airport.",
         "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/uh1d.3d",
         "weather Clear", "time_of_day 21:30", "mission_begin_at helipad_lax", "",
-        "create_human worker need_rescue alert aware", "translate 1700 48300 0",
+        "create_human worker need_rescue alert aware", la.on_ground(1700, 48300),
         "human_reference player run_towards", "set_human_mesg_enter The fire is spreading fast. Thanks!", "",
         "mission_objective_new pick_up", "mission_objective_time_left 900",
         "mission_objective_humans_tally 1 1",
@@ -359,7 +374,7 @@ def missions(data_dir, la, cat_z, mv):
         "description An injured hiker lies on the slope below the mountain hut. Hoist the hiker aboard and fly to the Valley Hospital.",
         "mission_scene_file scenery/mountain_valley.scn", "player_model_file aircrafts/as350.3d",
         "weather Cloudy", "time_of_day 10:15", "mission_begin_at helipad_hospital", "",
-        "create_human hiker need_rescue lying", "translate 4100 4400 0",
+        "create_human hiker need_rescue lying", mv.on_ground(4100, 4400),
         "set_human_mesg_enter My ankle is broken. Thank you so much.", "",
         "mission_objective_new pick_up", "mission_objective_time_left 900",
         "mission_objective_humans_tally 1 1",

@@ -1,0 +1,107 @@
+// A world for the data tests that load bundled files through the program's
+// own loaders: the window layer's display, a temporary per-user directory and
+// a core holding the global presets and a scene record, as start-up and the
+// flight start leave them.
+#ifndef KOV_TESTS_DATA_DATA_WORLD_H
+#define KOV_TESTS_DATA_DATA_WORLD_H
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "data_util.h"
+#include "gw/gw.h"
+#include "tests/support/temp_dir.h"
+#include "world/human.h"
+#include "world/scene.h"
+#include "world/texlist.h"
+#include "world/weather.h"
+
+namespace datatest {
+
+// The files of a data directory with the given suffix, relative to the data
+// directory, sorted.
+inline std::vector<std::string> DataFiles(const std::string &rel_dir, const std::string &suffix) {
+  std::vector<std::string> out;
+  DIR *d = opendir(DataPath(rel_dir).c_str());
+  if (!d) return out;
+  while (dirent *e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() > suffix.size() &&
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        datatest::IsFile(DataPath(rel_dir + "/" + n)))
+      out.push_back(rel_dir + "/" + n);
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The window layer's display, made once; its GL context is made current
+// before every load (other tests of this program draw in contexts of their
+// own).
+inline GWDisplay *Display() {
+  static GWDisplay *display = [] {
+    char name[] = "test_data";
+    char *argv[] = {name, nullptr};
+    return GWInit(1, argv);
+  }();
+  return display;
+}
+
+inline bool MakeDisplayCurrent(GWDisplay *d) {
+  Window w = None;
+  GLXContext ctx = nullptr;
+  if (!d || GWContextGet(d, GWContextCurrent(d), &w, &ctx, nullptr, nullptr, nullptr, nullptr) != 0)
+    return false;
+  return glXMakeCurrent(d->x_display, w, ctx);
+}
+
+// The core as start-up leaves it, with the bundled data directory as the
+// global one and an empty per-user directory: texture list, human and weather
+// presets read from the data directory, and a scene record held by the core
+// as the flight start makes it.
+class World {
+ public:
+  World() {
+    snprintf(local_data_dir, sizeof(local_data_dir), "%s", local_.path().c_str());
+    snprintf(global_data_dir, sizeof(global_data_dir), "%s", datatest::DataDir().c_str());
+    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
+    core->display = Display();
+    core->cur_music_id = -1;
+    core->cur_menu = -1;
+    core->weather_presets = KOVWeatherPresetsInit(core);
+    KOVWeatherLoadFromFile(core->weather_presets, DataPath("weather.ini").c_str());
+    core->human_presets = KOVHumanPresetsInit(core);
+    KOVHumanLoadFromFile(core->human_presets, DataPath("human.ini").c_str());
+    KOVTextureListLoadFromFile(DataPath("textures.ini").c_str(), &core->texture_list,
+                               &core->total_texture_list);
+    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
+    core->scene = scene;
+  }
+  ~World() {
+    KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
+    free(scene);
+    KOVWeatherPresetsShutdown(core->weather_presets);
+    KOVHumanPresetsShutdown(core->human_presets);
+    KOVTextureListDeleteAll(&core->texture_list, &core->total_texture_list);
+    free(core);
+  }
+  World(const World &) = delete;
+  World &operator=(const World &) = delete;
+
+  kovtest::TempDir local_{"kov-datacheck"};
+  KOVCore *core = nullptr;
+  KOVScene *scene = nullptr;
+};
+
+}  // namespace datatest
+
+#endif
