@@ -29,7 +29,19 @@ bool NeedsEscape(char c) {
   return c == '\n' || c == '\r';
 }
 
+// Backslashes at the end of buf[0, len).
+size_t TrailingBackslashes(const char *buf, size_t len) {
+  size_t run = 0;
+  while (run < len && buf[len - 1 - run] == '\\') run++;
+  return run;
+}
+
 // One output line under construction; never longer than LINE_MAX_CHARS.
+//
+// The reader takes each pair of backslashes before a line end as one, and a
+// single one as escaping the line end. So the run of backslashes before every
+// line end written (escaped or final) is doubled, and text can end in a
+// backslash without joining the next line.
 struct Line {
   char buf[LINE_SIZE];
   size_t len = 0;
@@ -46,12 +58,28 @@ struct Line {
   void AppendEscaped(const char *s, size_t limit = LINE_MAX_CHARS) {
     size_t used = 0;
     for (; *s; s++) {
-      size_t unit = NeedsEscape(*s) ? 2 : 1;
+      // Before a line end: the doubled run, the escaping backslash, the line end.
+      const size_t run = NeedsEscape(*s) ? TrailingBackslashes(buf, len) : 0;
+      const size_t unit = NeedsEscape(*s) ? run + 2 : 1;
       if (used + unit > limit || len + unit > LINE_MAX_CHARS) break;
-      if (unit == 2) buf[len++] = '\\';
+      for (size_t i = 0; i + 1 < unit; i++) buf[len++] = '\\';
       buf[len++] = *s;
       used += unit;
     }
+    buf[len] = '\0';
+  }
+
+  // Doubles the backslashes that end the line, dropping some when there is
+  // no room, so the line end is never escaped.
+  void Finish() {
+    size_t run = TrailingBackslashes(buf, len);
+    const size_t room = LINE_MAX_CHARS - len;
+    if (run > room) {
+      const size_t keep = (run + room) / 2;  // keep * 2 fits where run stood
+      len -= run - keep;
+      run = keep;
+    }
+    for (size_t i = 0; i < run; i++) buf[len++] = '\\';
     buf[len] = '\0';
   }
 
@@ -74,7 +102,10 @@ struct Output {
   int written = 0;
   bool failed = false;  // line mode ran out of memory
 
-  void Put(const Line &line) { Put(line.buf); }
+  void Put(Line &line) {
+    line.Finish();
+    Put(line.buf);
+  }
 
   void Put(const char *text) {
     if (failed) return;
@@ -351,15 +382,25 @@ void PutStandardModel(Output &out, MOXModel *m, int style) {
 
 char *MOXLoadEscapeNewLines(const char *text) {
   if (!text) return nullptr;
-  size_t n = 0;
-  for (const char *s = text; *s; s++) n += NeedsEscape(*s) ? 2 : 1;
+  // Each run of backslashes before a line end or the end is doubled (the
+  // reader takes pairs there as one), and each line end gets its backslash.
+  size_t n = 0, run = 0;
+  for (const char *s = text; *s; s++) {
+    n += NeedsEscape(*s) ? run + 2 : 1;
+    run = *s == '\\' ? run + 1 : 0;
+  }
+  n += run;
   char *r = static_cast<char *>(malloc(n + 1));
   if (!r) return nullptr;
   char *d = r;
   for (const char *s = text; *s; s++) {
-    if (NeedsEscape(*s)) *d++ = '\\';
+    if (NeedsEscape(*s)) {
+      const size_t before = TrailingBackslashes(r, static_cast<size_t>(d - r));
+      for (size_t i = 0; i <= before; i++) *d++ = '\\';
+    }
     *d++ = *s;
   }
+  for (size_t i = TrailingBackslashes(r, static_cast<size_t>(d - r)); i > 0; i--) *d++ = '\\';
   *d = '\0';
   return r;
 }
