@@ -151,6 +151,45 @@ void PutEscapedLines(Output &out, char *const *lines, int total) {
   }
 }
 
+// Whether the keyword reader would not give c back where it stands in a
+// keyword (first tells the first character, which also picks the kind of
+// line: a number starts a vertex, '#' a comment).
+bool KeywordNeedsEscape(char c, bool first) {
+  if (c == '\\' || NeedsEscape(c)) return true;
+  return first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '#');
+}
+
+// The lines of a comment primitive. An empty line or one starting with '#'
+// was a comment; any other is a statement the reader did not know, kept with
+// its keyword as the keyword reader gave it: that first word is escaped so
+// the keyword reader gives it back the same (a backslash as two, any other
+// character c as backslash, c, c), the rest is raw text.
+void PutCommentLines(Output &out, char *const *lines, int total) {
+  for (int i = 0; lines && i < total; i++) {
+    const char *s = lines[i];
+    if (!s) continue;
+    Line l;
+    if (*s != '\0' && *s != '#') {
+      char word[4 * MOX_WORD_MAX + 1];
+      size_t n = 0;
+      for (const char *k = s; *k && *k != ' ' && *k != '\t' && n + 3 < sizeof(word); k++, s++) {
+        if (KeywordNeedsEscape(*k, k == lines[i])) {
+          word[n++] = '\\';
+          if (*k != '\\') word[n++] = *k;
+        }
+        word[n++] = *k;
+      }
+      // The reader puts a blank after the keyword; with it, a keyword ending
+      // in a backslash never ends the line.
+      if (*s == '\0' && n > 0 && word[n - 1] == '\\') word[n++] = ' ';
+      word[n] = '\0';
+      l.Append(word);
+    }
+    l.AppendEscaped(s);
+    out.Put(l);
+  }
+}
+
 // ------------------------------------------------------------------ header
 
 void PutKeywordText(Output &out, const char *keyword, const char *text, size_t limit) {
@@ -295,7 +334,7 @@ struct ModelWriter {
   void PutOther(const MOXMPItem *p) {
     Line l;
     switch (p->type) {
-      case MOXMPTypeComment: PutEscapedLines(out, p->comment.line, p->comment.total_lines); return;
+      case MOXMPTypeComment: PutCommentLines(out, p->comment.line, p->comment.total_lines); return;
       case MOXMPTypeTranslate:
         l.AppendF("translate %f %f %f", p->translate.x, p->translate.y, p->translate.z);
         break;

@@ -109,6 +109,10 @@ const Case kCases[] = {
     {"HeightfieldPathEndingInBackslash", Field::HeightfieldPath, "C:\\hf\\"},
     {"ModelCommentEndingInBackslash", Field::ModelComment, "# dir C:\\\\"},
     {"OtherDataLineEndingInBackslash", Field::OtherData, "kept line \\"},
+    // A statement the reader did not know is kept with its keyword as read.
+    {"KeptStatementWithBackslashInKeyword", Field::ModelComment, "trans\\late 1 2 3"},
+    {"KeptStatementKeywordStartingWithDigit", Field::ModelComment, "5abc rest"},
+    {"KeptStatementKeywordEndingInBackslash", Field::ModelComment, "abc\\ "},
 };
 
 class MoxBackslash : public testing::TestWithParam<Case> {};
