@@ -1,7 +1,7 @@
 // The test program's one display, shut down after the last test.
 #include "cockpit_test_util.h"
 
-#include "tests/gw/shared_display.h"
+#include "tests/support/shared_display.h"
 
 namespace cockpittest {
 

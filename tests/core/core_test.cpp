@@ -9,7 +9,7 @@
 
 #include "core/cmdline.h"
 #include "core/core.h"
-#include "kov_process.h"
+#include "tests/support/kov_process.h"
 #include "util/strings.h"
 
 using kovtest::ModeOf;

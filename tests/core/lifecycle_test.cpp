@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kov_process.h"
+#include "tests/support/kov_process.h"
 
 using kovtest::Fixture;
 using kovtest::KovProcess;

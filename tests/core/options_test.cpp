@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/options.h"
-#include "kov_process.h"
+#include "tests/support/kov_process.h"
 
 using kovtest::Fixture;
 using kovtest::ModeOf;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../models/glx_context.h"
+#include "tests/support/glx_context.h"
 #include "cockpit/cp.h"
 #include "data_util.h"
 #include "models/heightfield.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../models/glx_context.h"
+#include "tests/support/glx_context.h"
 
 namespace datatest {
 

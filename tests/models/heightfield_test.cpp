@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/heightfield.h"
-#include "tests/models/glx_context.h"
+#include "tests/support/glx_context.h"
 #include "tests/models/tga_file.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "models/texture.h"
-#include "tests/models/glx_context.h"
+#include "tests/support/glx_context.h"
 #include "tests/models/tga_file.h"
 
 namespace {

@@ -1,0 +1,395 @@
+// Weather presets ("weather.ini") and their application to a scene.
+#include "world/weather.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "sfm/sfm.h"
+#include "tests/support/glx_context.h"
+#include "tests/support/world_fixture.h"
+
+namespace {
+
+using objtest::TempFile;
+using objtest::WithPath;
+using objtest::World;
+
+struct Presets {
+  Presets() : p(KOVWeatherPresetsInit(nullptr)) {}
+  ~Presets() { KOVWeatherPresetsShutdown(p); }
+  KOVWeatherPresets *p;
+};
+
+// Loads text; the captured standard error with the path written as %P.
+std::string Load(KOVWeatherPresets *p, const std::string &text, int *result = nullptr) {
+  TempFile f(text);
+  testing::internal::CaptureStderr();
+  const int r = KOVWeatherLoadFromFile(p, f.path());
+  std::string err = testing::internal::GetCapturedStderr();
+  if (result != nullptr) *result = r;
+  for (size_t at; (at = err.find(f.path())) != std::string::npos;) {
+    err.replace(at, strlen(f.path()), "%P");
+  }
+  return err;
+}
+
+void ExpectColor(const float *got, std::initializer_list<float> want, const char *what) {
+  int i = 0;
+  for (float v : want) EXPECT_FLOAT_EQ(got[i++], v) << what;
+}
+
+TEST(WeatherPresetsFile, KeysBeforeAnyPresetAreDropped) {
+  Presets p;
+  int result = -1;
+  EXPECT_EQ(Load(p.p, "Version = 2 3\nColorSun = 1 0 0 1\nCloudLayerAdd\nCloudBBAdd\n", &result),
+            "");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(p.p->total_entries, 0);
+}
+
+TEST(WeatherPresetsFile, ColoursAndCoefficients) {
+  Presets p;
+  EXPECT_EQ(Load(p.p,
+                 "PresetAdd = Storm Front\n"
+                 "ColorSkyNominal = 0.1 0.2 0.3 0.4\n"
+                 "colorskybrighten = 0.5, 0.5, 0.5, 1\n"
+                 "ColorSkyDarken = 0.25\n"
+                 "ColorStar = 0.9 0.8 0.7 0.6\n"
+                 "ColorSun = 1 1 0 1\n"
+                 "ColorSunHigh = 1 1 1 1\n"
+                 "ColorMoonLow = 0.3 0.3 0.3 1\n"
+                 "ColorMoonHigh = 0.6 0.6 0.6 1\n"
+                 "AtmosphereDistanceCoeff = 0.7\n"
+                 "AtmosphereDensityCoefficient = 0.45\n"
+                 "RainDensityCoeff = 0.8\n"),
+            "");
+  ASSERT_EQ(p.p->total_entries, 1);
+  const KOVWeatherEntry *e = p.p->entries[0];
+  EXPECT_STREQ(e->name, "Storm Front");
+  ExpectColor(e->sky_nominal, {0.1f, 0.2f, 0.3f, 0.4f}, "sky nominal");
+  ExpectColor(e->sky_brighten, {0.5f, 0.5f, 0.5f, 1}, "sky brighten");
+  ExpectColor(e->sky_darken, {0.25f, 0, 0, 0}, "sky darken (missing numbers read 0)");
+  ExpectColor(e->star_low, {0.9f, 0.8f, 0.7f, 0.6f}, "ColorStar sets star low");
+  ExpectColor(e->star_high, {0.9f, 0.8f, 0.7f, 0.6f}, "ColorStar sets star high");
+  ExpectColor(e->sun_low, {1, 1, 0, 1}, "sun low");
+  ExpectColor(e->sun_high, {1, 1, 1, 1}, "a later ColorSunHigh replaces sun high");
+  ExpectColor(e->moon_low, {0.3f, 0.3f, 0.3f, 1}, "moon low");
+  ExpectColor(e->moon_high, {0.6f, 0.6f, 0.6f, 1}, "moon high");
+  EXPECT_FLOAT_EQ(e->atmosphere_dist_coeff, 0.7f);
+  EXPECT_FLOAT_EQ(e->atmosphere_dens_coeff, 0.45f);
+  EXPECT_FLOAT_EQ(e->rain_dens_coeff, 0.8f);
+}
+
+// One cloud definition file and the first layer / billboard set it makes.
+struct CloudCase {
+  const char *name;
+  const char *text;
+  int layer_w, layer_h;
+  float range, altitude;
+  const char *layer_tex;
+  int bb_w, bb_h;
+  float bb_width, bb_height;
+  long lmin, lmax;
+};
+
+// clang-format off
+const CloudCase kCloudCases[] = {
+    // name, lines,
+    //   layer width, height, range, altitude, texture,
+    //   billboard width, height, real width, height, lightning min, max
+    {"sizes below 100 become 100", "CloudLayerSize = 50 2000\nCloudBBSize = 1 2 3 4\n",
+     100, 2000, 0, 0, nullptr,
+     100, 100, 100, 100, 0, 0},
+    {"a range of 100 stays 100", "CloudLayerRange = 100\n",
+     0, 0, 100, 0, nullptr,
+     0, 0, 0, 0, 0, 0},
+    {"a range of 150 stays 150", "CloudLayerRange = 150\n",
+     0, 0, 150, 0, nullptr,
+     0, 0, 0, 0, 0, 0},
+    {"a range below 100 becomes 100", "CloudLayerRange = -5\n",
+     0, 0, 100, 0, nullptr,
+     0, 0, 0, 0, 0, 0},
+    {"sizes are truncated to whole numbers",
+     "CloudLayerSize = 250.9 399.5\nCloudBBSize = 150.7 250.2 300.5 400.25\n",
+     250, 399, 0, 0, nullptr,
+     150, 250, 300.5f, 400.25f, 0, 0},
+    {"huge sizes are held to the int range", "CloudLayerSize = 1e30 nan\n",
+     INT_MAX, 100, 0, 0, nullptr,
+     0, 0, 0, 0, 0, 0},
+    {"the altitude is read in feet", "CloudLayerAltitude = 10000\n",
+     0, 0, 0, 3048.0059f, nullptr,
+     0, 0, 0, 0, 0, 0},
+    {"a later texture replaces an earlier one",
+     "CloudLayerTexture = cloud_a\nCloudLayerTexture = cloud_b\n",
+     0, 0, 0, 0, "cloud_b",
+     0, 0, 0, 0, 0, 0},
+    {"lightning intervals are whole milliseconds", "CloudBBLighteningInterval = 1500.7 3000\n",
+     0, 0, 0, 0, nullptr,
+     0, 0, 0, 0, 1500, 3000},
+    {"the short lightning key", "CloudBBLighteningInt = 10 20\n",
+     0, 0, 0, 0, nullptr,
+     0, 0, 0, 0, 10, 20},
+};
+// clang-format on
+
+TEST(WeatherPresetsFile, CloudDefinitionsClampAndConvert) {
+  for (const CloudCase &c : kCloudCases) {
+    SCOPED_TRACE(c.name);
+    Presets p;
+    EXPECT_EQ(Load(p.p, std::string("PresetAdd = a\nCloudLayerAdd\nCloudBBAdd\n") + c.text), "");
+    ASSERT_EQ(p.p->total_entries, 1);
+    const KOVWeatherEntry *e = p.p->entries[0];
+    ASSERT_EQ(e->total_cloud_layers, 1);
+    ASSERT_EQ(e->total_cloud_bbs, 1);
+    const KOVCloudLayer *l = e->cloud_layers[0];
+    EXPECT_EQ(l->tile_width, c.layer_w);
+    EXPECT_EQ(l->tile_height, c.layer_h);
+    EXPECT_FLOAT_EQ(l->range, c.range);
+    EXPECT_NEAR(l->z, c.altitude, 1e-3);
+    if (c.layer_tex == nullptr) {
+      EXPECT_EQ(l->tex_name, nullptr);
+    } else {
+      EXPECT_STREQ(l->tex_name, c.layer_tex);
+    }
+    EXPECT_EQ(l->tile_model, nullptr);
+    const KOVCloudBB *b = e->cloud_bbs[0];
+    EXPECT_EQ(b->tile_width, c.bb_w);
+    EXPECT_EQ(b->tile_height, c.bb_h);
+    EXPECT_FLOAT_EQ(b->width, c.bb_width);
+    EXPECT_FLOAT_EQ(b->height, c.bb_height);
+    EXPECT_EQ(b->lightning_min_int, c.lmin);
+    EXPECT_EQ(b->lightning_max_int, c.lmax);
+  }
+}
+
+TEST(WeatherPresetsFile, CloudDefinitionsBelongToTheirPreset) {
+  Presets p;
+  EXPECT_EQ(Load(p.p,
+                 "PresetAdd = one\n"
+                 "CloudLayerSize = 900 900\n"  // no layer started yet: dropped
+                 "CloudLayerAdd\n"
+                 "CloudLayerSize = 200 300\n"
+                 "CloudBillBoardAdd\n"
+                 "CloudBBOffset = -10 20 1500\n"
+                 "CloudBBTexture = cloud_cumulus\n"
+                 "PresetAdd = two\n"
+                 // The current layer and billboard set are kept across PresetAdd.
+                 "CloudLayerSize = 400 500\n"
+                 "CloudBBOffset = 1 2 3\n"
+                 "CloudLayerAdd\n"
+                 "CloudLayerAdd\n"
+                 "CloudBillboardAdd\n"),
+            "");
+  ASSERT_EQ(p.p->total_entries, 2);
+  const KOVWeatherEntry *one = p.p->entries[0], *two = p.p->entries[1];
+  ASSERT_EQ(one->total_cloud_layers, 1);
+  EXPECT_EQ(one->cloud_layers[0]->tile_width, 400);
+  EXPECT_EQ(one->cloud_layers[0]->tile_height, 500);
+  ASSERT_EQ(one->total_cloud_bbs, 1);
+  EXPECT_FLOAT_EQ(one->cloud_bbs[0]->x, 1);
+  EXPECT_FLOAT_EQ(one->cloud_bbs[0]->z, 3);
+  EXPECT_STREQ(one->cloud_bbs[0]->tex_name, "cloud_cumulus");
+  EXPECT_EQ(two->total_cloud_layers, 2);
+  EXPECT_EQ(two->total_cloud_bbs, 1);
+}
+
+TEST(WeatherPresetsFile, UnknownKeysWarnAndReadingGoesOn) {
+  Presets p;
+  EXPECT_EQ(Load(p.p, "PresetAdd = a\nColorGround = 1 1 1 1\nRainDensityCoefficient = 0.5\n"),
+            "%P: Unsupported parameter \"ColorGround\".\n");
+  ASSERT_EQ(p.p->total_entries, 1);
+  EXPECT_FLOAT_EQ(p.p->entries[0]->rain_dens_coeff, 0.5f);
+}
+
+TEST(WeatherPresetsFile, BadPathsFailWithTheirMessagesAndEmptyTheList) {
+  TempFile f("PresetAdd = a\n");
+  struct Case {
+    std::string path, err;
+  } cases[] = {{f.dir() + "/none.ini", "%P: No such file or directory.\n"},
+               {f.dir(), "%P: Is a directory.\n"},
+               // An empty path is examined like any other and cannot be.
+               {"", "%P: No such file or directory.\n"}};
+  for (const Case &c : cases) {
+    Presets p;
+    ASSERT_EQ(KOVWeatherLoadFromFile(p.p, f.path()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KOVWeatherLoadFromFile(p.p, c.path.c_str()), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), WithPath(c.err, c.path));
+    EXPECT_EQ(p.p->total_entries, 0);
+  }
+  Presets p;
+  EXPECT_EQ(KOVWeatherLoadFromFile(p.p, nullptr), -1);
+  EXPECT_EQ(KOVWeatherLoadFromFile(nullptr, f.path()), -1);
+}
+
+TEST(WeatherPresetsFile, BundledFileLoadsWithoutWarnings) {
+  Presets p;
+  const std::string path = std::string(KOV_SOURCE_DIR) + "/data/weather.ini";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(KOVWeatherLoadFromFile(p.p, path.c_str()), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(p.p->total_entries, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Applying presets (cloud layers compile display lists: a GL context).
+
+class WeatherApply : public kovtest::GlxTest {};
+
+const char *const kTwoPresets =
+    "PresetAdd = Clear\n"
+    "ColorSkyNominal = 0.5 0.6 0.7 1\n"
+    "AtmosphereDistanceCoefficient = 0.8\n"
+    "PresetAdd = Overcast\n"
+    "ColorMoon = 0.2 0.2 0.2 1\n"
+    "RainDensityCoefficient = 0.6\n"
+    "CloudLayerAdd\n"
+    "CloudLayerSize = 800 1000\n"
+    "CloudLayerRange = 500\n"
+    "CloudLayerAltitude = 5000\n"
+    "CloudLayerTexture = cloud_grey\n"
+    "CloudBBAdd\n"
+    "CloudBBSize = 3500 4200 900 600\n"
+    "CloudBBOffset = 5 6 1500\n"
+    "CloudBBTexture = cloud_cumulus\n"
+    "CloudBBLighteningInterval = 2000 9000\n";
+
+TEST_F(WeatherApply, ANameDifferingInCaseChoosesThatPreset) {
+  World w;
+  const int cumulus = (w.AddTexture("cloud_grey"), w.AddTexture("CLOUD_CUMULUS"));
+  Presets p;
+  Load(p.p, kTwoPresets);
+  w.scene->horizon_slot = 7;
+  testing::internal::CaptureStderr();
+  KOVWeatherSetScenePreset(p.p, w.scene, "OVERCAST");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // Only what the preset sets: the other colours are 0, not the defaults.
+  ExpectColor(w.scene->sky_colors[0], {0, 0, 0, 0}, "sky nominal");
+  ExpectColor(w.scene->sky_colors[7], {0.2f, 0.2f, 0.2f, 1}, "moon low");
+  ExpectColor(w.scene->sky_colors[8], {0.2f, 0.2f, 0.2f, 1}, "moon high");
+  EXPECT_FLOAT_EQ(w.scene->rain_dens_coeff, 0.6f);
+  EXPECT_FLOAT_EQ(w.scene->atmosphere_dist_coeff, 0.0f);
+  EXPECT_EQ(w.scene->horizon_slot, -1);
+
+  ASSERT_EQ(w.scene->total_cloud_layers, 1);
+  const KOVCloudLayer *l = w.scene->cloud_layers[0];
+  EXPECT_EQ(l->tile_width, 800);
+  EXPECT_EQ(l->tile_height, 1000);
+  EXPECT_FLOAT_EQ(l->range, 1000);  // the larger tile size
+  EXPECT_NEAR(l->z, 1524.003, 1e-3);
+  EXPECT_EQ(l->tex_name, nullptr);
+  ASSERT_NE(l->tile_model, nullptr);
+  EXPECT_EQ(l->tile_model->load_state, KOVVisualModelLoadStateReady);
+  EXPECT_TRUE(glIsList(GLuint(l->tile_model->gl_list)));
+
+  ASSERT_EQ(w.scene->total_cloud_bbs, 1);
+  const KOVCloudBB *b = w.scene->cloud_bbs[0];
+  EXPECT_EQ(b->tex_num, cumulus);
+  EXPECT_STREQ(b->tex_name, "cloud_cumulus");
+  EXPECT_NE(b->tex_name, p.p->entries[1]->cloud_bbs[0]->tex_name);
+  EXPECT_EQ(b->tile_width, 3500);
+  EXPECT_FLOAT_EQ(b->height, 600);
+  EXPECT_FLOAT_EQ(b->x, 5);
+  EXPECT_FLOAT_EQ(b->z, 1500);
+  EXPECT_EQ(b->lightning_min_int, 2000);
+  EXPECT_EQ(b->lightning_max_int, 9000);
+  EXPECT_EQ(b->lightning_next_on, 0);
+  EXPECT_FLOAT_EQ(b->lightning_point[5][2], 0);
+
+  // The preset's own definitions never get display lists.
+  EXPECT_EQ(p.p->entries[1]->cloud_layers[0]->tile_model, nullptr);
+}
+
+TEST_F(WeatherApply, AnotherPresetReplacesEveryCloudAndReleasesItsList) {
+  World w;
+  Presets p;
+  Load(p.p, kTwoPresets);
+  KOVWeatherSetScenePreset(p.p, w.scene, "Overcast");
+  ASSERT_EQ(w.scene->total_cloud_layers, 1);
+  const GLuint list = GLuint(w.scene->cloud_layers[0]->tile_model->gl_list);
+  ASSERT_TRUE(glIsList(list));
+
+  KOVWeatherSetScenePreset(p.p, w.scene, "clear");
+  EXPECT_EQ(w.scene->total_cloud_layers, 0);
+  EXPECT_EQ(w.scene->cloud_layers, nullptr);
+  EXPECT_EQ(w.scene->total_cloud_bbs, 0);
+  EXPECT_FALSE(glIsList(list));
+  for (int i = 0; i < w.scene->total_visual_models; i++) {
+    EXPECT_EQ(w.scene->visual_models[i], nullptr);
+  }
+  ExpectColor(w.scene->sky_colors[0], {0.5f, 0.6f, 0.7f, 1}, "sky nominal");
+  EXPECT_FLOAT_EQ(w.scene->atmosphere_dist_coeff, 0.8f);
+}
+
+TEST_F(WeatherApply, UnknownNamesFallBackToTheFirstPreset) {
+  World w;
+  Presets p;
+  Load(p.p, kTwoPresets);
+  testing::internal::CaptureStderr();
+  KOVWeatherSetScenePreset(p.p, w.scene, "Blizzard");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "KOVWeatherSetScenePreset(): No such weather preset named `Blizzard', using "
+            "default.\n");
+  EXPECT_FLOAT_EQ(w.scene->sky_colors[0][0], 0.5f);
+
+  // Without a name the first preset is taken silently.
+  w.scene->sky_colors[0][0] = 9;
+  testing::internal::CaptureStderr();
+  KOVWeatherSetScenePreset(p.p, w.scene, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FLOAT_EQ(w.scene->sky_colors[0][0], 0.5f);
+}
+
+TEST_F(WeatherApply, WithoutPresetsTheSceneKeepsTheDefaultsAndNoClouds) {
+  struct Case {
+    const char *name;    // preset asked for
+    bool first_is_none;  // the list holds one empty slot
+    const char *err;
+  } cases[] = {
+      {"Clear", false,
+       "KOVWeatherSetScenePreset(): No such weather preset named `Clear' and no default "
+       "available.\n"},
+      {nullptr, false, ""},
+      {"Clear", true,
+       "KOVWeatherSetScenePreset(): No such weather preset named `Clear' and no default "
+       "available.\n"},
+      {nullptr, true, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name != nullptr ? c.name : "(none)");
+    World w;
+    Presets overcast;
+    Load(overcast.p, kTwoPresets);
+    KOVWeatherSetScenePreset(overcast.p, w.scene, "Overcast");
+    ASSERT_EQ(w.scene->total_cloud_layers, 1);
+
+    Presets p;
+    if (c.first_is_none) {
+      p.p->entries = static_cast<KOVWeatherEntry **>(calloc(1, sizeof(KOVWeatherEntry *)));
+      p.p->total_entries = 1;
+    }
+    testing::internal::CaptureStderr();
+    KOVWeatherSetScenePreset(p.p, w.scene, c.name);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    ExpectColor(w.scene->sky_colors[0], {0.54f, 0.71f, 0.96f, 1}, "sky nominal");
+    ExpectColor(w.scene->sky_colors[1], {1, 0.95f, 0.6f, 1}, "sky brighten");
+    ExpectColor(w.scene->sky_colors[2], {0.96f, 0.6f, 0.6f, 0.96f}, "sky darken");
+    for (int i = 3; i < KOVSceneSkyColors; i++)
+      ExpectColor(w.scene->sky_colors[i], {1, 1, 1, 1}, "lights");
+    EXPECT_FLOAT_EQ(w.scene->atmosphere_dist_coeff, 0.9f);
+    EXPECT_FLOAT_EQ(w.scene->atmosphere_dens_coeff, 0.3f);
+    EXPECT_FLOAT_EQ(w.scene->rain_dens_coeff, 0.0f);
+    EXPECT_EQ(w.scene->total_cloud_layers, 0);
+    EXPECT_EQ(w.scene->total_cloud_bbs, 0);
+  }
+  World w;
+  Presets p;
+  KOVWeatherSetScenePreset(nullptr, w.scene, "x");
+  KOVWeatherSetScenePreset(p.p, nullptr, "x");
+}
+
+}  // namespace
