@@ -155,15 +155,16 @@ void PutEscapedLines(Output &out, char *const *lines, int total) {
 // keyword (first tells the first character, which also picks the kind of
 // line: a number starts a vertex, '#' a comment).
 bool KeywordNeedsEscape(char c, bool first) {
-  if (c == '\\' || NeedsEscape(c)) return true;
-  return first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '#');
+  if (c == '\\' || c == '\t' || NeedsEscape(c)) return true;
+  return first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '#' || c == ' ');
 }
 
 // The lines of a comment primitive. An empty line or one starting with '#'
-// was a comment; any other is a statement the reader did not know, kept with
-// its keyword as the keyword reader gave it: that first word is escaped so
-// the keyword reader gives it back the same (a backslash as two, any other
-// character c as backslash, c, c), the rest is raw text.
+// was a comment. Any other is a statement the reader did not know, kept as
+// its keyword (as the keyword reader gave it), a blank and the rest of the
+// line: that first word is escaped so the keyword reader gives it back the
+// same (a backslash as two, any other character c as backslash, c, c); the
+// rest is raw text.
 void PutCommentLines(Output &out, char *const *lines, int total) {
   for (int i = 0; lines && i < total; i++) {
     const char *s = lines[i];
@@ -172,7 +173,8 @@ void PutCommentLines(Output &out, char *const *lines, int total) {
     if (*s != '\0' && *s != '#') {
       char word[4 * MOX_WORD_MAX + 1];
       size_t n = 0;
-      for (const char *k = s; *k && *k != ' ' && *k != '\t' && n + 3 < sizeof(word); k++, s++) {
+      for (const char *k = s; *k && (*k != ' ' || k == lines[i]) && n + 5 <= sizeof(word);
+           k++, s++) {
         if (KeywordNeedsEscape(*k, k == lines[i])) {
           word[n++] = '\\';
           if (*k != '\\') word[n++] = *k;

@@ -90,7 +90,7 @@ int KOVObjNew(KOVScene *scene, KOVObject ***objects, int *total, int type) {
 // Deletion.
 
 static void AircraftDataDelete(KOVCore *core, KOVScene *scene, KOVObjAircraft *a) {
-  SoundRecorder *recorder = core->recorder;
+  SoundRecorder *recorder = core != nullptr ? core->recorder : nullptr;
   for (KOVSoundSlot &slot : a->engine_sound_slots) {
     if (slot.play != nullptr) SoundStopPlay(recorder, slot.play);
     slot.play = nullptr;
@@ -181,12 +181,27 @@ static int *ObjReferenceField(KOVObject *obj) {
   }
 }
 
+// Deletion with the scene given; core (null for none) is only for stopping
+// an aircraft's sounds.
+static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
+                      int obj_num);
+
 void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num) {
   KOVScene *scene = core != nullptr ? core->scene : nullptr;
   if (scene == nullptr) {
     fprintf(stderr, "KOVObjDelete(): Error: Scene is NULL.\n");
     return;
   }
+  ObjDelete(core, scene, objects, total, obj_num);
+}
+
+void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int obj_num) {
+  if (scene == nullptr) return;
+  ObjDelete(nullptr, scene, objects, total, obj_num);
+}
+
+static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
+                      int obj_num) {
   if (objects == nullptr || total == nullptr) return;
   KOVObject *obj = KOVObjGetPtr(*objects, *total, obj_num);
   if (obj == nullptr) return;

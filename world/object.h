@@ -243,6 +243,9 @@ int KOVObjNew(KOVScene *scene, KOVObject ***objects, int *total, int type);
 // Deletes the object with its type data, models, contact bounds, lights and
 // sounds, empties its slot and resets every reference to its number.
 void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num);
+// KOVObjDelete for callers that hold the scene but not the core (which is
+// needed only to stop an aircraft's sounds); nothing for a missing scene.
+void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int obj_num);
 
 // ---------------------------------------------------------------------------
 // Lookups.
