@@ -2,11 +2,13 @@
 // trails and bursts of sparks.
 #include "sim/effects.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/core.h"
 #include "sfm/sfm.h"
 #include "world/object.h"
+#include "world/parm.h"
 #include "world/scene.h"
 
 // Infrared brightness of the effects.
@@ -155,6 +157,9 @@ int SmokeCreate(KOVScene *scene, KOVObject ***objects, int *total, int type, con
   if (obj == nullptr) return -1;
   KOVObjAddContactBoundsSpherical(obj, 0, KOVCrashTypeObstruction, radius_start);
   obj->obj_life_span = life_span;
+  // Scene files are warned about a larger count when read; every caller is
+  // held to the bound.
+  total_units = std::clamp(total_units, 0, KOVParmCountMax);
 
   // A negative growth rate is derived so that a puff reaches its maximum as
   // the last of the puffs is respawned.
@@ -179,7 +184,7 @@ int SmokeCreate(KOVScene *scene, KOVObject ***objects, int *total, int type, con
   s->respawn_next = 0;
   s->tex_num = KOVGetTextureRefNumberByName(scene, tex_name);
   s->ref_obj_num = ref_obj_num;
-  s->total_units = total_units > 0 ? total_units : 0;
+  s->total_units = total_units;
   s->units = nullptr;
   if (s->total_units > 0) {
     s->units = static_cast<KOVSmokeUnit *>(

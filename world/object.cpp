@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -372,6 +373,26 @@ KOVObjLight *KOVObjLightNew(KOVScene *, KOVObjLight ***list, int *total) {
     return nullptr;
   }
   return light;
+}
+
+int KOVObjLightsAppend(KOVScene *, KOVObjLight ***list, int *total, int count) {
+  if (list == nullptr || total == nullptr || count <= 0) return -1;
+  if (*total < 0) *total = 0;
+  const int first = *total;
+  if (count > INT_MAX - first) return -1;
+  auto *grown = static_cast<KOVObjLight **>(realloc(
+      *list, (static_cast<size_t>(first) + static_cast<size_t>(count)) * sizeof(KOVObjLight *)));
+  if (grown == nullptr) return -1;
+  *list = grown;
+  for (int i = 0; i < count; i++) {
+    grown[first + i] = static_cast<KOVObjLight *>(calloc(1, sizeof(KOVObjLight)));
+    if (grown[first + i] == nullptr) {
+      for (int k = 0; k < i; k++) free(grown[first + k]);
+      return -1;
+    }
+  }
+  *total = first + count;
+  return first;
 }
 
 void KOVObjDeleteLights(KOVScene *, KOVObjLight ***list, int *total) {
