@@ -4,6 +4,8 @@
 // kov_sim_probe for tests.
 #include <cstdlib>
 
+#include "world/aircraft.h"
+
 #include "sim/sim.h"
 #include "sim/standins_probe.h"
 
@@ -62,19 +64,6 @@ int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, 
   return -1;
 }
 
-void KOVSimUpdateScene(KOVCore *core, KOVScene *scene) {
-  kov_sim_probe.update_scene++;
-  kov_sim_probe.update_scene_arg = scene;
-  Hook(core, "KOVSimUpdateScene");
-}
-
-int KOVSimUpdateSceneObjects(KOVCore *core, KOVScene *scene) {
-  kov_sim_probe.update_objects++;
-  kov_sim_probe.update_objects_arg = scene;
-  Hook(core, "KOVSimUpdateSceneObjects");
-  return scene != nullptr ? 0 : -1;
-}
-
 int KOVSimEnd(KOVCore *core) {
   kov_sim_probe.sim_end++;
   Hook(core, "KOVSimEnd");
@@ -100,6 +89,30 @@ void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
 void KOVSimUpdateLights(KOVObject *) {}
 
-int KOVSimDeleteEffects(KOVCore *, KOVScene *, KOVObject ***, int *, int, unsigned int) {
-  return 0;
+// ---- Steps of the object loop -------------------------------------------------------
+
+void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
+
+int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj) {
+  return core != nullptr && obj != nullptr ? 0 : -1;
+}
+
+int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
+  return core != nullptr && obj != nullptr ? 0 : -1;
+}
+
+int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
+  return -1;
+}
+
+int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
+  return -1;
+}
+
+float KOVSimStallSpeed(const KOVObjAircraft *aircraft) {
+  if (aircraft == nullptr) return 0.0f;
+  if (aircraft->flaps_position <= 0.0f) return aircraft->speed_stall;
+  const float v =
+      aircraft->speed_stall - aircraft->flaps_position * aircraft->flaps_stall_reduction;
+  return v > 0.0f ? v : 0.0f;
 }

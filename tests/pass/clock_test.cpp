@@ -11,6 +11,8 @@ namespace {
 
 constexpr long kDayMs = 86400000;
 constexpr long kTenAm = 36000000;
+// A life span beyond every reading of the day: the object outlives the passes.
+constexpr std::uint64_t kTomorrow = 90000000;
 constexpr long kClockFails = -1;
 
 // A flight whose every kind of timer holds a time stamp.
@@ -44,19 +46,19 @@ struct TimedFlight : PassCore {
     core->mission->next_check = 7000;
     core->mission->spare_timer = 8000;
 
-    timed = NewObject(9000);
-    timed->total_obj_lights = 2;
-    timed->obj_lights = static_cast<KOVObjLight **>(calloc(2, sizeof(KOVObjLight *)));
+    timed = NewObject(kTomorrow);
+    AddObject(timed);
+    AddObject(nullptr);
+    untimed = NewObject(0);
+    untimed->total_obj_lights = 2;
+    untimed->obj_lights = static_cast<KOVObjLight **>(calloc(2, sizeof(KOVObjLight *)));
     for (int i = 0; i < 2; i++) {
       KOVObjLight *light = static_cast<KOVObjLight *>(calloc(1, sizeof(KOVObjLight)));
       light->on_delay = 300 * i;
       light->on_time = 1111;
       light->off_time = 2222;
-      timed->obj_lights[i] = light;
+      untimed->obj_lights[i] = light;
     }
-    AddObject(timed);
-    AddObject(nullptr);
-    untimed = NewObject(0);
     AddObject(untimed);
 
     aircraft = Typed<KOVObjAircraft>(KOVObjTypeAircraft);
@@ -101,8 +103,12 @@ struct TimedFlight : PassCore {
     }
     EXPECT_EQ(core->mission->next_check, reset ? 0u : 7000u);
     EXPECT_EQ(core->mission->spare_timer, reset ? 0u : 8000u);
-    // A timed object expires at its next check; an untimed one lives on.
-    EXPECT_EQ(timed->obj_life_span, reset ? 1u : 9000u);
+    // A timed object expires at its next life-span test, in this very pass;
+    // an untimed one lives on.
+    if (reset)
+      EXPECT_EQ(core->objects[0], nullptr);
+    else
+      EXPECT_EQ(timed->obj_life_span, kTomorrow);
     EXPECT_EQ(untimed->obj_life_span, 0u);
     EXPECT_EQ(aircraft->engine_on_time, reset ? 0u : 4000u);
     EXPECT_EQ(smoke->respawn_next, reset ? 0u : 4100u);
@@ -110,8 +116,8 @@ struct TimedFlight : PassCore {
     EXPECT_EQ(explosion->next_frame_time, reset ? 0u : 4300u);
     // Lights start over dark for their on-delay.
     for (int i = 0; i < 2; i++) {
-      EXPECT_EQ(timed->obj_lights[i]->off_time, reset ? 0 : 2222);
-      EXPECT_EQ(timed->obj_lights[i]->on_time, reset ? 300 * i : 1111);
+      EXPECT_EQ(untimed->obj_lights[i]->off_time, reset ? 0 : 2222);
+      EXPECT_EQ(untimed->obj_lights[i]->on_time, reset ? 300 * i : 1111);
     }
   }
 };
@@ -161,7 +167,7 @@ TEST_P(FrameClock, OnePass) {
   EXPECT_EQ(f.core->gctl->last_updated, c.current);
   f.ExpectTimersReset(c.timers_reset);
   // The flight goes on either way.
-  EXPECT_EQ(kov_sim_probe.update_scene, 1);
+  EXPECT_NE(f.core->scene->day_phase, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameClock, testing::ValuesIn(kClockCases),

@@ -431,17 +431,33 @@ const MissionCase kMissionCases[] = {
 class FlightPass : public testing::TestWithParam<MissionCase> {};
 
 // Scene, objects, frame, mission check, in that order, on the live scene; an
-// accomplished mission ends the flight.
+// accomplished mission ends the flight. The scene and object steps show by
+// what the frame finds: the day phase set and an expired object gone.
 TEST_P(FlightPass, StepsTheFlightAndEndsItWhenTheMissionIsAccomplished) {
-  Routed r(Mode::Flight);
+  static Routed *r;
+  static int expiring;
+  static bool stepped_before_frame;
+  Routed routed(Mode::Flight);
+  r = &routed;
+  stepped_before_frame = false;
+  auto *obj = static_cast<KOVObject *>(calloc(1, sizeof(KOVObject)));
+  obj->obj_type = KOVObjTypeStatic;
+  obj->obj_life_span = 1;
+  expiring = routed.AddObject(obj);
+  kov_draw_probe.hook = [](const char *f) {
+    pass_calls.push_back(f);
+    const KOVCore *core = r->core;
+    if (std::string(f) == "KOVDraw") {
+      stepped_before_frame = core->scene->day_phase != 0 && core->objects[expiring] == nullptr;
+    }
+  };
   kov_sim_probe.mission_manage_result = GetParam().result;
   PassSetClock(1000);
-  KOVManage(r.core);
-  Calls expected = {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw", "KOVMissionManage"};
+  KOVManage(routed.core);
+  Calls expected = {"KOVDraw", "KOVMissionManage"};
   if (GetParam().ends) expected.push_back("KOVSimEnd");
   EXPECT_EQ(pass_calls, expected);
-  EXPECT_EQ(kov_sim_probe.update_scene_arg, r.core->scene);
-  EXPECT_EQ(kov_sim_probe.update_objects_arg, r.core->scene);
+  EXPECT_TRUE(stepped_before_frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlightPass, testing::ValuesIn(kMissionCases),
@@ -458,12 +474,8 @@ void PrintTo(const EndsDuringCase &c, std::ostream *os) {
 }
 
 const EndsDuringCase kEndsDuringCases[] = {
-    {"SceneUpdate", "KOVSimUpdateScene", {"KOVSimUpdateScene"}},
-    {"ObjectUpdate", "KOVSimUpdateSceneObjects", {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects"}},
-    {"Frame", "KOVDraw", {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw"}},
-    {"MissionCheck",
-     "KOVMissionManage",
-     {"KOVSimUpdateScene", "KOVSimUpdateSceneObjects", "KOVDraw", "KOVMissionManage"}},
+    {"Frame", "KOVDraw", {"KOVDraw"}},
+    {"MissionCheck", "KOVMissionManage", {"KOVDraw", "KOVMissionManage"}},
 };
 
 class FlightEndsDuringThePass : public testing::TestWithParam<EndsDuringCase> {};
