@@ -98,6 +98,25 @@ TEST(ObjectLoop, ObjectsDeletedByAnotherObjectsStepAreSkipped) {
   EXPECT_EQ(f.Aircraft(aircraft)->landed, 1) << "read back after the steps";
 }
 
+// A callback that deletes another aircraft (and its model) leaves this one's
+// force steps and read-back running.
+TEST(ObjectLoop, AnotherAircraftDeletedByACallbackLeavesThisOneFlying) {
+  Flight f;
+  TouchDownAction t;
+  RegisterTouchDown(f, &t);
+  const int parked = f.NewAircraft(0, 0, 0, false);
+  const int other = f.NewAircraft(50, 0, 0, false);
+  t.action = [&](SFMModel *model) {
+    if (model == f.Aircraft(parked)->fdm) f.Delete(other);
+  };
+  f.Obj(parked)->obj_pos[0] = 55.0f;
+  f.Pass();
+  EXPECT_EQ(f.Obj(other), nullptr);
+  ASSERT_NE(f.Obj(parked), nullptr);
+  EXPECT_FLOAT_EQ(f.Obj(parked)->obj_pos[0], 0.0f) << "read back from its model";
+  EXPECT_EQ(f.scene->realm->total_models, 1);
+}
+
 // Many objects made in later slots move the object array; each is visited
 // in the same pass (their life span of 1 ends them there).
 TEST(ObjectLoop, ObjectsCreatedInLaterSlotsAreVisitedInTheSamePass) {
