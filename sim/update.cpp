@@ -64,10 +64,11 @@ double CelestialTilt(float latitude_deg) {
   return std::sin(-phi);
 }
 
-// A body that rises in the east at rise_begin (its arc running over the
-// quarter from there to its highest point) and sets in the west; before it
-// rises it waits on the eastern horizon, after it sets on the western one.
-// rising: the body is in the half of its arc before the highest point.
+// Direction of the sun or the moon at s, the fraction of the quarter day of
+// its arc: rising, s runs from its rise in the east (0) to its highest point
+// (1), and before the rise it waits on the eastern horizon; setting, s runs
+// from the highest point (0) to its set in the west (1), after which it
+// waits on the western horizon. tilt is the y towards the equator.
 void CelestialDirection(float s, bool rising, double tilt, float *dir, std::uint8_t *up) {
   double x, z;
   if (rising) {
@@ -150,8 +151,12 @@ float LightningStep(KOVCore *core, KOVCloudBB *bb, std::int64_t now) {
 
 float KOVSimAdvanceTimeOfDay(KOVScene *scene, std::int64_t lapsed_ms, float compression) {
   float t = scene->time_of_day + static_cast<float>(lapsed_ms) * compression / 1000.0f;
-  while (t >= KOVSimSecondsPerDay) t -= KOVSimSecondsPerDay;
-  while (t < 0.0f) t += KOVSimSecondsPerDay;
+  // Whole days off in one step: a time far outside the day (set by a
+  // command) would never come back by subtracting one day at a time.
+  if (!std::isfinite(t)) t = 0.0f;
+  t = std::fmod(t, KOVSimSecondsPerDay);
+  if (t < 0.0f) t += KOVSimSecondsPerDay;
+  if (t >= KOVSimSecondsPerDay) t = 0.0f;  // a tiny negative time rounds up to a whole day
   scene->time_of_day = t;
   return t;
 }

@@ -2,6 +2,7 @@
 // and the moon, and the horizon textures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "sim_fixture.h"
@@ -31,6 +32,10 @@ const ClockCase kClockCases[] = {
     {"CompressionZeroFreezesTheClock", 5000.0f, 1000, 0.0f, 5000.0f},
     // The lapse counts whole, not held to the 1000 s of time_compensation.
     {"LongPassIsNotClamped", 0.0f, 2000000, 1.0f, 2000.0f},
+    // Far outside the day (as a command can set it): whole days come off at once.
+    {"HugeTimeWrapsInOneStep", 1.0e30f, 0, 1.0f, std::fmod(1.0e30f, 86400.0f)},
+    {"TinyNegativeTimeIsMidnight", -1.0e-6f, 0, 1.0f, 0.0f},
+    {"InfiniteTimeIsMidnight", INFINITY, 0, 1.0f, 0.0f},
 };
 
 class Clock : public testing::TestWithParam<ClockCase> {};
