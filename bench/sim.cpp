@@ -2,8 +2,8 @@
 // loop over scenes of 100, 5 000 and 20 000 objects (aircraft flying and
 // parked, people, effects, buildings), and, beside it in the same run, the
 // flight-model force steps alone over the same scene's aircraft, the lower
-// bound of the pass. The counter us_per_object is microseconds per object
-// and pass in both.
+// bound of the pass. The counter time_per_object is the time of one pass
+// divided by the scene's object count, in both.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -168,8 +168,8 @@ struct Scene {
 
 void PerObjectCounter(benchmark::State &state, int objects) {
   state.SetItemsProcessed(state.iterations() * objects);
-  state.counters["us_per_object"] = benchmark::Counter(
-      objects / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["time_per_object"] = benchmark::Counter(
+      objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The whole pass: scene update then object loop.
