@@ -102,6 +102,7 @@ struct RunSetup {
   std::map<std::string, std::optional<std::string>> env;
   std::string cwd;
   int timeout_ms = 60000;
+  std::string program = KOV_BINARY;  // the program file run
 };
 
 // A running kov2 process whose output goes to files in a private directory.
@@ -119,7 +120,7 @@ class KovProcess {
     for (const auto &[key, value] : setup.env) {
       if (value.has_value()) envs.push_back(key + "=" + *value);
     }
-    std::vector<std::string> args = {KOV_BINARY};
+    std::vector<std::string> args = {setup.program};
     args.insert(args.end(), setup.args.begin(), setup.args.end());
     // Built before the fork: the child of a test program that may run other
     // threads (the GL driver's) only makes system calls.
