@@ -33,9 +33,14 @@ const char *const kTitle = "Kovrane II";
 // variables; its exit status, or -1 when it could not be started.
 int RunTool(const std::vector<std::string> &words, const std::vector<std::string> &env_extra = {},
             const std::string &log = "/dev/null", pid_t *background = nullptr) {
-  std::vector<std::string> envs;
-  for (char **e = environ; *e != nullptr; e++) envs.push_back(*e);
-  envs.insert(envs.end(), env_extra.begin(), env_extra.end());
+  std::vector<std::string> envs = env_extra;
+  for (char **e = environ; *e != nullptr; e++) {
+    const std::string kv = *e;
+    const std::string key = kv.substr(0, kv.find('=') + 1);
+    bool replaced = false;
+    for (const std::string &extra : env_extra) replaced = replaced || extra.rfind(key, 0) == 0;
+    if (!replaced) envs.push_back(kv);
+  }
   std::vector<std::string> args = words;
   std::vector<char *> argv, envp;
   for (auto &a : args) argv.push_back(a.data());
@@ -64,7 +69,9 @@ int RunTool(const std::vector<std::string> &words, const std::vector<std::string
 class WindowManager {
  public:
   explicit WindowManager(Display *dpy) : dpy_(dpy) {
-    RunTool({"openbox", "--sm-disable"}, {"HOME=" + home_.path()}, home_ / "openbox.log", &pid_);
+    RunTool({"openbox", "--sm-disable"},
+            {"HOME=" + home_.path(), "XDG_CONFIG_HOME=" + (home_ / ".config")},
+            home_ / "openbox.log", &pid_);
     const Atom wm_s0 = XInternAtom(dpy_, "WM_S0", False);
     const auto until = Clock::now() + std::chrono::seconds(15);
     while (pid_ > 0 && Clock::now() < until) {
