@@ -12,6 +12,7 @@
 #include <spawn.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include "kov_process.h"
