@@ -40,7 +40,8 @@ enum KOVCmdLineResult : int {
 int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt, KOVCmdLine *cl);
 
 // The argument list for GWInit (heap strings, free with strlistfree); may set
-// the options' last_full_screen. Null when memory runs out.
+// the options' last_full_screen. A --geometry beyond any screen is held to
+// KOVWindowSideMax. Null when memory runs out.
 char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc);
 
 void KOVPrintUsage();
