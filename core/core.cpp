@@ -435,6 +435,9 @@ int KOVIsInstalledLocal(const char *local_dir, const char *options_path) {
 int KOVDoInstallLocal(const char *local_dir, const char *options_path, const KOVOptions *opt) {
   if (local_dir == nullptr || options_path == nullptr || opt == nullptr) return -1;
   if (!PathExists(local_dir) && rmkdir(local_dir, kLocalDirMode) != 0) return -1;
+  // A file named by --config that exists is read, not replaced by defaults.
+  struct stat st;
+  if (stat(options_path, &st) == 0 && S_ISREG(st.st_mode)) return 0;
   return KOVOptionsSaveToFile(opt, options_path) != 0 ? -1 : 0;
 }
 
