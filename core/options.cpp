@@ -180,7 +180,7 @@ struct Row {
     r.f.gap = true;
     return r;
   }
-  constexpr operator KOVOptionField() const { return f; }  // NOLINT: rows convert
+  constexpr operator KOVOptionField() const { return f; }
 };
 
 constexpr KOVOptionWord kUnitsWords[] = {
@@ -211,7 +211,7 @@ using O = KOVOptions;
 
 // Rows in the order the file is written; fields without a key sit beside
 // their neighbours in the record.
-const KOVOptionField KOVOptionTable[] = {
+constexpr KOVOptionField KOVOptionTable[] = {
     Row::Version("Version"),
     Row::Switch("MenuBackgrounds", "menu_backgrounds", &O::menu_backgrounds, 1)
         .File(FR::NotRead),  // the command line's choice stands

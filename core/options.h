@@ -1,5 +1,6 @@
-// The options record (user settings held in the core) and the options file
-// "kov2.ini".
+// The options record (user settings held in the core), the options table
+// that describes its fields, and the options file "kov2.ini". Calls the text
+// data file reader (util) and names the window layer's fonts (gw).
 #ifndef KOV_CORE_OPTIONS_H
 #define KOV_CORE_OPTIONS_H
 
@@ -160,12 +161,15 @@ extern const int KOVOptionTableSize;
 // The row of a console option name (ignoring case), or null.
 const KOVOptionField *KOVOptionFindByName(const char *name);
 
-// Window size limits: X and GL allow no more than this on any screen.
+// Largest window width or height the program makes, on any screen: GL
+// drivers commonly render no more than this, and X takes no more than 32767.
 constexpr int KOVWindowSideMax = 16384;
 
-// Holds the window geometry of the record to sizes of 0..max_width and
-// 0..max_height and a position that leaves the window on a screen of that
-// size (at most KOVWindowSideMax when the screen is not known, 0 or less).
+// Holds the recorded window (last_x, last_y, last_width, last_height) to
+// what a screen of max_width x max_height takes: sizes 0..max, and a
+// position that keeps the window's top edge and at least 32 pixels of it on
+// the screen. With no screen known (0 or less) sizes are held to
+// KOVWindowSideMax and positions to +-KOVWindowSideMax.
 void KOVOptionsLimitWindow(KOVOptions *opt, int max_width, int max_height);
 
 // Puts the start-up defaults into the record (fonts null; start-up sets them
