@@ -73,6 +73,10 @@ KOVMission *KOVMissionNew();
 void KOVMissionDelete(KOVMission *mission);
 // 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
 int KOVMissionManage(KOVCore *core);
+// The aircraft took that many people aboard by the hoist, or by people
+// walking aboard.
+void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);
+void KOVMissionPassengersEnterNotify(KOVCore *core, KOVObject *obj, int humans);
 
 // Pilots file.
 int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path);

@@ -72,8 +72,6 @@ void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
 // ---- Objects and effects ------------------------------------------------------------
 
-void KOVSimUpdateLights(KOVObject *) {}
-
 int KOVSimDeleteEffects(KOVCore *, KOVScene *, KOVObject ***, int *, int, unsigned int) {
   return 0;
 }
