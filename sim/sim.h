@@ -2,7 +2,7 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), effects, ground, warp.
+// Modules: sim (this file), coupling, effects, ground, loop, objops, passive, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -16,14 +16,20 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
-#include "sim/ground.h"
-#include "sim/warp.h"
+#include "sim/coupling.h"
 #include "sim/effects.h"
+#include "sim/ground.h"
+#include "sim/loop.h"
+#include "sim/objops.h"
+#include "sim/passive.h"
+#include "sim/update.h"
+#include "sim/warp.h"
 
 struct KOVCore;
 struct KOVScene;
 struct KOVObject;
 struct KOVPlayerStat;
+struct KOVObjAircraft;
 
 // ---------------------------------------------------------------------------
 // Missions.
@@ -89,8 +95,6 @@ int KOVSimBeginMission(KOVCore *core, const char *path);
 int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *aircraft_path,
                           const float *pos, const float *dir, const char *weather_preset,
                           int system_time);
-void KOVSimUpdateScene(KOVCore *core, KOVScene *scene);
-int KOVSimUpdateSceneObjects(KOVCore *core, KOVScene *scene);
 int KOVSimEnd(KOVCore *core);
 // In-flight key handler: key, state (1 press, 0 release), event time (ms).
 void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
@@ -110,7 +114,22 @@ void KOVSimCollisionCB(SFMRealm *realm, SFMModel *model, void *client_data, SFMM
 // Objects and effects.
 
 void KOVSimUpdateLights(KOVObject *obj);
-int KOVSimDeleteEffects(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects,
-                        int obj_num, unsigned int options);
+
+// ---------------------------------------------------------------------------
+// Steps of the per-pass object loop.
+
+// Applies the game controller to the player's aircraft and steers the camera.
+void KOVSimApplyGCTL(KOVCore *core, KOVObject *obj);
+// Passive motion; non-zero ends the object's pass.
+int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj);
+// Powered update; non-zero ends the object's pass (1: the object boarded an
+// aircraft and is gone).
+int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj);
+// Number of the object struck, or -1.
+int KOVSimCrashContactCheck(KOVCore *core, KOVObject *obj);
+// Number of the human picked up by the hoist, or -1.
+int KOVSimHoistDeploymentContactCheck(KOVCore *core, KOVObject *obj);
+// The aircraft's stall speed lowered by its flaps (m/s); 0 for none.
+float KOVSimStallSpeed(const KOVObjAircraft *aircraft);
 
 #endif

@@ -51,12 +51,6 @@ int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, 
   return -1;
 }
 
-void KOVSimUpdateScene(KOVCore *, KOVScene *) {}
-
-int KOVSimUpdateSceneObjects(KOVCore *, KOVScene *scene) {
-  return scene != nullptr ? 0 : -1;
-}
-
 int KOVSimEnd(KOVCore *) {
   return 0;
 }
@@ -70,8 +64,18 @@ void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
 void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
 void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
-// ---- Objects and effects ------------------------------------------------------------
+// ---- Steps of the object loop -------------------------------------------------------
 
-int KOVSimDeleteEffects(KOVCore *, KOVScene *, KOVObject ***, int *, int, unsigned int) {
-  return 0;
+void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
+
+int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
+  return core != nullptr && obj != nullptr ? 0 : -1;
+}
+
+int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
+  return -1;
+}
+
+int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
+  return -1;
 }
