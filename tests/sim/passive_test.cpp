@@ -426,3 +426,35 @@ TEST(FuelTank, ALargeTankMakesALargerSplash) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- In the object loop -------------------------------------------------------------------------
+
+TEST(ObjectLoop, ATrailThatDiesOutIsGoneThePassAfterItsLastPuffHides) {
+  SmokeWorld w;
+  const int n = w.Trail(1, true, true);
+  w.S(n)->units[0].visibility = 1;
+  w.S(n)->units[0].radius = 4;
+  ASSERT_EQ(KOVSimUpdateSceneObjects(w.core, w.scene), 0);
+  ASSERT_NE(w.Obj(n), nullptr);
+  ASSERT_EQ(KOVSimUpdateSceneObjects(w.core, w.scene), 0);
+  EXPECT_EQ(w.Obj(n), nullptr);
+}
+
+TEST(ObjectLoop, ADroppedTankLandsAndItsPuffRunsInTheSamePass) {
+  simfakes::Scope fakes;
+  TankWorld w;
+  const int n = w.Tank(0.6f, 0.0f, -2.0f);
+  ASSERT_EQ(KOVSimUpdateSceneObjects(w.core, w.scene), 0);
+  EXPECT_NE(w.T(n)->flags & KOVFuelTankFlagLanded, 0u);
+  const int puff = w.First(KOVObjTypeSmoke);
+  ASSERT_GT(puff, n) << "made in a later slot";
+  EXPECT_EQ(w.Data<KOVObjSmoke>(puff)->respawn_next, std::uint64_t(kNow + 3000))
+      << "visited in the pass it was made: its first puff is out";
+  cur_millitime = kNow + 60000;
+  ASSERT_EQ(KOVSimUpdateSceneObjects(w.core, w.scene), 0);
+  EXPECT_EQ(w.Obj(n), nullptr) << "the tank's life span is over";
+}
+
+}  // namespace
