@@ -2,7 +2,7 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), effects, ground, warp.
+// Modules: sim (this file), effects, ground, warp, missionlog, pilots, campaign.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -19,6 +19,9 @@
 #include "sim/ground.h"
 #include "sim/warp.h"
 #include "sim/effects.h"
+#include "sim/pilots.h"
+#include "sim/missionlog.h"
+#include "sim/campaign.h"
 
 struct KOVCore;
 struct KOVScene;
@@ -73,10 +76,6 @@ KOVMission *KOVMissionNew();
 void KOVMissionDelete(KOVMission *mission);
 // 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
 int KOVMissionManage(KOVCore *core);
-
-// Pilots file.
-int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path);
-int KOVPlayerStatsSaveToFile(KOVPlayerStat **list, int total, const char *path);
 
 // ---------------------------------------------------------------------------
 // Flight start, passes and end.
