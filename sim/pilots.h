@@ -4,8 +4,6 @@
 #ifndef KOV_SIM_PILOTS_H
 #define KOV_SIM_PILOTS_H
 
-#include <string>
-
 struct KOVPlayerStat;
 
 // Appends the pilots of the file at path to the list (*list, *total). Returns
@@ -18,10 +16,5 @@ int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *pa
 // write has succeeded, so a failure leaves the old file as it was. Returns 0,
 // or -1 for a missing path, a directory (message on stderr) or a failed write.
 int KOVPlayerStatsSaveToFile(KOVPlayerStat **list, int total, const char *path);
-
-// A pilot's name as the file writes it after "PilotNew = ": backslashes, line
-// ends and the blanks the reader would drop are escaped so the name reads back
-// as it is.
-std::string KOVPlayerStatNameEscape(const char *name);
 
 #endif
