@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kFloorSamples = 60;
 constexpr int kHorizonBands = 7;
 constexpr int kHorizonTexels = 32;
 // The player at the Los Angeles Airport helipad, 150 m up, facing east-north-east.
@@ -113,24 +112,21 @@ void Finish(GWDisplay *d) {
   XSync(d->x_display, False);
 }
 
-// Milliseconds of one clear and swap of the window, the median of a few.
-double FloorMs() {
-  static double floor_ms = -1.0;
-  if (floor_ms >= 0.0) return floor_ms;
-  FrameWorld &w = World();
-  std::vector<double> samples;
-  for (int i = 0; i < kFloorSamples; i++) {
-    const auto t0 = std::chrono::steady_clock::now();
-    gl.ClearColor(0.5f, 0.6f, 0.8f, 0.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    GWSwapBuffer(w.core->display);
-    Finish(w.core->display);
-    samples.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(samples.begin(), samples.end());
-  floor_ms = samples[samples.size() / 2];
-  return floor_ms;
+// Milliseconds of one clear and swap of the window: the floor every frame
+// pays whatever it draws.
+double ClearAndSwapMs(GWDisplay *d) {
+  const auto t0 = std::chrono::steady_clock::now();
+  gl.ClearColor(0.5f, 0.6f, 0.8f, 0.0f);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GWSwapBuffer(d);
+  Finish(d);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 void BM_ClearAndSwap(benchmark::State &state) {
@@ -139,22 +135,24 @@ void BM_ClearAndSwap(benchmark::State &state) {
     state.SkipWithError("no X display");
     return;
   }
-  for (auto _ : state) {
-    gl.ClearColor(0.5f, 0.6f, 0.8f, 0.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    GWSwapBuffer(w.core->display);
-    Finish(w.core->display);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ClearAndSwapMs(w.core->display));
 }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Frame(benchmark::State &state, int camera_ref) {
+// Options a step of the frame hangs on, for timing the frame by step.
+enum StepsOff : int {
+  kNone = 0,
+  kTexturedGround = 1,  // the near ground model
+  kTexturedClouds = 2,  // horizon, cloud layers and billboards
+  kCelestial = 4,       // sun and moon, scene light
+};
+
+void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   FrameWorld &w = World();
   if (w.core == nullptr || w.scene->player_obj == nullptr) {
     state.SkipWithError("no X display or no scene");
     return;
   }
-  const double floor_ms = FloorMs();
   KOVScene *s = w.scene;
   s->camera_ref = camera_ref;
   s->spot_view_dir[0] = 2.8f;
@@ -163,28 +161,43 @@ void BM_Frame(benchmark::State &state, int camera_ref) {
   s->map_view_pos[0] = kPlayerPos[0];
   s->map_view_pos[1] = kPlayerPos[1];
   s->map_view_pos[2] = 3000.0f;
-  double total_ms = 0.0;
+  KOVOptions &o = w.core->options;
+  const KOVOptions saved = o;
+  if (steps_off & kTexturedGround) o.textured_ground = 0;
+  if (steps_off & kTexturedClouds) o.textured_clouds = 0;
+  if (steps_off & kCelestial) o.celestial_objects = 0;
+  // Each iteration draws a frame, then clears and swaps once more, so the
+  // frame and its floor are measured side by side under the same load; only
+  // the frame counts as the iteration's time.
+  std::vector<double> frames, floors;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     KOVDraw(w.core);
     Finish(w.core->display);
-    total_ms +=
+    const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(ms / 1000.0);
+    frames.push_back(ms);
+    floors.push_back(ClearAndSwapMs(w.core->display));
   }
-  const double frame_ms = total_ms / double(state.iterations());
+  const double frame_ms = Median(frames), floor_ms = Median(floors);
   state.counters["floor_ms"] = floor_ms;
   state.counters["frame_ms"] = frame_ms;
   state.counters["ratio"] = frame_ms / floor_ms;
   state.counters["fps"] = 1000.0 / frame_ms;
+  o = saved;
 }
-BENCHMARK_CAPTURE(BM_Frame, cockpit, int(KOVCameraRefCockpit))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Frame, spot, int(KOVCameraRefSpot))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Frame, map, int(KOVCameraRefMap))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+#define KOV_FRAME_BENCH(name, ref, off) \
+  BENCHMARK_CAPTURE(BM_Frame, name, int(ref), off)->Unit(benchmark::kMillisecond)->UseManualTime()
+KOV_FRAME_BENCH(cockpit, KOVCameraRefCockpit, kNone);
+KOV_FRAME_BENCH(spot, KOVCameraRefSpot, kNone);
+KOV_FRAME_BENCH(map, KOVCameraRefMap, kNone);
+// The cockpit frame by step: without the near ground, without the clouds and
+// horizon, without sun and moon, and with only the clear and the far ground.
+KOV_FRAME_BENCH(cockpit_no_near_ground, KOVCameraRefCockpit, kTexturedGround);
+KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds);
+KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial);
+KOV_FRAME_BENCH(cockpit_far_ground_only, KOVCameraRefCockpit,
+                kTexturedGround | kTexturedClouds | kCelestial);
 
 }  // namespace
