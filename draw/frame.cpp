@@ -281,7 +281,8 @@ void DrawOverlays(KOVDrawContext *dc) {
   StateGLDisable(s, GL_TEXTURE_1D);
   StateGLDisable(s, GL_TEXTURE_2D);
   StateGLDisable(s, GL_ALPHA_TEST);
-  if (dc->scene->camera_ref == KOVCameraRefCockpit) {
+  // Reference values the camera places as the cockpit get the cockpit's head-up display too.
+  if (dc->in_cockpit) {
     if (player != nullptr) KOVDrawHUD(dc, player);
   } else {
     if (dc->flir)
