@@ -11,12 +11,14 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
 #include "draw/draw.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "tests/support/gl_dispatch_guard.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/visual.h"
@@ -196,6 +198,27 @@ TEST_F(Frame, NothingIsDrawnOrShownWithoutASceneOrWindowSize) {
 
   KOVDraw(w.core);
   EXPECT_THAT(Top(), Near(Rgb{128, 153, 204})) << "the probe sees a frame once there is one";
+}
+
+int error_queries = 0;
+
+TEST_F(Frame, RuntimeDebugReportsOneGLErrorPerFrame) {
+  kovtest::GLDispatchGuard guard;
+  error_queries = 0;
+  gl.GetError = [] {
+    error_queries++;
+    return GLenum(GL_INVALID_ENUM);
+  };
+  KOVDraw(w.core);
+  EXPECT_EQ(error_queries, 0) << "no query without the runtime debug option";
+
+  w.core->options.runtime_debug = 1;
+  testing::internal::CaptureStderr();
+  KOVDraw(w.core);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_queries, 1);
+  EXPECT_EQ(err.rfind("GL Error code 1280:", 0), 0u) << err;
+  EXPECT_EQ(err.find("GL Error", 1), std::string::npos) << "one report per frame: " << err;
 }
 
 // Every cached capability and value against what GL holds.
