@@ -55,6 +55,7 @@ constexpr GLDispatch RealGL() {
   d.PushClientAttrib = glPushClientAttrib;
   d.PopClientAttrib = glPopClientAttrib;
   d.ClearColor = glClearColor;
+  d.ClearDepth = glClearDepth;
   d.Clear = glClear;
   d.Finish = glFinish;
   d.GenTextures = glGenTextures;

@@ -72,6 +72,7 @@ struct GLDispatch {
 
   // Frame buffer.
   decltype(&glClearColor) ClearColor;
+  decltype(&glClearDepth) ClearDepth;
   decltype(&glClear) Clear;
   decltype(&glFinish) Finish;
 

@@ -17,6 +17,9 @@ using Calls = std::vector<std::string>;
 enum class Mode { Menu, Flight };
 
 // A core in the menus (a current menu) or in flight (a scene, no menu).
+// A prompt is shown while it has a completion callback.
+void IgnoreAnswer(const char *, void *) {}
+
 struct Routed : PassCore {
   int menu = -1;
   explicit Routed(Mode mode) {
@@ -26,7 +29,7 @@ struct Routed : PassCore {
     else
       BeginFlight();
   }
-  void ShowPrompt(KOVTextInputCallback func = nullptr) {
+  void ShowPrompt(KOVTextInputCallback func = IgnoreAnswer) {
     KOVTextInputMap(core->text_input, "Command:", nullptr, func, core);
     auto hook = menu_calls.hook;
     menu_calls = {};
@@ -257,7 +260,7 @@ TEST_P(CloseInFlight, AsksThenEndsTheFlightOnASecondRequest) {
   EXPECT_STREQ(prompt->label, c.question);
   EXPECT_STREQ(prompt->value, "");
   EXPECT_EQ(prompt->func, KOVTextInputCBQuitSimulation);
-  EXPECT_EQ(prompt->data, r.core);
+  EXPECT_EQ(prompt->client_data, r.core);
   EXPECT_EQ(sim_calls.sim_end, 0);
 
   KOVCloseCB(0, r.core, None);
