@@ -63,14 +63,15 @@ const KeyCase kKeyCases[] = {
     {"PromptTakesEvenCtrlC", Mode::Menu, true, true, 'c', 0, KeyTo::Prompt, 0, true},
     {"PromptInFlightIsLeftToTheFrame", Mode::Flight, true, false, 'a', 0, KeyTo::Prompt, 0, false},
     {"CtrlCPressIsSwallowed", Mode::Menu, false, true, 'c', 1, KeyTo::Nobody, 0, false},
-    {"CtrlCReleaseTakesAScreenshot", Mode::Menu, false, true, 'c', 0, KeyTo::Nobody, 1, false},
+    // Over a menu the shot first draws the menu and the prompt into the back buffer.
+    {"CtrlCReleaseTakesAScreenshot", Mode::Menu, false, true, 'c', 0, KeyTo::Nobody, 1, true},
     {"CtrlCReleaseInFlightTakesAScreenshot", Mode::Flight, false, true, 'c', 0, KeyTo::Nobody, 1,
      false},
     {"SysReqPressIsSwallowed", Mode::Flight, false, false, GWKeySysReq, 1, KeyTo::Nobody, 0, false},
     {"SysReqReleaseTakesAScreenshotWithoutCtrl", Mode::Flight, false, false, GWKeySysReq, 0,
      KeyTo::Nobody, 1, false},
     {"SysReqReleaseTakesAScreenshotWithCtrl", Mode::Menu, false, true, GWKeySysReq, 0,
-     KeyTo::Nobody, 1, false},
+     KeyTo::Nobody, 1, true},
     {"CWithoutCtrlReachesTheMenu", Mode::Menu, false, false, 'c', 0, KeyTo::Menu, 0, false},
     {"CWithoutCtrlReachesTheFlightKeys", Mode::Flight, false, false, 'c', 1, KeyTo::Flight, 0,
      false},
@@ -96,9 +97,7 @@ struct ScreenshotDir {
     dir = tmp.path();
     EXPECT_EQ(chdir(dir.c_str()), 0);
   }
-  ~ScreenshotDir() {
-    EXPECT_EQ(chdir(old_cwd.c_str()), 0);
-  }
+  ~ScreenshotDir() { EXPECT_EQ(chdir(old_cwd.c_str()), 0); }
   int Count() const {
     int n = 0;
     for (const auto &e : std::filesystem::directory_iterator(dir)) {
