@@ -4,11 +4,13 @@
 #include <GL/gl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "gw/gldispatch.h"
@@ -46,6 +48,37 @@ void PlayEventSound(KOVCore *core, const char *name) {
 void ReadWindowPixels(GWDisplay *display, int x, int y, int width, int height, std::uint8_t *rgba) {
   gl.ReadBuffer(display->has_double_buffer ? GL_BACK : GL_FRONT);
   gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+// Reads the rectangle whose top-left corner is (x, y) (y down from the top)
+// as RGBA rows, bottom row first, into rgba (width x height x 4 bytes). The
+// part outside the window is opaque black.
+void ReadRectPixels(GWDisplay *display, int win_width, int win_height, int x, int y, int width,
+                    int height, std::uint8_t *rgba) {
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  for (size_t i = 0; i < row_bytes * static_cast<size_t>(height); i += 4) {
+    rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+    rgba[i + 3] = 255;
+  }
+  // The rectangle and its overlap with the window in GL's columns and rows
+  // (rows counted up from the bottom), in 64 bits against overflow.
+  const std::int64_t left = x, bottom = std::int64_t{win_height} - y - height;
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(left + width, win_width);
+  const std::int64_t y0 = std::max<std::int64_t>(bottom, 0);
+  const std::int64_t y1 = std::min<std::int64_t>(bottom + height, win_height);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  const int part_w = static_cast<int>(x1 - x0), part_h = static_cast<int>(y1 - y0);
+  std::vector<std::uint8_t> part(static_cast<size_t>(part_w) * part_h * 4);
+  ReadWindowPixels(display, static_cast<int>(x0), static_cast<int>(y0), part_w, part_h,
+                   part.data());
+  const size_t part_row = static_cast<size_t>(part_w) * 4;
+  for (int row = 0; row < part_h; row++) {
+    std::uint8_t *dst = rgba + static_cast<size_t>(y0 - bottom + row) * row_bytes +
+                        static_cast<size_t>(x0 - left) * 4;
+    memcpy(dst, part.data() + row * part_row, part_row);
+  }
 }
 
 // Writes RGBA rows (bottom row first) as a 32-bit Targa file, top row first.
@@ -155,16 +188,14 @@ int KOVScreenShotRectBelow(KOVCore *core, const char *dir, int limit, int x, int
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   auto *rgba = static_cast<std::uint8_t *>(malloc(bytes));
   if (rgba == nullptr) return -1;
-  int win_height = 0;
-  GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr, nullptr,
+  int win_width = 0, win_height = 0;
+  GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr, &win_width,
                &win_height);
 
   PlayEventSound(core, kShotSound);
   GWSetInputBusy(display);
 
-  const int read_x = x > 0 ? x : 0;
-  const int read_y = win_height - height - y > 0 ? win_height - height - y : 0;
-  ReadWindowPixels(display, read_x, read_y, width, height, rgba);
+  ReadRectPixels(display, win_width, win_height, x, y, width, height, rgba);
 
   int status = 0;
   char *name = KOVScreenShotFindNameBelow(dir, limit);

@@ -1,11 +1,14 @@
 // Fuzzes MOXLoadModel in both input modes (a stream and an array of lines),
 // then writes what was read in every style and duplicates every model, so
-// overreads, leaks and bad records show up under the sanitizers.
+// overreads, leaks and bad records show up under the sanitizers. What was read
+// from a stream is also written and read back, and must keep its header items
+// and models, so a write-then-read that loses some is found.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "models/mox.h"
@@ -34,6 +37,79 @@ void Exercise(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   for (int i = 0; i < nmodels; i++) MOXModelDestroy(MOXModelDup(models[i]));
 }
 
+// What a write and a read must keep: the header items that write a line
+// (comments aside, which may merge), and the models in order: each standard
+// model by its name (its first 1000 characters; names may be cut), each run
+// of other-data lines as one entry.
+std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
+  int items = 0;
+  for (int i = 0; i < nmh; i++) {
+    const MOXMHItem *it = mh[i];
+    if (!it) continue;
+    switch (it->type) {
+      case MOXMHTypeVersion: items++; break;
+      case MOXMHTypeCreator: items += it->creator.creator != nullptr; break;
+      case MOXMHTypeAuthor: items += it->author.author != nullptr; break;
+      case MOXMHTypeHeightfieldBaseDir: items += it->heightfield_base_dir.path != nullptr; break;
+      case MOXMHTypeTextureBaseDir: items += it->texture_base_dir.path != nullptr; break;
+      case MOXMHTypeTextureLoad:
+        items += it->texture_load.name != nullptr && it->texture_load.path != nullptr;
+        break;
+      case MOXMHTypeColor: items += it->color.name != nullptr; break;
+      default: break;
+    }
+  }
+  std::string out = "header items " + std::to_string(items) + "\n";
+  bool in_other = false;
+  for (int i = 0; i < nmodels; i++) {
+    const MOXModel *m = models[i];
+    if (!m) continue;
+    if (m->type == MOXModelTypeOtherData) {
+      bool any = false;
+      for (int k = 0; k < m->total_other_data_lines; k++) any |= m->other_data_line[k] != nullptr;
+      if (any && !in_other) out += "other data\n";
+      in_other |= any;
+    } else if (m->type == MOXModelTypeStandard) {
+      out += "model " + std::string(m->name ? m->name : "untitled").substr(0, 1000) + "\n";
+      in_other = false;
+    }
+  }
+  return out;
+}
+
+// What was read is written to a stream and read back: no header item and no
+// model may be lost or made up on the way (a text ending in a backslash once
+// swallowed the lines after it).
+void CheckRoundTrip(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *out = open_memstream(&buf, &len);
+  if (!out) abort();
+  if (MOXSaveModel(nullptr, out, mh, nmh, models, nmodels, 1, 0, nullptr, nullptr) < 0) abort();
+  fclose(out);
+  MOXMHItem **mh2 = nullptr;
+  MOXModel **models2 = nullptr;
+  int nmh2 = 0, nmodels2 = 0;
+  if (len > 0) {
+    FILE *in = fmemopen(buf, len, "r");
+    if (!in) abort();
+    if (MOXLoadModel(nullptr, in, &mh2, &nmh2, &models2, &nmodels2, nullptr, nullptr) != 0) abort();
+    fclose(in);
+  }
+  const std::string before = Skeleton(mh, nmh, models, nmodels);
+  const std::string after = Skeleton(mh2, nmh2, models2, nmodels2);
+  if (before != after) {
+    fprintf(stderr,
+            "MOX write and read changed the records:\n--- read\n%s--- written\n%.*s"
+            "--- read back\n%s",
+            before.c_str(), static_cast<int>(len), buf, after.c_str());
+    abort();
+  }
+  free(buf);
+  MOXMHListDeleteAll(&mh2, &nmh2);
+  MOXModelListDeleteAll(&models2, &nmodels2);
+}
+
 void ReadStream(const uint8_t *data, size_t size) {
   if (size == 0) return;
   std::vector<char> buf(data, data + size);
@@ -45,6 +121,9 @@ void ReadStream(const uint8_t *data, size_t size) {
   if (MOXLoadModel(nullptr, fp, &mh, &nmh, &models, &nmodels, &calls, Progress) != 0) abort();
   fclose(fp);
   Exercise(mh, nmh, models, nmodels);
+  // Texts are C strings: a NUL byte in the input ends the text it is in, so
+  // only input without one is expected to come back whole.
+  if (!memchr(data, 0, size)) CheckRoundTrip(mh, nmh, models, nmodels);
   MOXMHListDeleteAll(&mh, &nmh);
   MOXModelListDeleteAll(&models, &nmodels);
 }

@@ -74,6 +74,7 @@ constexpr GLDispatch RealGL() {
   d.ReadPixels = glReadPixels;
   d.DrawPixels = glDrawPixels;
   d.RasterPos2i = glRasterPos2i;
+  d.RasterPos2f = glRasterPos2f;
   d.Bitmap = glBitmap;
   d.GenLists = glGenLists;
   d.NewList = glNewList;

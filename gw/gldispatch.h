@@ -95,6 +95,7 @@ struct GLDispatch {
   decltype(&glReadPixels) ReadPixels;
   decltype(&glDrawPixels) DrawPixels;
   decltype(&glRasterPos2i) RasterPos2i;
+  decltype(&glRasterPos2f) RasterPos2f;
   decltype(&glBitmap) Bitmap;
 
   // Display lists.

@@ -17,6 +17,10 @@ enum {
   kImageHeaderSize = 32,
 };
 static const float kAlphaThreshold = 0.5f;  // RGBA pixels at or below this alpha are not drawn
+// How far above a row's bottom edge an image's raster position is set: inside
+// the row, closer to its top edge than its centre, so the downward rows start
+// on it.
+static const float kRowTopOffset = 0.75f;
 
 static int GWImageInt(GWImageData *image, int offset) {
   const uint32_t v = static_cast<uint32_t>(image[offset]) |
@@ -149,7 +153,10 @@ void GWImageDrawFromDataNexus(GWDisplay *display, const unsigned char *data, int
   if (raster_y <= 0) raster_y = 1;
   raster_y -= 1;
   if (raster_y > win_h - 1) raster_y = win_h - 1;
-  gl.RasterPos2i(raster_x, raster_y);
+  // With one unit a pixel, raster_y is the bottom edge of the image's top
+  // row. The rows go down from the raster position, so it is set near that
+  // row's top edge (still inside the window, which keeps it valid).
+  gl.RasterPos2f(static_cast<GLfloat>(raster_x), static_cast<GLfloat>(raster_y) + kRowTopOffset);
 
   // 3. Rows go down from the corner, scaled to the wanted size.
   gl.PixelZoom(static_cast<GLfloat>(width) / static_cast<GLfloat>(img_width),

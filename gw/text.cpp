@@ -104,10 +104,12 @@ void GWDrawCharacter(GWDisplay *display, int x, int y, char c) {
 void GWOrtho2D(GWDisplay *display) {
   int width = 0, height = 0;
   if (!GWCurrentWindowSize(display, &width, &height)) return;
-  // Very small windows get a unit extent so the projection never collapses.
-  const int kMinExtent = 2;
-  const double right = width <= kMinExtent ? 1.0 : width - 1.0;
-  const double top = height <= kMinExtent ? 1.0 : height - 1.0;
+  // One unit is one pixel: 0 is the left (bottom) edge of the first column
+  // (row) and width (height) the far edge of the last, so a raster position
+  // at column x lands exactly on pixel x. An empty window gets a unit extent
+  // so the projection never collapses.
+  const double right = width < 1 ? 1.0 : width;
+  const double top = height < 1 ? 1.0 : height;
   gl.MatrixMode(GL_PROJECTION);
   gl.LoadIdentity();
   gl.Ortho2D(0.0, right, 0.0, top);

@@ -29,7 +29,19 @@ bool NeedsEscape(char c) {
   return c == '\n' || c == '\r';
 }
 
+// Backslashes at the end of buf[0, len).
+size_t TrailingBackslashes(const char *buf, size_t len) {
+  size_t run = 0;
+  while (run < len && buf[len - 1 - run] == '\\') run++;
+  return run;
+}
+
 // One output line under construction; never longer than LINE_MAX_CHARS.
+//
+// The reader takes each pair of backslashes before a line end as one, and a
+// single one as escaping the line end. So the run of backslashes before every
+// line end written (escaped or final) is doubled, and text can end in a
+// backslash without joining the next line.
 struct Line {
   char buf[LINE_SIZE];
   size_t len = 0;
@@ -46,12 +58,28 @@ struct Line {
   void AppendEscaped(const char *s, size_t limit = LINE_MAX_CHARS) {
     size_t used = 0;
     for (; *s; s++) {
-      size_t unit = NeedsEscape(*s) ? 2 : 1;
+      // Before a line end: the doubled run, the escaping backslash, the line end.
+      const size_t run = NeedsEscape(*s) ? TrailingBackslashes(buf, len) : 0;
+      const size_t unit = NeedsEscape(*s) ? run + 2 : 1;
       if (used + unit > limit || len + unit > LINE_MAX_CHARS) break;
-      if (unit == 2) buf[len++] = '\\';
+      for (size_t i = 0; i + 1 < unit; i++) buf[len++] = '\\';
       buf[len++] = *s;
       used += unit;
     }
+    buf[len] = '\0';
+  }
+
+  // Doubles the backslashes that end the line, dropping some when there is
+  // no room, so the line end is never escaped.
+  void Finish() {
+    size_t run = TrailingBackslashes(buf, len);
+    const size_t room = LINE_MAX_CHARS - len;
+    if (run > room) {
+      const size_t keep = (run + room) / 2;  // keep * 2 fits where run stood
+      len -= run - keep;
+      run = keep;
+    }
+    for (size_t i = 0; i < run; i++) buf[len++] = '\\';
     buf[len] = '\0';
   }
 
@@ -74,7 +102,10 @@ struct Output {
   int written = 0;
   bool failed = false;  // line mode ran out of memory
 
-  void Put(const Line &line) { Put(line.buf); }
+  void Put(Line &line) {
+    line.Finish();
+    Put(line.buf);
+  }
 
   void Put(const char *text) {
     if (failed) return;
@@ -116,6 +147,47 @@ void PutEscapedLines(Output &out, char *const *lines, int total) {
     if (!lines[i]) continue;
     Line l;
     l.AppendEscaped(lines[i]);
+    out.Put(l);
+  }
+}
+
+// Whether the keyword reader would not give c back where it stands in a
+// keyword (first tells the first character, which also picks the kind of
+// line: a number starts a vertex, '#' a comment).
+bool KeywordNeedsEscape(char c, bool first) {
+  if (c == '\\' || c == '\t' || NeedsEscape(c)) return true;
+  return first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '#' || c == ' ');
+}
+
+// The lines of a comment primitive. An empty line or one starting with '#'
+// was a comment. Any other is a statement the reader did not know, kept as
+// its keyword (as the keyword reader gave it), a blank and the rest of the
+// line: that first word is escaped so the keyword reader gives it back the
+// same (a backslash as two, any other character c as backslash, c, c); the
+// rest is raw text.
+void PutCommentLines(Output &out, char *const *lines, int total) {
+  for (int i = 0; lines && i < total; i++) {
+    const char *s = lines[i];
+    if (!s) continue;
+    Line l;
+    if (*s != '\0' && *s != '#') {
+      char word[4 * MOX_WORD_MAX + 1];
+      size_t n = 0;
+      for (const char *k = s; *k && (*k != ' ' || k == lines[i]) && n + 5 <= sizeof(word);
+           k++, s++) {
+        if (KeywordNeedsEscape(*k, k == lines[i])) {
+          word[n++] = '\\';
+          if (*k != '\\') word[n++] = *k;
+        }
+        word[n++] = *k;
+      }
+      // The reader puts a blank after the keyword; with it, a keyword ending
+      // in a backslash never ends the line.
+      if (*s == '\0' && n > 0 && word[n - 1] == '\\') word[n++] = ' ';
+      word[n] = '\0';
+      l.Append(word);
+    }
+    l.AppendEscaped(s);
     out.Put(l);
   }
 }
@@ -264,7 +336,7 @@ struct ModelWriter {
   void PutOther(const MOXMPItem *p) {
     Line l;
     switch (p->type) {
-      case MOXMPTypeComment: PutEscapedLines(out, p->comment.line, p->comment.total_lines); return;
+      case MOXMPTypeComment: PutCommentLines(out, p->comment.line, p->comment.total_lines); return;
       case MOXMPTypeTranslate:
         l.AppendF("translate %f %f %f", p->translate.x, p->translate.y, p->translate.z);
         break;
@@ -351,15 +423,25 @@ void PutStandardModel(Output &out, MOXModel *m, int style) {
 
 char *MOXLoadEscapeNewLines(const char *text) {
   if (!text) return nullptr;
-  size_t n = 0;
-  for (const char *s = text; *s; s++) n += NeedsEscape(*s) ? 2 : 1;
+  // Each run of backslashes before a line end or the end is doubled (the
+  // reader takes pairs there as one), and each line end gets its backslash.
+  size_t n = 0, run = 0;
+  for (const char *s = text; *s; s++) {
+    n += NeedsEscape(*s) ? run + 2 : 1;
+    run = *s == '\\' ? run + 1 : 0;
+  }
+  n += run;
   char *r = static_cast<char *>(malloc(n + 1));
   if (!r) return nullptr;
   char *d = r;
   for (const char *s = text; *s; s++) {
-    if (NeedsEscape(*s)) *d++ = '\\';
+    if (NeedsEscape(*s)) {
+      const size_t before = TrailingBackslashes(r, static_cast<size_t>(d - r));
+      for (size_t i = 0; i <= before; i++) *d++ = '\\';
+    }
     *d++ = *s;
   }
+  for (size_t i = TrailingBackslashes(r, static_cast<size_t>(d - r)); i > 0; i--) *d++ = '\\';
   *d = '\0';
   return r;
 }

@@ -103,9 +103,11 @@ void Flip(SFMModel *m) {
   m->pitch = Wrap(kPi - m->pitch);
 }
 
-// True when the model is no longer in the realm (a callback removed it).
-bool Removed(const SFMRealm *realm, const SFMModel *m) {
-  return SFMModelInRealm(realm, m) < 0;
+// True when the model is no longer in the realm: a callback that began when
+// the realm had removed `before` models removed it. While the realm removed
+// none the model is still there, known without searching the list.
+bool Removed(const SFMRealm *realm, const SFMModel *m, std::uint64_t before) {
+  return realm->removals != before && SFMModelInRealm(realm, m) < 0;
 }
 
 // Contact level: ground elevation plus the belly and, while down, the gear.
@@ -211,8 +213,9 @@ double MoveAirplane(SFMModel *m, const Frame &f, double thrust) {
 int GoAirborne(SFMRealm *realm, SFMModel *m) {
   m->landed = 0;
   if (realm->airborne_cb) {
+    const std::uint64_t before = realm->removals;
     realm->airborne_cb(realm, m, realm->airborne_cb_data);
-    if (Removed(realm, m)) return 1;
+    if (Removed(realm, m, before)) return 1;
   }
   return 0;
 }
@@ -220,8 +223,9 @@ int GoAirborne(SFMRealm *realm, SFMModel *m) {
 // Calls the touch-down callback; 1 when it removed the model.
 int TouchDown(SFMRealm *realm, SFMModel *m, double impact, double z_unclamped) {
   if (!realm->touch_down_cb) return 0;
+  const std::uint64_t before = realm->removals;
   realm->touch_down_cb(realm, m, realm->touch_down_cb_data, impact, z_unclamped);
-  return Removed(realm, m) ? 1 : 0;
+  return Removed(realm, m, before) ? 1 : 0;
 }
 
 // Impact coefficient of a descent onto the ground: -vel_k / impact tolerance.
@@ -514,9 +518,10 @@ int SFMForceApplyArtificial(SFMRealm *realm, SFMModel *m) {
   // Overspeed is reported before any movement of the frame.
   if (Any(m, SFMFlagSpeed | SFMFlagSpeedMax) && m->speed > m->overspeed_expected &&
       realm->overspeed_cb) {
+    const std::uint64_t before = realm->removals;
     realm->overspeed_cb(realm, m, realm->overspeed_cb_data, m->speed, m->overspeed_expected,
                         m->overspeed);
-    if (Removed(realm, m)) return 1;
+    if (Removed(realm, m, before)) return 1;
   }
 
   double dz = 0.0;

@@ -28,6 +28,7 @@ bool ResizeModelList(SFMRealm *realm, int n) {
 void RemoveSlot(SFMRealm *realm, int i) {
   for (int j = i; j < realm->total_models - 1; j++) realm->models[j] = realm->models[j + 1];
   realm->total_models--;
+  realm->removals++;
   // Shrinking cannot lose entries: a failed shrink keeps the larger array.
   ResizeModelList(realm, realm->total_models);
   if (realm->total_models <= 0) realm->total_models = 0;

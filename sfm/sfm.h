@@ -193,6 +193,9 @@ struct SFMRealm {
 
   SFMModel **models;  // the model list (array owned by the realm)
   int total_models;
+  // Models removed from the list so far: a callback after which it has not
+  // changed removed none, which the force steps see without a search.
+  std::uint64_t removals;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,11 +2,13 @@
 // trails and bursts of sparks.
 #include "sim/effects.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/core.h"
 #include "sfm/sfm.h"
 #include "world/object.h"
+#include "world/parm.h"
 #include "world/scene.h"
 
 // Infrared brightness of the effects.
@@ -48,7 +50,8 @@ static float RangeBySize(const RangeStep (&steps)[N], double miles_min, float si
 }
 
 // Common steps: creates the object of the type, places it and sets its range
-// and temperature. The new object, or null (with *n -1).
+// and temperature. The new object, or null (with *n -1); an object left
+// without its type data is deleted again.
 static KOVObject *EffectNew(KOVScene *scene, KOVObject ***objects, int *total, int type,
                             const float *pos, float range, float temperature, int *n) {
   *n = -1;
@@ -56,7 +59,11 @@ static KOVObject *EffectNew(KOVScene *scene, KOVObject ***objects, int *total, i
   const int num = KOVObjNew(scene, objects, total, type);
   if (num < 0) return nullptr;
   KOVObject *obj = KOVObjGetPtr(*objects, *total, num);
-  if (obj == nullptr || obj->obj_type != type || obj->obj_data == nullptr) return nullptr;
+  if (obj == nullptr) return nullptr;
+  if (obj->obj_type != type || obj->obj_data == nullptr) {
+    KOVObjDeleteInScene(scene, objects, total, num);
+    return nullptr;
+  }
   obj->obj_pos[0] = pos[0];
   obj->obj_pos[1] = pos[1];
   obj->obj_pos[2] = pos[2];
@@ -150,6 +157,9 @@ int SmokeCreate(KOVScene *scene, KOVObject ***objects, int *total, int type, con
   if (obj == nullptr) return -1;
   KOVObjAddContactBoundsSpherical(obj, 0, KOVCrashTypeObstruction, radius_start);
   obj->obj_life_span = life_span;
+  // Scene files are warned about a larger count when read; every caller is
+  // held to the bound.
+  total_units = std::clamp(total_units, 0, KOVParmCountMax);
 
   // A negative growth rate is derived so that a puff reaches its maximum as
   // the last of the puffs is respawned.
@@ -176,12 +186,15 @@ int SmokeCreate(KOVScene *scene, KOVObject ***objects, int *total, int type, con
   s->ref_obj_num = ref_obj_num;
   s->total_units = total_units;
   s->units = nullptr;
-  if (total_units > 0) {
-    s->units =
-        static_cast<KOVSmokeUnit *>(calloc(static_cast<size_t>(total_units), sizeof(KOVSmokeUnit)));
-    if (s->units == nullptr) s->total_units = 0;
-  } else {
-    s->total_units = 0;
+  if (s->total_units > 0) {
+    s->units = static_cast<KOVSmokeUnit *>(
+        calloc(static_cast<size_t>(s->total_units), sizeof(KOVSmokeUnit)));
+    if (s->units == nullptr) {
+      // A trail without its puffs is not made at all.
+      s->total_units = 0;
+      KOVObjDeleteInScene(scene, objects, total, n);
+      return -1;
+    }
   }
   return n;
 }

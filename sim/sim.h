@@ -16,14 +16,18 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
-#include "sim/ground.h"
-#include "sim/warp.h"
+#include "sim/coupling.h"
 #include "sim/effects.h"
+#include "sim/ground.h"
+#include "sim/loop.h"
+#include "sim/update.h"
+#include "sim/warp.h"
 
 struct KOVCore;
 struct KOVScene;
 struct KOVObject;
 struct KOVPlayerStat;
+struct KOVObjAircraft;
 
 // ---------------------------------------------------------------------------
 // Missions.
@@ -85,8 +89,6 @@ int KOVSimBeginMission(KOVCore *core, const char *path);
 int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *aircraft_path,
                           const float *pos, const float *dir, const char *weather_preset,
                           int system_time);
-void KOVSimUpdateScene(KOVCore *core, KOVScene *scene);
-int KOVSimUpdateSceneObjects(KOVCore *core, KOVScene *scene);
 int KOVSimEnd(KOVCore *core);
 // In-flight key handler: key, state (1 press, 0 release), event time (ms).
 void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
@@ -106,7 +108,22 @@ void KOVSimCollisionCB(SFMRealm *realm, SFMModel *model, void *client_data, SFMM
 // Objects and effects.
 
 void KOVSimUpdateLights(KOVObject *obj);
-int KOVSimDeleteEffects(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects,
-                        int obj_num, unsigned int options);
+
+// ---------------------------------------------------------------------------
+// Steps of the per-pass object loop.
+
+// Applies the game controller to the player's aircraft and steers the camera.
+void KOVSimApplyGCTL(KOVCore *core, KOVObject *obj);
+// Passive motion; non-zero ends the object's pass.
+int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj);
+// Powered update; non-zero ends the object's pass (1: the object boarded an
+// aircraft and is gone).
+int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj);
+// Number of the object struck, or -1.
+int KOVSimCrashContactCheck(KOVCore *core, KOVObject *obj);
+// Number of the human picked up by the hoist, or -1.
+int KOVSimHoistDeploymentContactCheck(KOVCore *core, KOVObject *obj);
+// The aircraft's stall speed lowered by its flaps (m/s); 0 for none.
+float KOVSimStallSpeed(const KOVObjAircraft *aircraft);
 
 #endif

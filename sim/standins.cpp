@@ -2,6 +2,8 @@
 // mission record is freed, the pilots file is neither read nor written.
 #include <cstdlib>
 
+#include "world/aircraft.h"
+
 #include "sim/sim.h"
 
 // ---- Missions -----------------------------------------------------------------
@@ -51,12 +53,6 @@ int KOVSimBeginFreeFlight(KOVCore *, const char *, const char *, const float *, 
   return -1;
 }
 
-void KOVSimUpdateScene(KOVCore *, KOVScene *) {}
-
-int KOVSimUpdateSceneObjects(KOVCore *, KOVScene *scene) {
-  return scene != nullptr ? 0 : -1;
-}
-
 int KOVSimEnd(KOVCore *) {
   return 0;
 }
@@ -74,6 +70,30 @@ void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
 void KOVSimUpdateLights(KOVObject *) {}
 
-int KOVSimDeleteEffects(KOVCore *, KOVScene *, KOVObject ***, int *, int, unsigned int) {
-  return 0;
+// ---- Steps of the object loop -------------------------------------------------------
+
+void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
+
+int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj) {
+  return core != nullptr && obj != nullptr ? 0 : -1;
+}
+
+int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
+  return core != nullptr && obj != nullptr ? 0 : -1;
+}
+
+int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
+  return -1;
+}
+
+int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
+  return -1;
+}
+
+float KOVSimStallSpeed(const KOVObjAircraft *aircraft) {
+  if (aircraft == nullptr) return 0.0f;
+  if (aircraft->flaps_position <= 0.0f) return aircraft->speed_stall;
+  const float v =
+      aircraft->speed_stall - aircraft->flaps_position * aircraft->flaps_stall_reduction;
+  return v > 0.0f ? v : 0.0f;
 }

@@ -369,14 +369,22 @@ char *FGetStringLined(FILE *fp) {
 
   HeapText text;
   for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
-    // A run of backslashes: each is kept until one escapes a line end,
-    // which then stays in the text in its place.
-    while (c == '\\') {
-      c = fgetc(fp);
-      if (IsLineEnd(c)) break;
+    if (c != '\\') {
+      if (!text.Append(c)) return nullptr;
+      continue;
+    }
+    // A run of backslashes stands as it is, except before a line end: there
+    // each pair stands for one backslash, and an odd one left over escapes
+    // the line end, which stays in the text. So a text may end in a
+    // backslash without joining the next line.
+    size_t run = 0;
+    for (; c == '\\'; c = fgetc(fp)) run++;
+    const bool at_line_end = IsLineEnd(c);
+    const size_t kept = at_line_end ? run / 2 : run;
+    for (size_t i = 0; i < kept; i++) {
       if (!text.Append('\\')) return nullptr;
     }
-    if (c == EOF) break;
+    if (c == EOF || (at_line_end && run % 2 == 0)) break;
     if (!text.Append(c)) return nullptr;
   }
   return text.Release();

@@ -47,7 +47,9 @@ int FGetValuesF(FILE *fp, double *value, int nvalues);
 // The rest of the line with backslash escapes resolved and one trailing blank
 // removed; null at end of file.
 char *FGetString(FILE *fp);
-// The rest of the line raw, continuing over escaped line ends (kept in the text).
+// The rest of the line raw, continuing over escaped line ends (kept in the
+// text). Before a line end, each pair of backslashes stands for one and a
+// single backslash left over escapes the line end.
 char *FGetStringLined(FILE *fp);
 // The rest of the line exactly as it stands.
 char *FGetStringLiteral(FILE *fp);

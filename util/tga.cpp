@@ -150,8 +150,20 @@ int PixelDepthOf(int header_depth) {
   return IsKnownHeaderDepth(header_depth) ? header_depth : 24;
 }
 
-// Last steps of reading a header: sizes, depth and data size checks.
+// Image types whose data is not plain pixels: colour-mapped (1) and
+// run-length encoded (9 colour-mapped, 10 true-colour, 11 grey). Read as
+// pixels they would give a wrong picture, so they are refused.
+bool IsUnsupportedImageType(int img_type) {
+  return img_type == 1 || img_type == 9 || img_type == 10 || img_type == 11;
+}
+
+// Last steps of reading a header: type, sizes, depth and data size checks.
 int FinishHeader(TgaData *td, const char *name) {
+  if (IsUnsupportedImageType(td->img_type)) {
+    ReportF(name, TgaErrorLevelCritical, kReasonMax,
+            "Image type %i (colour-mapped or run-length encoded) is not supported.", td->img_type);
+    return TgaBadValue;
+  }
   if (td->width < 1) {
     TgaReportError(name, "Width of image is less than 1 pixel.", TgaErrorLevelModerate);
     return TgaBadValue;

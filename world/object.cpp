@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ int KOVObjNew(KOVScene *scene, KOVObject ***objects, int *total, int type) {
 // Deletion.
 
 static void AircraftDataDelete(KOVCore *core, KOVScene *scene, KOVObjAircraft *a) {
-  SoundRecorder *recorder = core->recorder;
+  SoundRecorder *recorder = core != nullptr ? core->recorder : nullptr;
   for (KOVSoundSlot &slot : a->engine_sound_slots) {
     if (slot.play != nullptr) SoundStopPlay(recorder, slot.play);
     slot.play = nullptr;
@@ -181,12 +182,27 @@ static int *ObjReferenceField(KOVObject *obj) {
   }
 }
 
+// Deletion with the scene given; core (null for none) is only for stopping
+// an aircraft's sounds.
+static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
+                      int obj_num);
+
 void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num) {
   KOVScene *scene = core != nullptr ? core->scene : nullptr;
   if (scene == nullptr) {
     fprintf(stderr, "KOVObjDelete(): Error: Scene is NULL.\n");
     return;
   }
+  ObjDelete(core, scene, objects, total, obj_num);
+}
+
+void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int obj_num) {
+  if (scene == nullptr) return;
+  ObjDelete(nullptr, scene, objects, total, obj_num);
+}
+
+static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
+                      int obj_num) {
   if (objects == nullptr || total == nullptr) return;
   KOVObject *obj = KOVObjGetPtr(*objects, *total, obj_num);
   if (obj == nullptr) return;
@@ -357,6 +373,26 @@ KOVObjLight *KOVObjLightNew(KOVScene *, KOVObjLight ***list, int *total) {
     return nullptr;
   }
   return light;
+}
+
+int KOVObjLightsAppend(KOVScene *, KOVObjLight ***list, int *total, int count) {
+  if (list == nullptr || total == nullptr || count <= 0) return -1;
+  if (*total < 0) *total = 0;
+  const int first = *total;
+  if (count > INT_MAX - first) return -1;
+  auto *grown = static_cast<KOVObjLight **>(realloc(
+      *list, (static_cast<size_t>(first) + static_cast<size_t>(count)) * sizeof(KOVObjLight *)));
+  if (grown == nullptr) return -1;
+  *list = grown;
+  for (int i = 0; i < count; i++) {
+    grown[first + i] = static_cast<KOVObjLight *>(calloc(1, sizeof(KOVObjLight)));
+    if (grown[first + i] == nullptr) {
+      for (int k = 0; k < i; k++) free(grown[first + k]);
+      return -1;
+    }
+  }
+  *total = first + count;
+  return first;
 }
 
 void KOVObjDeleteLights(KOVScene *, KOVObjLight ***list, int *total) {

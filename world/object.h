@@ -243,6 +243,9 @@ int KOVObjNew(KOVScene *scene, KOVObject ***objects, int *total, int type);
 // Deletes the object with its type data, models, contact bounds, lights and
 // sounds, empties its slot and resets every reference to its number.
 void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num);
+// KOVObjDelete for callers that hold the scene but not the core (which is
+// needed only to stop an aircraft's sounds); nothing for a missing scene.
+void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int obj_num);
 
 // ---------------------------------------------------------------------------
 // Lookups.
@@ -273,6 +276,10 @@ int KOVObjAddContactBoundsRectangular(KOVObject *obj, std::uint64_t crash_flags,
 
 // A new zeroed light in the first null slot or an appended one, or null.
 KOVObjLight *KOVObjLightNew(KOVScene *scene, KOVObjLight ***list, int *total);
+// Appends count new zeroed lights with one growth of the list and no search
+// for free slots, so each costs constant time; the index of the first, or -1
+// with nothing added.
+int KOVObjLightsAppend(KOVScene *scene, KOVObjLight ***list, int *total, int count);
 // Frees every light and the array; the array becomes null and the count 0.
 void KOVObjDeleteLights(KOVScene *scene, KOVObjLight ***list, int *total);
 

@@ -96,6 +96,12 @@ enum KOVParmFormat {
 // result stops the operation.
 typedef int (*KOVParmProgressCB)(void *client_data, long done, long total);
 
+// Most lights a premodeled tower gets and most puffs a smoke trail gets
+// (create_premodeled, create_smoke). Real masts carry a dozen or so
+// obstruction lights; every light and puff is moved or drawn each frame, so a
+// count from a file is held to this.
+constexpr int KOVParmCountMax = 100;
+
 // Per-type values (the fields after the type number).
 struct KOVParmVersion {
   int major, minor, release;

@@ -1,6 +1,7 @@
 // Reading scene files, mission files and the mission log into parameter lists.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -383,7 +384,17 @@ void ReadFire(KOVParmCreateFire &r, const char *pos) {
   r.height = (height > 0.0f) ? height : 0.0f;
 }
 
-void ReadSmoke(KOVParmCreateSmoke &r, const char *pos) {
+// A count above KOVParmCountMax is warned about and held to it.
+int BoundedCount(int count, const char *what, const LineContext &ctx) {
+  if (count <= KOVParmCountMax) return count;
+  fprintf(stderr,
+          "%s: %i: %s: Warning: %s `%i' is more than %i (each is moved or drawn every frame); "
+          "using %i.\n",
+          ctx.path, ctx.line, ctx.keyword, what, count, KOVParmCountMax, KOVParmCountMax);
+  return KOVParmCountMax;
+}
+
+void ReadSmoke(KOVParmCreateSmoke &r, const char *pos, const LineContext &ctx) {
   r.offset_x = ArgReal(&pos);
   r.offset_y = ArgReal(&pos);
   r.offset_z = ArgReal(&pos);
@@ -392,13 +403,34 @@ void ReadSmoke(KOVParmCreateSmoke &r, const char *pos) {
   r.growth = ArgReal(&pos);
   r.hide_at_max = ArgInt(&pos);
   r.respawn_interval = ArgLong(&pos);
-  r.puff_count = ArgInt(&pos);
+  r.puff_count = BoundedCount(ArgInt(&pos), "puff count", ctx);
   r.color = ArgInt(&pos);
 }
 
-void ReadPremodeled(KOVParmCreatePremodeled &r, const char *pos) {
+// The towers' third word is their number of lights.
+constexpr int kTowerLightsArg = 2;
+
+bool IsTowerStyle(const char *style) {
+  return style != nullptr &&
+         (strcasecmp(style, "tower") == 0 || strcasecmp(style, "radio_tower") == 0 ||
+          strcasecmp(style, "power_transmission_tower") == 0);
+}
+
+void ReadPremodeled(KOVParmCreatePremodeled &r, const char *pos, const LineContext &ctx) {
   r.style = ArgWord(&pos);
   r.args = strexp(pos, &r.arg_count);
+  if (!IsTowerStyle(r.style) || r.args == nullptr || r.arg_count <= kTowerLightsArg) return;
+  char *&word = r.args[kTowerLightsArg];
+  if (word == nullptr) return;
+  const long lights = strtol(word, nullptr, 10);
+  const int count = lights > INT_MAX ? INT_MAX : static_cast<int>(std::max(lights, 0L));
+  if (BoundedCount(count, "light count", ctx) == count) return;
+  char bound[16];
+  snprintf(bound, sizeof(bound), "%i", KOVParmCountMax);
+  char *copy = strdup(bound);
+  if (copy == nullptr) return;
+  free(word);
+  word = copy;
 }
 
 float ReadRange(const char *value, const LineContext &ctx) {
@@ -529,8 +561,8 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
     case KOVParmTypeCreateRunway: ReadRunway(p->create_runway, value, ctx); break;
     case KOVParmTypeCreateHuman: ReadHuman(p->create_human, value, ctx); break;
     case KOVParmTypeCreateFire: ReadFire(p->create_fire, value); break;
-    case KOVParmTypeCreateSmoke: ReadSmoke(p->create_smoke, value); break;
-    case KOVParmTypeCreatePremodeled: ReadPremodeled(p->create_premodeled, value); break;
+    case KOVParmTypeCreateSmoke: ReadSmoke(p->create_smoke, value, ctx); break;
+    case KOVParmTypeCreatePremodeled: ReadPremodeled(p->create_premodeled, value, ctx); break;
     case KOVParmTypeSelectObjectByName: p->select_object_by_name.name = Rest(value); break;
     case KOVParmTypeModelFile: p->model_file.file = ArgWord(&pos); break;
     case KOVParmTypeRange: p->range.range = ReadRange(value, ctx); break;

@@ -2,6 +2,7 @@
 // with their ranges, contact bounds and tower lights.
 #include "world/premodeled.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "core/core.h"
 #include "sfm/sfm.h"
 #include "world/object.h"
+#include "world/parm.h"
 #include "world/scene.h"
 
 namespace {
@@ -60,9 +62,10 @@ void Building(KOVObject *obj, KOVObjPremodeled *pm, const Args &a, int kind, flo
 // Red obstruction lights from the top down; every other one, starting with
 // the top one, blinks.
 void TowerLights(KOVScene *scene, KOVObject *obj, float height, int count) {
+  const int first = KOVObjLightsAppend(scene, &obj->obj_lights, &obj->total_obj_lights, count);
+  if (first < 0) return;
   for (int i = 0; i < count; i++) {
-    KOVObjLight *l = KOVObjLightNew(scene, &obj->obj_lights, &obj->total_obj_lights);
-    if (l == nullptr) return;
+    KOVObjLight *l = obj->obj_lights[first + i];
     l->x = 0.0f;
     l->y = 0.0f;
     l->z = height - static_cast<float>(i) * (height / static_cast<float>(count));
@@ -84,7 +87,9 @@ void Tower(KOVScene *scene, KOVObject *obj, KOVObjPremodeled *pm, const Args &a,
   pm->kind = kind;
   obj->obj_range = a.F(0, kRangeDefault);
   pm->height = Meters(a.F(1, kTowerHeightFt));
-  const int lights = a.I(2, 0);
+  // The scene loader warns about a larger count; other callers are held to
+  // the bound as well.
+  const int lights = std::min(a.I(2, 0), KOVParmCountMax);
   if (lights > 0) TowerLights(scene, obj, pm->height, lights);
   const float radius = kind == KOVObjPremodeledPowerTransmissionTower
                            ? pm->height * kPowerTowerRadiusCoeff

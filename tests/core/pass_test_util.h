@@ -21,6 +21,7 @@
 #include "gw/gw.h"
 #include "menu/menu.h"
 #include "menu/textinput.h"
+#include "models/texture.h"
 #include "sim/sim.h"
 #include "tests/core/standin_fakes.h"
 #include "world/object.h"
@@ -130,6 +131,9 @@ struct PassCore {
     if (core->scene != nullptr) {
       for (int i = 0; i < core->scene->total_cloud_bbs; i++) free(core->scene->cloud_bbs[i]);
       free(core->scene->cloud_bbs);
+      for (int i = 0; i < core->scene->total_horizon_textures; i++)
+        MOXTextureDestroy(core->scene->horizon_textures[i]);
+      free(core->scene->horizon_textures);
       free(core->scene);
       core->scene = nullptr;
     }

@@ -320,8 +320,8 @@ TEST_F(GWTextDrawTest, Ortho2DMapsOneUnitToAPixelWithYUp) {
   glTranslatef(5.0f, 5.0f, 0.0f);
   GWOrtho2D(d_);
   const std::vector<double> m = Projection();
-  EXPECT_FLOAT_EQ(m[0], 2.0f / (kWinW - 1));
-  EXPECT_FLOAT_EQ(m[5], 2.0f / (kWinH - 1));
+  EXPECT_FLOAT_EQ(m[0], 2.0f / kWinW);  // 0 .. W: one unit per pixel
+  EXPECT_FLOAT_EQ(m[5], 2.0f / kWinH);
   EXPECT_DOUBLE_EQ(m[12], -1.0);
   EXPECT_DOUBLE_EQ(m[13], -1.0);
   std::vector<double> mv(16);

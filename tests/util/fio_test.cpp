@@ -359,13 +359,17 @@ TEST_P(GetStringLined, KeepsTheLineRaw) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fio, GetStringLined,
-    testing::Values(StringCase{"BlanksAndEscapesKept", "  raw \\t text  \nnext", "  raw \\t text  ",
-                               "next"},
-                    StringCase{"EscapedLineEndStaysInText", "a\\\nb\nnext", "a\nb", "next"},
-                    StringCase{"SecondBackslashEscapesLineEnd", "a\\\\\nb\nnext", "a\\\nb", "next"},
-                    StringCase{"BackslashAtEndOfFileKept", "a\\", "a\\", ""},
-                    StringCase{"EmptyLine", "\nnext", "", "next"},
-                    StringCase{"EndOfFileIsNone", "", "<none>", ""}),
+    testing::Values(
+        StringCase{"BlanksAndEscapesKept", "  raw \\t text  \nnext", "  raw \\t text  ", "next"},
+        StringCase{"EscapedLineEndStaysInText", "a\\\nb\nnext", "a\nb", "next"},
+        StringCase{"PairBeforeLineEndIsOneBackslashAndEndsTheText", "a\\\\\nb\nnext", "a\\",
+                   "b\nnext"},
+        StringCase{"OddRunBeforeLineEndKeepsHalfAndEscapesTheLineEnd", "a\\\\\\\nb\nnext", "a\\\nb",
+                   "next"},
+        StringCase{"RunInsideTheLineStandsAsItIs", "\\\\srv\\d x\nnext", "\\\\srv\\d x", "next"},
+        StringCase{"BackslashAtEndOfFileKept", "a\\", "a\\", ""},
+        StringCase{"EmptyLine", "\nnext", "", "next"},
+        StringCase{"EndOfFileIsNone", "", "<none>", ""}),
     [](const testing::TestParamInfo<StringCase> &i) { return i.param.what; });
 
 TEST(Fio, GetStringLiteralHasNoEscapes) {

@@ -32,7 +32,7 @@ Bytes MakeTga(int w, int h, int depth, int desc, const Bytes &pixels, const std:
   Bytes b(18, 0);
   b[0] = uint8_t(id.size());
   b[1] = uint8_t(cmap_type);
-  b[2] = cmap_type == 1 ? 1 : 2;
+  b[2] = 2;  // true-colour; such a file may still carry a colour map
   b[5] = uint8_t(cmap_len & 0xFF);
   b[6] = uint8_t(cmap_len >> 8);
   b[7] = uint8_t(cmap_entry_bits);
@@ -449,7 +449,8 @@ TEST_F(TgaFiles, WideHeadersNeverCauseShortBuffers) {
 }
 
 TEST_F(TgaFiles, SkipsIdAndColourMapAndNotesFooter) {
-  // Colour-mapped header: 3 entries of 24 bits (9 bytes) before the pixels.
+  // A true-colour file with a colour map: 3 entries of 24 bits (9 bytes)
+  // before the pixels.
   Bytes px = {9, 9, 9, 9, 9, 9, 9, 9, 9};
   px.insert(px.end(), {1, 2, 3, 4, 5, 6});
   Bytes file = MakeTga(2, 1, 24, TOP_FIRST, px, "hello", 1, 3, 24);

@@ -1,0 +1,110 @@
+// Counts from scene files are bounded: a tower's lights and a smoke trail's
+// puffs are held to KOVParmCountMax with a warning naming the bound, so one
+// line can no longer make the loader run for minutes or exhaust memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parm_fields.h"
+#include "sim/effects.h"
+#include "tests/support/objfiles_fixture.h"
+#include "world/object.h"
+#include "world/parm.h"
+#include "world/premodeled.h"
+
+namespace {
+
+using parmtest::Loaded;
+using parmtest::LoadPath;
+using kovtest::TempDir;
+using parmtest::WriteFile;
+
+void LoadScene(Loaded &out, const std::string &text) {
+  TempDir dir;
+  const std::string path = dir / "bound.scn";
+  WriteFile(path, text);
+  LoadPath(out, path, KOVParmFormatScene);
+}
+
+TEST(CountBound, TowerLightCountFromAFileIsHeldToTheBound) {
+  struct Case {
+    const char *name;
+    const char *line;
+    const char *lights;  // the record's third word
+    const char *err;
+  } cases[] = {
+      {"far too many lights", "create_premodeled tower 1000 100 2000000000\n", "100",
+       "%P: 1: create_premodeled: Warning: light count `2000000000' is more than 100 (each is "
+       "moved or drawn every frame); using 100.\n"},
+      {"one above the bound", "new_premodeled Radio_Tower 1000 100 101\n", "100",
+       "%P: 1: new_premodeled: Warning: light count `101' is more than 100 (each is moved or "
+       "drawn every frame); using 100.\n"},
+      {"the bound itself", "create_premodeled power_transmission_tower 1000 100 100\n", "100", ""},
+      {"a building's third word is not a light count", "create_premodeled building 1 2 5000\n",
+       "5000", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l;
+    LoadScene(l, c.line);
+    ASSERT_EQ(l.total, 1);
+    const KOVParmCreatePremodeled &p = l.list[0]->create_premodeled;
+    ASSERT_EQ(p.arg_count, 3);
+    EXPECT_STREQ(p.args[2], c.lights);
+    EXPECT_EQ(l.err, c.err);
+  }
+}
+
+TEST(CountBound, SmokePuffCountFromAFileIsHeldToTheBound) {
+  Loaded l;
+  LoadScene(l,
+            "create_smoke 0 0 0 1 10 1 0 1000 5000000 2\n"
+            "create_smoke 0 0 0 1 10 1 0 1000 100 2\n");
+  ASSERT_EQ(l.total, 2);
+  EXPECT_EQ(l.list[0]->create_smoke.puff_count, KOVParmCountMax);
+  EXPECT_EQ(l.list[1]->create_smoke.puff_count, 100);
+  EXPECT_EQ(l.err,
+            "%P: 1: create_smoke: Warning: puff count `5000000' is more than 100 (each is moved "
+            "or drawn every frame); using 100.\n");
+}
+
+// Callers other than the file loaders are held to the bound too.
+TEST(CountBound, TowersAndSmokeMadeDirectlyStayWithinTheBound) {
+  objfiles::World w;
+  const char *words[] = {"1000", "100", "5000"};
+  const int n = KOVObjPremodeledNew(w.core, w.scene, "tower", 3, words);
+  ASSERT_GE(n, 0);
+  KOVObject *tower = w.Obj(n);
+  ASSERT_EQ(tower->total_obj_lights, KOVParmCountMax);
+  // Still one light per step from the top down.
+  EXPECT_NEAR(tower->obj_lights[0]->z, 30.48f, 1e-3);
+  EXPECT_NEAR(tower->obj_lights[99]->z, 30.48f / 100, 1e-3);
+
+  const float pos[3] = {0, 0, 0};
+  const int s = SmokeCreate(w.scene, &w.core->objects, &w.core->total_objects, 0, pos, nullptr, 1,
+                            10, -1, 0, 5000, 1000, nullptr, -1, 0);
+  ASSERT_GE(s, 0);
+  auto *smoke = static_cast<KOVObjSmoke *>(w.Obj(s)->obj_data);
+  EXPECT_EQ(smoke->total_units, KOVParmCountMax);
+  // The derived growth rate is that of the puffs really made.
+  EXPECT_FLOAT_EQ(smoke->radius_rate, 9.0f / 100.0f);
+}
+
+// Lights appended in one block come after the ones already there; nothing
+// is added when the count is not positive.
+TEST(CountBound, LightsAppendAfterExistingOnes) {
+  KOVObjLight **list = nullptr;
+  int total = 0;
+  ASSERT_NE(KOVObjLightNew(nullptr, &list, &total), nullptr);
+  EXPECT_EQ(KOVObjLightsAppend(nullptr, &list, &total, 3), 1);
+  EXPECT_EQ(total, 4);
+  for (int i = 0; i < total; i++) EXPECT_NE(list[i], nullptr) << i;
+  EXPECT_EQ(KOVObjLightsAppend(nullptr, &list, &total, 0), -1);
+  EXPECT_EQ(KOVObjLightsAppend(nullptr, &list, &total, -2), -1);
+  EXPECT_EQ(total, 4);
+  KOVObjDeleteLights(nullptr, &list, &total);
+  EXPECT_EQ(list, nullptr);
+}
+
+}  // namespace
