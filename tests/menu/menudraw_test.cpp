@@ -179,4 +179,42 @@ TEST_F(MenuDraw, ASliderHandleAtHalfItsRangeSitsMidTravel) {
   KOVImageDelete(handle);
 }
 
+// Leftmost x of a non-white pixel in the rows y0..y1 - 1, or -1.
+int LeftmostInk(int y0, int y1) {
+  for (int x = 0; x < kWinW; x++)
+    for (int y = y0; y < y1; y++)
+      if (Pixel(x, y) != kWhite) return x;
+  return -1;
+}
+
+TEST_F(MenuDraw, EachLineOfACentredLabelIsCentredOnItsOwn) {
+  const KOVMenuColor black{1.0f, 0.0f, 0.0f, 0.0f};
+  KOVMenuLabelNew(menu, 0.5f, 0.5f, 0, 0, "ab\nabcd", &black, gw_font_menu_8x16, nullptr);
+  KOVMenuDrawAll(display, menu);
+  // Lines of 18 pixels from y 102; the second line is two characters (20
+  // pixels) longer, so it starts 10 pixels further left.
+  const int first = LeftmostInk(102, 120), second = LeftmostInk(120, 138);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(first - second, 10);
+}
+
+TEST_F(MenuDraw, MessageBoxTagsSwitchColoursAndAreDimmedWhenInsensitive) {
+  const KOVMenuColor green{1.0f, 0.0f, 0.9f, 0.0f};
+  const int n = KOVMenuMessageBoxNew(menu, 0.5f, 0.5f, 0.9f, 0.9f, &green, gw_font_message_7x14,
+                                     frame, nullptr, 1, "Hello <bold>world<default> again");
+  menu->selected_object = -1;
+  const struct {
+    int sensitive;
+    Rgb plain, bold;
+  } cases[] = {{1, {0, 230, 0}, {255, 255, 0}}, {0, {0, 172, 0}, {191, 191, 0}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sensitive);
+    KOVMenuObjectSetSensitive(display, menu, n, c.sensitive, 0);
+    KOVMenuDrawAll(display, menu);
+    EXPECT_TRUE(WindowHolds(c.plain));
+    EXPECT_TRUE(WindowHolds(c.bold));
+  }
+}
+
 }  // namespace
