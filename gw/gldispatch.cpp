@@ -64,6 +64,7 @@ constexpr GLDispatch RealGL() {
   d.PushClientAttrib = glPushClientAttrib;
   d.PopClientAttrib = glPopClientAttrib;
   d.ClearColor = glClearColor;
+  d.ClearDepth = glClearDepth;
   d.Clear = glClear;
   d.ClearDepth = glClearDepth;
   d.Finish = glFinish;

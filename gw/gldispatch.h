@@ -83,6 +83,7 @@ struct GLDispatch {
 
   // Frame buffer.
   decltype(&glClearColor) ClearColor;
+  decltype(&glClearDepth) ClearDepth;
   decltype(&glClear) Clear;
   decltype(&glClearDepth) ClearDepth;
   decltype(&glFinish) Finish;
