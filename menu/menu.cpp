@@ -50,7 +50,7 @@ bool ValidSlot(const KOVMenu *menu, int n) {
 }
 
 // Frees what an object of the given kind owns (not the record).
-void FreeObjectParts(KOVMenu *menu, int n, void *record) {
+void FreeOwnedData(KOVMenu *menu, int n, void *record) {
   const int type = static_cast<KOVMenuObject *>(record)->type;
   switch (type) {
     case KOVMenuObjectTypeLabel: free(static_cast<KOVMenuLabel *>(record)->label); break;
@@ -109,7 +109,7 @@ void KOVMenuDelete(KOVMenu *menu) {
 void KOVMenuObjectDelete(KOVMenu *menu, int n) {
   if (!ValidSlot(menu, n)) return;
   void *record = menu->objects[n];
-  FreeObjectParts(menu, n, record);
+  FreeOwnedData(menu, n, record);
   free(record);
   menu->objects[n] = nullptr;
 }

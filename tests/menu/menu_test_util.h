@@ -1,4 +1,4 @@
-// Shared pieces of the menu tests: the test program's one display (a 320 x 240
+// Shared helpers of the menu tests: the test program's one display (a 320 x 240
 // window), back-buffer read-back, solid images made in memory and a counter
 // of callbacks.
 #ifndef KOV_TESTS_MENU_MENU_TEST_UTIL_H

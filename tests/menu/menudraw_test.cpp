@@ -50,7 +50,7 @@ class MenuDraw : public ::testing::Test {
     gl.Viewport(0, 0, kWinW, kWinH);
     KOVMenuGLStateReset(display);
     menu = KOVMenuNew(0, "Draw", nullptr);
-    // Frame pieces of 4 x 4 pixels: a grey centre, darker corners and edges.
+    // Frame images of 4 x 4 pixels: a grey centre, darker corners and edges.
     for (int i = 0; i < KOVMenuWindowFrameCount; i++)
       frame[i] = i == 0 ? menutest::SolidImage(4, 4, 100, 100, 100)
                         : menutest::SolidImage(4, 4, 50, 50, 50);
