@@ -3,7 +3,9 @@
 // and object viewer widgets, the program's menu tree with its callbacks and the options pages.
 // Modules: menu (this file: menu records, object constructors, deletion and lookups), menuvalue
 //   (values, selection and callbacks), menudraw (drawing), menuswitch (the current menu),
-//   textinput (the text prompt), menuinput (pointer and keys), menumap (the map widget).
+//   textinput (the text prompt), menuinput (pointer and keys), menumap (the map widget),
+//   menutree (the program's menus and shared images), menucb (navigation callbacks), menuoptions
+//   (the option pages).
 // Calls: util, gw, models, sound, gctl, world, sim (beginning a flight), draw; and core (the draw
 //   callback, list item data, images), which also calls it.
 // -------------------------------------------------------------------------------------------------
