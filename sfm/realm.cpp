@@ -99,15 +99,12 @@ int SFMModelAdd(SFMRealm *realm, SFMModel *model) {
   if (realm->total_models < 0) realm->total_models = 0;
 
   // A model already in the list keeps its slot: holding it twice would leave
-  // a dangling entry once it is deleted.
-  int index = SFMModelInRealm(realm, model);
-  if (index >= 0) return index;
-
-  for (int i = 0; i < realm->total_models; i++) {
-    if (!realm->models[i]) {
-      index = i;
-      break;
-    }
+  // a dangling entry once it is deleted. Otherwise it takes the first empty
+  // slot. One pass looks for both.
+  int index = -1;
+  for (int i = 0; i < realm->total_models && realm->models; i++) {
+    if (realm->models[i] == model) return i;
+    if (!realm->models[i] && index < 0) index = i;
   }
   if (index < 0) {
     if (!ResizeModelList(realm, realm->total_models + 1)) return -1;

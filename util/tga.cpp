@@ -370,6 +370,18 @@ int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_gre
 // Converts count file pixels (file order, from pixel first) into RGBA bytes,
 // top row first: 32-bit files keep their alpha; in 8 and 24-bit files a pure
 // black pixel gets alpha 0 and every other pixel 255.
+// Grey levels to RGBA, black transparent. Source and destination never
+// overlap, which lets the compiler convert many pixels at once.
+void GreyToRGBA(const uint8_t *__restrict s, uint8_t *__restrict d, int64_t n) {
+  for (int64_t k = 0; k < n; k++) {
+    const uint8_t g = s[k];
+    d[4 * k] = g;
+    d[4 * k + 1] = g;
+    d[4 * k + 2] = g;
+    d[4 * k + 3] = g ? 0xFF : 0x00;
+  }
+}
+
 void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t first, int64_t count) {
   const int w = td.width, h = td.height, sb = td.depth / 8;
   const bool top_first = (td.img_desc & TgaDescTopFirst) != 0;
@@ -395,10 +407,8 @@ void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t firs
         d[3] = (s[0] | s[1] | s[2]) ? 0xFF : 0x00;
       }
     } else {
-      for (int64_t k = 0; k < run; k++, s += 1, d += 4) {
-        d[0] = d[1] = d[2] = s[0];
-        d[3] = s[0] ? 0xFF : 0x00;
-      }
+      GreyToRGBA(s, d, run);
+      s += run;
     }
     p += run;
     count -= run;
