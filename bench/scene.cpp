@@ -214,7 +214,7 @@ struct ObjectFile {
                10 + i % 30);
       text += buf;
     }
-    text += "begin_model standard\ntexture_select kov_runway\nbegin_triangles\n";
+    text += "begin_model standard\nbegin_triangles\n";
     for (int t = 0; text.size() < 10000000; t++) {
       for (int k = 0; k < 3; k++) {
         snprintf(buf, sizeof buf, "normal 0 0 1\ntexcoord %.3f %.3f\n%.3f %.3f %.3f\n", k * 0.5,

@@ -969,7 +969,8 @@ const Keyword *FindKeyword(const std::string &kw) {
     return m;
   }();
   std::string low(kw);
-  for (char &c : low) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  for (char &c : low)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // as strcasecmp
   const auto it = index.find(low);
   return it == index.end() ? nullptr : it->second;
 }

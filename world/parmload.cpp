@@ -648,7 +648,8 @@ int KeywordType(const char *kw) {
   size_t n = 0;
   for (; kw[n] != '\0'; n++) {
     if (n >= kKeywordMax) return -1;  // longer than every keyword
-    low[n] = static_cast<char>(tolower(static_cast<unsigned char>(kw[n])));
+    const char c = kw[n];
+    low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
   }
   const auto it = index.find(std::string_view(low, n));
   return it == index.end() ? -1 : it->second;
