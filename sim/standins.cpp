@@ -1,8 +1,6 @@
 // Stand-ins of the simulation and missions: no flight can begin yet, the
-// mission record is freed, the pilots file is neither read nor written.
+// mission record is freed.
 #include <cstdlib>
-
-#include "world/aircraft.h"
 
 #include "sim/sim.h"
 
@@ -34,14 +32,6 @@ int KOVMissionManage(KOVCore *) {
   return -1;
 }
 
-int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
-  return list != nullptr && total != nullptr && path != nullptr ? 0 : -1;
-}
-
-int KOVPlayerStatsSaveToFile(KOVPlayerStat **, int, const char *path) {
-  return path != nullptr ? 0 : -1;
-}
-
 // ---- Flight start, passes and end ------------------------------------------------
 
 int KOVSimBeginMission(KOVCore *, const char *) {
@@ -66,17 +56,9 @@ void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
 void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
 void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
-// ---- Objects and effects ------------------------------------------------------------
-
-void KOVSimUpdateLights(KOVObject *) {}
-
 // ---- Steps of the object loop -------------------------------------------------------
 
 void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
-
-int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj) {
-  return core != nullptr && obj != nullptr ? 0 : -1;
-}
 
 int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
   return core != nullptr && obj != nullptr ? 0 : -1;
@@ -88,12 +70,4 @@ int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
 
 int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
   return -1;
-}
-
-float KOVSimStallSpeed(const KOVObjAircraft *aircraft) {
-  if (aircraft == nullptr) return 0.0f;
-  if (aircraft->flaps_position <= 0.0f) return aircraft->speed_stall;
-  const float v =
-      aircraft->speed_stall - aircraft->flaps_position * aircraft->flaps_stall_reduction;
-  return v > 0.0f ? v : 0.0f;
 }
