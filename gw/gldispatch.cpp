@@ -66,7 +66,6 @@ constexpr GLDispatch RealGL() {
   d.ClearColor = glClearColor;
   d.ClearDepth = glClearDepth;
   d.Clear = glClear;
-  d.ClearDepth = glClearDepth;
   d.Finish = glFinish;
   d.GenTextures = glGenTextures;
   d.DeleteTextures = glDeleteTextures;

@@ -85,7 +85,6 @@ struct GLDispatch {
   decltype(&glClearColor) ClearColor;
   decltype(&glClearDepth) ClearDepth;
   decltype(&glClear) Clear;
-  decltype(&glClearDepth) ClearDepth;
   decltype(&glFinish) Finish;
 
   // Textures.
