@@ -1,5 +1,6 @@
 // Stand-ins of the simulation and missions: no flight can begin yet, the
-// mission record is freed, the pilots file is neither read nor written.
+// mission record is freed and hears of no landing or crash, the pilots file is
+// neither read nor written.
 #include <cstdlib>
 
 #include "world/aircraft.h"
@@ -34,6 +35,10 @@ int KOVMissionManage(KOVCore *) {
   return -1;
 }
 
+void KOVMissionDestroyNotify(KOVCore *, KOVObject *) {}
+
+void KOVMissionLandNotify(KOVCore *, KOVObject *, const int *, int) {}
+
 int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
   return list != nullptr && total != nullptr && path != nullptr ? 0 : -1;
 }
@@ -59,35 +64,14 @@ int KOVSimEnd(KOVCore *) {
 
 void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
 
-void KOVSimInitModelCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimDestroyModelCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimAirborneCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
-void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
-void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
-
 // ---- Objects and effects ------------------------------------------------------------
 
 void KOVSimUpdateLights(KOVObject *) {}
 
 // ---- Steps of the object loop -------------------------------------------------------
 
-void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
-
 int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj) {
   return core != nullptr && obj != nullptr ? 0 : -1;
-}
-
-int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
-  return core != nullptr && obj != nullptr ? 0 : -1;
-}
-
-int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
-  return -1;
-}
-
-int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
-  return -1;
 }
 
 float KOVSimStallSpeed(const KOVObjAircraft *aircraft) {
