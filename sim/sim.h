@@ -3,7 +3,7 @@
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
 // Modules: sim (this file), callbacks, contact, control, coupling, effects, ground, loop,
-//   powered, update, warp.
+//   objops, passive, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -21,6 +21,8 @@
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/loop.h"
+#include "sim/objops.h"
+#include "sim/passive.h"
 #include "sim/update.h"
 #include "sim/warp.h"
 
@@ -82,6 +84,10 @@ int KOVMissionManage(KOVCore *core);
 void KOVMissionDestroyNotify(KOVCore *core, KOVObject *obj);
 // The object touched down on the listed objects.
 void KOVMissionLandNotify(KOVCore *core, KOVObject *obj, const int *obj_nums, int total);
+// The aircraft took that many people aboard by the hoist, or by people
+// walking aboard.
+void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);
+void KOVMissionPassengersEnterNotify(KOVCore *core, KOVObject *obj, int humans);
 
 // Pilots file.
 int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path);

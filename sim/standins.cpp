@@ -3,8 +3,6 @@
 // neither read nor written.
 #include <cstdlib>
 
-#include "world/aircraft.h"
-
 #include "sim/sim.h"
 
 // ---- Missions -----------------------------------------------------------------
@@ -63,21 +61,3 @@ int KOVSimEnd(KOVCore *) {
 }
 
 void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
-
-// ---- Objects and effects ------------------------------------------------------------
-
-void KOVSimUpdateLights(KOVObject *) {}
-
-// ---- Steps of the object loop -------------------------------------------------------
-
-int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj) {
-  return core != nullptr && obj != nullptr ? 0 : -1;
-}
-
-float KOVSimStallSpeed(const KOVObjAircraft *aircraft) {
-  if (aircraft == nullptr) return 0.0f;
-  if (aircraft->flaps_position <= 0.0f) return aircraft->speed_stall;
-  const float v =
-      aircraft->speed_stall - aircraft->flaps_position * aircraft->flaps_stall_reduction;
-  return v > 0.0f ? v : 0.0f;
-}
