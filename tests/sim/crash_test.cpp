@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/message.h"
 #include "sim/callbacks.h"
 #include "sim/control.h"
 #include "sim/objops.h"
 #include "sim_fixture.h"
+#include "tests/sim/sim_fakes.h"
 #include "util/mathconst.h"
 
 namespace {
@@ -101,6 +103,7 @@ TEST(TouchDownOutcome, DecidesAtTheBoundaries) {
 // The realm reports touch-down on every pass on the ground: a wreck crashes
 // once, with one message and one set of effects, however long it lies there.
 TEST(TouchDown, AWreckCrashesOnceAcrossManyPasses) {
+  simfakes::Scope fakes;
   CrashFlight f;
   const int n = f.NewAircraft(0, 0, 5, true);
   KOVObjAircraft *ac = f.Aircraft(n);
@@ -112,8 +115,27 @@ TEST(TouchDown, AWreckCrashesOnceAcrossManyPasses) {
   }
   EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateNotFlyable);
   EXPECT_EQ(f.Messages("has crashed! ***"), 1);
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 1);
+  EXPECT_EQ(simfakes::mission_notices.land_calls, 0);
   EXPECT_EQ(f.Count(KOVObjTypeExplosion), 1);
   EXPECT_NEAR(f.Obj(n)->obj_dir[1], 5.340707f, 1e-5);
+}
+
+// A gentle touch-down lands, and the mission hears of the landing, with the
+// objects below, on every pass on the ground.
+TEST(TouchDown, ALandingIsReportedWithTheObjectsBelow) {
+  simfakes::Scope fakes;
+  CrashFlight f;
+  const int pad = f.New(KOVObjTypeHelipad);
+  const int n = f.NewAircraft(0, 0, 0, true);
+  simfakes::ground_view.hits[n] = {pad};
+  f.TouchDown(n, 0.5);  // first contact
+  f.Aircraft(n)->landed = 1;
+  f.TouchDown(n, 0.0);  // standing on the pad
+  EXPECT_EQ(f.Aircraft(n)->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 0);
+  EXPECT_EQ(simfakes::mission_notices.land_calls, 2);
+  EXPECT_EQ(simfakes::mission_notices.land_hits, std::vector<int>{pad});
 }
 
 TEST(TouchDown, NamesTheCrashedAircraftOrItsNumber) {
@@ -272,7 +294,8 @@ TEST(Collision, KeepsATowerViewAlreadyOnThePlayer) {
   EXPECT_EQ(f.scene->tower_view_pos[0], 123.0f);
 }
 
-TEST(Collision, ALandedAircraftBecomesAWreck) {
+TEST(Collision, ALandedAircraftBecomesAWreckAndTheMissionHearsOnce) {
+  simfakes::Scope fakes;
   CrashFlight f;
   const int n = f.NewAircraft(0, 0, 0, false);
   const int o = f.New(KOVObjTypeStatic);
@@ -280,6 +303,12 @@ TEST(Collision, ALandedAircraftBecomesAWreck) {
   KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
   EXPECT_EQ(f.Aircraft(n)->air_worthy_state, KOVAirworthyStateNotFlyable);
   EXPECT_EQ(f.Count(KOVObjTypeExplosion), 1);
+  for (int i = 0; i < 10; i++) {
+    f.Advance(simtest::kPassMs);
+    f.Pass();
+  }
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 1);
+  EXPECT_EQ(f.Messages("has crashed! ***"), 0);
 }
 
 int NewHelipad(Flight &f, float x, float y, std::uint32_t flags) {
