@@ -3,6 +3,7 @@
 #include "core/cmdline.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,9 @@ const char *const kVersionNotice =
 
 constexpr const char *kWindowTitle = "Kovrane II";
 constexpr const char *kIconPath = "/usr/share/pixmaps/kov2.xpm";
+// The build puts a copy of the icon beside the program under this name, so a
+// program run where it was built has its icon without an install.
+constexpr const char *kIconBesideProgram = "kov2.xpm";
 
 // Command line words; each list ends with null.
 const char *const kRuntimeDebugWords[] = {"--runtime-debug", "-runtime-debug", "--runtime_debug",
@@ -222,6 +226,19 @@ int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt,
   return KOVCmdLineGoOn;
 }
 
+std::string KOVWindowIconPath() {
+  if (access(kIconPath, R_OK) == 0) return kIconPath;
+  char *program = GetAllocLinkDest("/proc/self/exe");
+  std::string beside;
+  if (program != nullptr) {
+    char *dir = GetParentDir(program);
+    if (dir != nullptr) beside = PrefixPaths(dir, kIconBesideProgram);
+    free(program);
+  }
+  if (!beside.empty() && access(beside.c_str(), R_OK) == 0) return beside;
+  return "";
+}
+
 char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc) {
   std::vector<std::string> args;
   args.push_back(cl->software_rendering ? "--software_rendering" : "--hardware_rendering");
@@ -229,8 +246,12 @@ char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc) {
   args.push_back(cl->has_geometry ? std::string(cl->geometry) : DefaultGeometry(opt));
   args.push_back("--title");
   args.push_back(kWindowTitle);
-  args.push_back("--icon_path");
-  args.push_back(kIconPath);
+  // A missing icon is only worth the window layer's report when debugging.
+  const std::string icon = KOVWindowIconPath();
+  if (!icon.empty() || opt->runtime_debug) {
+    args.push_back("--icon_path");
+    args.push_back(icon.empty() ? kIconPath : icon);
+  }
   args.push_back("--icon_name");
   args.push_back(kWindowTitle);
   if (cl->start_mode == KOVStartModeFullScreen) {

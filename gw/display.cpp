@@ -205,7 +205,10 @@ static Display *GWConnect(const char *display_name) {
   }
   GWDebugPrint("GW Debug: Connection to X server failed, see stderr output for details.");
   fprintf(stderr, "Cannot connect to X server: ");
-  if (env != nullptr)
+  // Name the display that was tried: the given one, else the variable's.
+  if (display_name != nullptr && *display_name != '\0')
+    fprintf(stderr, "%s", display_name);
+  else if (env != nullptr)
     fprintf(stderr, "%s", XDisplayName(nullptr));
   else
     fprintf(stderr, "`DISPLAY' environment variable not set.");
