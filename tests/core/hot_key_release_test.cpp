@@ -14,7 +14,8 @@
 #include "core/pass.h"
 #include "gw/gw.h"
 #include "menu/menu.h"
-#include "menu/standins_probe.h"
+#include "tests/core/standin_fakes.h"
+#include "tests/support/shared_display.h"
 
 namespace {
 
@@ -48,7 +49,16 @@ class HotKeyRelease : public ::testing::Test {
     display_ = GWInit(2, argv);
     ASSERT_NE(display_, nullptr);
   }
-  void TearDown() override { GWShutdown(display_); }
+  void TearDown() override {
+    GWShutdown(display_);
+    // The other tests of this program draw in the shared display's context.
+    if (GWDisplay *d = kovtest::shared_display.display) {
+      Window w = None;
+      GLXContext ctx = nullptr;
+      if (GWContextGet(d, GWContextCurrent(d), &w, &ctx, nullptr, nullptr, nullptr, nullptr) == 0)
+        glXMakeCurrent(d->x_display, w, ctx);
+    }
+  }
 
   // The window's width as the X server has it.
   int ServerWidth() {
@@ -77,14 +87,16 @@ TEST_F(HotKeyRelease, FollowsCtrlAsItWasWhenTheKeyWentDown) {
     core->menus = &menu;
     core->total_menus = 1;
     core->cur_menu = 0;
-    kov_menu_probe = {};
+    menu_calls = {};
+    fake_calls_on = true;
 
     for (const KeyEvent &e : c.events) {
       display_->ctrl_key_state = e.ctrl ? 1 : 0;
       KOVKeyBoardCB(core, c.key, e.state, 0);
     }
     EXPECT_EQ(ServerWidth(), c.width);
-    EXPECT_EQ(kov_menu_probe.manage_key, c.menu_keys);
+    EXPECT_EQ(menu_calls.manage_key, c.menu_keys);
+    fake_calls_on = false;
 
     display_->ctrl_key_state = 0;
     free(menu);

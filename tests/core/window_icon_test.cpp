@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "kov_process.h"
+#include "tests/support/kov_process.h"
 
 using kovtest::KovProcess;
 using kovtest::PathExists;

@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "kov_process.h"
+#include "tests/support/kov_process.h"
 
 using kovtest::KovProcess;
 using kovtest::ReadFile;

@@ -84,7 +84,6 @@ struct RunSetup {
   std::map<std::string, std::optional<std::string>> env;
   std::string cwd;
   int timeout_ms = 60000;
-  std::string program = KOV_BINARY;  // the program file run
 };
 
 // A running kov2 (or other) process whose output goes to files in a private
