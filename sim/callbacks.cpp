@@ -102,10 +102,17 @@ float EffectRadius(const KOVObject *obj) {
   return std::max(kEffectRadiusCoeff * KOVSimGetFlatContactRadius(obj), kEffectRadiusMin);
 }
 
+// Effects following object n end, smoke trails dying out; nothing for an
+// object without a number (below 0 the removal would take every effect).
+void EndFollowingEffects(KOVCore *core, int n) {
+  if (n < 0) return;
+  KOVSimDeleteEffects(core, core->scene, &core->objects, &core->total_objects, n,
+                      KOVSimDeleteEffectsDieOut);
+}
+
 void Splash(KOVCore *core, int n, const float *pos, float f) {
   KOVScene *scene = core->scene;
-  KOVSimDeleteEffects(core, scene, &core->objects, &core->total_objects, n,
-                      KOVSimDeleteEffectsDieOut);
+  EndFollowingEffects(core, n);
   SplashCreate(core, scene, &core->objects, &core->total_objects, pos, f, n, "kov_splash",
                "kov_splash");
 }
@@ -114,8 +121,7 @@ void Splash(KOVCore *core, int n, const float *pos, float f) {
 // above it for as long.
 void ExplosionAndSmoke(KOVCore *core, int n, const float *pos, float f) {
   KOVScene *scene = core->scene;
-  KOVSimDeleteEffects(core, scene, &core->objects, &core->total_objects, n,
-                      KOVSimDeleteEffectsDieOut);
+  EndFollowingEffects(core, n);
   const std::uint64_t life_span =
       Now() + static_cast<std::uint64_t>(std::max(0L, core->options.crash_explosion_life_span));
   const int e = ExplosionCreate(core, scene, &core->objects, &core->total_objects, pos, f, n,
