@@ -5,6 +5,10 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +134,39 @@ void SetController(const char *word, const char *value, KOVOptions *opt) {
   }
 }
 
+// The --geometry value with its size and position held to what any screen
+// takes (KOVOptionsLimitWindow). A value within the limits, or one the window
+// layer cannot parse, is passed on as it is; otherwise only the parts given
+// are written back.
+std::string LimitedGeometry(const char *value) {
+  int x = 0, y = 0;
+  unsigned int w = 0, h = 0;
+  const int given = XParseGeometry(value, &x, &y, &w, &h);
+  KOVOptions o{};
+  o.last_x = x;
+  o.last_y = y;
+  o.last_width = w > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(w);
+  o.last_height = h > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(h);
+  const KOVOptions asked = o;
+  KOVOptionsLimitWindow(&o, 0, 0);
+  if (o.last_x == asked.last_x && o.last_y == asked.last_y && o.last_width == asked.last_width &&
+      o.last_height == asked.last_height)
+    return value;
+  std::string g;
+  if (given & WidthValue) g += std::to_string(o.last_width);
+  if (given & HeightValue) g += "x" + std::to_string(o.last_height);
+  char pos[32];
+  if (given & XValue) {
+    snprintf(pos, sizeof(pos), "%+d", o.last_x);
+    g += pos;
+  }
+  if (given & YValue) {
+    snprintf(pos, sizeof(pos), "%+d", o.last_y);
+    g += pos;
+  }
+  return g;
+}
+
 float ParseAspectOffset(const char *value) {
   double v = strtod(value, nullptr);
   if (!std::isfinite(v) || std::fabs(v) > 1e6) return 0.0f;
@@ -243,7 +280,7 @@ char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc) {
   std::vector<std::string> args;
   args.push_back(cl->software_rendering ? "--software_rendering" : "--hardware_rendering");
   args.push_back("--geometry");
-  args.push_back(cl->has_geometry ? std::string(cl->geometry) : DefaultGeometry(opt));
+  args.push_back(cl->has_geometry ? LimitedGeometry(cl->geometry) : DefaultGeometry(opt));
   args.push_back("--title");
   args.push_back(kWindowTitle);
   // A missing icon is only worth the window layer's report when debugging.

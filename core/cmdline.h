@@ -45,9 +45,10 @@ int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt,
 // when neither can be read.
 std::string KOVWindowIconPath();
 
-// The argument list for GWInit (with --icon_path only for an icon found, or
-// when debugging, so that a missing one is reported) (heap strings, free with strlistfree); may set
-// the options' last_full_screen. Null when memory runs out.
+// The argument list for GWInit (heap strings, free with strlistfree), with
+// --icon_path only for an icon found, or when debugging so that a missing one
+// is reported; may set the options' last_full_screen. A --geometry beyond any
+// screen is held to KOVWindowSideMax. Null when memory runs out.
 char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc);
 
 void KOVPrintUsage();

@@ -28,10 +28,8 @@ void KOVDrawMapObjNameListDelete(KOVDrawMapObjName ***list, int *total) {
 
 // Until the map view draws, the view below an object shows nothing: no
 // objects are seen and the answer is the ground base.
-int *KOVGetGCCHitList(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total, int,
-                      int *total_hits) {
+int *KOVGetGCCHitList(KOVCore *, KOVScene *, KOVObject ***, int *, int, int *total_hits) {
   if (total_hits != nullptr) *total_hits = 0;
-  (void)core, (void)scene, (void)objects, (void)total;
   return nullptr;
 }
 

@@ -663,7 +663,7 @@ int KOVSimDoHoistIn(KOVCore *core, KOVObject *obj) {
 
   // Take the list off the hoist first: boarding deletes objects.
   int *occupants = hoist->occupants;
-  const int total = hoist->total_occupants;
+  const int total = occupants != nullptr ? hoist->total_occupants : 0;
   hoist->occupants = nullptr;
   hoist->total_occupants = 0;
   hoist->occupants_mass = 0.0f;
