@@ -316,5 +316,39 @@ TEST_F(MenuCallbacks, SelectionsAndFreeFlightChoicesAreRemembered) {
   EXPECT_EQ(std::string(core.aircraft_file), global_ / "aircrafts/b.3d");
 }
 
+TEST_F(MenuCallbacks, ChoosingASceneryFillsItsStartingLocations) {
+  global_.Write("scenery/s.scn",
+                "name S\nregister_location 100 200 1000 90 0 0 Main Pad\n"
+                "register_location 0 0 0 0 0 0 Other\n");
+  global_.Write("scenery/t.scn", "name T\n");
+  core.options.last_selected_ffscene = 0;
+  Build();
+  EXPECT_EQ(Items("Free Flight", 71), (std::vector<std::string>{"Main Pad", "Other"}));
+  EXPECT_EQ(ByID<KOVMenuList>("Free Flight", 71)->selected_item, 0);
+
+  KOVMenuListSelect(core.display, Menu("Free Flight"), 0, 1, 1, 0);
+  EXPECT_EQ(core.options.last_selected_ffscene, 1);
+  EXPECT_TRUE(Items("Free Flight", 71).empty());
+}
+
+TEST_F(MenuCallbacks, DoublePressesBriefChooseAndBegin) {
+  global_.Write("aircrafts/a.3d", "name A\n");
+  core.options.last_selected_ffaircraft = 0;
+  Build();
+  struct Case {
+    int id;
+    const char *menu;
+  } const kCases[] = {
+      {20, "Mission Brief"}, {71, "Free Flight Aircraft"}, {60, "Free Flight Aircraft"}};
+  Show("Main");
+  for (const Case &c : kCases) {
+    KOVMenuListActivateCB(this, c.id, &core, 0, nullptr, nullptr);
+    EXPECT_STREQ(CurrentMenu(), c.menu) << c.id;
+  }
+  KOVMenuListActivateCB(this, 72, &core, 0, nullptr, nullptr);
+  ASSERT_NE(core.aircraft_file, nullptr);
+  EXPECT_EQ(std::string(core.aircraft_file), global_ / "aircrafts/a.3d");
+}
+
 }  // namespace
 }  // namespace menutest
