@@ -2,7 +2,8 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), coupling, effects, ground, loop, objops, passive, update, warp.
+// Modules: sim (this file), campaign, coupling, effects, ground, loop, missionlog, objops, passive,
+//   pilots, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -16,12 +17,15 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
+#include "sim/campaign.h"
 #include "sim/coupling.h"
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/loop.h"
+#include "sim/missionlog.h"
 #include "sim/objops.h"
 #include "sim/passive.h"
+#include "sim/pilots.h"
 #include "sim/update.h"
 #include "sim/warp.h"
 
@@ -83,10 +87,6 @@ int KOVMissionManage(KOVCore *core);
 // walking aboard.
 void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);
 void KOVMissionPassengersEnterNotify(KOVCore *core, KOVObject *obj, int humans);
-
-// Pilots file.
-int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path);
-int KOVPlayerStatsSaveToFile(KOVPlayerStat **list, int total, const char *path);
 
 // ---------------------------------------------------------------------------
 // Flight start, passes and end.

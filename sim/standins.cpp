@@ -1,5 +1,5 @@
 // Stand-ins of the simulation and missions: no flight can begin yet, the
-// mission record is freed, the pilots file is neither read nor written.
+// mission record is freed.
 #include <cstdlib>
 
 #include "sim/sim.h"
@@ -30,14 +30,6 @@ void KOVMissionDelete(KOVMission *mission) {
 
 int KOVMissionManage(KOVCore *) {
   return -1;
-}
-
-int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
-  return list != nullptr && total != nullptr && path != nullptr ? 0 : -1;
-}
-
-int KOVPlayerStatsSaveToFile(KOVPlayerStat **, int, const char *path) {
-  return path != nullptr ? 0 : -1;
 }
 
 // ---- Flight start, passes and end ------------------------------------------------
