@@ -1,20 +1,20 @@
-// Stand-ins of the menus and the text prompt: no menu is built yet, so no
-// menu is ever current; the prompt is a record that can be shown and hidden.
+// Stand-ins of the parts of the menus built elsewhere: the menu tree, the
+// per-pass menu work, pointer and key handling, and the map's drawing. The
+// map and viewer free what they own here so that menus holding them can be
+// deleted.
 #include <cstdlib>
-#include <cstring>
 
+#include "gw/gldispatch.h"
 #include "menu/menu.h"
 #include "menu/textinput.h"
+#include "models/moxgl.h"
+#include "models/texture.h"
 
-// ---- Menus -----------------------------------------------------------------------
+// ---- Menu tree, per-pass work, input ----------------------------------------------
 
 void KOVBuildMenus(KOVCore *) {}
-void KOVMenuGLStateReset(GWDisplay *) {}
-void KOVMenuSwitchToMenu(KOVCore *, const char *) {}
 
 void KOVMenuManage(KOVCore *, KOVMenu *) {}
-
-void KOVMenuDrawAll(GWDisplay *, KOVMenu *) {}
 
 int KOVMenuManageKey(GWDisplay *, KOVMenu *, GWKeyCode, int) {
   return 0;
@@ -24,64 +24,42 @@ int KOVMenuManagePointer(GWDisplay *, KOVMenu *, int, int, GWEventType, int) {
   return 0;
 }
 
-void KOVMenuProgressSet(GWDisplay *, KOVMenu *, int, float, int) {}
+// ---- Map widget ------------------------------------------------------------------
 
-void KOVMenuDelete(KOVMenu *menu) {
-  if (menu == nullptr) return;
-  free(menu->name);
-  free(menu->bg_image_file);
-  free(menu->objects);
-  free(menu);
-}
+void KOVMenuMapDraw(GWDisplay *, KOVMenu *, KOVMenuMap *, int) {}
 
-void KOVMenuListDeleteAllItems(KOVMenu *, int) {}
-
-int KOVMenuListAppendItem(KOVMenu *, int, const char *, void *, void *) {
-  return -2;
-}
-
-// ---- Text prompt -------------------------------------------------------------------
-
-KOVTextInput *KOVTextInputNew(GWDisplay *display, GWFont *font) {
-  auto *prompt = static_cast<KOVTextInput *>(calloc(1, sizeof(KOVTextInput)));
-  if (prompt == nullptr) return nullptr;
-  prompt->display = display;
-  prompt->font = font;
-  return prompt;
-}
-
-void KOVTextInputDelete(KOVTextInput *prompt) {
-  if (prompt == nullptr) return;
-  free(prompt->label);
-  free(prompt->value);
-  for (int i = 0; i < prompt->total_history; i++) free(prompt->history[i]);
-  free(prompt->history);
-  free(prompt);
-}
-
-int KOVTextInputIsMapped(KOVTextInput *prompt) {
-  return prompt != nullptr && prompt->mapped;
-}
-
-void KOVTextInputMap(KOVTextInput *prompt, const char *label, const char *value,
-                     KOVTextInputCallback func, void *data) {
-  if (prompt != nullptr) {
-    free(prompt->label);
-    free(prompt->value);
-    prompt->label = label != nullptr ? strdup(label) : nullptr;
-    prompt->value = strdup(value != nullptr ? value : "");
-    prompt->func = func;
-    prompt->data = data;
-    prompt->mapped = 1;
+void KOVMenuMapDeleteAllMarkings(KOVMenuMap *map) {
+  if (map == nullptr) return;
+  for (int i = 0; i < map->total_markings; i++) {
+    if (map->marking[i] == nullptr) continue;
+    free(map->marking[i]->description);
+    free(map->marking[i]);
   }
+  free(map->marking);
+  map->marking = nullptr;
+  map->total_markings = 0;
 }
 
-void KOVTextInputUnmap(KOVTextInput *prompt) {
-  if (prompt != nullptr) prompt->mapped = 0;
+void KOVMenuMapDelete(KOVMenuMap *map) {
+  if (map == nullptr) return;
+  KOVMenuMapDeleteAllMarkings(map);
+  MOXTextureDestroy(map->bg_tex);
+  map->bg_tex = nullptr;
+  free(map->title);
+  map->title = nullptr;
 }
 
-void KOVTextInputHandleKey(KOVTextInput *, GWKeyCode, int) {}
+// ---- Object viewer ---------------------------------------------------------------
 
-void KOVTextInputHandlePointer(KOVTextInput *, int, int, GWEventType, int) {}
-
-void KOVTextInputDraw(KOVTextInput *) {}
+void KOVMenuObjViewDelete(KOVMenuObjView *view) {
+  if (view == nullptr) return;
+  free(view->title);
+  free(view->description);
+  if (view->gl_list != 0) gl.DeleteLists(view->gl_list, 1);
+  MOXGLResourceDelete(view->gl_resource);
+  free(view->image);
+  view->title = view->description = nullptr;
+  view->gl_list = 0;
+  view->gl_resource = nullptr;
+  view->image = nullptr;
+}
