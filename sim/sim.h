@@ -47,9 +47,6 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
                           int system_time);
 int KOVSimEnd(KOVCore *core);
 
-// Mission descriptions and the mission maps of the menus.
-// A heap copy of the mission file's description, or null.
-char *KOVMissionLoadDescription(const char *path);
 // Fill a menu's map with a mission's briefing map or the mission log.
 void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);

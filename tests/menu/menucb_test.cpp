@@ -239,13 +239,18 @@ TEST_F(MenuCallbacks, RemovingAPilotAsksFirst) {
 // A description that cannot be read empties the briefing box rather than
 // leaving the previous mission's text.
 TEST_F(MenuCallbacks, BriefingWithoutDescriptionEmptiesTheBox) {
-  global_.Write("missions/a.mis", "name A\n");
+  global_.Write("missions/a.mis", "name A\ndescription Fly to the beach.\n");
+  global_.Write("missions/b.mis", "name B\n");
   core.options.last_selected_mission = 0;
   Build();
-  int n = -1;
-  auto *box = ByID<KOVMenuMessageBox>("Mission Brief", 21, &n);
-  KOVMenuMessageBoxSet(core.display, Menu("Mission Brief"), n, "Another mission's text", 0);
+  auto *box = ByID<KOVMenuMessageBox>("Mission Brief", 21);
   Show("Mission");
+  Press(23);
+  EXPECT_STREQ(CurrentMenu(), "Mission Brief");
+  EXPECT_STREQ(box->message, "Fly to the beach.");
+
+  Press(10);
+  KOVMenuListSelect(core.display, Menu("Mission"), 0, 1, 1, 0);
   Press(23);
   EXPECT_STREQ(CurrentMenu(), "Mission Brief");
   EXPECT_EQ(box->message, nullptr);
@@ -272,6 +277,7 @@ TEST_F(MenuCallbacks, CampaignModeBriefsAndBeginsTheGeneratedMission) {
   Press(11);
   EXPECT_EQ(dialogs.messages, 0);
   EXPECT_TRUE(kovtest::PathExists(home_ / ".Kovrane/campaign.mis"));
+  EXPECT_NE(ByID<KOVMenuMessageBox>("Mission Brief", 21)->message, nullptr);  // its description
 
   testing::internal::CaptureStdout();
   Press(25);
