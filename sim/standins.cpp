@@ -16,4 +16,8 @@ int KOVSimEnd(KOVCore *) {
   return 0;
 }
 
+void KOVMissionLoadSceneToMenuMap(KOVCore *, KOVMenu *, const char *) {}
+
+void KOVMissionLoadMissionLogToMenuMap(KOVCore *, KOVMenu *, const char *) {}
+
 void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
