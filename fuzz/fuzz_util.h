@@ -30,6 +30,17 @@ inline std::string MakeTempFile(const char *name) {
   return tmpl;
 }
 
+// Makes a private directory kov-fuzz-<name>-XXXXXX in /dev/shm (in memory,
+// so writers that sync each file stay fast) or else in /tmp, and returns its
+// path; aborts when it cannot.
+inline std::string MakeTempDir(const char *name) {
+  for (const char *base : {"/dev/shm", "/tmp"}) {
+    std::string tmpl = std::string(base) + "/kov-fuzz-" + name + "-XXXXXX";
+    if (mkdtemp(tmpl.data()) != nullptr) return tmpl;
+  }
+  abort();
+}
+
 // Replaces the contents of the file at path with the given bytes; false when
 // the file cannot be written.
 inline bool WriteInput(const std::string &path, const uint8_t *data, size_t size) {
