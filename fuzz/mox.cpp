@@ -2,7 +2,8 @@
 // then writes what was read in every style and duplicates every model, so
 // overreads, leaks and bad records show up under the sanitizers. What was read
 // from a stream is also written and read back, and must keep its header items
-// and models, so a write-then-read that loses some is found.
+// and models, so a write-then-read that loses some is found; written again, it
+// must give the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_util.h"
 #include "models/mox.h"
 
 namespace {
@@ -77,9 +79,31 @@ std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   return out;
 }
 
+// A header block without items (its items had nothing to write) reads back as
+// no header at all; it is left out of the comparison.
+std::string WithoutEmptyHeader(std::string text) {
+  static const std::string kEmpty = "begin_header\nend_header\n";
+  if (text.compare(0, kEmpty.size(), kEmpty) == 0) text.erase(0, kEmpty.size());
+  return text;
+}
+
+// The records written in the compact style, as one text.
+std::string Written(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *out = open_memstream(&buf, &len);
+  if (!out) abort();
+  if (MOXSaveModel(nullptr, out, mh, nmh, models, nmodels, 1, 0, nullptr, nullptr) < 0) abort();
+  fclose(out);
+  std::string text(buf, len);
+  free(buf);
+  return text;
+}
+
 // What was read is written to a stream and read back: no header item and no
 // model may be lost or made up on the way (a text ending in a backslash once
-// swallowed the lines after it).
+// swallowed the lines after it), and what was read back must write the same
+// text again (numbers but for their last decimals).
 void CheckRoundTrip(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   char *buf = nullptr;
   size_t len = 0;
@@ -98,11 +122,14 @@ void CheckRoundTrip(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   }
   const std::string before = Skeleton(mh, nmh, models, nmodels);
   const std::string after = Skeleton(mh2, nmh2, models2, nmodels2);
-  if (before != after) {
+  const std::string written(buf, len);
+  const std::string rewritten = Written(mh2, nmh2, models2, nmodels2);
+  if (before != after ||
+      !fuzz::SameWritten(WithoutEmptyHeader(written), WithoutEmptyHeader(rewritten))) {
     fprintf(stderr,
-            "MOX write and read changed the records:\n--- read\n%s--- written\n%.*s"
-            "--- read back\n%s",
-            before.c_str(), static_cast<int>(len), buf, after.c_str());
+            "MOX write and read changed the records:\n--- read\n%s--- written\n%s"
+            "--- read back\n%s--- written after reading back\n%s",
+            before.c_str(), written.c_str(), after.c_str(), rewritten.c_str());
     abort();
   }
   free(buf);

@@ -6,11 +6,9 @@
 // conversions to and from feet and degrees in single precision keep them).
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "fuzz_util.h"
@@ -34,38 +32,6 @@ std::string Slurp(const std::string &path) {
   while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) s.append(buf, n);
   fclose(fp);
   return s;
-}
-
-// Numbers pass through "%f" and single precision, with conversions to and from
-// feet and degrees on the way.
-bool SameNumber(double a, double b) {
-  if (a == b || (std::isnan(a) && std::isnan(b))) return true;
-  return std::fabs(a - b) <= 2e-6 + 1e-5 * std::fabs(a);
-}
-
-// The written files are the same, but for numbers that differ by the rounding
-// above: blanks, texts and every word that is not a number match exactly; a
-// word starting with a number (such as a log event's last value with its
-// text) must match after the number.
-bool SameWritten(const std::string &a, const std::string &b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (isspace(static_cast<unsigned char>(a[i])) || isspace(static_cast<unsigned char>(b[j]))) {
-      if (a[i] != b[j]) return false;
-      i++, j++;
-      continue;
-    }
-    const size_t ea = a.find_first_of(" \t\n\r", i), eb = b.find_first_of(" \t\n\r", j);
-    const std::string wa = a.substr(i, ea - i), wb = b.substr(j, eb - j);
-    i = ea == std::string::npos ? a.size() : ea;
-    j = eb == std::string::npos ? b.size() : eb;
-    if (wa == wb) continue;
-    char *ra = nullptr, *rb = nullptr;
-    const double na = strtod(wa.c_str(), &ra), nb = strtod(wb.c_str(), &rb);
-    if (ra == wa.c_str() || rb == wb.c_str() || strcmp(ra, rb) != 0 || !SameNumber(na, nb))
-      return false;
-  }
-  return i == a.size() && j == b.size();
 }
 
 std::string Types(KOVParm **list, int total) {
@@ -96,7 +62,7 @@ void RoundTrip(int format) {
 
   const std::string types1 = Types(first, first_total), types2 = Types(second, second_total);
   const std::string written1 = Slurp(g_out), written2 = Slurp(g_out2);
-  if (types1 != types2 || !SameWritten(written1, written2)) {
+  if (types1 != types2 || !fuzz::SameWritten(written1, written2)) {
     fprintf(stderr,
             "Parameter file (format %i) changed on a write and a read:\n"
             "--- types read\n%s\n--- types read back\n%s\n"
