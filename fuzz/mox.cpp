@@ -39,8 +39,13 @@ void Exercise(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   for (int i = 0; i < nmodels; i++) MOXModelDestroy(MOXModelDup(models[i]));
 }
 
+bool IsWord(const char *s) {
+  return s != nullptr && *s != '\0';
+}
+
 // What a write and a read must keep: the header items that write a line
-// (comments aside, which may merge), and the models in order: each standard
+// (comments aside, which may merge; directories and textures only with their
+// words, since an empty word has no written form), and the models in order: each standard
 // model by its name (its first 1000 characters; names may be cut), each run
 // of other-data lines as one entry.
 std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
@@ -52,10 +57,10 @@ std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
       case MOXMHTypeVersion: items++; break;
       case MOXMHTypeCreator: items += it->creator.creator != nullptr; break;
       case MOXMHTypeAuthor: items += it->author.author != nullptr; break;
-      case MOXMHTypeHeightfieldBaseDir: items += it->heightfield_base_dir.path != nullptr; break;
-      case MOXMHTypeTextureBaseDir: items += it->texture_base_dir.path != nullptr; break;
+      case MOXMHTypeHeightfieldBaseDir: items += IsWord(it->heightfield_base_dir.path); break;
+      case MOXMHTypeTextureBaseDir: items += IsWord(it->texture_base_dir.path); break;
       case MOXMHTypeTextureLoad:
-        items += it->texture_load.name != nullptr && it->texture_load.path != nullptr;
+        items += IsWord(it->texture_load.name) && IsWord(it->texture_load.path);
         break;
       case MOXMHTypeColor: items += it->color.name != nullptr; break;
       default: break;

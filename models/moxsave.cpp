@@ -202,6 +202,14 @@ void PutKeywordText(Output &out, const char *keyword, const char *text, size_t l
   out.Put(l);
 }
 
+// Whether a word of a header item can be written: the reader splits these
+// lines at blanks, and an empty word (which it gives for blanks at the line
+// end) has no written form, so an item missing one is left out like one
+// without it.
+bool IsWord(const char *s) {
+  return s && *s;
+}
+
 void PutHeaderItem(Output &out, const MOXMHItem *item) {
   switch (item->type) {
     case MOXMHTypeComment:
@@ -220,15 +228,17 @@ void PutHeaderItem(Output &out, const MOXMHItem *item) {
       PutKeywordText(out, "author ", item->author.author, HEADER_TEXT_MAX);
       break;
     case MOXMHTypeHeightfieldBaseDir:
+      if (!IsWord(item->heightfield_base_dir.path)) break;
       PutKeywordText(out, "heightfield_base_directory ", item->heightfield_base_dir.path,
                      HEADER_TEXT_MAX);
       break;
     case MOXMHTypeTextureBaseDir:
+      if (!IsWord(item->texture_base_dir.path)) break;
       PutKeywordText(out, "texture_base_directory ", item->texture_base_dir.path, HEADER_TEXT_MAX);
       break;
     case MOXMHTypeTextureLoad: {
       const MOXMHTextureLoad &t = item->texture_load;
-      if (!t.name || !t.path) break;
+      if (!IsWord(t.name) || !IsWord(t.path)) break;
       Line l;
       l.Append("texture_load ");
       l.AppendEscaped(t.name, TEXTURE_LOAD_TEXT_MAX);

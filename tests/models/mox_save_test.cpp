@@ -211,6 +211,12 @@ const SaveCase save_cases[] = {
      1,
      "begin_header\n"
      "end_header\n"},
+    {"HeaderItemsWithAnEmptyWordAreLeftOut",
+     "begin_header\ntexture_load name \ntexture_load  \ntexture_base_dir  \n"
+     "heightfield_base_dir \t\nend_header\n",
+     1,
+     "begin_header\n"
+     "end_header\n"},
     {"OtherDataLinesAreWrittenEscaped", "ident x\none\\\ntwo\n", 1,
      "ident x\n"
      "one\\\ntwo\n"},
