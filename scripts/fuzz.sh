@@ -2,9 +2,9 @@
 # Hunts with every fuzz target in parallel for the given time (default 1800 s)
 # with random seeds. Corpora, findings and logs stay outside the repository in
 # ${KOV_FUZZ_DIR:-$HOME/.cache/kov2-fuzz}/<target>/, so each hunt goes on from
-# where the last one stopped. A target that stops on a finding is started again
-# for the time left (at most kMaxRestarts times). At the end the executions per
-# target and every finding with its reproducer are printed.
+# where the last one stopped. Each target runs in libFuzzer's fork mode, so a
+# finding is saved and the hunt goes on. At the end the executions per target
+# and every finding of this hunt with its reproducer are printed.
 #
 #   scripts/fuzz.sh [seconds]
 #
@@ -18,7 +18,6 @@ SECONDS_TOTAL=${1:-1800}
 OUT=${KOV_FUZZ_DIR:-$HOME/.cache/kov2-fuzz}
 BUILD=${KOV_FUZZ_BUILD:-build-fuzz}
 JOBS=${JOBS:-6}
-kMaxRestarts=20
 
 case "$SECONDS_TOTAL" in
   '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds]" >&2; exit 2 ;;
@@ -42,43 +41,33 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Executions of one finished run: the final stats, else the last progress line.
+# Executions of a run: the last progress line ("#N:" in fork mode).
 run_execs() {
   local n
-  n=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$1" | tail -1)
-  [ -n "$n" ] || n=$(sed -n 's/^#\([0-9]*\)[[:space:]].*/\1/p' "$1" | tail -1)
+  n=$(sed -n 's/^#\([0-9][0-9]*\)[:[:space:]].*/\1/p' "$1" | tail -1)
   echo "${n:-0}"
 }
 
-# Runs one target until the time is up, starting it again after a finding.
+# Runs one target for the time in fork mode: a finding is saved and the hunt
+# goes on (crashes, leaks, timeouts and running out of memory alike).
 hunt() {
   local name=$1 bin="$ROOT/$BUILD/fuzz/fuzz_$1" dir="$OUT/$1"
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"
   local seeds=()
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
-  local end=$((SECONDS + SECONDS_TOTAL)) run=0 execs=0
-  : >"$dir/summary"
-  while [ $run -le $kMaxRestarts ]; do
-    local left=$((end - SECONDS))
-    [ $left -gt 0 ] || break
-    local log="$dir/logs/run-$(date +%Y%m%d-%H%M%S)-$run.log" rc=0
-    "$bin" "$dir/corpus" "${seeds[@]}" -max_total_time="$left" -seed=0 -rss_limit_mb=2048 \
-      -artifact_prefix="$dir/findings/" -print_final_stats=1 >"$log" 2>&1 || rc=$?
-    execs=$((execs + $(run_execs "$log")))
-    if [ $rc -ne 0 ]; then
-      local artifact
-      artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
-      local what
-      what=$(grep -m1 -E '^SUMMARY:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)' "$log" ||
-        echo "exit $rc")
-      echo "finding: $what" >>"$dir/summary"
-      echo "  log: $log" >>"$dir/summary"
-      [ -n "$artifact" ] &&
-        echo "  reproduce: ALSOFT_DRIVERS=null $bin $artifact" >>"$dir/summary"
-    fi
-    run=$((run + 1))
-  done
-  echo "execs $execs runs $run" >>"$dir/summary"
+  local log="$dir/logs/run-$(date +%Y%m%d-%H%M%S).log" start="$dir/logs/.start"
+  : >"$start"
+  "$bin" "$dir/corpus" "${seeds[@]}" -fork=1 -ignore_crashes=1 -ignore_ooms=1 \
+    -ignore_timeouts=1 -max_total_time="$SECONDS_TOTAL" -seed=0 -rss_limit_mb=2048 \
+    -artifact_prefix="$dir/findings/" >"$log" 2>&1 || true
+  {
+    echo "execs $(run_execs "$log")"
+    echo "log $log"
+    find "$dir/findings" -type f -newer "$start" | sort | while read -r f; do
+      echo "finding: $(basename "$f")"
+      echo "  reproduce: ALSOFT_DRIVERS=null $bin $f"
+    done
+  } >"$dir/summary"
 }
 
 echo "== hunting ${#targets[@]} targets for ${SECONDS_TOTAL} s; corpora in $OUT"
@@ -94,12 +83,12 @@ echo "== results"
 found=0
 for name in "${targets[@]}"; do
   summary="$OUT/$name/summary"
-  execs=$(sed -n 's/^execs \([0-9]*\) runs \([0-9]*\)$/\1/p' "$summary")
+  execs=$(sed -n 's/^execs \([0-9]*\)$/\1/p' "$summary")
   awk -v n="$name" -v e="${execs:-0}" -v s="$SECONDS_TOTAL" \
     'BEGIN { printf "%-12s %12d executions in %d s (%d/s)\n", n, e, s, (s > 0 ? e / s : 0) }'
   if grep -q '^finding:' "$summary"; then
     found=1
-    grep -v '^execs ' "$summary" | sed 's/^/    /'
+    grep -v -e '^execs ' -e '^log ' "$summary" | sed 's/^/    /'
   fi
 done
 [ $found -eq 0 ] && echo "no findings"
