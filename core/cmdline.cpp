@@ -3,7 +3,12 @@
 #include "core/cmdline.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +68,9 @@ const char *const kVersionNotice =
 
 constexpr const char *kWindowTitle = "Kovrane II";
 constexpr const char *kIconPath = "/usr/share/pixmaps/kov2.xpm";
+// The build puts a copy of the icon beside the program under this name, so a
+// program run where it was built has its icon without an install.
+constexpr const char *kIconBesideProgram = "kov2.xpm";
 
 // Command line words; each list ends with null.
 const char *const kRuntimeDebugWords[] = {"--runtime-debug", "-runtime-debug", "--runtime_debug",
@@ -124,6 +132,39 @@ void SetController(const char *word, const char *value, KOVOptions *opt) {
   } else {
     fprintf(stderr, "%s: Unsupported argument `%s'\n", word, value);
   }
+}
+
+// The --geometry value with its size and position held to what any screen
+// takes (KOVOptionsLimitWindow). A value within the limits, or one the window
+// layer cannot parse, is passed on as it is; otherwise only the parts given
+// are written back.
+std::string LimitedGeometry(const char *value) {
+  int x = 0, y = 0;
+  unsigned int w = 0, h = 0;
+  const int given = XParseGeometry(value, &x, &y, &w, &h);
+  KOVOptions o{};
+  o.last_x = x;
+  o.last_y = y;
+  o.last_width = w > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(w);
+  o.last_height = h > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(h);
+  const KOVOptions asked = o;
+  KOVOptionsLimitWindow(&o, 0, 0);
+  if (o.last_x == asked.last_x && o.last_y == asked.last_y && o.last_width == asked.last_width &&
+      o.last_height == asked.last_height)
+    return value;
+  std::string g;
+  if (given & WidthValue) g += std::to_string(o.last_width);
+  if (given & HeightValue) g += "x" + std::to_string(o.last_height);
+  char pos[32];
+  if (given & XValue) {
+    snprintf(pos, sizeof(pos), "%+d", o.last_x);
+    g += pos;
+  }
+  if (given & YValue) {
+    snprintf(pos, sizeof(pos), "%+d", o.last_y);
+    g += pos;
+  }
+  return g;
 }
 
 float ParseAspectOffset(const char *value) {
@@ -222,15 +263,32 @@ int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt,
   return KOVCmdLineGoOn;
 }
 
+std::string KOVWindowIconPath() {
+  if (access(kIconPath, R_OK) == 0) return kIconPath;
+  char *program = GetAllocLinkDest("/proc/self/exe");
+  std::string beside;
+  if (program != nullptr) {
+    char *dir = GetParentDir(program);
+    if (dir != nullptr) beside = PrefixPaths(dir, kIconBesideProgram);
+    free(program);
+  }
+  if (!beside.empty() && access(beside.c_str(), R_OK) == 0) return beside;
+  return "";
+}
+
 char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc) {
   std::vector<std::string> args;
   args.push_back(cl->software_rendering ? "--software_rendering" : "--hardware_rendering");
   args.push_back("--geometry");
-  args.push_back(cl->has_geometry ? std::string(cl->geometry) : DefaultGeometry(opt));
+  args.push_back(cl->has_geometry ? LimitedGeometry(cl->geometry) : DefaultGeometry(opt));
   args.push_back("--title");
   args.push_back(kWindowTitle);
-  args.push_back("--icon_path");
-  args.push_back(kIconPath);
+  // A missing icon is only worth the window layer's report when debugging.
+  const std::string icon = KOVWindowIconPath();
+  if (!icon.empty() || opt->runtime_debug) {
+    args.push_back("--icon_path");
+    args.push_back(icon.empty() ? kIconPath : icon);
+  }
   args.push_back("--icon_name");
   args.push_back(kWindowTitle);
   if (cl->start_mode == KOVStartModeFullScreen) {

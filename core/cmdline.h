@@ -3,6 +3,8 @@
 #ifndef KOV_CORE_CMDLINE_H
 #define KOV_CORE_CMDLINE_H
 
+#include <string>
+
 #include "core/options.h"
 
 // Longest --geometry value kept.
@@ -39,8 +41,14 @@ enum KOVCmdLineResult : int {
 // to cwd) and *cl.
 int KOVParseCommandLine(int argc, char **argv, const char *cwd, KOVOptions *opt, KOVCmdLine *cl);
 
-// The argument list for GWInit (heap strings, free with strlistfree); may set
-// the options' last_full_screen. Null when memory runs out.
+// The window icon: the installed one, else the copy beside the program; empty
+// when neither can be read.
+std::string KOVWindowIconPath();
+
+// The argument list for GWInit (heap strings, free with strlistfree), with
+// --icon_path only for an icon found, or when debugging so that a missing one
+// is reported; may set the options' last_full_screen. A --geometry beyond any
+// screen is held to KOVWindowSideMax. Null when memory runs out.
 char **KOVBuildGWArgs(const KOVCmdLine *cl, KOVOptions *opt, int *argc);
 
 void KOVPrintUsage();

@@ -1,5 +1,6 @@
 // Console commands typed at the in-flight command prompt.
 #include "core/console.h"
+#include "util/mathconst.h"
 
 #include <GL/gl.h>
 #include <strings.h>
@@ -39,7 +40,6 @@ namespace {
 // Longest command word looked up.
 constexpr size_t kCommandWordMax = 79;
 // Degrees to radians as the flight dynamics take pi.
-constexpr double kDegToRad = 3.14159265 / 180.0;
 
 // ---- Helpers -------------------------------------------------------------------------
 
@@ -398,113 +398,7 @@ void KOVCmdMemory(KOVCore *core, const char *args, int flags) {
 
 namespace {
 
-// How an option's value is read and what the reply says.
-enum class OptKind {
-  Switch,        // int field, On / Off
-  SoundSwitch,   // int field, On / Off, then the scene's sounds follow
-  Choice,        // int field, one of a few words
-  SoundChoice,   // int field, one of a few words, then the scene's sounds follow
-  Float,         // float field, unchecked
-  Coeff,         // float field held to 0..1
-  Visibility,    // int field, steps of 3 miles above 3
-  Milliseconds,  // long field
-};
-
-// One word of a choice and what it stores and replies; the row without a
-// word takes any other value.
-struct WordChoice {
-  const char *word;  // compared ignoring case
-  int value;
-  const char *reply;
-};
-
-constexpr WordChoice kUnitsChoices[] = {
-    {"metric_", KOVUnitsMetricAltFeet, "METRIC_ALT_FEET"},
-    {"metric", KOVUnitsMetricAltFeet, "METRIC_ALT_FEET"},
-    {nullptr, KOVUnitsEnglish, "ENGLISH"},
-};
-constexpr WordChoice kShadeModelChoices[] = {
-    {"GL_SMOOTH", GL_SMOOTH, "GL_SMOOTH"},
-    {nullptr, GL_FLAT, "GL_FLAT"},
-};
-constexpr WordChoice kSoundPriorityChoices[] = {
-    {"preempt", KOVSoundPriorityPreempt, "PREEMPT"},
-    {"foreground", KOVSoundPriorityForeground, "FOREGROUND"},
-    {nullptr, KOVSoundPriorityBackground, "BACKGROUND"},
-};
-constexpr WordChoice kFlightPhysicsChoices[] = {
-    {"realistic", KOVFlightPhysicsRealistic, "REALISTIC"},
-    {"moderate", KOVFlightPhysicsModerate, "MODERATE"},
-    {nullptr, KOVFlightPhysicsEasy, "EASY"},
-};
-
-struct OptEntry {
-  const char *name;
-  OptKind kind;
-  int KOVOptions::*int_field;
-  float KOVOptions::*float_field;
-  long KOVOptions::*long_field;
-  const WordChoice *choices;  // Choice and SoundChoice
-};
-
-constexpr OptEntry IntOpt(const char *name, OptKind kind, int KOVOptions::*f) {
-  return {name, kind, f, nullptr, nullptr, nullptr};
-}
-constexpr OptEntry ChoiceOpt(const char *name, OptKind kind, int KOVOptions::*f,
-                             const WordChoice *choices) {
-  return {name, kind, f, nullptr, nullptr, choices};
-}
-constexpr OptEntry FloatOpt(const char *name, OptKind kind, float KOVOptions::*f) {
-  return {name, kind, nullptr, f, nullptr, nullptr};
-}
-constexpr OptEntry LongOpt(const char *name, long KOVOptions::*f) {
-  return {name, OptKind::Milliseconds, nullptr, nullptr, f, nullptr};
-}
-
-const OptEntry kOptions[] = {
-    IntOpt("menu_backgrounds", OptKind::Switch, &KOVOptions::menu_backgrounds),
-    IntOpt("menu_change_affects", OptKind::Switch, &KOVOptions::menu_change_affects),
-    IntOpt("console_quiet", OptKind::Switch, &KOVOptions::console_quiet),
-    IntOpt("internal_debug", OptKind::Switch, &KOVOptions::internal_debug),
-    IntOpt("runtime_debug", OptKind::Switch, &KOVOptions::runtime_debug),
-    IntOpt("prioritize_memory", OptKind::Switch, &KOVOptions::prioritize_memory),
-    ChoiceOpt("units", OptKind::Choice, &KOVOptions::units, kUnitsChoices),
-    IntOpt("textured_ground", OptKind::Switch, &KOVOptions::textured_ground),
-    IntOpt("textured_clouds", OptKind::Switch, &KOVOptions::textured_clouds),
-    IntOpt("textured_objects", OptKind::Switch, &KOVOptions::textured_objects),
-    IntOpt("atmosphere", OptKind::Switch, &KOVOptions::atmosphere),
-    IntOpt("dual_pass_depth", OptKind::Switch, &KOVOptions::dual_pass_depth),
-    IntOpt("prop_wash", OptKind::Switch, &KOVOptions::prop_wash),
-    IntOpt("smoke_trails", OptKind::Switch, &KOVOptions::smoke_trails),
-    IntOpt("celestial_objects", OptKind::Switch, &KOVOptions::celestial_objects),
-    FloatOpt("gl_polygon_offset_factor", OptKind::Float, &KOVOptions::gl_polygon_offset_factor),
-    FloatOpt("gl_polygon_offset", OptKind::Float, &KOVOptions::gl_polygon_offset_factor),
-    ChoiceOpt("gl_shade_model", OptKind::Choice, &KOVOptions::gl_shade_model, kShadeModelChoices),
-    IntOpt("visibility_max", OptKind::Visibility, &KOVOptions::visibility_max),
-    FloatOpt("graphics_acceleration", OptKind::Coeff, &KOVOptions::graphics_acceleration),
-    IntOpt("engine_sounds", OptKind::SoundSwitch, &KOVOptions::engine_sounds),
-    IntOpt("event_sounds", OptKind::SoundSwitch, &KOVOptions::event_sounds),
-    IntOpt("voice_sounds", OptKind::SoundSwitch, &KOVOptions::voice_sounds),
-    IntOpt("music", OptKind::SoundSwitch, &KOVOptions::music),
-    ChoiceOpt("sound_priority", OptKind::SoundChoice, &KOVOptions::sound_priority,
-              kSoundPriorityChoices),
-    IntOpt("system_time_free_flight", OptKind::Switch, &KOVOptions::system_time_free_flight),
-    IntOpt("show_hud_text", OptKind::Switch, &KOVOptions::show_hud_text),
-    IntOpt("show_outside_text", OptKind::Switch, &KOVOptions::show_outside_text),
-    LongOpt("explosion_frame_int", &KOVOptions::explosion_frame_int),
-    LongOpt("splash_frame_int", &KOVOptions::splash_frame_int),
-    LongOpt("crash_explosion_life_span", &KOVOptions::crash_explosion_life_span),
-    LongOpt("fuel_tank_life_span", &KOVOptions::fuel_tank_life_span),
-    FloatOpt("rotor_wash_vis_coeff", OptKind::Coeff, &KOVOptions::rotor_wash_vis_coeff),
-    FloatOpt("hoist_contact_expansion_coeff", OptKind::Float,
-             &KOVOptions::hoist_contact_expansion_coeff),
-    FloatOpt("damage_resistance_coeff", OptKind::Float, &KOVOptions::damage_resistance_coeff),
-    ChoiceOpt("flight_physics", OptKind::Choice, &KOVOptions::flight_physics,
-              kFlightPhysicsChoices),
-};
-
-// Visibility steps: miles = 3 + 3 x step, step 0..6.
-constexpr int kVisibilityStepMax = 6;
+// Visibility steps: miles = 3 + 3 x step.
 constexpr float kVisibilityMilesPerStep = 3.0f;
 
 std::string FloatReply(float v) {
@@ -513,14 +407,14 @@ std::string FloatReply(float v) {
   return buf;
 }
 
-float Clamp01(float v) {
-  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+float ClampTo(float v, double lo, double hi) {
+  return v < lo ? static_cast<float>(lo) : (v > hi ? static_cast<float>(hi) : v);
 }
 
 // Stores the value of the first row whose word equals v (or of the last row)
 // and gives its reply.
-const char *Choose(const WordChoice *choices, const char *v, int *value) {
-  const WordChoice *c = choices;
+const char *Choose(const KOVOptionWord *choices, const char *v, int *value) {
+  const KOVOptionWord *c = choices;
   while (c->word != nullptr && strcasecmp(c->word, v) != 0) c++;
   *value = c->value;
   return c->reply;
@@ -532,53 +426,55 @@ void SceneSoundsFollow(KOVCore *core) {
   KOVSceneSoundUpdate(core, o.engine_sounds, o.event_sounds, o.voice_sounds, o.music);
 }
 
+std::string VisibilityReply(const KOVOptionField &row, KOVOptions &o, const char *v) {
+  const float step =
+      (static_cast<float>(atof(v)) - kVisibilityMilesPerStep) / kVisibilityMilesPerStep;
+  const int hi = static_cast<int>(row.hi);
+  int value;
+  if (!(step > row.lo))
+    value = static_cast<int>(row.lo);
+  else if (step >= hi)
+    value = hi;
+  else
+    value = static_cast<int>(step);
+  o.*row.int_field = value;
+  char buf[64];
+  snprintf(buf, sizeof(buf), "%i %s", static_cast<int>(kVisibilityMilesPerStep) * (1 + value),
+           row.unit);
+  return buf;
+}
+
 // Stores the value into the option and gives the reply text.
-std::string ApplyOption(KOVCore *core, const OptEntry &e, const char *v) {
+std::string ApplyOption(KOVCore *core, const KOVOptionField &row, const char *v) {
   KOVOptions &o = core->options;
-  switch (e.kind) {
-    case OptKind::Switch:
-    case OptKind::SoundSwitch: {
-      o.*e.int_field = StringIsYes(v);
-      if (e.kind == OptKind::SoundSwitch) SceneSoundsFollow(core);
-      return o.*e.int_field ? "On" : "Off";
-    }
-    case OptKind::Choice:
-    case OptKind::SoundChoice: {
-      const char *reply = Choose(e.choices, v, &(o.*e.int_field));
-      if (e.kind == OptKind::SoundChoice) SceneSoundsFollow(core);
-      return reply;
-    }
-    case OptKind::Float:
-      o.*e.float_field = static_cast<float>(atof(v));
-      return FloatReply(o.*e.float_field);
-    case OptKind::Coeff:
-      o.*e.float_field = Clamp01(static_cast<float>(atof(v)));
-      return FloatReply(o.*e.float_field);
-    case OptKind::Visibility: {
-      const float step =
-          (static_cast<float>(atof(v)) - kVisibilityMilesPerStep) / kVisibilityMilesPerStep;
-      int value;
-      if (!(step > 0.0f))
-        value = 0;
-      else if (step >= kVisibilityStepMax)
-        value = kVisibilityStepMax;
-      else
-        value = static_cast<int>(step);
-      o.*e.int_field = value;
-      char buf[64];
-      snprintf(buf, sizeof(buf), "%i %s", static_cast<int>(kVisibilityMilesPerStep) * (1 + value),
-               "miles");
-      return buf;
-    }
-    case OptKind::Milliseconds: {
+  std::string reply;
+  switch (row.console_rule) {
+    case KOVOptionConsoleRule::None: return reply;
+    case KOVOptionConsoleRule::Switch:
+      o.*row.int_field = StringIsYes(v);
+      reply = o.*row.int_field ? "On" : "Off";
+      break;
+    case KOVOptionConsoleRule::Choice: reply = Choose(row.words, v, &(o.*row.int_field)); break;
+    case KOVOptionConsoleRule::Number:
+      o.*row.float_field = static_cast<float>(atof(v));
+      reply = FloatReply(o.*row.float_field);
+      break;
+    case KOVOptionConsoleRule::Clamp:
+      o.*row.float_field = ClampTo(static_cast<float>(atof(v)), row.lo, row.hi);
+      reply = FloatReply(o.*row.float_field);
+      break;
+    case KOVOptionConsoleRule::Visibility: reply = VisibilityReply(row, o, v); break;
+    case KOVOptionConsoleRule::Milliseconds: {
       const long ms = atol(v);
-      o.*e.long_field = ms < 1 ? 0 : ms;
+      o.*row.long_field = ms < 1 ? 0 : ms;
       char buf[64];
-      snprintf(buf, sizeof(buf), "%ld %s", o.*e.long_field, "ms");
-      return buf;
+      snprintf(buf, sizeof(buf), "%ld %s", o.*row.long_field, row.unit);
+      reply = buf;
+      break;
     }
   }
-  return std::string();
+  if (row.sounds) SceneSoundsFollow(core);
+  return reply;
 }
 
 }  // namespace
@@ -590,13 +486,13 @@ void KOVCmdOption(KOVCore *core, const char *args, int flags) {
     Say(core, flags, "Usage: option <parameter>=<value>");
     return;
   }
-  for (const OptEntry &e : kOptions) {
-    if (strcasecmp(e.name, name.c_str()) != 0) continue;
-    const std::string reply = ApplyOption(core, e, value.c_str());
-    Say(core, flags, "Option \"%s\" set to \"%s\".", name.c_str(), reply.c_str());
+  const KOVOptionField *row = KOVOptionFindByName(name.c_str());
+  if (row == nullptr || row->console_rule == KOVOptionConsoleRule::None) {
+    Say(core, flags, "%s: No such option.", name.c_str());
     return;
   }
-  Say(core, flags, "%s: No such option.", name.c_str());
+  const std::string reply = ApplyOption(core, *row, value.c_str());
+  Say(core, flags, "Option \"%s\" set to \"%s\".", name.c_str(), reply.c_str());
 }
 
 // ---- set ------------------------------------------------------------------------------------------

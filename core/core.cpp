@@ -17,6 +17,7 @@
 #include "draw/draw.h"
 #include "gctl/gctl.h"
 #include "gw/gw.h"
+#include "gw/gldispatch.h"
 #include "gw/gwx.h"
 #include "menu/menu.h"
 #include "menu/textinput.h"
@@ -154,6 +155,47 @@ GWDisplay *OpenDisplay(const KOVCmdLine *cl, KOVOptions *opt) {
   GWDisplay *display = GWInit(gw_argc, gw_argv);
   strlistfree(gw_argv, gw_argc);
   return display;
+}
+
+// True when GWInit made the program's window (it gives a display without
+// one when the window cannot be created).
+bool HasWindow(GWDisplay *display) {
+  return GWContextCurrent(display) >= 0;
+}
+
+// The largest window the screen and GL take: the root window, the viewport
+// and the texture size limits.
+void LargestWindow(const GWDisplay *display, int *width, int *height) {
+  GLint viewport[2] = {0, 0};
+  GLint texture = 0;
+  gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  *width = display->root_width;
+  *height = display->root_height;
+  for (int limit : {static_cast<int>(viewport[0]), static_cast<int>(texture)})
+    if (limit > 0 && limit < *width) *width = limit;
+  for (int limit : {static_cast<int>(viewport[1]), static_cast<int>(texture)})
+    if (limit > 0 && limit < *height) *height = limit;
+}
+
+// Shrinks and moves the new window to fit the screen before anything is
+// drawn into it: GL drivers fail on windows larger than they can render.
+void FitWindowToScreen(KOVCore *core) {
+  GWDisplay *display = core->display;
+  int max_width = 0, max_height = 0;
+  LargestWindow(display, &max_width, &max_height);
+  KOVOptionsLimitWindow(&core->options, max_width, max_height);
+  if (GWContextIsFullScreen(display)) return;
+
+  KOVOptions fit{};
+  GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, &fit.last_x, &fit.last_y,
+               &fit.last_width, &fit.last_height);
+  const KOVOptions was = fit;
+  KOVOptionsLimitWindow(&fit, max_width, max_height);
+  if (fit.last_width != was.last_width || fit.last_height != was.last_height)
+    GWContextSize(display, fit.last_width, fit.last_height);
+  if (fit.last_x != was.last_x || fit.last_y != was.last_y)
+    GWContextPosition(display, fit.last_x, fit.last_y);
 }
 
 void WarnDisplayCapabilities(const GWDisplay *display) {
@@ -300,6 +342,11 @@ void DeletePilots(KOVCore *core) {
 // The shut-down sequence; the pilots file is written only when its list was
 // read.
 void ReleaseCore(KOVCore *core, bool save_pilots) {
+  // The recorded window must fit the screen, or the next start would make
+  // a window the GL driver cannot draw into.
+  if (core->display != nullptr) {
+    KOVOptionsLimitWindow(&core->options, core->display->root_width, core->display->root_height);
+  }
   if (options_file[0] != '\0' && KOVOptionsSaveToFile(&core->options, options_file) != 0) {
     fprintf(stderr, "%s: Warning: Error occured while saving options.\n", options_file);
   }
@@ -389,6 +436,9 @@ int KOVIsInstalledLocal(const char *local_dir, const char *options_path) {
 int KOVDoInstallLocal(const char *local_dir, const char *options_path, const KOVOptions *opt) {
   if (local_dir == nullptr || options_path == nullptr || opt == nullptr) return -1;
   if (!PathExists(local_dir) && rmkdir(local_dir, kLocalDirMode) != 0) return -1;
+  // A file named by --config that exists is read, not replaced by defaults.
+  struct stat st;
+  if (stat(options_path, &st) == 0 && S_ISREG(st.st_mode)) return 0;
   return KOVOptionsSaveToFile(opt, options_path) != 0 ? -1 : 0;
 }
 
@@ -435,10 +485,16 @@ KOVCore *KOVInit(int argc, char **argv) {
   SetProgramName(core, argc, argv);
 
   core->display = OpenDisplay(&cl, &core->options);
+  if (core->display != nullptr && !HasWindow(core->display)) {
+    fprintf(stderr, "Kovrane II was unable to create its window.\n");
+    ReleaseCore(core, false);
+    return nullptr;
+  }
   if (core->display == nullptr) {
     ReleaseCore(core, false);
     return nullptr;
   }
+  FitWindowToScreen(core);
   WarnDisplayCapabilities(core->display);
   SetFonts(&core->options);
   KOVRegisterCallbacks(core);

@@ -46,6 +46,15 @@ constexpr int KOVMenuImages = 31;      // buttons, labels, switches ... then 12 
 constexpr int KOVMenuImageMapPanFirst = 19;
 constexpr int KOVMapIcons = 6;  // helipad, intercept, helicopter, victim, vessel, crash
 
+// The keys that can be window hot keys ("[", "]", "c", F11, SysReq).
+constexpr int KOVHotKeyKeys = 5;
+// How the latest press of such a key was taken, kept until its release.
+enum KOVHotKeyPress : int {
+  KOVHotKeyPressUnseen = 0,    // no press seen: the release goes by Ctrl as it is then
+  KOVHotKeyPressHot = 1,       // pressed as a hot key
+  KOVHotKeyPressOrdinary = 2,  // pressed as an ordinary key
+};
+
 // Buffer sizes of the data directories (at most 4095 characters) and of the
 // data file paths (at most 4350 characters).
 constexpr int KOVDataDirBufSize = 4096;
@@ -90,6 +99,9 @@ struct KOVCore {
   float ghc_over_water;
   KOVTextInput *text_input;
   KOVOptions options;
+  // KOVHotKeyPress of each hot-key key: its release acts as its press was
+  // taken, so letting go of Ctrl first does not lose the hot key.
+  int hot_key_presses[KOVHotKeyKeys];
 };
 
 // Run level: 2 while the program runs, 1 asks the main loop to end (0 before

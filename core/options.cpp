@@ -1,9 +1,13 @@
-// The options record's defaults and the options file "kov2.ini".
+// The options table, the record's defaults and the options file "kov2.ini".
+// Calls the text data file reader (util/fio).
 #include "core/options.h"
 
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -14,19 +18,16 @@
 #include <cstring>
 #include <string>
 
-#include <strings.h>
-
 #include "core/core.h"
 #include "util/fio.h"
 
 namespace {
 
-// Defaults that the loader also suggests in its range warnings.
-constexpr long kDefaultExplosionFrameInt = 200;
-constexpr long kDefaultSplashFrameInt = 150;
-constexpr long kDefaultCrashExplosionLifeSpan = 60000;
-constexpr long kDefaultFuelTankLifeSpan = 30000;
 constexpr int kDefaultButtonMappings[KOVJoystickButtonMappings] = {3, 6, 0, 2, 1, 5, 4};
+constexpr int kDefaultWindowWidth = 640;
+constexpr int kDefaultWindowHeight = 480;
+// Pixels of the window kept on a known screen, so it can still be grabbed.
+constexpr int kWindowReachable = 32;
 
 // Most numbers any key of the file reads.
 constexpr int kMaxValues = 7;
@@ -59,297 +60,407 @@ float ToFloat(double v) {
   return static_cast<float>(v);
 }
 
-int Switch(double v) {
-  return IntPart(v) != 0 ? 1 : 0;
+// v held to lo..hi; a value that is not a number gives lo.
+float ClampFloat(double v, double lo, double hi) {
+  if (!(v > lo)) return ToFloat(lo);
+  if (v > hi) return ToFloat(hi);
+  return ToFloat(v);
 }
 
-float Clamp01(double v) {
-  if (!(v > 0.0)) return 0.0f;  // also NaN
-  if (v > 1.0) return 1.0f;
-  return static_cast<float>(v);
-}
-
-// Coefficients of at least 1.
-float AtLeastOne(double v) {
-  return v > 1.0 ? ToFloat(v) : 1.0f;
-}
-
-// Intervals and life spans in ms: 0 or less is out of range, warned about and
-// replaced by 1.
-long PositiveMs(double v, const char *path, const char *key, long suggest) {
-  long ms = LongPart(v);
-  if (ms > 0) return ms;
-  fprintf(stderr, "%s: %s: warning: Value out of range, suggest %ld.\n", path, key, suggest);
-  return 1;
-}
-
-// Colours are written and read as alpha, red, green, blue.
-void SetColorARGB(float *rgba, const double *v) {
-  rgba[3] = Clamp01(v[0]);
-  rgba[0] = Clamp01(v[1]);
-  rgba[1] = Clamp01(v[2]);
-  rgba[2] = Clamp01(v[3]);
-}
-
-void SetButtons(int *buttons, const double *v) {
-  for (int i = 0; i < KOVJoystickButtonMappings; i++) buttons[i] = IntPart(v[i]);
+int ClampInt(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
 }
 
 // ---------------------------------------------------------------------------
-// The keys of the options file.
+// Row builders: each names the file key, the console name and the field.
 
-using ApplyFunc = void (*)(KOVOptions *opt, const double *v, const char *path);
+struct Row {
+  KOVOptionField f;
 
-struct OptionKey {
-  const char *name;
-  int values;  // numbers read from the line
-  ApplyFunc apply;
+  static constexpr Row Make(const char *key, const char *name, KOVOptionType type, double def) {
+    Row r{};
+    r.f.key = key;
+    r.f.name = name;
+    r.f.type = type;
+    r.f.def = def;
+    r.f.lo = -DBL_MAX;
+    r.f.hi = DBL_MAX;
+    r.f.file_rule = KOVOptionFileRule::Any;
+    r.f.console_rule = KOVOptionConsoleRule::None;
+    return r;
+  }
+  static constexpr Row Int(const char *key, const char *name, int KOVOptions::*field, int def) {
+    Row r = Make(key, name, KOVOptionType::Int, def);
+    r.f.int_field = field;
+    return r;
+  }
+  static constexpr Row Switch(const char *key, const char *name, int KOVOptions::*field, int def) {
+    Row r = Make(key, name, KOVOptionType::Switch, def);
+    r.f.int_field = field;
+    if (name != nullptr) r.f.console_rule = KOVOptionConsoleRule::Switch;
+    return r;
+  }
+  static constexpr Row Long(const char *key, const char *name, long KOVOptions::*field, long def) {
+    Row r = Make(key, name, KOVOptionType::Long, static_cast<double>(def));
+    r.f.long_field = field;
+    return r;
+  }
+  static constexpr Row Float(const char *key, const char *name, float KOVOptions::*field,
+                             double def) {
+    Row r = Make(key, name, KOVOptionType::Float, def);
+    r.f.float_field = field;
+    if (name != nullptr) r.f.console_rule = KOVOptionConsoleRule::Number;
+    return r;
+  }
+  static constexpr Row Color(const char *key, float (KOVOptions::*field)[4], double def) {
+    Row r = Make(key, nullptr, KOVOptionType::Color, def);
+    r.f.color_field = field;
+    return r;
+  }
+  static constexpr Row Buttons(const char *key,
+                               int (KOVOptions::*field)[KOVJoystickButtonMappings]) {
+    Row r = Make(key, nullptr, KOVOptionType::Buttons, 0);
+    r.f.buttons_field = field;
+    return r;
+  }
+  static constexpr Row Font(GWFont *KOVOptions::*field) {
+    Row r = Make(nullptr, nullptr, KOVOptionType::Font, 0);
+    r.f.font_field = field;
+    return r;
+  }
+  static constexpr Row Window(const char *key) {
+    return Make(key, nullptr, KOVOptionType::Window, 0);
+  }
+  static constexpr Row Version(const char *key) {
+    return Make(key, nullptr, KOVOptionType::Version, 0);
+  }
+  static constexpr Row Ignored(const char *key) {
+    return Make(key, nullptr, KOVOptionType::Ignored, 0);
+  }
+
+  constexpr Row Range(double lo, double hi) const {
+    Row r = *this;
+    r.f.lo = lo;
+    r.f.hi = hi;
+    return r;
+  }
+  constexpr Row File(KOVOptionFileRule rule) const {
+    Row r = *this;
+    r.f.file_rule = rule;
+    return r;
+  }
+  constexpr Row Console(KOVOptionConsoleRule rule, const char *unit = nullptr) const {
+    Row r = *this;
+    r.f.console_rule = rule;
+    r.f.unit = unit;
+    return r;
+  }
+  constexpr Row Choice(const KOVOptionWord *words) const {
+    Row r = Console(KOVOptionConsoleRule::Choice);
+    r.f.words = words;
+    return r;
+  }
+  constexpr Row Sounds() const {
+    Row r = *this;
+    r.f.sounds = true;
+    return r;
+  }
+  constexpr Row Alias() const {
+    Row r = *this;
+    r.f.alias = true;
+    return r;
+  }
+  constexpr Row Comment(const char *lines) const {
+    Row r = *this;
+    r.f.comment = lines;
+    return r;
+  }
+  constexpr Row Gap() const {
+    Row r = *this;
+    r.f.gap = true;
+    return r;
+  }
+  constexpr operator KOVOptionField() const { return f; }
 };
 
-const OptionKey kOptionKeys[] = {
-    {"Version", 3, [](KOVOptions *, const double *, const char *) {}},
-    // Written, but the command line's choice stands.
-    {"MenuBackgrounds", 1, [](KOVOptions *, const double *, const char *) {}},
-    {"Units", 1, [](KOVOptions *o, const double *v, const char *) { o->units = IntPart(v[0]); }},
-    {"TexturedGround", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->textured_ground = Switch(v[0]); }},
-    {"TexturedObjects", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->textured_objects = Switch(v[0]); }},
-    {"TexturedClouds", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->textured_clouds = Switch(v[0]); }},
-    {"Atmosphere", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->atmosphere = Switch(v[0]); }},
-    {"DualPassDepth", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->dual_pass_depth = Switch(v[0]); }},
-    {"PropWash", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->prop_wash = Switch(v[0]); }},
-    {"SmokeTrails", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->smoke_trails = Switch(v[0]); }},
-    {"GLPolygonOffsetFactor", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->gl_polygon_offset_factor = ToFloat(v[0]);
-     }},
-    {"VisibilityMax", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->visibility_max = IntPart(v[0]); }},
-    {"RotorBlurStyle", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->rotor_blur_style = IntPart(v[0]); }},
-    {"GraphicsAcceleration", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->graphics_acceleration = ToFloat(v[0]);
-     }},
-    {"EngineSounds", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->engine_sounds = Switch(v[0]); }},
-    {"EventSounds", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->event_sounds = Switch(v[0]); }},
-    {"VoiceSounds", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->voice_sounds = Switch(v[0]); }},
-    {"Music", 1, [](KOVOptions *o, const double *v, const char *) { o->music = Switch(v[0]); }},
-    {"SoundPriority", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->sound_priority = IntPart(v[0]); }},
-    {"SystemTimeFreeFlight", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->system_time_free_flight = Switch(v[0]);
-     }},
-    {"HUDColor", 4,
-     [](KOVOptions *o, const double *v, const char *) { SetColorARGB(o->hud_color, v); }},
-    {"MessageColor", 4,
-     [](KOVOptions *o, const double *v, const char *) { SetColorARGB(o->message_color, v); }},
-    {"SmokeSpawnInterval", 1, [](KOVOptions *, const double *, const char *) {}},
-    {"ExplosionFrameInterval", 1,
-     [](KOVOptions *o, const double *v, const char *path) {
-       o->explosion_frame_int =
-           PositiveMs(v[0], path, "ExplosionFrameInterval", kDefaultExplosionFrameInt);
-     }},
-    {"SplashFrameInterval", 1,
-     [](KOVOptions *o, const double *v, const char *path) {
-       o->splash_frame_int =
-           PositiveMs(v[0], path, "SplashFrameInterval", kDefaultSplashFrameInt);
-     }},
-    {"SmokeLifeSpan", 1, [](KOVOptions *, const double *, const char *) {}},
-    {"CrashExplosionLifeSpan", 1,
-     [](KOVOptions *o, const double *v, const char *path) {
-       o->crash_explosion_life_span =
-           PositiveMs(v[0], path, "CrashExplosionLifeSpan", kDefaultCrashExplosionLifeSpan);
-     }},
-    {"FuelTankLifeSpan", 1,
-     [](KOVOptions *o, const double *v, const char *path) {
-       o->fuel_tank_life_span =
-           PositiveMs(v[0], path, "FuelTankLifeSpan", kDefaultFuelTankLifeSpan);
-     }},
-    {"RotorWashVisCoeff", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->rotor_wash_vis_coeff = Clamp01(v[0]);
-     }},
-    {"GameControllers", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->game_controllers = IntPart(v[0]); }},
-    {"GameControllerType", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->game_controllers = IntPart(v[0]); }},
-    {"JoystickPriority", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->joystick_priority = IntPart(v[0]); }},
-    {"Joystick0Connection", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->js0_connection = IntPart(v[0]); }},
-    {"JoystickConnection", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->js0_connection = IntPart(v[0]); }},
-    {"Joystick1Connection", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->js1_connection = IntPart(v[0]); }},
-    {"Joystick0ButtonMappings", KOVJoystickButtonMappings,
-     [](KOVOptions *o, const double *v, const char *) { SetButtons(o->js0_button_mappings, v); }},
-    {"JoystickButtonMappings", KOVJoystickButtonMappings,
-     [](KOVOptions *o, const double *v, const char *) { SetButtons(o->js0_button_mappings, v); }},
-    {"Joystick1ButtonMappings", KOVJoystickButtonMappings,
-     [](KOVOptions *o, const double *v, const char *) { SetButtons(o->js1_button_mappings, v); }},
-    {"Joystick0AxisRoles", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->js0_axis_roles = IntPart(v[0]); }},
-    {"Joystick1AxisRoles", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->js1_axis_roles = IntPart(v[0]); }},
-    {"GameControllerOptions", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->game_controller_options = IntPart(v[0]);
-     }},
-    {"HoistContactExpansionCoefficient", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->hoist_contact_expansion_coeff = AtLeastOne(v[0]);
-     }},
-    {"DamageResistanceCoefficient", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->damage_resistance_coeff = AtLeastOne(v[0]);
-     }},
-    {"FlightPhysics", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->flight_physics = IntPart(v[0]); }},
-    {"LastSelectedPlayer", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->last_selected_player = IntPart(v[0]);
-     }},
-    {"LastSelectedMission", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->last_selected_mission = IntPart(v[0]);
-     }},
-    {"LastSelectedFFScene", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->last_selected_ffscene = IntPart(v[0]);
-     }},
-    {"LastSelectedFFAircraft", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->last_selected_ffaircraft = IntPart(v[0]);
-     }},
-    {"LastSelectedFFWeather", 1,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->last_selected_ffweather = IntPart(v[0]);
-     }},
-    {"LastToplevelPosition", 4,
-     [](KOVOptions *o, const double *v, const char *) {
-       o->last_x = IntPart(v[0]);
-       o->last_y = IntPart(v[1]);
-       o->last_width = IntPart(v[2]);
-       o->last_height = IntPart(v[3]);
-     }},
-    {"LastFullScreen", 1,
-     [](KOVOptions *o, const double *v, const char *) { o->last_full_screen = IntPart(v[0]); }},
+constexpr KOVOptionWord kUnitsWords[] = {
+    {"metric_", KOVUnitsMetricAltFeet, "METRIC_ALT_FEET"},
+    {"metric", KOVUnitsMetricAltFeet, "METRIC_ALT_FEET"},
+    {nullptr, KOVUnitsEnglish, "ENGLISH"},
+};
+constexpr KOVOptionWord kShadeModelWords[] = {
+    {"GL_SMOOTH", GL_SMOOTH, "GL_SMOOTH"},
+    {nullptr, GL_FLAT, "GL_FLAT"},
+};
+constexpr KOVOptionWord kSoundPriorityWords[] = {
+    {"preempt", KOVSoundPriorityPreempt, "PREEMPT"},
+    {"foreground", KOVSoundPriorityForeground, "FOREGROUND"},
+    {nullptr, KOVSoundPriorityBackground, "BACKGROUND"},
+};
+constexpr KOVOptionWord kFlightPhysicsWords[] = {
+    {"realistic", KOVFlightPhysicsRealistic, "REALISTIC"},
+    {"moderate", KOVFlightPhysicsModerate, "MODERATE"},
+    {nullptr, KOVFlightPhysicsEasy, "EASY"},
 };
 
-const OptionKey *FindOptionKey(const char *name) {
-  for (const OptionKey &key : kOptionKeys) {
-    if (strcasecmp(key.name, name) == 0) return &key;
+using FR = KOVOptionFileRule;
+using CR = KOVOptionConsoleRule;
+using O = KOVOptions;
+
+}  // namespace
+
+// Rows in the order the file is written; fields without a key sit beside
+// their neighbours in the record.
+constexpr KOVOptionField KOVOptionTable[] = {
+    Row::Version("Version"),
+    Row::Switch("MenuBackgrounds", "menu_backgrounds", &O::menu_backgrounds, 1)
+        .File(FR::NotRead),  // the command line's choice stands
+    Row::Switch(nullptr, "menu_change_affects", &O::menu_change_affects, 1),
+    Row::Switch(nullptr, nullptr, &O::full_menu_redraw, 0),
+    Row::Switch(nullptr, "console_quiet", &O::console_quiet, 0),
+    Row::Switch(nullptr, "internal_debug", &O::internal_debug, 0),
+    Row::Switch(nullptr, "runtime_debug", &O::runtime_debug, 0),
+    Row::Switch(nullptr, "prioritize_memory", &O::prioritize_memory, 0),
+    Row::Int("Units", "units", &O::units, KOVUnitsEnglish).Choice(kUnitsWords),
+    Row::Switch("TexturedGround", "textured_ground", &O::textured_ground, 1),
+    Row::Switch("TexturedObjects", "textured_objects", &O::textured_objects, 1),
+    Row::Switch("TexturedClouds", "textured_clouds", &O::textured_clouds, 1),
+    Row::Switch("Atmosphere", "atmosphere", &O::atmosphere, 1),
+    Row::Switch("DualPassDepth", "dual_pass_depth", &O::dual_pass_depth, 1),
+    Row::Switch("PropWash", "prop_wash", &O::prop_wash, 1),
+    Row::Switch("SmokeTrails", "smoke_trails", &O::smoke_trails, 1),
+    Row::Switch(nullptr, "celestial_objects", &O::celestial_objects, 1),
+    Row::Float("GLPolygonOffsetFactor", "gl_polygon_offset_factor", &O::gl_polygon_offset_factor,
+               -1.9),
+    Row::Float(nullptr, "gl_polygon_offset", &O::gl_polygon_offset_factor, -1.9).Alias(),
+    Row::Int(nullptr, "gl_shade_model", &O::gl_shade_model, GL_SMOOTH).Choice(kShadeModelWords),
+    Row::Int("VisibilityMax", "visibility_max", &O::visibility_max, 4)
+        .Range(0, 6)
+        .Console(CR::Visibility, "miles")
+        .Comment("# Maximum visibility is computed: miles = 3 + (visibility_max * 3)\n"),
+    Row::Int("RotorBlurStyle", nullptr, &O::rotor_blur_style, 1),
+    Row::Float("GraphicsAcceleration", "graphics_acceleration", &O::graphics_acceleration, 0.0)
+        .Range(0, 1)
+        .Console(CR::Clamp)
+        .Comment("# Graphics acceleration (1.0 = max  0.0 = none/min)\n")
+        .Gap(),
+    Row::Switch("EngineSounds", "engine_sounds", &O::engine_sounds, 0).Sounds(),
+    Row::Switch("EventSounds", "event_sounds", &O::event_sounds, 0).Sounds(),
+    Row::Switch("VoiceSounds", "voice_sounds", &O::voice_sounds, 0).Sounds(),
+    Row::Switch("Music", "music", &O::music, 0).Sounds(),
+    Row::Int("SoundPriority", "sound_priority", &O::sound_priority, KOVSoundPriorityBackground)
+        .Choice(kSoundPriorityWords)
+        .Sounds()
+        .Gap(),
+    Row::Switch("SystemTimeFreeFlight", "system_time_free_flight", &O::system_time_free_flight, 0)
+        .Gap(),
+    Row::Color("HUDColor", &O::hud_color, 1.0).Range(0, 1).File(FR::Clamp),
+    Row::Font(&O::hud_font),
+    Row::Color("MessageColor", &O::message_color, 1.0).Range(0, 1).File(FR::Clamp).Gap(),
+    Row::Font(&O::message_font),
+    Row::Font(&O::menu_font),
+    Row::Switch(nullptr, "show_hud_text", &O::show_hud_text, 1),
+    Row::Switch(nullptr, "show_outside_text", &O::show_outside_text, 1),
+    Row::Font(&O::banner_font),
+    Row::Ignored("SmokeSpawnInterval"),
+    Row::Long("ExplosionFrameInterval", "explosion_frame_int", &O::explosion_frame_int, 200)
+        .Range(1, LONG_MAX)
+        .File(FR::Warn)
+        .Console(CR::Milliseconds, "ms"),
+    Row::Long("SplashFrameInterval", "splash_frame_int", &O::splash_frame_int, 150)
+        .Range(1, LONG_MAX)
+        .File(FR::Warn)
+        .Console(CR::Milliseconds, "ms")
+        .Gap(),
+    Row::Ignored("SmokeLifeSpan"),
+    Row::Long("CrashExplosionLifeSpan", "crash_explosion_life_span", &O::crash_explosion_life_span,
+              60000)
+        .Range(1, LONG_MAX)
+        .File(FR::Warn)
+        .Console(CR::Milliseconds, "ms"),
+    Row::Long("FuelTankLifeSpan", "fuel_tank_life_span", &O::fuel_tank_life_span, 30000)
+        .Range(1, LONG_MAX)
+        .File(FR::Warn)
+        .Console(CR::Milliseconds, "ms")
+        .Gap(),
+    Row::Float("RotorWashVisCoeff", "rotor_wash_vis_coeff", &O::rotor_wash_vis_coeff, 0.5)
+        .Range(0, 1)
+        .File(FR::Clamp)
+        .Console(CR::Clamp),
+    Row::Int("GameControllers", nullptr, &O::game_controllers, 3)  // keyboard and pointer
+        .Comment("# Mask of game controllers; (1 << 0) = keyboard, (1 << 1) = pointer,\n"
+                 "# (1 << 2) = joystick\n"),
+    Row::Int("GameControllerType", nullptr, &O::game_controllers, 3).Alias(),
+    Row::Int("JoystickPriority", nullptr, &O::joystick_priority, 0)
+        .Comment("# Joystick priority: 0 = Background, 1 = Foreground, 2 = Preempt\n"),
+    Row::Int("Joystick0Connection", nullptr, &O::js0_connection, 0)
+        .Comment("# Joystick connection type: 0 = Standard, 1 = USB\n"),
+    Row::Int("JoystickConnection", nullptr, &O::js0_connection, 0).Alias(),
+    Row::Int("Joystick1Connection", nullptr, &O::js1_connection, 0),
+    Row::Buttons("Joystick0ButtonMappings", &O::js0_button_mappings)
+        .Comment("# Joystick button mappings: <rot> <air_brk> <whl_brk> <zm_in> <zm_out>\n"
+                 "#                           <hoist_up> <hoist_dn>\n"),
+    Row::Buttons("JoystickButtonMappings", &O::js0_button_mappings).Alias(),
+    Row::Buttons("Joystick1ButtonMappings", &O::js1_button_mappings),
+    Row::Int("Joystick0AxisRoles", nullptr, &O::js0_axis_roles, 0),
+    Row::Int("Joystick1AxisRoles", nullptr, &O::js1_axis_roles, 0),
+    Row::Int("GameControllerOptions", nullptr, &O::game_controller_options, 0).Gap(),
+    Row::Float("HoistContactExpansionCoefficient", "hoist_contact_expansion_coeff",
+               &O::hoist_contact_expansion_coeff, 1.0)
+        .Range(1, FLT_MAX)
+        .File(FR::Clamp),
+    Row::Float("DamageResistanceCoefficient", "damage_resistance_coeff",
+               &O::damage_resistance_coeff, 1.0)
+        .Range(1, FLT_MAX)
+        .File(FR::Clamp),
+    Row::Int("FlightPhysics", "flight_physics", &O::flight_physics, KOVFlightPhysicsRealistic)
+        .Choice(kFlightPhysicsWords)
+        .Gap(),
+    Row::Int("LastSelectedPlayer", nullptr, &O::last_selected_player, 0),
+    Row::Int("LastSelectedMission", nullptr, &O::last_selected_mission, 0),
+    Row::Int("LastSelectedFFScene", nullptr, &O::last_selected_ffscene, 0),
+    Row::Int("LastSelectedFFAircraft", nullptr, &O::last_selected_ffaircraft, 0),
+    Row::Int("LastSelectedFFWeather", nullptr, &O::last_selected_ffweather, 0),
+    Row::Window("LastToplevelPosition"),
+    Row::Int("LastFullScreen", nullptr, &O::last_full_screen, 0),
+};
+const int KOVOptionTableSize = static_cast<int>(sizeof(KOVOptionTable) / sizeof(KOVOptionTable[0]));
+
+namespace {
+
+// Numbers a key of the file holds.
+int ValueCount(KOVOptionType type) {
+  switch (type) {
+    case KOVOptionType::Color: return 4;
+    case KOVOptionType::Buttons: return KOVJoystickButtonMappings;
+    case KOVOptionType::Window: return 4;
+    case KOVOptionType::Version: return 3;
+    default: return 1;
+  }
+}
+
+const KOVOptionField *FindKey(const char *key) {
+  for (int i = 0; i < KOVOptionTableSize; i++) {
+    const KOVOptionField &row = KOVOptionTable[i];
+    if (row.key != nullptr && strcasecmp(row.key, key) == 0) return &row;
   }
   return nullptr;
 }
 
 // ---------------------------------------------------------------------------
-// Writing.
+// Reading.
 
-// printf-style line writer that remembers the first failed write.
-struct LineWriter {
-  FILE *fp;
-  bool ok;
-
-  __attribute__((format(printf, 2, 3))) void Line(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    if (vfprintf(fp, fmt, ap) < 0 || fputc('\n', fp) == EOF) ok = false;
-    va_end(ap);
-  }
-};
-
-int Bit(int v) {
-  return v ? 1 : 0;
+float ReadFloat(const KOVOptionField &row, double v) {
+  return row.file_rule == KOVOptionFileRule::Clamp ? ClampFloat(v, row.lo, row.hi) : ToFloat(v);
 }
 
-void WriteOptions(LineWriter *w, const KOVOptions *o) {
-  w->Line("# %s - Options", KOVProgramName);
-  w->Line("#");
-  w->Line("#       This file is automatically generated, you should only modify");
-  w->Line("#       these values from the Options menu.");
-  w->Line("#");
-  w->Line("%s", "");
-  w->Line("Version = %i %i %i", KOVVersionMajor, KOVVersionMinor, KOVVersionRelease);
-  w->Line("MenuBackgrounds = %i", Bit(o->menu_backgrounds));
-  w->Line("Units = %i", o->units);
-  w->Line("TexturedGround = %i", Bit(o->textured_ground));
-  w->Line("TexturedObjects = %i", Bit(o->textured_objects));
-  w->Line("TexturedClouds = %i", Bit(o->textured_clouds));
-  w->Line("Atmosphere = %i", Bit(o->atmosphere));
-  w->Line("DualPassDepth = %i", Bit(o->dual_pass_depth));
-  w->Line("PropWash = %i", Bit(o->prop_wash));
-  w->Line("SmokeTrails = %i", Bit(o->smoke_trails));
-  w->Line("GLPolygonOffsetFactor = %f", o->gl_polygon_offset_factor);
-  w->Line("# Maximum visibility is computed: miles = 3 + (visibility_max * 3)");
-  w->Line("VisibilityMax = %i", o->visibility_max);
-  w->Line("RotorBlurStyle = %i", o->rotor_blur_style);
-  w->Line("# Graphics acceleration (1.0 = max  0.0 = none/min)");
-  w->Line("GraphicsAcceleration = %f", o->graphics_acceleration);
-  w->Line("%s", "");
-  w->Line("EngineSounds = %i", Bit(o->engine_sounds));
-  w->Line("EventSounds = %i", Bit(o->event_sounds));
-  w->Line("VoiceSounds = %i", Bit(o->voice_sounds));
-  w->Line("Music = %i", Bit(o->music));
-  w->Line("SoundPriority = %i", o->sound_priority);
-  w->Line("%s", "");
-  w->Line("SystemTimeFreeFlight = %i", Bit(o->system_time_free_flight));
-  w->Line("%s", "");
-  w->Line("HUDColor = %f %f %f %f", o->hud_color[3], o->hud_color[0], o->hud_color[1],
-          o->hud_color[2]);
-  w->Line("MessageColor = %f %f %f %f", o->message_color[3], o->message_color[0],
-          o->message_color[1], o->message_color[2]);
-  w->Line("%s", "");
-  w->Line("ExplosionFrameInterval = %ld", o->explosion_frame_int);
-  w->Line("SplashFrameInterval = %ld", o->splash_frame_int);
-  w->Line("%s", "");
-  w->Line("CrashExplosionLifeSpan = %ld", o->crash_explosion_life_span);
-  w->Line("FuelTankLifeSpan = %ld", o->fuel_tank_life_span);
-  w->Line("%s", "");
-  w->Line("RotorWashVisCoeff = %f", o->rotor_wash_vis_coeff);
-  w->Line("# Mask of game controllers; (1 << 0) = keyboard, (1 << 1) = pointer,");
-  w->Line("# (1 << 2) = joystick");
-  w->Line("GameControllers = %i", o->game_controllers);
-  w->Line("# Joystick priority: 0 = Background, 1 = Foreground, 2 = Preempt");
-  w->Line("JoystickPriority = %i", o->joystick_priority);
-  w->Line("# Joystick connection type: 0 = Standard, 1 = USB");
-  w->Line("Joystick0Connection = %i", o->js0_connection);
-  w->Line("Joystick1Connection = %i", o->js1_connection);
-  w->Line("# Joystick button mappings: <rot> <air_brk> <whl_brk> <zm_in> <zm_out>");
-  w->Line("#                           <hoist_up> <hoist_dn>");
-  const int *b0 = o->js0_button_mappings;
-  const int *b1 = o->js1_button_mappings;
-  w->Line("Joystick0ButtonMappings = %i %i %i %i %i %i %i", b0[0], b0[1], b0[2], b0[3], b0[4],
-          b0[5], b0[6]);
-  w->Line("Joystick1ButtonMappings = %i %i %i %i %i %i %i", b1[0], b1[1], b1[2], b1[3], b1[4],
-          b1[5], b1[6]);
-  w->Line("Joystick0AxisRoles = %i", o->js0_axis_roles);
-  w->Line("Joystick1AxisRoles = %i", o->js1_axis_roles);
-  w->Line("GameControllerOptions = %i", o->game_controller_options);
-  w->Line("%s", "");
-  w->Line("HoistContactExpansionCoefficient = %f", o->hoist_contact_expansion_coeff);
-  w->Line("DamageResistanceCoefficient = %f", o->damage_resistance_coeff);
-  w->Line("FlightPhysics = %i", o->flight_physics);
-  w->Line("%s", "");
-  w->Line("LastSelectedPlayer = %i", o->last_selected_player);
-  w->Line("LastSelectedMission = %i", o->last_selected_mission);
-  w->Line("LastSelectedFFScene = %i", o->last_selected_ffscene);
-  w->Line("LastSelectedFFAircraft = %i", o->last_selected_ffaircraft);
-  w->Line("LastSelectedFFWeather = %i", o->last_selected_ffweather);
-  w->Line("LastToplevelPosition = %i %i %i %i", o->last_x, o->last_y, o->last_width,
-          o->last_height);
-  w->Line("LastFullScreen = %i", o->last_full_screen);
+// Intervals and life spans: below the range is warned about and replaced by
+// its lower end.
+long ReadLong(const KOVOptionField &row, double v, const char *path) {
+  const long n = LongPart(v);
+  if (row.file_rule != KOVOptionFileRule::Warn || n >= static_cast<long>(row.lo)) return n;
+  fprintf(stderr, "%s: %s: warning: Value out of range, suggest %ld.\n", path, row.key,
+          static_cast<long>(row.def));
+  return static_cast<long>(row.lo);
+}
+
+void ApplyRow(KOVOptions *o, const KOVOptionField &row, const double *v, const char *path) {
+  if (row.file_rule == KOVOptionFileRule::NotRead) return;
+  switch (row.type) {
+    case KOVOptionType::Int: o->*row.int_field = IntPart(v[0]); break;
+    case KOVOptionType::Switch: o->*row.int_field = IntPart(v[0]) != 0 ? 1 : 0; break;
+    case KOVOptionType::Long: o->*row.long_field = ReadLong(row, v[0], path); break;
+    case KOVOptionType::Float: o->*row.float_field = ReadFloat(row, v[0]); break;
+    case KOVOptionType::Color: {
+      float *rgba = o->*row.color_field;
+      rgba[3] = ReadFloat(row, v[0]);  // alpha first in the file
+      for (int i = 0; i < 3; i++) rgba[i] = ReadFloat(row, v[i + 1]);
+      break;
+    }
+    case KOVOptionType::Buttons:
+      for (int i = 0; i < KOVJoystickButtonMappings; i++)
+        (o->*row.buttons_field)[i] = IntPart(v[i]);
+      break;
+    case KOVOptionType::Window:
+      o->last_x = IntPart(v[0]);
+      o->last_y = IntPart(v[1]);
+      o->last_width = IntPart(v[2]);
+      o->last_height = IntPart(v[3]);
+      KOVOptionsLimitWindow(o, 0, 0);
+      break;
+    case KOVOptionType::Font:
+    case KOVOptionType::Version:
+    case KOVOptionType::Ignored: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+__attribute__((format(printf, 2, 3))) void Append(std::string *text, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  char buf[256];
+  const int n = vsnprintf(buf, sizeof(buf), fmt, ap);
+  va_end(ap);
+  if (n <= 0) return;
+  if (static_cast<size_t>(n) < sizeof(buf)) {
+    text->append(buf, static_cast<size_t>(n));
+    return;
+  }
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  va_start(ap, fmt);
+  vsnprintf(&big[0], big.size(), fmt, ap);
+  va_end(ap);
+  text->append(big.c_str(), static_cast<size_t>(n));
+}
+
+void AppendRow(std::string *t, const KOVOptions *o, const KOVOptionField &row) {
+  if (row.comment != nullptr) t->append(row.comment);
+  Append(t, "%s =", row.key);
+  switch (row.type) {
+    case KOVOptionType::Int: Append(t, " %i", o->*row.int_field); break;
+    case KOVOptionType::Switch: Append(t, " %i", o->*row.int_field ? 1 : 0); break;
+    case KOVOptionType::Long: Append(t, " %ld", o->*row.long_field); break;
+    case KOVOptionType::Float: Append(t, " %f", static_cast<double>(o->*row.float_field)); break;
+    case KOVOptionType::Color: {
+      const float *c = o->*row.color_field;
+      Append(t, " %f %f %f %f", static_cast<double>(c[3]), static_cast<double>(c[0]),
+             static_cast<double>(c[1]), static_cast<double>(c[2]));
+      break;
+    }
+    case KOVOptionType::Buttons:
+      for (int b : o->*row.buttons_field) Append(t, " %i", b);
+      break;
+    case KOVOptionType::Window:
+      Append(t, " %i %i %i %i", o->last_x, o->last_y, o->last_width, o->last_height);
+      break;
+    case KOVOptionType::Version:
+      Append(t, " %i %i %i", KOVVersionMajor, KOVVersionMinor, KOVVersionRelease);
+      break;
+    case KOVOptionType::Font:
+    case KOVOptionType::Ignored: break;
+  }
+  t->append("\n");
+  if (row.gap) t->append("\n");
+}
+
+// The whole file's text.
+std::string OptionsText(const KOVOptions *opt) {
+  KOVOptions o = *opt;
+  KOVOptionsLimitWindow(&o, 0, 0);
+  std::string t;
+  Append(&t, "# %s - Options\n", KOVProgramName);
+  t.append("#\n");
+  t.append("#       This file is automatically generated, you should only modify\n");
+  t.append("#       these values from the Options menu.\n");
+  t.append("#\n\n");
+  for (int i = 0; i < KOVOptionTableSize; i++) {
+    const KOVOptionField &row = KOVOptionTable[i];
+    if (row.key == nullptr || row.alias || row.type == KOVOptionType::Ignored) continue;
+    AppendRow(&t, &o, row);
+  }
+  return t;
 }
 
 // The file a save replaces: a symbolic link is followed, so the link stays
@@ -367,49 +478,164 @@ std::string SaveTarget(const char *path) {
   return path;
 }
 
+// A file that holds at least one key of the table, or nothing but blanks.
+bool ReadsAsOptionsFile(const std::string &path) {
+  FILE *fp = FOpen(path.c_str(), "rb");
+  if (fp == nullptr) return false;
+  bool known = false;
+  char *parm = nullptr;
+  while (!known && (parm = FSeekNextParm(fp, parm, '#', '=')) != nullptr) {
+    known = FindKey(parm) != nullptr;
+    FSeekNextLine(fp);
+  }
+  free(parm);
+  if (!known) {
+    rewind(fp);
+    int c;
+    bool blank = true;
+    while (blank && (c = fgetc(fp)) != EOF) blank = isspace(c) != 0;
+    known = blank;
+  }
+  FClose(fp);
+  return known;
+}
+
+bool IsReadOnly(const std::string &path, const struct stat &st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// The system's error text with its first letter in lower case, to follow a
+// comma in a message.
+std::string Reason(int err) {
+  std::string r = strerror(err);
+  if (!r.empty()) r[0] = static_cast<char>(tolower(static_cast<unsigned char>(r[0])));
+  return r;
+}
+
+// Reports a failed write with its reason; -1.
+int WriteFailed(const char *path, int err) {
+  fprintf(stderr, "%s: Unable to write file, %s.\n", path, Reason(err).c_str());
+  return -1;
+}
+
+bool WriteAll(int fd, const std::string &text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void SetMode0600(int fd, const char *path) {
+  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    fprintf(stderr, "%s: Warning: Unable to set permissions.\n", path);
+  }
+}
+
+// Writes over the file itself (no file can be made beside it). The old
+// contents are overwritten first and cut only at the end, so a full disk
+// fails before the file shrinks.
+int WriteInPlace(const char *path, const std::string &target, const std::string &text) {
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return -1;
+  SetMode0600(fd, path);
+  bool ok =
+      WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  return ok ? 0 : WriteFailed(path, err);
+}
+
+// Writes a temporary file beside the old one and puts it in place only once
+// it is complete, so a failed save never leaves a cut or empty file. 1 when
+// no temporary file could be made.
+int WriteAside(const char *path, const std::string &target, const std::string &text) {
+  std::string tmp = target + ".XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return 1;
+  SetMode0600(fd, path);
+  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return 0;
+  unlink(tmp.c_str());
+  return WriteFailed(path, err);
+}
+
 }  // namespace
+
+const KOVOptionField *KOVOptionFindByName(const char *name) {
+  if (name == nullptr) return nullptr;
+  for (int i = 0; i < KOVOptionTableSize; i++) {
+    const KOVOptionField &row = KOVOptionTable[i];
+    if (row.name != nullptr && strcasecmp(row.name, name) == 0) return &row;
+  }
+  return nullptr;
+}
+
+void KOVOptionsLimitWindow(KOVOptions *opt, int max_width, int max_height) {
+  if (opt == nullptr) return;
+  const bool screen = max_width > 0 && max_height > 0;
+  const int mw = screen && max_width < KOVWindowSideMax ? max_width : KOVWindowSideMax;
+  const int mh = screen && max_height < KOVWindowSideMax ? max_height : KOVWindowSideMax;
+  opt->last_width = ClampInt(opt->last_width, 0, mw);
+  opt->last_height = ClampInt(opt->last_height, 0, mh);
+  if (screen) {
+    // The top edge (where the title bar is) stays on the screen, and enough
+    // of the window to grab it.
+    opt->last_x = ClampInt(opt->last_x, kWindowReachable - opt->last_width, mw - kWindowReachable);
+    opt->last_y = ClampInt(opt->last_y, 0, mh - kWindowReachable);
+  } else {
+    opt->last_x = ClampInt(opt->last_x, -KOVWindowSideMax, KOVWindowSideMax);
+    opt->last_y = ClampInt(opt->last_y, -KOVWindowSideMax, KOVWindowSideMax);
+  }
+}
 
 void KOVOptionsSetDefaults(KOVOptions *opt) {
   if (opt == nullptr) return;
   *opt = KOVOptions{};
-  opt->menu_backgrounds = 1;
-  opt->menu_change_affects = 1;
-  opt->units = KOVUnitsEnglish;
-  opt->textured_ground = 1;
-  opt->textured_objects = 1;
-  opt->textured_clouds = 1;
-  opt->atmosphere = 1;
-  opt->dual_pass_depth = 1;
-  opt->prop_wash = 1;
-  opt->smoke_trails = 1;
-  opt->celestial_objects = 1;
-  opt->gl_polygon_offset_factor = -1.9f;
-  opt->gl_shade_model = GL_SMOOTH;
-  opt->visibility_max = 4;
-  opt->rotor_blur_style = 1;
-  opt->graphics_acceleration = 0.0f;
-  opt->sound_priority = KOVSoundPriorityBackground;
-  for (int i = 0; i < 4; i++) {
-    opt->hud_color[i] = 1.0f;
-    opt->message_color[i] = 1.0f;
+  for (int i = 0; i < KOVOptionTableSize; i++) {
+    const KOVOptionField &row = KOVOptionTable[i];
+    if (row.alias) continue;
+    switch (row.type) {
+      case KOVOptionType::Int:
+      case KOVOptionType::Switch: opt->*row.int_field = static_cast<int>(row.def); break;
+      case KOVOptionType::Long: opt->*row.long_field = static_cast<long>(row.def); break;
+      case KOVOptionType::Float: opt->*row.float_field = static_cast<float>(row.def); break;
+      case KOVOptionType::Color:
+        for (float &c : opt->*row.color_field) c = static_cast<float>(row.def);
+        break;
+      case KOVOptionType::Buttons:
+        for (int b = 0; b < KOVJoystickButtonMappings; b++)
+          (opt->*row.buttons_field)[b] = kDefaultButtonMappings[b];
+        break;
+      case KOVOptionType::Font: opt->*row.font_field = nullptr; break;  // set with the window
+      case KOVOptionType::Window:
+        opt->last_x = 0;
+        opt->last_y = 0;
+        opt->last_width = kDefaultWindowWidth;
+        opt->last_height = kDefaultWindowHeight;
+        break;
+      case KOVOptionType::Version:
+      case KOVOptionType::Ignored: break;
+    }
   }
-  opt->show_hud_text = 1;
-  opt->show_outside_text = 1;
-  opt->explosion_frame_int = kDefaultExplosionFrameInt;
-  opt->splash_frame_int = kDefaultSplashFrameInt;
-  opt->crash_explosion_life_span = kDefaultCrashExplosionLifeSpan;
-  opt->fuel_tank_life_span = kDefaultFuelTankLifeSpan;
-  opt->rotor_wash_vis_coeff = 0.5f;
-  opt->game_controllers = 3;  // keyboard and pointer
-  for (int i = 0; i < KOVJoystickButtonMappings; i++) {
-    opt->js0_button_mappings[i] = kDefaultButtonMappings[i];
-    opt->js1_button_mappings[i] = kDefaultButtonMappings[i];
-  }
-  opt->hoist_contact_expansion_coeff = 1.0f;
-  opt->damage_resistance_coeff = 1.0f;
-  opt->flight_physics = KOVFlightPhysicsRealistic;
-  opt->last_width = 640;
-  opt->last_height = 480;
 }
 
 int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
@@ -432,15 +658,15 @@ int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
 
   char *parm = nullptr;
   while ((parm = FSeekNextParm(fp, parm, '#', '=')) != nullptr) {
-    const OptionKey *key = FindOptionKey(parm);
-    if (key == nullptr) {
+    const KOVOptionField *row = FindKey(parm);
+    if (row == nullptr) {
       fprintf(stderr, "%s: Unsupported parameter \"%s\".\n", path, parm);
       FSeekNextLine(fp);
       continue;
     }
     double v[kMaxValues] = {};
-    FGetValuesF(fp, v, key->values);
-    key->apply(opt, v, path);
+    FGetValuesF(fp, v, ValueCount(row->type));
+    ApplyRow(opt, *row, v, path);
   }
   FClose(fp);
   return 0;
@@ -455,29 +681,26 @@ int KOVOptionsSaveToFile(const KOVOptions *opt, const char *path) {
     return -1;
   }
 
-  // Write a temporary file beside the old one and put it in place only once
-  // it is complete, so a failed save never leaves a cut or empty file.
-  std::string target = SaveTarget(path);
-  std::string tmp = target + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return -1;
-  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-    fprintf(stderr, "%s: Warning: Unable to set permissions.\n", path);
-  }
-  FILE *fp = fdopen(fd, "wb");
-  if (fp == nullptr) {
-    close(fd);
-    unlink(tmp.c_str());
-    return -1;
+  // An existing file is replaced only when it is a writable options file.
+  const std::string target = SaveTarget(path);
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      fprintf(stderr, "%s: Unable to write file, object exists and is not a file.\n", path);
+      return -1;
+    }
+    if (IsReadOnly(target, st)) {
+      fprintf(stderr, "%s: Unable to write file, it is read-only.\n", path);
+      return -1;
+    }
+    if (!ReadsAsOptionsFile(target)) {
+      fprintf(stderr, "%s: Warning: Not an options file, kept as it is.\n", path);
+      return -1;
+    }
   }
 
-  LineWriter w{fp, true};
-  WriteOptions(&w, opt);
-  if (fflush(fp) != 0 || fsync(fileno(fp)) != 0) w.ok = false;
-  if (fclose(fp) != 0) w.ok = false;
-  if (!w.ok || rename(tmp.c_str(), target.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return -1;
-  }
-  return 0;
+  const std::string text = OptionsText(opt);
+  const int r = WriteAside(path, target, text);
+  if (r != 1) return r;
+  // No file can be made beside it (a folder without write permission).
+  return WriteInPlace(path, target, text);
 }

@@ -1,5 +1,6 @@
-// The options record (user settings held in the core) and the options file
-// "kov2.ini".
+// The options record (user settings held in the core), the options table
+// that describes its fields, and the options file "kov2.ini". Calls the text
+// data file reader (util) and names the window layer's fonts (gw).
 #ifndef KOV_CORE_OPTIONS_H
 #define KOV_CORE_OPTIONS_H
 
@@ -83,6 +84,94 @@ struct KOVOptions {
   int last_full_screen;
 };
 
+// ---------------------------------------------------------------------------
+// The options table: one row per field of the record (and per key the file
+// still accepts) with its file key, console name, type, default, range and
+// unit. The defaults, the file reader and writer and the console's option
+// command all work from it, so adding an option is one row in options.cpp.
+
+// How a row's field is stored and written.
+enum class KOVOptionType : int {
+  Int,      // int, "%i"
+  Switch,   // int; written as 0 or 1, read as 1 when the integer part is not 0
+  Long,     // long, "%ld"
+  Float,    // float, "%f"
+  Color,    // float[4] r, g, b, a; the file holds a, r, g, b
+  Buttons,  // int[KOVJoystickButtonMappings]
+  Window,   // last_x, last_y, last_width, last_height
+  Font,     // GWFont *, set once the window exists; never in the file
+  Version,  // the file's version line; no field
+  Ignored,  // a key old files may hold; read and dropped
+};
+
+// What the file reader does with a value outside the row's range.
+enum class KOVOptionFileRule : int {
+  Any,      // stored as read (held only at the limits of the type)
+  Clamp,    // held to lo..hi (a value that is not a number gives lo)
+  Warn,     // below lo: a warning suggesting the default, then lo is stored
+  NotRead,  // written, but the value read is dropped
+};
+
+// How the console's option command takes a value.
+enum class KOVOptionConsoleRule : int {
+  None,          // not a console option
+  Switch,        // yes / no words, reply On / Off
+  Choice,        // one of the row's words
+  Number,        // decimal number, unchecked, reply "%f"
+  Clamp,         // decimal number held to lo..hi, reply "%f"
+  Visibility,    // miles, stored as steps lo..hi of 3 miles above 3
+  Milliseconds,  // integer; below 1 gives 0; reply with the unit
+};
+
+// One word of a console choice: what it stores and replies. The row without
+// a word ends the list and takes any other value.
+struct KOVOptionWord {
+  const char *word;  // compared ignoring case
+  int value;
+  const char *reply;
+};
+
+struct KOVOptionField {
+  const char *key;   // options file key; null: not in the file
+  const char *name;  // console option name; null: not a console option
+  KOVOptionType type;
+  // The field, by the member pointer that fits the type.
+  int KOVOptions::*int_field;
+  long KOVOptions::*long_field;
+  float KOVOptions::*float_field;
+  float (KOVOptions::*color_field)[4];
+  int (KOVOptions::*buttons_field)[KOVJoystickButtonMappings];
+  GWFont *KOVOptions::*font_field;
+  double def;  // default (each channel of a colour)
+  double lo, hi;
+  const char *unit;  // console reply unit
+  KOVOptionFileRule file_rule;
+  KOVOptionConsoleRule console_rule;
+  const KOVOptionWord *words;  // Choice
+  bool sounds;                 // the console makes the scene's sounds follow
+  bool alias;                  // another name for a field with its own row
+  const char *comment;         // lines written before the key (each ending in "\n")
+  bool gap;                    // an empty line written after the key
+};
+
+// The rows, in the order the options file is written.
+extern const KOVOptionField KOVOptionTable[];
+extern const int KOVOptionTableSize;
+
+// The row of a console option name (ignoring case), or null.
+const KOVOptionField *KOVOptionFindByName(const char *name);
+
+// Largest window width or height the program makes, on any screen: GL
+// drivers commonly render no more than this, and X takes no more than 32767.
+constexpr int KOVWindowSideMax = 16384;
+
+// Holds the recorded window (last_x, last_y, last_width, last_height) to
+// what a screen of max_width x max_height takes: sizes 0..max, and a
+// position that keeps the window's top edge and at least 32 pixels of it on
+// the screen. With no screen known (0 or less) sizes are held to
+// KOVWindowSideMax and positions to +-KOVWindowSideMax.
+void KOVOptionsLimitWindow(KOVOptions *opt, int max_width, int max_height);
+
 // Puts the start-up defaults into the record (fonts null; start-up sets them
 // once the window exists).
 void KOVOptionsSetDefaults(KOVOptions *opt);
@@ -92,8 +181,11 @@ void KOVOptionsSetDefaults(KOVOptions *opt);
 int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path);
 
 // Writes the record whole. The file is replaced only once the new contents
-// are completely on disk, so a failed save leaves the old file as it was.
-// 0, or -1.
+// are completely on disk, so a failed save leaves the old file as it was;
+// when no file can be made beside it (a folder without write permission)
+// the file is written in place, checking every write. An existing file that
+// is read-only, not a regular file, or holds text but no options key is kept
+// as it is and reported. 0, or -1.
 int KOVOptionsSaveToFile(const KOVOptions *opt, const char *path);
 
 #endif

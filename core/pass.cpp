@@ -224,6 +224,33 @@ KOVHotKey KOVMatchHotKey(GWKeyCode key, bool ctrl) {
   }
 }
 
+// Slot of a key in the core's hot_key_presses, or -1 for a key that is never a hot key.
+int KOVHotKeySlot(GWKeyCode key) {
+  static const GWKeyCode keys[KOVHotKeyKeys] = {'[', ']', 'c', GWKeyF11, GWKeySysReq};
+  for (int i = 0; i < KOVHotKeyKeys; i++)
+    if (keys[i] == key) return i;
+  return -1;
+}
+
+// The hot key a press or release stands for. A press is judged by Ctrl as it
+// is and remembered; its release follows the press, whatever Ctrl does in
+// between (without a press seen, by Ctrl as it is then).
+KOVHotKey KOVHotKeyOfEvent(KOVCore *core, GWKeyCode key, int state, bool ctrl) {
+  const int slot = KOVHotKeySlot(key);
+  if (slot < 0) return KOVHotKey::None;
+  int &press = core->hot_key_presses[slot];
+  if (state != 0) {
+    const KOVHotKey hot_key = KOVMatchHotKey(key, ctrl);
+    press = hot_key != KOVHotKey::None ? KOVHotKeyPressHot : KOVHotKeyPressOrdinary;
+    return hot_key;
+  }
+  const int seen = press;
+  press = KOVHotKeyPressUnseen;
+  if (seen == KOVHotKeyPressHot) return KOVMatchHotKey(key, true);
+  if (seen == KOVHotKeyPressOrdinary) return KOVMatchHotKey(key, false);
+  return KOVMatchHotKey(key, ctrl);
+}
+
 void KOVDoHotKey(KOVCore *core, KOVHotKey hot_key) {
   switch (hot_key) {
     case KOVHotKey::SizeDown: KOVResolutionDecrease(core->display); break;
@@ -334,7 +361,7 @@ void KOVKeyBoardCB(void *data, GWKeyCode key, int state, std::uint64_t t) {
   }
 
   // Window hot keys act on the release; their press is swallowed.
-  const KOVHotKey hot_key = KOVMatchHotKey(key, ctrl);
+  const KOVHotKey hot_key = KOVHotKeyOfEvent(core, key, state, ctrl);
   if (hot_key != KOVHotKey::None) {
     if (state == 0) KOVDoHotKey(core, hot_key);
     return;

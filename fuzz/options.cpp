@@ -43,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Check(opt.crash_explosion_life_span >= 1 && opt.fuel_tank_life_span >= 1);
   Check(opt.menu_backgrounds == 1);
   Check(opt.textured_ground == 0 || opt.textured_ground == 1);
+  // The recorded window never exceeds what any screen takes.
+  Check(opt.last_width >= 0 && opt.last_width <= KOVWindowSideMax);
+  Check(opt.last_height >= 0 && opt.last_height <= KOVWindowSideMax);
+  Check(opt.last_x >= -KOVWindowSideMax && opt.last_x <= KOVWindowSideMax);
+  Check(opt.last_y >= -KOVWindowSideMax && opt.last_y <= KOVWindowSideMax);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -205,7 +206,10 @@ static Display *GWConnect(const char *display_name) {
   }
   GWDebugPrint("GW Debug: Connection to X server failed, see stderr output for details.");
   fprintf(stderr, "Cannot connect to X server: ");
-  if (env != nullptr)
+  // Name the display that was tried: the given one, else the variable's.
+  if (display_name != nullptr && *display_name != '\0')
+    fprintf(stderr, "%s", display_name);
+  else if (env != nullptr)
     fprintf(stderr, "%s", XDisplayName(nullptr));
   else
     fprintf(stderr, "`DISPLAY' environment variable not set.");
@@ -452,12 +456,16 @@ GWDisplay *GWInit(int argc, char **argv) {
   GWCreateColormap(d);
 
   // 12-13. The first context, kept on the screen, made current.
+  // No larger than the screen: GL drivers fail on windows they cannot render.
   int x = args.x, y = args.y;
-  GWKeepOnScreen(d, &x, &y, args.width, args.height);
+  int width = args.width, height = args.height;
+  if (d->root_width > 0) width = std::min(width, d->root_width);
+  if (d->root_height > 0) height = std::min(height, d->root_height);
+  GWKeepOnScreen(d, &x, &y, width, height);
   d->current_context = -1;
   d->context_count = 0;
-  int ctx = GWContextNew(d, x, y, args.width, args.height, args.title, args.icon_path,
-                         args.icon_name, args.no_windows);
+  int ctx = GWContextNew(d, x, y, width, height, args.title, args.icon_path, args.icon_name,
+                         args.no_windows);
   GWContextSet(d, ctx);
   GWPinGLDriver();
 

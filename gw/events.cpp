@@ -7,6 +7,7 @@
 #include <cstdio>
 
 static const uint64_t kMultiClickMs = 600;  // presses closer than this form double/triple clicks
+static const int kMaxFrameDepth = 8;        // window-manager frames nested at most this deep
 
 // ---- Callback setters ----------------------------------------------------
 
@@ -90,19 +91,52 @@ static void GWHandleButton(GWDisplay *d, const XButtonEvent &ev, int ctx, bool p
   if (press && d->callbacks.pointer != nullptr) GWDetectMultiClick(d, ev, ctx, button);
 }
 
+// The position to ask for to put a framed top-level window back where it is.
+// A window manager that adds a frame places that frame at a requested
+// position, while the window's own position (relative to the frame in a real
+// notice, or on the screen inside the frame in the manager's notice) lies
+// further right and down by the frame's edges; asking for that would move the
+// window by the frame's edges at every start. So the position is the frame's
+// top-left corner on the screen. False for a window without a frame (its
+// notices give its position as it is) or one that cannot be looked at.
+static bool GWFramePosition(GWDisplay *d, Window w, int *x, int *y) {
+  Display *dpy = d->x_display;
+  Window top = w;
+  GWXErrorClear();
+  for (int depth = 0; depth < kMaxFrameDepth; depth++) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, top, &root, &parent, &children, &n)) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == None || parent == root) break;
+    top = parent;
+  }
+  if (top == w) return false;
+  Window root = None;
+  int fx = 0, fy = 0;
+  unsigned int fw = 0, fh = 0, border = 0, depth = 0;
+  if (!XGetGeometry(dpy, top, &root, &fx, &fy, &fw, &fh, &border, &depth) || gw_x_error)
+    return false;
+  *x = fx;
+  *y = fy;
+  return true;
+}
+
 static void GWHandleConfigure(GWDisplay *d, const XConfigureEvent &ev, int ctx) {
   GWDebugPrint(
       "GW Debug: Got XEvent ConfigureNotify: window=0x%.8x x=%i y=%i width=%i "
       "height=%i\n",
       static_cast<unsigned int>(ev.window), ev.x, ev.y, ev.width, ev.height);
   if (ctx < 0) return;
+  int x = ev.x, y = ev.y;
+  GWFramePosition(d, ev.window, &x, &y);
   GWGeometry &g = d->geometries[ctx];
-  g.x = static_cast<int16_t>(ev.x);
-  g.y = static_cast<int16_t>(ev.y);
+  g.x = static_cast<int16_t>(x);
+  g.y = static_cast<int16_t>(y);
   g.width = static_cast<uint16_t>(ev.width);
   g.height = static_cast<uint16_t>(ev.height);
   if (d->callbacks.resize != nullptr)
-    d->callbacks.resize(ctx, d->callbacks.resize_data, ev.x, ev.y, ev.width, ev.height);
+    d->callbacks.resize(ctx, d->callbacks.resize_data, x, y, ev.width, ev.height);
 }
 
 static void GWHandleVisibility(GWDisplay *d, const XVisibilityEvent &ev, int ctx) {

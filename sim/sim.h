@@ -2,7 +2,7 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), effects, ground, warp.
+// Modules: sim (this file), coupling, effects, ground, loop, objops, passive, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -20,6 +20,8 @@
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/loop.h"
+#include "sim/objops.h"
+#include "sim/passive.h"
 #include "sim/update.h"
 #include "sim/warp.h"
 
@@ -77,6 +79,10 @@ KOVMission *KOVMissionNew();
 void KOVMissionDelete(KOVMission *mission);
 // 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
 int KOVMissionManage(KOVCore *core);
+// The aircraft took that many people aboard by the hoist, or by people
+// walking aboard.
+void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);
+void KOVMissionPassengersEnterNotify(KOVCore *core, KOVObject *obj, int humans);
 
 // Pilots file.
 int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path);

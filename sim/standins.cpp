@@ -2,8 +2,6 @@
 // mission record is freed, the pilots file is neither read nor written.
 #include <cstdlib>
 
-#include "world/aircraft.h"
-
 #include "sim/sim.h"
 
 // ---- Missions -----------------------------------------------------------------
@@ -66,17 +64,9 @@ void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
 void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
 void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
 
-// ---- Objects and effects ------------------------------------------------------------
-
-void KOVSimUpdateLights(KOVObject *) {}
-
 // ---- Steps of the object loop -------------------------------------------------------
 
 void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
-
-int KOVSimApplyNaturalForce(KOVCore *core, KOVObject *obj) {
-  return core != nullptr && obj != nullptr ? 0 : -1;
-}
 
 int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
   return core != nullptr && obj != nullptr ? 0 : -1;
@@ -88,12 +78,4 @@ int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
 
 int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
   return -1;
-}
-
-float KOVSimStallSpeed(const KOVObjAircraft *aircraft) {
-  if (aircraft == nullptr) return 0.0f;
-  if (aircraft->flaps_position <= 0.0f) return aircraft->speed_stall;
-  const float v =
-      aircraft->speed_stall - aircraft->flaps_position * aircraft->flaps_stall_reduction;
-  return v > 0.0f ? v : 0.0f;
 }

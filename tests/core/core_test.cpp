@@ -192,9 +192,20 @@ std::vector<std::string> GWArgs(const KOVCmdLine &cl, KOVOptions *opt) {
   return words;
 }
 
-const std::vector<std::string> kHead = {"--geometry",  "640x480+0+0", "--title",
-                                        "Kovrane II",  "--icon_path", "/usr/share/pixmaps/kov2.xpm",
-                                        "--icon_name", "Kovrane II"};
+// The icon words name the icon found (the window icon tests show where it is
+// found); without one they appear only when debugging, naming the installed
+// icon so that the window layer reports it missing.
+std::vector<std::string> HeadWords(bool debug = false) {
+  std::vector<std::string> head = {"--geometry", "640x480+0+0", "--title", "Kovrane II"};
+  const std::string icon = KOVWindowIconPath();
+  if (!icon.empty())
+    head.insert(head.end(), {"--icon_path", icon});
+  else if (debug)
+    head.insert(head.end(), {"--icon_path", "/usr/share/pixmaps/kov2.xpm"});
+  head.insert(head.end(), {"--icon_name", "Kovrane II"});
+  return head;
+}
+const std::vector<std::string> kHead = HeadWords();
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string> &b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -272,7 +283,7 @@ TEST(WindowLayerArguments, EveryChoiceInItsPlace) {
   Parsed p = Parse({"--software_rendering", "--fullscreen", "--no-keyrepeat", "--display", ":3",
                     "--aspect_offset", "0.25", "--runtime_debug", "--font", "9x15", "--geometry",
                     "800x600+10+20"});
-  std::vector<std::string> head = kHead;
+  std::vector<std::string> head = HeadWords(true);
   head[1] = "800x600+10+20";
   EXPECT_EQ(GWArgs(p.cl, &p.opt),
             Join(Join({"--software_rendering"}, head),
@@ -297,8 +308,8 @@ TEST(WindowLayerArguments, ScreenModeFollowsTheCommandLineThenTheOptions) {
     Parsed p = Parse(c.words);
     p.opt.last_full_screen = c.last_full_screen;
     std::vector<std::string> args = GWArgs(p.cl, &p.opt);
-    ASSERT_EQ(args.size(), 10u) << c.name;
-    EXPECT_EQ(args[9], c.mode) << c.name;
+    ASSERT_EQ(args.size(), kHead.size() + 2) << c.name;
+    EXPECT_EQ(args.back(), c.mode) << c.name;
     EXPECT_EQ(p.opt.last_full_screen, c.last_full_screen_after) << c.name;
   }
 }
@@ -311,5 +322,6 @@ TEST(WindowLayerArguments, GeometryFromTheOptionsCarriesSigns) {
   p.opt.last_height = 768;
   EXPECT_EQ(GWArgs(p.cl, &p.opt)[2], "1024x768-20+15");
   Parsed zero_offset = Parse({"--aspect_offset", "0"});
-  EXPECT_EQ(GWArgs(zero_offset.cl, &zero_offset.opt).size(), 10u) << "no offset word for 0";
+  EXPECT_EQ(GWArgs(zero_offset.cl, &zero_offset.opt).size(), kHead.size() + 2)
+      << "no offset word for 0";
 }
