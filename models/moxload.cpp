@@ -507,11 +507,13 @@ void ReadModelStatement(ReaderState &st) {
   const char *word = ReadKeyword(src);
   const ModelKeyword *kw = FindModelKeyword(word);
   if (!kw) {
-    // Kept as it stands: the keyword, one blank and the rest of the line.
+    // Kept as it stands: the keyword, one blank and the rest of the line. A
+    // backslash ending the file gives neither, which is nothing to keep (and
+    // could not be written back).
     char *keyword = strdup(word);
     char *rest = ReadRest(src);
     size_t kl = keyword ? strlen(keyword) : 0, rl = rest ? strlen(rest) : 0;
-    char *line = static_cast<char *>(malloc(kl + 1 + rl + 1));
+    char *line = kl + rl > 0 ? static_cast<char *>(malloc(kl + 1 + rl + 1)) : nullptr;
     if (line && keyword) {
       memcpy(line, keyword, kl);
       line[kl] = ' ';

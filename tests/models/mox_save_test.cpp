@@ -217,6 +217,10 @@ const SaveCase save_cases[] = {
      1,
      "begin_header\n"
      "end_header\n"},
+    {"BackslashEndingTheFileKeepsNoStatement", "begin_model m\n\\", 1,
+     "begin_model m\n"
+     "#$model_flags \n"
+     "end_model m\n"},
     {"OtherDataLinesAreWrittenEscaped", "ident x\none\\\ntwo\n", 1,
      "ident x\n"
      "one\\\ntwo\n"},
