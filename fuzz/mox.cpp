@@ -44,8 +44,8 @@ bool IsWord(const char *s) {
 }
 
 // What a write and a read must keep: the header items that write a line
-// (comments aside, which may merge; directories and textures only with their
-// words, since an empty word has no written form), and the models in order: each standard
+// (comments aside, which may merge; directories, textures and colours only
+// with their words, since an empty word has no written form), and the models in order: each standard
 // model by its name (its first 1000 characters; names may be cut), each run
 // of other-data lines as one entry.
 std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
@@ -62,7 +62,7 @@ std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
       case MOXMHTypeTextureLoad:
         items += IsWord(it->texture_load.name) && IsWord(it->texture_load.path);
         break;
-      case MOXMHTypeColor: items += it->color.name != nullptr; break;
+      case MOXMHTypeColor: items += IsWord(it->color.name); break;
       default: break;
     }
   }

@@ -724,6 +724,18 @@ char stream_word[MOX_WORD_MAX + 1];
 char line_word[MOX_WORD_MAX + 1];
 }  // namespace
 
+namespace {
+
+// A blank taken through an escape ends a keyword like any blank (it is the
+// blank after the keyword), except as its first character: a statement kept
+// unknown is stored as its keyword, a blank and the rest, so a keyword holding
+// a blank could not be told from its rest when written back.
+bool EndsKeyword(int c, size_t len) {
+  return c == ' ' && len > 0;
+}
+
+}  // namespace
+
 const char *MOXLoadGetParmF(FILE *fp) {
   size_t len = 0;
   stream_word[0] = '\0';
@@ -748,6 +760,7 @@ const char *MOXLoadGetParmF(FILE *fp) {
         c = fgetc(fp);  // the escaped character is dropped, the next one taken as is
         if (c == EOF) break;
       }
+      if (EndsKeyword(c, len)) break;
     }
     stream_word[len++] = static_cast<char>(c);
   }
@@ -769,6 +782,7 @@ const char *MOXLoadGetParmD(const char *s) {
         if (!*s) break;
       }
       c = *s++;
+      if (EndsKeyword(c, len)) break;
     }
     line_word[len++] = c;
   }

@@ -250,7 +250,7 @@ void PutHeaderItem(Output &out, const MOXMHItem *item) {
     }
     case MOXMHTypeColor: {
       const MOXMHColor &c = item->color;
-      if (!c.name) break;
+      if (!IsWord(c.name)) break;
       Line l;
       l.Append("color ");
       l.AppendEscaped(c.name, COLOR_NAME_MAX);

@@ -213,13 +213,19 @@ const SaveCase save_cases[] = {
      "end_header\n"},
     {"HeaderItemsWithAnEmptyWordAreLeftOut",
      "begin_header\ntexture_load name \ntexture_load  \ntexture_base_dir  \n"
-     "heightfield_base_dir \t\nend_header\n",
+     "heightfield_base_dir \t\ncolor  \nend_header\n",
      1,
      "begin_header\n"
      "end_header\n"},
     {"BackslashEndingTheFileKeepsNoStatement", "begin_model m\n\\", 1,
      "begin_model m\n"
      "#$model_flags \n"
+     "end_model m\n"},
+    {"EscapedBlankEndsAKeyword", "begin_model m\nbegin_polygon\\x mn\nend_model\n", 1,
+     "begin_model m\n"
+     "#$model_flags \n"
+     "begin_polygon\n"
+     "end_polygon\n"
      "end_model m\n"},
     {"OtherDataLinesAreWrittenEscaped", "ident x\none\\\ntwo\n", 1,
      "ident x\n"
