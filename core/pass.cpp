@@ -255,7 +255,15 @@ void KOVDoHotKey(KOVCore *core, KOVHotKey hot_key) {
   switch (hot_key) {
     case KOVHotKey::SizeDown: KOVResolutionDecrease(core->display); break;
     case KOVHotKey::SizeUp: KOVResolutionIncrease(core->display); break;
-    case KOVHotKey::ScreenShot: KOVScreenShot(core, nullptr, nullptr); break;
+    case KOVHotKey::ScreenShot:
+      // The back buffer holds nothing defined after a swap: over a menu the
+      // menu is drawn into it again (not shown) so that the shot holds it.
+      if (KOVMenu *menu = KOVGetCurrentMenuPtr(core)) {
+        KOVMenuDrawAll(core->display, menu);
+        KOVTextInputDraw(core->text_input);
+      }
+      KOVScreenShot(core, nullptr, nullptr);
+      break;
     case KOVHotKey::FullScreen: KOVFullScreen(core); break;
     case KOVHotKey::None: break;
   }

@@ -2,20 +2,22 @@
 // Everything seen in flight: the frame with its camera, sky, ground, clouds, objects, shadows and
 // lights, the head-up display and outside read-out, the map view and its ground queries, text
 // overlays, object drawers and Text3D.
-// Modules: draw (this file: frame and map view), text3d.
+// Modules: frame (KOVDraw and the draw context), camera, sky (ground, horizon, clouds, sun and
+//   moon), util (drawing utilities), text3d, standins (drawers not built yet).
 // Calls: util, gw, models, sfm, sound, world, sim; and, both ways, menu (the text prompt drawn over
 //   a frame) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
-// The frame renderer: in-flight frames, the map view and its object list.
+// What the rest of the program calls: in-flight frames, the map view and its object list.
 #ifndef KOV_DRAW_DRAW_H
 #define KOV_DRAW_DRAW_H
 
 struct KOVCore;
 
-// Draws one in-flight frame and swaps the buffers.
+// Draws one in-flight frame and swaps the buffers (draw/frame.cpp).
 void KOVDraw(KOVCore *core);
-// Draws the map view's frame.
-void KOVDrawMap(KOVCore *core);
+// The map view's frame, or its selection or stencil pass looking down from
+// object obj_num (any other number: the player).
+void KOVDrawMap(KOVCore *core, int select, int stencil, int obj_num);
 
 // One entry of the map view's object list held in the core.
 struct KOVDrawMapObjName {

@@ -1,5 +1,7 @@
-// Stand-ins of the renderer: nothing is drawn yet; the map view's object list
-// is freed; the ground queries see nothing below.
+// Drawers of the frame not built yet: they draw nothing. The map view's
+// object list is freed here; the ground queries see nothing below.
+#include "draw/standins.h"
+
 #include <cstdlib>
 
 #include "draw/draw.h"
@@ -9,9 +11,16 @@
 // KOVScene.ground_flags: the ground base is water.
 constexpr unsigned kGroundFlagWater = 0x2;
 
-void KOVDraw(KOVCore *) {}
-
-void KOVDrawMap(KOVCore *) {}
+void KOVDrawMap(KOVCore *, int, int, int) {}
+void KOVDrawObjects(KOVDrawContext *) {}
+void KOVDrawSearchlightSpot(KOVDrawContext *) {}
+void KOVDrawHUD(KOVDrawContext *, KOVObject *) {}
+void KOVDrawOutsideAttitude(KOVDrawContext *, KOVObject *) {}
+void KOVDrawControlMessages(KOVDrawContext *) {}
+void KOVDrawCameraRefTitle(KOVDrawContext *) {}
+void KOVDrawBanner(KOVDrawContext *) {}
+void KOVDrawMessages(KOVDrawContext *) {}
+void KOVDrawHelp(KOVDrawContext *) {}
 
 void KOVDrawMapObjNameListDelete(KOVDrawMapObjName ***list, int *total) {
   if (list == nullptr || total == nullptr) return;

@@ -36,6 +36,8 @@ constexpr GLDispatch RealGL() {
   d.Ortho = glOrtho;
   d.Viewport = glViewport;
   d.Ortho2D = gluOrtho2D;
+  d.Perspective = gluPerspective;
+  d.LookAt = gluLookAt;
   d.Enable = glEnable;
   d.Disable = glDisable;
   d.AlphaFunc = glAlphaFunc;
@@ -52,9 +54,17 @@ constexpr GLDispatch RealGL() {
   d.StencilFunc = glStencilFunc;
   d.StencilOp = glStencilOp;
   d.TexEnvi = glTexEnvi;
+  d.Hint = glHint;
+  d.Fogf = glFogf;
+  d.Fogi = glFogi;
+  d.Fogfv = glFogfv;
+  d.Lightf = glLightf;
+  d.Lightfv = glLightfv;
+  d.LightModelfv = glLightModelfv;
   d.PushClientAttrib = glPushClientAttrib;
   d.PopClientAttrib = glPopClientAttrib;
   d.ClearColor = glClearColor;
+  d.ClearDepth = glClearDepth;
   d.Clear = glClear;
   d.Finish = glFinish;
   d.GenTextures = glGenTextures;

@@ -47,7 +47,9 @@ struct GLDispatch {
   decltype(&glRotatef) Rotatef;
   decltype(&glOrtho) Ortho;
   decltype(&glViewport) Viewport;
-  decltype(&gluOrtho2D) Ortho2D;  // GLU
+  decltype(&gluOrtho2D) Ortho2D;          // GLU
+  decltype(&gluPerspective) Perspective;  // GLU
+  decltype(&gluLookAt) LookAt;            // GLU
 
   // Capabilities and fixed-function state (normally set through the state
   // cache, gw/stategl.h).
@@ -67,11 +69,21 @@ struct GLDispatch {
   decltype(&glStencilFunc) StencilFunc;
   decltype(&glStencilOp) StencilOp;
   decltype(&glTexEnvi) TexEnvi;
+  decltype(&glHint) Hint;
+
+  // Fog and lights.
+  decltype(&glFogf) Fogf;
+  decltype(&glFogi) Fogi;
+  decltype(&glFogfv) Fogfv;
+  decltype(&glLightf) Lightf;
+  decltype(&glLightfv) Lightfv;
+  decltype(&glLightModelfv) LightModelfv;
   decltype(&glPushClientAttrib) PushClientAttrib;
   decltype(&glPopClientAttrib) PopClientAttrib;
 
   // Frame buffer.
   decltype(&glClearColor) ClearColor;
+  decltype(&glClearDepth) ClearDepth;
   decltype(&glClear) Clear;
   decltype(&glFinish) Finish;
 

@@ -1,87 +1,40 @@
-// Stand-ins of the menus and the text prompt: no menu is built yet, so no
-// menu is ever current; the prompt is a record that can be shown and hidden.
+// Stand-ins of the parts of the menus built elsewhere: the menu tree, the
+// per-pass menu work and the object viewer. The viewer frees what it owns here
+// so that menus holding one can be deleted; it takes no pointer events or keys.
 #include <cstdlib>
-#include <cstring>
 
+#include "gw/gldispatch.h"
 #include "menu/menu.h"
+#include "menu/menuinput.h"
 #include "menu/textinput.h"
+#include "models/moxgl.h"
 
-// ---- Menus -----------------------------------------------------------------------
+// ---- Menu tree, per-pass work ----------------------------------------------------
 
 void KOVBuildMenus(KOVCore *) {}
-void KOVMenuGLStateReset(GWDisplay *) {}
-void KOVMenuSwitchToMenu(KOVCore *, const char *) {}
 
 void KOVMenuManage(KOVCore *, KOVMenu *) {}
 
-void KOVMenuDrawAll(GWDisplay *, KOVMenu *) {}
+// ---- Object viewer ---------------------------------------------------------------
 
-int KOVMenuManageKey(GWDisplay *, KOVMenu *, GWKeyCode, int) {
+void KOVMenuObjViewDelete(KOVMenuObjView *view) {
+  if (view == nullptr) return;
+  free(view->title);
+  free(view->description);
+  if (view->gl_list != 0) gl.DeleteLists(view->gl_list, 1);
+  MOXGLResourceDelete(view->gl_resource);
+  free(view->image);
+  view->title = view->description = nullptr;
+  view->gl_list = 0;
+  view->gl_resource = nullptr;
+  view->image = nullptr;
+}
+
+int KOVMenuObjViewManagePointer(GWDisplay *, KOVMenu *, KOVMenuObjView *, int, int, int,
+                                GWEventType, int) {
   return 0;
 }
 
-int KOVMenuManagePointer(GWDisplay *, KOVMenu *, int, int, GWEventType, int) {
+int KOVMenuObjViewManageKey(GWDisplay *, KOVMenu *, KOVMenuObjView *, int, GWKeyCode, int) {
   return 0;
 }
-
-void KOVMenuProgressSet(GWDisplay *, KOVMenu *, int, float, int) {}
-
-void KOVMenuDelete(KOVMenu *menu) {
-  if (menu == nullptr) return;
-  free(menu->name);
-  free(menu->bg_image_file);
-  free(menu->objects);
-  free(menu);
-}
-
-void KOVMenuListDeleteAllItems(KOVMenu *, int) {}
-
-int KOVMenuListAppendItem(KOVMenu *, int, const char *, void *, void *) {
-  return -2;
-}
-
-// ---- Text prompt -------------------------------------------------------------------
-
-KOVTextInput *KOVTextInputNew(GWDisplay *display, GWFont *font) {
-  auto *prompt = static_cast<KOVTextInput *>(calloc(1, sizeof(KOVTextInput)));
-  if (prompt == nullptr) return nullptr;
-  prompt->display = display;
-  prompt->font = font;
-  return prompt;
-}
-
-void KOVTextInputDelete(KOVTextInput *prompt) {
-  if (prompt == nullptr) return;
-  free(prompt->label);
-  free(prompt->value);
-  for (int i = 0; i < prompt->total_history; i++) free(prompt->history[i]);
-  free(prompt->history);
-  free(prompt);
-}
-
-int KOVTextInputIsMapped(KOVTextInput *prompt) {
-  return prompt != nullptr && prompt->mapped;
-}
-
-void KOVTextInputMap(KOVTextInput *prompt, const char *label, const char *value,
-                     KOVTextInputCallback func, void *data) {
-  if (prompt != nullptr) {
-    free(prompt->label);
-    free(prompt->value);
-    prompt->label = label != nullptr ? strdup(label) : nullptr;
-    prompt->value = strdup(value != nullptr ? value : "");
-    prompt->func = func;
-    prompt->data = data;
-    prompt->mapped = 1;
-  }
-}
-
-void KOVTextInputUnmap(KOVTextInput *prompt) {
-  if (prompt != nullptr) prompt->mapped = 0;
-}
-
-void KOVTextInputHandleKey(KOVTextInput *, GWKeyCode, int) {}
-
-void KOVTextInputHandlePointer(KOVTextInput *, int, int, GWEventType, int) {}
-
-void KOVTextInputDraw(KOVTextInput *) {}

@@ -1,44 +1,5 @@
-// Stand-ins of the simulation and missions: no flight can begin yet, the
-// mission record is freed, the pilots file is neither read nor written.
-#include <cstdlib>
-
+// Stand-ins of the simulation: no flight can begin yet.
 #include "sim/sim.h"
-
-// ---- Missions -----------------------------------------------------------------
-
-KOVMission *KOVMissionNew() {
-  return static_cast<KOVMission *>(calloc(1, sizeof(KOVMission)));
-}
-
-void KOVMissionDelete(KOVMission *mission) {
-  if (mission == nullptr) return;
-  for (int i = 0; i < mission->total_objectives; i++) {
-    KOVMissionObjective *obj = &mission->objectives[i];
-    free(obj->arrive_at);
-    free(obj->message_success);
-    free(obj->message_fail);
-  }
-  free(mission->objectives);
-  free(mission->title);
-  free(mission->description);
-  free(mission->begin_at);
-  free(mission->scene_file);
-  free(mission->player_model_file);
-  free(mission->pilots_file);
-  free(mission);
-}
-
-int KOVMissionManage(KOVCore *) {
-  return -1;
-}
-
-int KOVPlayerStatsLoadFromFile(KOVPlayerStat ***list, int *total, const char *path) {
-  return list != nullptr && total != nullptr && path != nullptr ? 0 : -1;
-}
-
-int KOVPlayerStatsSaveToFile(KOVPlayerStat **, int, const char *path) {
-  return path != nullptr ? 0 : -1;
-}
 
 // ---- Flight start, passes and end ------------------------------------------------
 
@@ -56,26 +17,3 @@ int KOVSimEnd(KOVCore *) {
 }
 
 void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
-
-void KOVSimInitModelCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimDestroyModelCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimAirborneCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
-void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
-void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
-
-// ---- Steps of the object loop -------------------------------------------------------
-
-void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
-
-int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
-  return core != nullptr && obj != nullptr ? 0 : -1;
-}
-
-int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
-  return -1;
-}
-
-int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
-  return -1;
-}

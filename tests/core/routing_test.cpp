@@ -17,6 +17,9 @@ using Calls = std::vector<std::string>;
 enum class Mode { Menu, Flight };
 
 // A core in the menus (a current menu) or in flight (a scene, no menu).
+// A prompt is shown while it has a completion callback.
+void IgnoreAnswer(const char *, void *) {}
+
 struct Routed : PassCore {
   int menu = -1;
   explicit Routed(Mode mode) {
@@ -26,7 +29,7 @@ struct Routed : PassCore {
     else
       BeginFlight();
   }
-  void ShowPrompt(KOVTextInputCallback func = nullptr) {
+  void ShowPrompt(KOVTextInputCallback func = IgnoreAnswer) {
     KOVTextInputMap(core->text_input, "Command:", nullptr, func, core);
     auto hook = menu_calls.hook;
     menu_calls = {};
@@ -60,14 +63,15 @@ const KeyCase kKeyCases[] = {
     {"PromptTakesEvenCtrlC", Mode::Menu, true, true, 'c', 0, KeyTo::Prompt, 0, true},
     {"PromptInFlightIsLeftToTheFrame", Mode::Flight, true, false, 'a', 0, KeyTo::Prompt, 0, false},
     {"CtrlCPressIsSwallowed", Mode::Menu, false, true, 'c', 1, KeyTo::Nobody, 0, false},
-    {"CtrlCReleaseTakesAScreenshot", Mode::Menu, false, true, 'c', 0, KeyTo::Nobody, 1, false},
+    // Over a menu the shot first draws the menu and the prompt into the back buffer.
+    {"CtrlCReleaseTakesAScreenshot", Mode::Menu, false, true, 'c', 0, KeyTo::Nobody, 1, true},
     {"CtrlCReleaseInFlightTakesAScreenshot", Mode::Flight, false, true, 'c', 0, KeyTo::Nobody, 1,
      false},
     {"SysReqPressIsSwallowed", Mode::Flight, false, false, GWKeySysReq, 1, KeyTo::Nobody, 0, false},
     {"SysReqReleaseTakesAScreenshotWithoutCtrl", Mode::Flight, false, false, GWKeySysReq, 0,
      KeyTo::Nobody, 1, false},
     {"SysReqReleaseTakesAScreenshotWithCtrl", Mode::Menu, false, true, GWKeySysReq, 0,
-     KeyTo::Nobody, 1, false},
+     KeyTo::Nobody, 1, true},
     {"CWithoutCtrlReachesTheMenu", Mode::Menu, false, false, 'c', 0, KeyTo::Menu, 0, false},
     {"CWithoutCtrlReachesTheFlightKeys", Mode::Flight, false, false, 'c', 1, KeyTo::Flight, 0,
      false},
@@ -93,9 +97,7 @@ struct ScreenshotDir {
     dir = tmp.path();
     EXPECT_EQ(chdir(dir.c_str()), 0);
   }
-  ~ScreenshotDir() {
-    EXPECT_EQ(chdir(old_cwd.c_str()), 0);
-  }
+  ~ScreenshotDir() { EXPECT_EQ(chdir(old_cwd.c_str()), 0); }
   int Count() const {
     int n = 0;
     for (const auto &e : std::filesystem::directory_iterator(dir)) {
@@ -257,7 +259,7 @@ TEST_P(CloseInFlight, AsksThenEndsTheFlightOnASecondRequest) {
   EXPECT_STREQ(prompt->label, c.question);
   EXPECT_STREQ(prompt->value, "");
   EXPECT_EQ(prompt->func, KOVTextInputCBQuitSimulation);
-  EXPECT_EQ(prompt->data, r.core);
+  EXPECT_EQ(prompt->client_data, r.core);
   EXPECT_EQ(sim_calls.sim_end, 0);
 
   KOVCloseCB(0, r.core, None);

@@ -176,8 +176,7 @@ void FakeTextInputMap(KOVTextInput *prompt, const char *label, const char *value
     prompt->label = label != nullptr ? strdup(label) : nullptr;
     prompt->value = strdup(value != nullptr ? value : "");
     prompt->func = func;
-    prompt->data = data;
-    prompt->mapped = 1;
+    prompt->client_data = data;
   }
   MenuHook("KOVTextInputMap");
 }
@@ -187,7 +186,7 @@ void FakeTextInputUnmap(KOVTextInput *) KOV_WRAP("_Z17KOVTextInputUnmapP12KOVTex
 void FakeTextInputUnmap(KOVTextInput *prompt) {
   if (!fake_calls_on) return RealTextInputUnmap(prompt);
   menu_calls.prompt_unmap++;
-  if (prompt != nullptr) prompt->mapped = 0;
+  if (prompt != nullptr) prompt->func = nullptr;
   MenuHook("KOVTextInputUnmap");
 }
 

@@ -1,0 +1,203 @@
+// One in-flight frame of the bundled Los Angeles scene at 1024 x 768 from
+// fixed cameras (cockpit, spot, map), against the floor of clearing and
+// swapping the same window in the same run. Needs an X display with GLX (run
+// under Xvfb; with Mesa's software GL this measures the CPU rasteriser).
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/options.h"
+#include "draw/draw.h"
+#include "draw/frame.h"
+#include "gw/gldispatch.h"
+#include "gw/gw.h"
+#include "models/texture.h"
+#include "world/human.h"
+#include "world/object.h"
+#include "world/scene.h"
+#include "world/texlist.h"
+#include "world/weather.h"
+
+namespace {
+
+constexpr int kHorizonBands = 7;
+constexpr int kHorizonTexels = 32;
+// The player at the Los Angeles Airport helipad, 150 m up, facing east-north-east.
+constexpr float kPlayerPos[3] = {-5430.0f, 35750.0f, 150.0f};
+constexpr float kPlayerDir[3] = {1.2217305f, 0.0f, 0.0f};
+
+std::string SourceDir() {
+  std::string here = __FILE__;
+  here = here.substr(0, here.rfind('/'));  // bench
+  return here.substr(0, here.rfind('/'));
+}
+
+// The core with the bundled data, the 1024 x 768 window and the scene loaded
+// with its first weather preset; the sky state the per-pass scene update
+// keeps (sun, light, horizon bands) is set once by hand.
+struct FrameWorld {
+  KOVCore *core = nullptr;
+  KOVScene *scene = nullptr;
+
+  FrameWorld() {
+    const std::string data = SourceDir() + "/data";
+    snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
+    snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
+    char name[] = "bench_frame", geo_word[] = "--geometry", geo[] = "1024x768+0+0";
+    char *argv[] = {name, geo_word, geo, nullptr};
+    GWDisplay *display = GWInit(3, argv);
+    if (display == nullptr) return;
+    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
+    core->display = display;
+    core->cur_music_id = -1;
+    core->cur_menu = -1;
+    KOVOptionsSetDefaults(&core->options);
+    core->weather_presets = KOVWeatherPresetsInit(core);
+    KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
+    core->human_presets = KOVHumanPresetsInit(core);
+    KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
+    KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
+                               &core->total_texture_list);
+    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
+    core->scene = scene;
+    const std::string scn = data + "/scenery/los_angeles.scn";
+    if (KOVSceneLoadFromFile(core, scene, scn.c_str(), nullptr, nullptr, nullptr) != 0) {
+      fprintf(stderr, "bench_frame: %s did not load\n", scn.c_str());
+      return;
+    }
+    const std::string heli = data + "/aircrafts/as350.3d";
+    KOVSceneAddPlayerObject(core, scene, heli.c_str(), kPlayerPos, kPlayerDir);
+    SetSky();
+  }
+
+  void SetSky() {
+    scene->time_of_day = 10 * 3600;
+    const float sun[3] = {0.4f, -0.3f, 0.866f};
+    std::memcpy(scene->sun_dir, sun, sizeof(sun));
+    scene->sun_up = 1;
+    for (int i = 0; i < 3; i++) scene->light_color[i] = 1.0f;
+    if (scene->total_horizon_textures >= kHorizonBands) return;
+    scene->horizon_textures =
+        static_cast<MOXTexture **>(calloc(kHorizonBands, sizeof(MOXTexture *)));
+    scene->total_horizon_textures = kHorizonBands;
+    const float *sky = scene->sky_colors[0];
+    for (int i = 0; i < kHorizonBands; i++) {
+      const float bright[3] = {std::min(1.0f, sky[0] + 0.05f * i),
+                               std::min(1.0f, sky[1] + 0.04f * i),
+                               std::min(1.0f, sky[2] + 0.02f * i)};
+      scene->horizon_textures[i] =
+          KOVCreateHorizonTexture(nullptr, bright, sky, kHorizonTexels, 0.5f);
+    }
+  }
+};
+
+FrameWorld &World() {
+  static FrameWorld w;
+  return w;
+}
+
+void Finish(GWDisplay *d) {
+  gl.Finish();
+  XSync(d->x_display, False);
+}
+
+// Milliseconds of one clear and swap of the window: the floor every frame
+// pays whatever it draws.
+double ClearAndSwapMs(GWDisplay *d) {
+  const auto t0 = std::chrono::steady_clock::now();
+  gl.ClearColor(0.5f, 0.6f, 0.8f, 0.0f);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GWSwapBuffer(d);
+  Finish(d);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_ClearAndSwap(benchmark::State &state) {
+  FrameWorld &w = World();
+  if (w.core == nullptr) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ClearAndSwapMs(w.core->display));
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Options a step of the frame hangs on, for timing the frame by step.
+enum StepsOff : int {
+  kNone = 0,
+  kTexturedGround = 1,  // the near ground model
+  kTexturedClouds = 2,  // horizon, cloud layers and billboards
+  kCelestial = 4,       // sun and moon, scene light
+};
+
+void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
+  FrameWorld &w = World();
+  if (w.core == nullptr || w.scene->player_obj == nullptr) {
+    state.SkipWithError("no X display or no scene");
+    return;
+  }
+  KOVScene *s = w.scene;
+  s->camera_ref = camera_ref;
+  s->spot_view_dir[0] = 2.8f;
+  s->spot_view_dir[1] = 0.25f;
+  s->spot_view_dist = 40.0f;
+  s->map_view_pos[0] = kPlayerPos[0];
+  s->map_view_pos[1] = kPlayerPos[1];
+  s->map_view_pos[2] = 3000.0f;
+  KOVOptions &o = w.core->options;
+  const KOVOptions saved = o;
+  if (steps_off & kTexturedGround) o.textured_ground = 0;
+  if (steps_off & kTexturedClouds) o.textured_clouds = 0;
+  if (steps_off & kCelestial) o.celestial_objects = 0;
+  // Each iteration draws a frame, then clears and swaps once more, so the
+  // frame and its floor are measured side by side under the same load; only
+  // the frame counts as the iteration's time.
+  std::vector<double> frames, floors;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    KOVDraw(w.core);
+    Finish(w.core->display);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(ms / 1000.0);
+    frames.push_back(ms);
+    floors.push_back(ClearAndSwapMs(w.core->display));
+  }
+  const double frame_ms = Median(frames), floor_ms = Median(floors);
+  state.counters["floor_ms"] = floor_ms;
+  state.counters["frame_ms"] = frame_ms;
+  state.counters["ratio"] = frame_ms / floor_ms;
+  state.counters["fps"] = 1000.0 / frame_ms;
+  o = saved;
+}
+#define KOV_FRAME_BENCH(name, ref, off) \
+  BENCHMARK_CAPTURE(BM_Frame, name, int(ref), off)->Unit(benchmark::kMillisecond)->UseManualTime()
+KOV_FRAME_BENCH(cockpit, KOVCameraRefCockpit, kNone);
+KOV_FRAME_BENCH(spot, KOVCameraRefSpot, kNone);
+KOV_FRAME_BENCH(map, KOVCameraRefMap, kNone);
+// The cockpit frame by step: without the near ground, without the clouds and
+// horizon, without sun and moon, and with only the clear and the far ground.
+KOV_FRAME_BENCH(cockpit_no_near_ground, KOVCameraRefCockpit, kTexturedGround);
+KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds);
+KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial);
+KOV_FRAME_BENCH(cockpit_far_ground_only, KOVCameraRefCockpit,
+                kTexturedGround | kTexturedClouds | kCelestial);
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Fuzzing the pilots file: whatever list the reader makes of the input is
+// written and read again, which must give the same pilots, and writing that
+// list again must give the same bytes.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/lookup.h"
+#include "fuzz_util.h"
+#include "sim/pilots.h"
+
+namespace {
+
+std::string g_dir;
+std::string g_in;
+std::string g_out;
+std::string g_again;
+
+void RemoveFiles() {
+  unlink(g_in.c_str());
+  unlink(g_out.c_str());
+  unlink(g_again.c_str());
+  rmdir(g_dir.c_str());
+}
+
+struct List {
+  ~List() {
+    for (int i = 0; i < total; i++) KOVPlayerStatDelete(pilots[i]);
+    free(pilots);
+  }
+  KOVPlayerStat **pilots = nullptr;
+  int total = 0;
+};
+
+// A name as the file carries it: a pilot without a name is written as an
+// empty one.
+const char *NameOf(const KOVPlayerStat *ps) {
+  return ps->name != nullptr ? ps->name : "";
+}
+
+bool SamePilot(const KOVPlayerStat *a, const KOVPlayerStat *b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return strcmp(NameOf(a), NameOf(b)) == 0 && a->score == b->score && a->crashes == b->crashes &&
+         a->rescues == b->rescues && a->missions_succeeded == b->missions_succeeded &&
+         a->missions_failed == b->missions_failed && a->time_aloft == b->time_aloft &&
+         a->last_mission == b->last_mission && a->last_free_flight == b->last_free_flight;
+}
+
+std::string Slurp(const std::string &path) {
+  std::string out;
+  FILE *fp = fopen(path.c_str(), "rb");
+  if (fp == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) out.append(buf, n);
+  fclose(fp);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  // Unsupported keys are reported on stderr, which would flood the log.
+  fuzz::CloseTargetStderr(argc, argv);
+  // Each save syncs the file to disk; in memory that costs next to nothing.
+  char shm_dir[] = "/dev/shm/kov_fuzz_pilots_XXXXXX";
+  char tmp_dir[] = "/tmp/kov_fuzz_pilots_XXXXXX";
+  const char *dir = mkdtemp(shm_dir);
+  if (dir == nullptr) dir = mkdtemp(tmp_dir);
+  if (dir == nullptr) abort();
+  g_dir = dir;
+  g_in = g_dir + "/in.ini";
+  g_out = g_dir + "/out.ini";
+  g_again = g_dir + "/again.ini";
+  atexit(RemoveFiles);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (!fuzz::WriteInput(g_in, data, size)) abort();
+
+  List read;
+  fuzz::Check(KOVPlayerStatsLoadFromFile(&read.pilots, &read.total, g_in.c_str()) == 0);
+  fuzz::Check(KOVPlayerStatsSaveToFile(read.pilots, read.total, g_out.c_str()) == 0);
+
+  List back;
+  fuzz::Check(KOVPlayerStatsLoadFromFile(&back.pilots, &back.total, g_out.c_str()) == 0);
+  int present = 0;
+  for (int i = 0; i < read.total; i++) present += read.pilots[i] != nullptr ? 1 : 0;
+  fuzz::Check(back.total == present);
+  for (int i = 0, j = 0; i < read.total; i++) {
+    if (read.pilots[i] == nullptr) continue;
+    fuzz::Check(SamePilot(read.pilots[i], back.pilots[j++]));
+  }
+
+  fuzz::Check(KOVPlayerStatsSaveToFile(back.pilots, back.total, g_again.c_str()) == 0);
+  fuzz::Check(Slurp(g_out) == Slurp(g_again));
+  return 0;
+}

@@ -1,0 +1,103 @@
+// The mission log: the header block through the parameter writer, event lines
+// appended one at a time.
+#include "sim/missionlog.h"
+
+#include <locale.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "sim/sim.h"
+#include "util/fio.h"
+#include "world/parm.h"
+#include "world/scene.h"
+
+namespace {
+
+constexpr int kLogVersionMajor = 2;
+constexpr int kLogVersionMinor = 3;
+constexpr int kLogVersionRelease = 3;
+
+// A heap copy of a text that is set and not empty, else null.
+char *CopySet(const char *s) {
+  return s != nullptr && *s != '\0' ? strdup(s) : nullptr;
+}
+
+// Numbers are written with a '.' whatever locale the program runs in, so the
+// reader gets them back.
+class CNumericLocale {
+ public:
+  CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0))) {
+    if (c_ != static_cast<locale_t>(0)) saved_ = uselocale(c_);
+  }
+  ~CNumericLocale() {
+    if (c_ == static_cast<locale_t>(0)) return;
+    uselocale(saved_);
+    freelocale(c_);
+  }
+  CNumericLocale(const CNumericLocale &) = delete;
+  CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+ private:
+  locale_t c_;
+  locale_t saved_ = static_cast<locale_t>(0);
+};
+
+// The event text on one line: a line end inside it would start a line the
+// reader takes for another event.
+void PutEventText(FILE *fp, const char *text) {
+  for (const char *s = text; s != nullptr && *s != '\0'; s++) {
+    const char c = (*s == '\n' || *s == '\r') ? ' ' : *s;
+    fputc(c, fp);
+  }
+}
+
+}  // namespace
+
+void KOVMissionLogReset(KOVCore *, KOVMission *mission, const char *path) {
+  if (mission == nullptr || path == nullptr || *path == '\0') return;
+
+  KOVParm **list = nullptr;
+  int total = 0;
+  KOVParm *p = KOVParmNewAppend(KOVParmTypeMissionLogHeader, &list, &total);
+  if (p != nullptr) {
+    KOVParmMissionLogHeader &h = p->mission_log_header;
+    h.major = kLogVersionMajor;
+    h.minor = kLogVersionMinor;
+    h.release = kLogVersionRelease;
+    h.title = CopySet(mission->title);
+    h.scene_file = CopySet(mission->scene_file);
+    h.player_stats_file = CopySet(mission->pilots_file);
+    KOVParmSaveToFile(path, KOVParmFormatMissionLog, list, total, nullptr, nullptr);
+  }
+  KOVParmDeleteAll(&list, &total);
+}
+
+void KOVMissionLogEvent(KOVCore *core, KOVMission *mission, int code, float time,
+                        const float *position, const float *extra, int extra_count,
+                        const char *text, const char *path) {
+  if (core == nullptr || core->scene == nullptr || mission == nullptr || path == nullptr ||
+      *path == '\0')
+    return;
+
+  FILE *fp = FOpen(path, "ab");
+  if (fp == nullptr) return;
+
+  if (time < 0.0f) time = core->scene->time_of_day;
+  const float origin[3] = {0.0f, 0.0f, 0.0f};
+  if (position == nullptr) position = origin;
+
+  {
+    CNumericLocale c_numbers;
+    fprintf(fp, "%i %f %f %f %f", code, time, position[0], position[1], position[2]);
+    if (extra != nullptr && extra_count > 0) {
+      for (int i = 0; i < extra_count; i++) fprintf(fp, " %f", extra[i]);
+    }
+  }
+  fputc(':', fp);
+  PutEventText(fp, text);
+  fputc('\n', fp);
+  FClose(fp);
+}
