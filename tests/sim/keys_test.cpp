@@ -1067,6 +1067,27 @@ TEST(InFlightKeys, SpaceEndsRestartsOrPassesOn) {
   }
 }
 
+TEST(InFlightKeys, SpaceAfterACrashInFreeFlightRestartsAtAHelipad) {
+  KeyScene k;
+  KOVObject *pad = k.f.Obj(k.helipad);
+  k.Pad()->flags = KOVHelipadFlagRestartPoint;
+  pad->obj_pos[0] = 500.0f;
+  pad->obj_pos[1] = 600.0f;
+  k.Ac()->air_worthy_state = KOVAirworthyStateNotFlyable;
+  k.S()->player_flight_ended = 1;
+  k.S()->camera_ref = KOVCameraRefSpot;
+  time_compression = 4.0f;
+  k.Press(' ');
+  EXPECT_EQ(k.S()->player_flight_ended, 0);
+  EXPECT_EQ(k.Ac()->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_FLOAT_EQ(k.Player()->obj_pos[0], 500.0f);
+  EXPECT_FLOAT_EQ(k.Player()->obj_pos[1], 600.0f);
+  EXPECT_EQ(time_compression, 1.0f);
+  // The press restarted; only the release went on to the controller.
+  ASSERT_EQ(keyfakes::calls.gctl_keys.size(), 1u);
+  EXPECT_EQ(keyfakes::calls.gctl_keys[0].state, 0);
+}
+
 TEST(InFlightKeys, SpaceReleaseClearsTheBannerAndIsPassedOn) {
   KeyScene k;
   k.AddMission(KOVMissionStateFailed, "m");
