@@ -678,7 +678,7 @@ bool OwnKey(int c) {
     case 27:
     case '\'':
     case '/': return true;
-    default: return std::strchr("mtzsegdpolayrfwcu", c) != nullptr && c != '\0';
+    default: return c > 0 && c < 128 && std::strchr("mtzsegdpolayrfwcu", c) != nullptr;
   }
 }
 

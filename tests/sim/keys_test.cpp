@@ -1379,10 +1379,17 @@ TEST(InFlightKeys, UnusedKeysGoToTheGameControllerWithTheirModifiers) {
     bool passed;
   };
   const Row rows[] = {
-      {"b", 'b', 0, 0, true},          {"a digit", '5', 0, 0, true},
-      {"plus", '+', 0, 0, true},       {"Delete", GWKeyDelete, 0, 0, true},
-      {"Shift+U", 'U', 0, 1, true},    {"Ctrl+Shift+U is no option key", 'U', 1, 1, true},
-      {"u is kept", 'u', 0, 0, false}, {"c is kept", 'c', 0, 0, false},
+      {"b", 'b', 0, 0, true},
+      {"a digit", '5', 0, 0, true},
+      {"plus", '+', 0, 0, true},
+      {"Delete", GWKeyDelete, 0, 0, true},
+      {"the up arrow", GWKeyUp, 0, 0, true},
+      {"page down", GWKeyPageDown, 0, 0, true},
+      {"F6", GWKeyF6, 0, 0, true},
+      {"Shift+U", 'U', 0, 1, true},
+      {"Ctrl+Shift+U is no option key", 'U', 1, 1, true},
+      {"u is kept", 'u', 0, 0, false},
+      {"c is kept", 'c', 0, 0, false},
       {"e is kept", 'e', 0, 0, false},
   };
   for (const Row &r : rows) {
