@@ -37,6 +37,7 @@ constexpr float kBladeTurn = 6.2831854f;
 constexpr float kBlurThrottle = 0.32f;
 constexpr float kBlurGreenPerThrottle = 0.4f;
 constexpr float kBladeHalfChord = 0.5877852517f;
+constexpr int kMaxBlades = 64;  // the blade count comes from the object file
 constexpr float kSearchlightDark = 0.75f;
 constexpr float kSpotCutOff = 75.0f;
 constexpr float kSpotLinearAttenuation = 0.01f;
@@ -303,9 +304,10 @@ void BlurStyle1(KOVDrawContext *dc, const KOVObjRotor *rotor, float spin) {
   StateGLEnable(s, GL_TEXTURE_2D);
   StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   MOXTextureSelect(SceneTexture(dc->scene, rotor->blade_blur_tex_num));
-  for (int k = 0; k < rotor->blades; k++) {
+  const int blades = std::min(rotor->blades, kMaxBlades);
+  for (int k = 0; k < blades; k++) {
     gl.PushMatrix();
-    const float turn = -spin * kSpinTurn + float(k) * kBladeTurn / float(rotor->blades);
+    const float turn = -spin * kSpinTurn + float(k) * kBladeTurn / float(blades);
     Turn(turn, 0.0f, 1.0f, 0.0f);
     gl.Begin(GL_POLYGON);
     gl.Normal3f(0.0f, 1.0f, 0.0f);

@@ -24,6 +24,8 @@ constexpr float kLabelGap = 10.0f;
 constexpr float kDetailMiles = 3.0f, kApproachMiles = 8.0f, kTracerMiles = 6.0f;
 constexpr float kGlideSlopeMiles = 5.0f, kEndLightMiles = 4.0f;
 constexpr float kEdgeStepMin = 100.0f;
+constexpr int kMaxDashes = 1000;           // the count comes from the scene file
+constexpr int kMaxEdgeLightPairs = 10000;  // a runway of 1 000 km, lit every 100 m
 constexpr float kEdgeStepBase = 2.5f;
 constexpr float kDashHalfWidth = 0.025f;
 constexpr float kBorder = 0.95f;
@@ -104,7 +106,14 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
     const float g = std::max(1.0f, (N - S) / float(2 * rw->dashes + 1));
     const float d = kDashHalfWidth * rw->width;
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (float y0 = S + g; y0 + g < N; y0 += 2.0f * g) Quad(-d, y0, d, y0 + g);
+    // Counted by dash, not by adding up y: far from the centre a float sum
+    // stops moving and the loop would never end.
+    const int dashes = std::min(rw->dashes, kMaxDashes);
+    for (int k = 0; k < dashes; k++) {
+      const float y0 = S + float(2 * k + 1) * g;
+      if (!(y0 + g < N)) break;
+      Quad(-d, y0, d, y0 + g);
+    }
   }
   (void)dc;
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * N, true);
@@ -128,7 +137,7 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
 void EdgeLights(const Frame &f, float distance) {
   const float q = KOVDrawRunwayEdgeLightStep(distance);
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  for (int k = 0; float(k) * q < f.n - f.s; k++) {
+  for (int k = 0; k < kMaxEdgeLightPairs && float(k) * q < f.n - f.s; k++) {
     const float y = f.s + float(k) * q;
     Point(-f.hw, y);
     Point(f.hw, y);

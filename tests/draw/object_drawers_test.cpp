@@ -326,6 +326,15 @@ TEST_F(Runways, DashesLabelsAndEdgeLights) {
   EXPECT_EQ(Count(lit, "Begin(GL_POINTS)"), 2 * 10 + 2) << "every 100 m, then the far end";
 }
 
+TEST_F(Runways, HugeSizesAndCountsFromTheFileStillEnd) {
+  rw.length = 1e9f;        // far from the centre a float sum of dash steps stops moving
+  rw.dashes = 2000000000;  // dashes raised to 1 m
+  rw.edge_light_spacing = 1.0f;
+  const Calls c = Draw(100.0f);
+  EXPECT_EQ(Count(c, "Begin(GL_QUADS)"), 1 + 1000) << "surface and at most 1000 dashes";
+  EXPECT_EQ(Count(c, "Begin(GL_POINTS)"), 2 * 10000 + 2) << "at most 10000 edge light pairs";
+}
+
 TEST_F(Runways, GlideSlopeColoursAndTracer) {
   rw.flags = KOVRunwayFlagNorthGS | KOVRunwayFlagSouthGS;
   // camera north of the runway on a 3 degree path to 0.75 N

@@ -120,6 +120,38 @@ TEST_F(Pass, ThePlayersAircraftSeenFromItsCockpitShowsOnlyShadowWashAndHoist) {
   EXPECT_EQ(dc.cockpit_obj, nullptr);
 }
 
+TEST_F(Pass, RotorsTiltSpinAndBlur) {
+  KOVVisualModel blade{};
+  blade.gl_list = 27;
+  KOVObjRotor rotor{};
+  rotor.flags = KOVObjRotorFlagCanPitch;
+  rotor.pitch_anim_pos = 0xffff;
+  rotor.radius = 5.0f;
+  rotor.visual_model = &blade;
+  KOVObjRotor *rotors[] = {&rotor};
+  KOVObjAircraft ac{};
+  ac.ground_minus_z = -500.0f;
+  ac.rotors = rotors;
+  ac.total_rotors = 1;
+  ac.throttle = 1.0f;
+  KOVObject *o = Add(KOVObjTypeAircraft, 0.0f, 1000.0f);
+  o->obj_data = &ac;
+  Calls c = DrawPass();
+  EXPECT_TRUE(Has(c, "Rotatef(-90, 1, 0, 0)")) << "pitched a quarter turn";
+  EXPECT_TRUE(Has(c, "CallList(27)")) << "sharp without blur flags";
+  rotor.flags = KOVObjRotorFlagBlurAlways;
+  options.rotor_blur_style = 0;
+  c = DrawPass();
+  EXPECT_FALSE(Has(c, "CallList(27)"));
+  EXPECT_EQ(Count(c, "Begin(GL_POLYGON)"), 2);
+  EXPECT_EQ(Count(c, "Vertex3f"), 40);
+  options.rotor_blur_style = 1;
+  rotor.blades = 1000000;
+  c = DrawPass();
+  EXPECT_EQ(Count(c, "Begin(GL_POLYGON)"), 2 * 64) << "blade count bounded";
+  EXPECT_TRUE(Cache()->texture_2d) << "2-D texturing left as it was";
+}
+
 TEST_F(Pass, SmokeVanishesInTheInfraredViewSparksTurnGreyAndTheOptionHidesBoth) {
   KOVSmokeUnit units[2]{};
   units[0].radius = 2.0f, units[0].visibility = 1.0f;
