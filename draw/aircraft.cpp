@@ -66,7 +66,8 @@ SoundRecorder *Recorder(const KOVDrawContext *dc) {
   return dc->core != nullptr ? dc->core->recorder : nullptr;
 }
 
-// Step 2: the indicator flags of the frame and the warnings.
+// The player's indicator flags of the frame and its stall and overspeed
+// warnings; no other aircraft sounds a warning.
 void PlayerIndicators(KOVDrawContext *dc, KOVObject *obj, KOVObjAircraft *ac) {
   const GCtl *g = dc->gctl;
   dc->wheel_brakes = g->wheel_brakes_state;
@@ -167,7 +168,7 @@ void Basket(KOVDrawContext *dc, const KOVObjHoist *h, float rope) {
   StateGLShadeModel(s, shade);
 }
 
-// Step 7: the hoist's rope and what hangs on it, in world coordinates.
+// The hoist's rope and what hangs on it, in world coordinates.
 void Hoist(KOVDrawContext *dc, KOVObject *obj, const KOVObjHoist *h) {
   const float rope = h->rope_cur_vis;
   gl.PushMatrix();
@@ -209,7 +210,7 @@ void Hoist(KOVDrawContext *dc, KOVObject *obj, const KOVObjHoist *h) {
   gl.PopMatrix();
 }
 
-// Step 10: GL light 1 from the searchlight, in the aircraft's frame.
+// GL light 1 from the searchlight, in the aircraft's frame.
 void SearchlightLight(KOVDrawContext *dc, KOVObject *obj, const KOVObjAircraft *ac) {
   if (dc->flir) return;
   StateGLState *s = Cache(dc);
@@ -251,7 +252,7 @@ void SearchlightLight(KOVDrawContext *dc, KOVObject *obj, const KOVObjAircraft *
   gl.Lightf(GL_LIGHT1, GL_SPOT_EXPONENT, 0.0f);
 }
 
-// Step 13: mounted external fuel tanks.
+// Mounted external fuel tanks.
 void FuelTanks(KOVDrawContext *dc, const KOVObjAircraft *ac) {
   StateGLState *s = Cache(dc);
   for (int i = 0; ac->fuel_tanks != nullptr && i < ac->total_fuel_tanks; i++) {

@@ -40,7 +40,7 @@ MOXTexture *SceneTexture(KOVScene *scene, int num) {
   return KOVIsTextureAllocated(scene, num) ? scene->textures[num] : nullptr;
 }
 
-// Steps 1 and 2 of every object: depth and shade state.
+// Every object starts from its own depth and shade state.
 void SetDepthAndShade(StateGLState *s, const KOVObject *obj) {
   if (obj->obj_flags & KOVObjFlagNoDepthTest) {
     StateGLDisable(s, GL_DEPTH_TEST);

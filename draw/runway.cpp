@@ -103,7 +103,7 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
     PlaceModel(rw->south_displaced_threshold_model, 0.0f, -hl, false);
   }
   if (rw->dashes > 0) {
-    const float g = std::max(1.0f, (N - S) / float(2 * rw->dashes + 1));
+    const float g = std::max(1.0f, float(double(N - S) / (2.0 * double(rw->dashes) + 1.0)));
     const float d = kDashHalfWidth * rw->width;
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Counted by dash, not by adding up y: far from the centre a float sum
@@ -248,10 +248,16 @@ void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance
     if (rw->south_approach_lighting & KOVRunwayApproachLightingEnd)
       EndLights(dc, f, f.s, f.cy < f.s);
   }
-  if ((rw->north_approach_lighting | rw->south_approach_lighting) & KOVRunwayApproachLightingTracer)
-    rw->tracer_anim_pos =
-        std::uint16_t(rw->tracer_anim_pos +
-                      int(float(rw->tracer_anim_rate) * time_compensation * time_compression));
+  if ((rw->north_approach_lighting | rw->south_approach_lighting) &
+      KOVRunwayApproachLightingTracer) {
+    // The advance is taken in 16 bits from a double, so no speed-up of time
+    // overflows the conversion.
+    const double step = std::trunc(double(rw->tracer_anim_rate) * double(time_compensation) *
+                                   double(time_compression));
+    if (std::isfinite(step))
+      rw->tracer_anim_pos =
+          std::uint16_t((long long)(rw->tracer_anim_pos) + (long long)(std::fmod(step, 65536.0)));
+  }
   if (lighting) StateGLEnable(s, GL_LIGHTING);
 }
 
