@@ -1,52 +1,44 @@
-// Drawers of the frame not built yet: they draw nothing. The map view's
-// object list is freed here; the ground queries see nothing below.
+// Drawers of the frame not built yet. Runways and helipads lay a bare
+// rectangle of their size so that what lies below an object can be seen.
 #include "draw/standins.h"
 
-#include <cstdlib>
+#include "gw/gldispatch.h"
+#include "world/object.h"
 
-#include "draw/draw.h"
-#include "draw/groundquery.h"
-#include "world/scene.h"
+namespace {
 
-// KOVScene.ground_flags: the ground base is water.
-constexpr unsigned kGroundFlagWater = 0x2;
+// A flat rectangle length along -GL z (north) and width along GL x.
+void Footprint(float length, float width) {
+  const float hl = length / 2.0f, hw = width / 2.0f;
+  gl.Begin(GL_QUADS);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  gl.Vertex3f(-hw, 0.0f, hl);
+  gl.Vertex3f(hw, 0.0f, hl);
+  gl.Vertex3f(hw, 0.0f, -hl);
+  gl.Vertex3f(-hw, 0.0f, -hl);
+  gl.End();
+}
 
-void KOVDrawMap(KOVCore *, int, int, int) {}
+}  // namespace
+
 void KOVDrawObjects(KOVDrawContext *) {}
 void KOVDrawSearchlightSpot(KOVDrawContext *) {}
-void KOVDrawHUD(KOVDrawContext *, KOVObject *) {}
-void KOVDrawOutsideAttitude(KOVDrawContext *, KOVObject *) {}
-void KOVDrawControlMessages(KOVDrawContext *) {}
-void KOVDrawCameraRefTitle(KOVDrawContext *) {}
-void KOVDrawBanner(KOVDrawContext *) {}
-void KOVDrawMessages(KOVDrawContext *) {}
-void KOVDrawHelp(KOVDrawContext *) {}
+void KOVDrawPremodeled(KOVDrawContext *, KOVObject *, KOVObjPremodeled *, float) {}
 
-void KOVDrawMapObjNameListDelete(KOVDrawMapObjName ***list, int *total) {
-  if (list == nullptr || total == nullptr) return;
-  for (int i = 0; i < *total; i++) {
-    KOVDrawMapObjName *entry = (*list)[i];
-    if (entry == nullptr) continue;
-    free(entry->name);
-    free(entry);
-  }
-  free(*list);
-  *list = nullptr;
-  *total = 0;
+void KOVDrawHelipad(KOVDrawContext *, KOVObject *, KOVObjHelipad *data, float) {
+  if (data != nullptr) Footprint(data->length, data->width);
 }
 
-// Until the map view draws, the view below an object shows nothing: no
-// objects are seen and the answer is the ground base.
-int *KOVGetGCCHitList(KOVCore *, KOVScene *, KOVObject ***, int *, int, int *total_hits) {
-  if (total_hits != nullptr) *total_hits = 0;
-  return nullptr;
+void KOVDrawHelipadMap(KOVDrawContext *, KOVObject *, KOVObjHelipad *data, float marker) {
+  if (data != nullptr) Footprint(marker, marker);
 }
 
-int KOVGetGHCOverWater(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total, int,
-                       int *over_something, int *over_water) {
-  if (over_something != nullptr) *over_something = 0;
-  if (over_water != nullptr) *over_water = 0;
-  if (core == nullptr || scene == nullptr || objects == nullptr || total == nullptr) return -1;
-  if (over_water != nullptr) *over_water = (scene->ground_flags & kGroundFlagWater) != 0 ? 1 : 0;
-  return 0;
+void KOVDrawRunway(KOVDrawContext *, KOVObject *, KOVObjRunway *data, float) {
+  if (data != nullptr) Footprint(data->length, data->width);
+}
+
+void KOVDrawRunwayMap(KOVDrawContext *, KOVObject *, KOVObjRunway *data, float marker) {
+  if (data == nullptr) return;
+  Footprint(data->length > marker / 2 ? data->length : marker / 2,
+            data->width > marker / 4 ? data->width : marker / 4);
 }
