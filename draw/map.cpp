@@ -328,7 +328,9 @@ void DrawGrid(KOVDrawContext *dc) {
   StateGLState *s = Cache(dc);
   const double cx = dc->camera_pos[0], cy = dc->camera_pos[1];
   const double lon0 = scene->gps_longitude, lat0 = scene->gps_latitude;
-  const double phi = lat0 * 3.14159265 / 180.0 + cy / r;
+  // In single precision as the scene stores it, so that a latitude of 90
+  // degrees lands exactly on the pole and disables the longitude lines.
+  const float phi = float(lat0) * 3.14159265f / 180.0f + float(cy / r);
   const double m_lat = r * kRadPerDeg;
   const double m_lon = (phi > -kQuarterTurn && phi < kQuarterTurn) ? r * std::cos(phi) * kRadPerDeg
                                                                    : r * kDisabledLonCoeff;
