@@ -17,11 +17,14 @@
 #include "core/core.h"
 #include "core/message.h"
 #include "draw/frame.h"
+#include "draw/hud.h"
+#include "draw/readout.h"
 #include "draw/overlays.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
+#include "world/object.h"
 #include "world/scene.h"
 
 namespace {
@@ -318,6 +321,31 @@ TEST_F(Overlays, BannerCentresItsLinesAndAMissingFirstLineDrawsNothing) {
   w.scene->banner_lines[0] = nullptr;
   KOVDrawBanner(&dc);
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Overlays, HudAndReadoutDrawTheirLayoutsInTheirFonts) {
+  const int n = w.New(KOVObjTypeAircraft);
+  KOVObject *obj = w.Obj(n);
+  w.scene->camera_fov = 1.0f;
+  dc.aspect = float(dc.width) / float(dc.height);
+  dc.options->hud_font = gw_font_hud_6x10;
+  KOVDrawHUD(&dc, obj);
+  const KOVDrawLayout2D l = KOVDrawHUDLayout(&dc, obj, time_compensation);
+  ASSERT_EQ(seen.size(), l.texts.size());
+  for (const Seen &s : seen) EXPECT_EQ(s.font, gw_font_hud_6x10) << s.text;
+  EXPECT_TRUE(Shown("Fuel: 0 lbs"));
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  // Turned away: nothing.
+  seen.clear();
+  w.scene->cockpit_view_dir[0] = 3.0f;
+  KOVDrawHUD(&dc, obj);
+  EXPECT_TRUE(seen.empty());
+  // The read-out in the message font.
+  KOVDrawOutsideAttitude(&dc, obj);
+  ASSERT_FALSE(seen.empty());
+  for (const Seen &s : seen) EXPECT_EQ(s.font, gw_font_message_7x14) << s.text;
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace
