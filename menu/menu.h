@@ -3,7 +3,7 @@
 // and object viewer widgets, the program's menu tree with its callbacks and the options pages.
 // Modules: menu (this file: menu records, object constructors, deletion and lookups), menuvalue
 //   (values, selection and callbacks), menudraw (drawing), menuswitch (the current menu),
-//   textinput (the text prompt).
+//   textinput (the text prompt), menuinput (pointer and keys), menumap (the map widget).
 // Calls: util, gw, models, sound, gctl, world, sim (beginning a flight), draw; and core (the draw
 //   callback, list item data, images), which also calls it.
 // -------------------------------------------------------------------------------------------------

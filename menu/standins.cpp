@@ -1,53 +1,19 @@
 // Stand-ins of the parts of the menus built elsewhere: the menu tree, the
-// per-pass menu work, pointer and key handling, and the map's drawing. The
-// map and viewer free what they own here so that menus holding them can be
-// deleted.
+// per-pass menu work and the object viewer. The viewer frees what it owns here
+// so that menus holding one can be deleted; it takes no pointer events or keys.
 #include <cstdlib>
 
 #include "gw/gldispatch.h"
 #include "menu/menu.h"
+#include "menu/menuinput.h"
 #include "menu/textinput.h"
 #include "models/moxgl.h"
-#include "models/texture.h"
 
-// ---- Menu tree, per-pass work, input ----------------------------------------------
+// ---- Menu tree, per-pass work ----------------------------------------------------
 
 void KOVBuildMenus(KOVCore *) {}
 
 void KOVMenuManage(KOVCore *, KOVMenu *) {}
-
-int KOVMenuManageKey(GWDisplay *, KOVMenu *, GWKeyCode, int) {
-  return 0;
-}
-
-int KOVMenuManagePointer(GWDisplay *, KOVMenu *, int, int, GWEventType, int) {
-  return 0;
-}
-
-// ---- Map widget ------------------------------------------------------------------
-
-void KOVMenuMapDraw(GWDisplay *, KOVMenu *, KOVMenuMap *, int) {}
-
-void KOVMenuMapDeleteAllMarkings(KOVMenuMap *map) {
-  if (map == nullptr) return;
-  for (int i = 0; i < map->total_markings; i++) {
-    if (map->marking[i] == nullptr) continue;
-    free(map->marking[i]->description);
-    free(map->marking[i]);
-  }
-  free(map->marking);
-  map->marking = nullptr;
-  map->total_markings = 0;
-}
-
-void KOVMenuMapDelete(KOVMenuMap *map) {
-  if (map == nullptr) return;
-  KOVMenuMapDeleteAllMarkings(map);
-  MOXTextureDestroy(map->bg_tex);
-  map->bg_tex = nullptr;
-  free(map->title);
-  map->title = nullptr;
-}
 
 // ---- Object viewer ---------------------------------------------------------------
 
@@ -62,4 +28,13 @@ void KOVMenuObjViewDelete(KOVMenuObjView *view) {
   view->gl_list = 0;
   view->gl_resource = nullptr;
   view->image = nullptr;
+}
+
+int KOVMenuObjViewManagePointer(GWDisplay *, KOVMenu *, KOVMenuObjView *, int, int, int,
+                                GWEventType, int) {
+  return 0;
+}
+
+int KOVMenuObjViewManageKey(GWDisplay *, KOVMenu *, KOVMenuObjView *, int, GWKeyCode, int) {
+  return 0;
 }

@@ -2,8 +2,8 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), campaign, coupling, effects, ground, loop, missionlog, objops, passive,
-//   pilots, update, warp.
+// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, loop,
+//   missionlog, objops, passive, pilots, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -83,6 +83,10 @@ KOVMission *KOVMissionNew();
 void KOVMissionDelete(KOVMission *mission);
 // 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
 int KOVMissionManage(KOVCore *core);
+// The object has crashed or been destroyed.
+void KOVMissionDestroyNotify(KOVCore *core, KOVObject *obj);
+// The object touched down on the listed objects.
+void KOVMissionLandNotify(KOVCore *core, KOVObject *obj, const int *obj_nums, int total);
 // The aircraft took that many people aboard by the hoist, or by people
 // walking aboard.
 void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);

@@ -1,5 +1,5 @@
 // Stand-ins of the simulation and missions: no flight can begin yet, the
-// mission record is freed.
+// mission record is freed and hears of no landing or crash.
 #include <cstdlib>
 
 #include "sim/sim.h"
@@ -32,6 +32,10 @@ int KOVMissionManage(KOVCore *) {
   return -1;
 }
 
+void KOVMissionDestroyNotify(KOVCore *, KOVObject *) {}
+
+void KOVMissionLandNotify(KOVCore *, KOVObject *, const int *, int) {}
+
 // ---- Flight start, passes and end ------------------------------------------------
 
 int KOVSimBeginMission(KOVCore *, const char *) {
@@ -48,26 +52,3 @@ int KOVSimEnd(KOVCore *) {
 }
 
 void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
-
-void KOVSimInitModelCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimDestroyModelCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimAirborneCB(SFMRealm *, SFMModel *, void *) {}
-void KOVSimTouchDownCB(SFMRealm *, SFMModel *, void *, double, double) {}
-void KOVSimOverspeedCB(SFMRealm *, SFMModel *, void *, double, double, double) {}
-void KOVSimCollisionCB(SFMRealm *, SFMModel *, void *, SFMModel *, double) {}
-
-// ---- Steps of the object loop -------------------------------------------------------
-
-void KOVSimApplyGCTL(KOVCore *, KOVObject *) {}
-
-int KOVSimApplyArtificialForce(KOVCore *core, KOVObject *obj) {
-  return core != nullptr && obj != nullptr ? 0 : -1;
-}
-
-int KOVSimCrashContactCheck(KOVCore *, KOVObject *) {
-  return -1;
-}
-
-int KOVSimHoistDeploymentContactCheck(KOVCore *, KOVObject *) {
-  return -1;
-}

@@ -345,6 +345,10 @@ TEST(ReadBack, WreckOnWaterIsPinnedToItsGroundElevation) {
 TEST(ReadBack, WreckOnWaterFloatsThroughWholePasses) {
   Flight f;
   const int n = f.NewAircraft(0, 0, 0.2f, false);
+  // The powered update finds the ground each pass: a float 0.2 m high.
+  const int raft = f.New(KOVObjTypeStatic);
+  KOVObjAddContactBoundsRectangular(f.Obj(raft), KOVCrashFlagSupportSurface, 0, -5, 5, -5, 5, 0,
+                                    0.2f);
   f.Obj(n)->obj_ground_elevation = 0.2f;
   f.Aircraft(n)->air_worthy_state = KOVAirworthyStateNotFlyable;
   f.Aircraft(n)->on_water = 1;

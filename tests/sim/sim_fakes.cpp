@@ -89,3 +89,23 @@ void FakeEnterNotify(KOVCore *core, KOVObject *obj, int humans) {
   mission_notices.enter_humans += humans;
   RealEnterNotify(core, obj, humans);
 }
+
+void RealDestroyNotify(KOVCore *, KOVObject *)
+    KOV_REAL("_Z23KOVMissionDestroyNotifyP7KOVCoreP9KOVObject");
+void FakeDestroyNotify(KOVCore *, KOVObject *)
+    KOV_WRAP("_Z23KOVMissionDestroyNotifyP7KOVCoreP9KOVObject");
+void FakeDestroyNotify(KOVCore *core, KOVObject *obj) {
+  mission_notices.destroy_calls++;
+  RealDestroyNotify(core, obj);
+}
+
+void RealLandNotify(KOVCore *, KOVObject *, const int *, int)
+    KOV_REAL("_Z20KOVMissionLandNotifyP7KOVCoreP9KOVObjectPKii");
+void FakeLandNotify(KOVCore *, KOVObject *, const int *, int)
+    KOV_WRAP("_Z20KOVMissionLandNotifyP7KOVCoreP9KOVObjectPKii");
+void FakeLandNotify(KOVCore *core, KOVObject *obj, const int *obj_nums, int total) {
+  mission_notices.land_calls++;
+  mission_notices.land_hits.assign(obj_nums != nullptr ? obj_nums : nullptr,
+                                   obj_nums != nullptr ? obj_nums + total : nullptr);
+  RealLandNotify(core, obj, obj_nums, total);
+}

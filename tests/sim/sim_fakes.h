@@ -23,10 +23,14 @@ struct GroundView {
 };
 extern GroundView ground_view;
 
-// Counts of the mission notifications from the hoist and from boarding.
+// Counts of the mission notifications from the hoist, from boarding, from
+// crashes and from landings (with the objects of the last landing).
 struct MissionNotices {
   int hoist_in_calls = 0, hoist_in_humans = 0;
   int enter_calls = 0, enter_humans = 0;
+  int destroy_calls = 0;
+  int land_calls = 0;
+  std::vector<int> land_hits;
 };
 extern MissionNotices mission_notices;
 

@@ -399,6 +399,8 @@ HOLD_PITCH = math.radians(5.0)
 DRAG_EXPONENT = 1.7
 CRUISE_GAIN_SECONDS = 20.0
 AIRPLANE_GAIN_SECONDS = 25.0
+POWER_FACTOR = 1.15  # engine power over the weight fully loaded
+COLLECTIVE_RANGE = 1.0
 
 
 def gain_time(u0, u1):
@@ -431,7 +433,11 @@ def flight_values(a, total, power):
 def header_lines(a):
     """Object keywords shared by every helicopter: sizes, masses, engine."""
     total = a["dry"] + a["fuel_max"] + a["pax_max"] * 80.0
-    power = a.get("power_factor", 2.0) * G * total
+    # Power and collective range let the pilot hover through the collective
+    # with the engine at full throttle: the engine gives 1 / (1 + range) of its
+    # power at the lowest collective and all of it at the highest, and the
+    # weight as the aircraft starts needs a share in between at any load.
+    power = a.get("power_factor", POWER_FACTOR) * G * total
     k_resp = total
     drag_ref, min_drag, heli_resp, air_resp = flight_values(a, total, power)
     lines = [
@@ -461,7 +467,7 @@ def header_lines(a):
         "fuel %.2f %d %d" % (a["fuel_rate"], a["fuel_max"] * 0.8, a["fuel_max"]),
         "crew %d 0 %d" % (a["crew"], a["pax_max"]),
         "# Engine: can pitch, initial flight model (0 helicopter, 1 airplane), power, collective range.",
-        "engine %s %d %.0f 0.25" % ("y" if a.get("tilt") else "n", 0, power),
+        "engine %s %d %.0f %.2f" % ("y" if a.get("tilt") else "n", 0, power, COLLECTIVE_RANGE),
         "service_ceiling %d" % a["ceiling"],
         "attitude_change_rate %d %d %d" % a.get("rates", (70, 35, 70)),
         "attitude_leveling 0 12 18",
@@ -896,7 +902,7 @@ def b47():
         file="b47.3d", title="B47 bubble helicopter",
         desc="Small piston helicopter with a glass bubble canopy, an open truss tail, a two-blade rotor and skids.",
         contact_r=2.0, belly=0.85, gear=0.35, top=1.4, vmax=100, cruise=75, dry=780, fuel_max=120, fuel_rate=0.02,
-        crew=1, pax_max=1, ceiling=10000, eye=(0.3, 0.25, 0.25), engine_sound="piston", power_factor=1.8,
+        crew=1, pax_max=1, ceiling=10000, eye=(0.3, 0.25, 0.25), engine_sound="piston",
         lights=(0.8, -0.2, -0.7, -7.9, 0.6, -0.85, 0.8, 1.5),
         standard=standard, far=far,
         shadow=[disc_outline(1.0, 10)],

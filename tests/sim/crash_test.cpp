@@ -1,0 +1,370 @@
+// Touch-downs, crashes, structural failure, collisions and the restart at a
+// helipad, through the realm's callbacks and the collision reaction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/message.h"
+#include "sim/callbacks.h"
+#include "sim/control.h"
+#include "sim/objops.h"
+#include "sim_fixture.h"
+#include "tests/sim/sim_fakes.h"
+#include "util/mathconst.h"
+
+namespace {
+
+using simtest::Flight;
+
+constexpr int kMessageSlots = 8;
+constexpr std::uint32_t kGroundWater = 0x2;
+
+float Deg(float d) {
+  return d * kPi / 180.0f;
+}
+
+// A flight whose scene keeps message lines and whose realm reports to the
+// simulation's callbacks.
+struct CrashFlight : Flight {
+  CrashFlight() {
+    scene->message_lines = static_cast<char **>(calloc(kMessageSlots, sizeof(char *)));
+    scene->total_message_lines = kMessageSlots;
+    SFMRealm *r = scene->realm;
+    r->touch_down_cb = KOVSimTouchDownCB;
+    r->touch_down_cb_data = core;
+    r->overspeed_cb = KOVSimOverspeedCB;
+    r->overspeed_cb_data = core;
+  }
+
+  int Messages(const char *part) const {
+    int n = 0;
+    for (int i = 0; i < scene->total_message_lines; i++)
+      if (scene->message_lines[i] != nullptr && std::strstr(scene->message_lines[i], part)) n++;
+    return n;
+  }
+
+  std::string Banner() const {
+    std::string s;
+    for (int i = 0; i < scene->total_banner_lines; i++)
+      s += std::string(scene->banner_lines[i]) + "|";
+    return s;
+  }
+
+  int Count(int type) const {
+    int n = 0;
+    for (int i = 0; i < core->total_objects; i++)
+      if (core->objects[i] != nullptr && core->objects[i]->obj_type == type) n++;
+    return n;
+  }
+
+  void MakePlayer(int n) {
+    scene->player_obj_num = n;
+    scene->player_obj = Obj(n);
+  }
+
+  // Calls the touch-down callback as the realm does at a first contact.
+  void TouchDown(int n, double impact) {
+    KOVSimTouchDownCB(scene->realm, Aircraft(n)->fdm, core, impact, 0.0);
+  }
+};
+
+TEST(TouchDownOutcome, DecidesAtTheBoundaries) {
+  const struct {
+    const char *name;
+    int air_worthy;
+    double impact;
+    int water, floats;
+    float pitch, bank;
+    int expected;
+  } cases[] = {
+      {"ImpactAtToleranceLands", 2, 1.0, 0, 0, 0, 0, KOVTouchDownLanded},
+      {"ImpactAHairAboveIsHard", 2, 1.0001, 0, 0, 0, 0, KOVTouchDownHardImpact},
+      {"Pitch44Lands", 2, 0.5, 0, 0, Deg(44), 0, KOVTouchDownLanded},
+      {"Pitch46IsTooSteep", 2, 0.5, 0, 0, Deg(46), 0, KOVTouchDownRotationTooSteep},
+      {"Pitch316Lands", 2, 0.5, 0, 0, Deg(316), 0, KOVTouchDownLanded},
+      {"Pitch314IsTooSteep", 2, 0.5, 0, 0, Deg(314), 0, KOVTouchDownRotationTooSteep},
+      {"Bank46IsTooSteep", 2, 0.5, 0, 0, 0, Deg(46), KOVTouchDownRotationTooSteep},
+      {"WaterWithoutFloatsSplashes", 2, 0.0, 1, 0, 0, 0, KOVTouchDownSplash},
+      {"WaterWithFloatsLands", 2, 0.0, 1, 1, 0, 0, KOVTouchDownLanded},
+      {"HardImpactBeforeSplash", 2, 2.0, 1, 0, 0, 0, KOVTouchDownHardImpact},
+      {"OutOfControlWhateverTheImpact", 1, 0.0, 0, 0, 0, 0, KOVTouchDownOutOfControl},
+      {"WreckIsAlreadyCrashed", 0, 5.0, 1, 0, Deg(90), 0, KOVTouchDownAlreadyCrashed},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(KOVSimTouchDownOutcome(c.air_worthy, c.impact, c.water, c.floats, c.pitch, c.bank),
+              c.expected)
+        << c.name;
+}
+
+// The realm reports touch-down on every pass on the ground: a wreck crashes
+// once, with one message and one set of effects, however long it lies there.
+TEST(TouchDown, AWreckCrashesOnceAcrossManyPasses) {
+  simfakes::Scope fakes;
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 5, true);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  ac->fdm->vel_k = -30.0;
+  ac->fdm->impact_tolerance = KOVSimImpactTolerance;
+  for (int i = 0; i < 100; i++) {
+    f.Advance(simtest::kPassMs);
+    f.Pass();
+  }
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateNotFlyable);
+  EXPECT_EQ(f.Messages("has crashed! ***"), 1);
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 1);
+  EXPECT_EQ(simfakes::mission_notices.land_calls, 0);
+  EXPECT_EQ(f.Count(KOVObjTypeExplosion), 1);
+  EXPECT_NEAR(f.Obj(n)->obj_dir[1], 5.340707f, 1e-5);
+}
+
+// A gentle touch-down lands, and the mission hears of the landing, with the
+// objects below, on every pass on the ground.
+TEST(TouchDown, ALandingIsReportedWithTheObjectsBelow) {
+  simfakes::Scope fakes;
+  CrashFlight f;
+  const int pad = f.New(KOVObjTypeHelipad);
+  const int n = f.NewAircraft(0, 0, 0, true);
+  simfakes::ground_view.hits[n] = {pad};
+  f.TouchDown(n, 0.5);  // first contact
+  f.Aircraft(n)->landed = 1;
+  f.TouchDown(n, 0.0);  // standing on the pad
+  EXPECT_EQ(f.Aircraft(n)->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 0);
+  EXPECT_EQ(simfakes::mission_notices.land_calls, 2);
+  EXPECT_EQ(simfakes::mission_notices.land_hits, std::vector<int>{pad});
+}
+
+TEST(TouchDown, NamesTheCrashedAircraftOrItsNumber) {
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 0, true);
+  f.TouchDown(n, 3.0);
+  EXPECT_EQ(f.Messages("*** Object #0 has crashed! ***"), 1);
+
+  const int m = f.NewAircraft(50, 0, 0, true);
+  f.Obj(m)->obj_name = strdup(std::string(100, 'x').c_str());
+  f.TouchDown(m, 3.0);
+  EXPECT_EQ(f.Messages(("*** " + std::string(80, 'x') + " has crashed! ***").c_str()), 1);
+  EXPECT_EQ(f.Messages(std::string(81, 'x').c_str()), 0);
+}
+
+TEST(TouchDown, PlayerCrashSetsTheBannerCameraAndEffects) {
+  const struct {
+    const char *name;
+    double impact;
+    float pitch;
+    std::uint32_t ground_flags;
+    float fuel;
+    const char *banner;
+    int explosions, splashes;
+  } cases[] = {
+      {"HardImpact", 1.5, 0, 0, 100,
+       "CRASH|*** IMPACTED 150% OF TOLORANCE ***|PRESS SPACE TO CONTINUE|", 1, 0},
+      {"TooSteep", 0.2, Deg(60), 0, 100,
+       "CRASH|*** ROTATION TOO STEEP! ***|PRESS SPACE TO CONTINUE|", 1, 0},
+      {"Splash", 0.2, 0, kGroundWater, 100, "CRASH|*** SPLASH! ***|PRESS SPACE TO CONTINUE|", 0, 1},
+      {"EmptyTankOnLandMakesNoExplosion", 1.5, 0, 0, 0,
+       "CRASH|*** IMPACTED 150% OF TOLORANCE ***|PRESS SPACE TO CONTINUE|", 0, 0},
+  };
+  for (const auto &c : cases) {
+    CrashFlight f;
+    f.scene->ground_flags = c.ground_flags;
+    const int n = f.NewAircraft(0, 0, 0, true);
+    f.MakePlayer(n);
+    f.Aircraft(n)->fuel = c.fuel;
+    f.Aircraft(n)->fdm->pitch = c.pitch;
+    f.TouchDown(n, c.impact);
+    EXPECT_EQ(f.Banner(), c.banner) << c.name;
+    EXPECT_EQ(f.scene->player_flight_ended, 1) << c.name;
+    EXPECT_EQ(f.scene->camera_ref, KOVCameraRefSpot) << c.name;
+    EXPECT_EQ(f.scene->camera_target, n) << c.name;
+    EXPECT_EQ(f.Count(KOVObjTypeExplosion), c.explosions + c.splashes) << c.name;
+    EXPECT_EQ(f.Aircraft(n)->on_water, c.ground_flags != 0 ? 1 : 0) << c.name;
+  }
+}
+
+TEST(TouchDown, FloatsLandOnWater) {
+  CrashFlight f;
+  f.scene->ground_flags = kGroundWater;
+  const int n = f.NewAircraft(0, 0, 0, true);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  KOVObjPart *gear = KOVObjLandingGearNew(f.scene, &ac->parts, &ac->total_parts);
+  gear->flags |= KOVObjPartFlagLandingGearFloats | KOVObjPartFlagStateExtended;
+  f.TouchDown(n, 0.3);
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(ac->on_water, 1);
+  EXPECT_EQ(f.Count(KOVObjTypeExplosion), 0);
+}
+
+TEST(TouchDown, HoistOccupantsAreSetDownLyingAndStillNeedRescue) {
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 0, true);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  ac->hoist = static_cast<KOVObjHoist *>(calloc(1, sizeof(KOVObjHoist)));
+  ac->hoist->rope_cur = 12.0f;
+  const int h = f.New(KOVObjTypeHuman);
+  auto *human = static_cast<KOVObjHuman *>(f.Obj(h)->obj_data);
+  human->flags = 0xffff40c9u;  // on the hoist
+  f.Obj(h)->obj_dir[1] = 0.4f;
+  ac->hoist->occupants = static_cast<int *>(malloc(sizeof(int)));
+  ac->hoist->occupants[0] = h;
+  ac->hoist->total_occupants = 1;
+  f.TouchDown(n, 3.0);
+  EXPECT_EQ(ac->hoist->total_occupants, 0);
+  EXPECT_EQ(ac->hoist->rope_cur, 0.0f);
+  EXPECT_EQ(human->flags & KOVHumanFlagHeldByHoist, 0u);
+  EXPECT_NE(human->flags & KOVHumanFlagLying, 0u);
+  EXPECT_NE(human->flags & KOVHumanFlagNeedRescue, 0u);
+  EXPECT_EQ(f.Obj(h)->obj_dir[1], 0.0f);
+}
+
+TEST(Overspeed, AboveTheStructuralLimitTheAircraftFallsOutOfControl) {
+  const struct {
+    const char *name;
+    double speed;
+    int expected;
+  } cases[] = {{"BetweenExpectedAndStructural", 85.0, KOVAirworthyStateFlyable},
+               {"AtStructural", 90.0, KOVAirworthyStateFlyable},
+               {"AboveStructural", 90.5, KOVAirworthyStateOutOfControl}};
+  for (const auto &c : cases) {
+    CrashFlight f;
+    const int n = f.NewAircraft(0, 0, 100, true);
+    f.MakePlayer(n);
+    f.Obj(n)->obj_hit_points = f.Obj(n)->obj_hit_points_max = 100.0f;
+    KOVSimOverspeedCB(f.scene->realm, f.Aircraft(n)->fdm, f.core, c.speed, 80.0, 90.0);
+    EXPECT_EQ(f.Aircraft(n)->air_worthy_state, c.expected) << c.name;
+    if (c.expected == KOVAirworthyStateOutOfControl) {
+      EXPECT_EQ(f.Banner(), "STRUCTURE OVERSPEED FAILURE|");
+      EXPECT_FLOAT_EQ(f.Obj(n)->obj_hit_points, 10.0f);
+      EXPECT_EQ(f.Count(KOVObjTypeSmoke), 1);
+      // The next touch-down ends it as out of control, without a banner of its own.
+      f.TouchDown(n, 0.1);
+      EXPECT_EQ(f.Aircraft(n)->air_worthy_state, KOVAirworthyStateNotFlyable);
+      EXPECT_EQ(f.Banner(), "STRUCTURE OVERSPEED FAILURE|");
+    }
+  }
+}
+
+TEST(Collision, BannerNamesTheCrashTypeOfWhatWasStruck) {
+  const struct {
+    int crash_type;
+    const char *line;
+  } cases[] = {{-99, "*** OBSTRUCTION ***"},  // no bounds
+               {0, "*** OBSTRUCTION ***"},
+               {1, "*** GROUND ***"},
+               {2, "*** MOUNTAIN ***"},
+               {3, "*** BUILDING ***"},
+               {4, "*** AIRCRAFT ***"},
+               {5, "*** FIRE ***"},
+               {9, "UNSUPPORTED COLLISION CODE 9"}};
+  for (const auto &c : cases) {
+    CrashFlight f;
+    const int n = f.NewAircraft(0, 0, 50, true);
+    f.MakePlayer(n);
+    KOVObjAddContactBoundsSpherical(f.Obj(n), KOVCrashFlagCanCrash, 4, 3.0f);
+    const int o = f.New(KOVObjTypeStatic);
+    f.Obj(o)->obj_pos[1] = 5.0f;
+    if (c.crash_type != -99)
+      KOVObjAddContactBoundsSpherical(f.Obj(o), KOVCrashFlagCrashable, c.crash_type, 3.0f);
+    KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
+    EXPECT_EQ(f.Banner(), std::string("COLLISION|") + c.line + "|PRESS SPACE TO CONTINUE|")
+        << c.line;
+    // An airborne aircraft falls out of control with its engine stopped.
+    EXPECT_EQ(f.Aircraft(n)->air_worthy_state, KOVAirworthyStateOutOfControl);
+    EXPECT_EQ(f.Obj(n)->obj_contact_bounds->crash_flags & KOVCrashFlagCanCrash, 0u);
+    EXPECT_EQ(f.scene->camera_ref, KOVCameraRefTower);
+    // The obstacle lies north: the tower stands south of the aircraft.
+    EXPECT_NEAR(f.scene->tower_view_pos[1], 50.0f - 50.0f + -12.0f, 1e-3);
+    EXPECT_NEAR(f.scene->tower_view_pos[2], 62.0f, 1e-3);
+  }
+}
+
+TEST(Collision, KeepsATowerViewAlreadyOnThePlayer) {
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 50, true);
+  f.MakePlayer(n);
+  f.scene->camera_ref = KOVCameraRefTower;
+  f.scene->camera_target = n;
+  f.scene->tower_view_pos[0] = 123.0f;
+  const int o = f.New(KOVObjTypeStatic);
+  KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
+  EXPECT_EQ(f.scene->tower_view_pos[0], 123.0f);
+}
+
+TEST(Collision, ALandedAircraftBecomesAWreckAndTheMissionHearsOnce) {
+  simfakes::Scope fakes;
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 0, false);
+  const int o = f.New(KOVObjTypeStatic);
+  f.Obj(o)->obj_pos[0] = 4.0f;
+  KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
+  EXPECT_EQ(f.Aircraft(n)->air_worthy_state, KOVAirworthyStateNotFlyable);
+  EXPECT_EQ(f.Count(KOVObjTypeExplosion), 1);
+  for (int i = 0; i < 10; i++) {
+    f.Advance(simtest::kPassMs);
+    f.Pass();
+  }
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 1);
+  EXPECT_EQ(f.Messages("has crashed! ***"), 0);
+}
+
+int NewHelipad(Flight &f, float x, float y, std::uint32_t flags) {
+  const int h = f.New(KOVObjTypeHelipad);
+  f.Obj(h)->obj_pos[0] = x;
+  f.Obj(h)->obj_pos[1] = y;
+  f.Obj(h)->obj_pos[2] = 7.0f;
+  static_cast<KOVObjHelipad *>(f.Obj(h)->obj_data)->flags = flags;
+  return h;
+}
+
+TEST(Restart, TakesTheNearestRestartPoint) {
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 0, false);
+  f.MakePlayer(n);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  ac->air_worthy_state = KOVAirworthyStateNotFlyable;
+  ac->fuel_max = 500.0f;
+  ac->throttle = 0.7f;
+  f.scene->player_flight_ended = 1;
+  f.scene->camera_ref = KOVCameraRefSpot;
+  time_compression = 4.0f;
+  NewHelipad(f, 10, 0, 0);  // nearest, but no restart point
+  const int far = NewHelipad(f, 900, 0, KOVHelipadFlagRestartPoint);
+  const int near = NewHelipad(f, 300, 0, KOVHelipadFlagRestartPoint);
+  const int on_me = NewHelipad(f, 1, 0, KOVHelipadFlagRestartPoint | KOVHelipadFlagRefObject);
+  static_cast<KOVObjHelipad *>(f.Obj(on_me)->obj_data)->ref_obj_num = n;
+  (void)far;
+
+  EXPECT_EQ(KOVSimRestart(f.core, f.scene, &f.core->objects, &f.core->total_objects, n, f.Obj(n)),
+            near);
+  EXPECT_EQ(f.Obj(n)->obj_pos[0], 300.0f);
+  EXPECT_FLOAT_EQ(f.Obj(n)->obj_pos[2], 7.0f + ac->belly_height);
+  EXPECT_EQ(f.Obj(n)->obj_ground_elevation, 7.0f);
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(ac->fuel, 500.0f);
+  EXPECT_EQ(ac->throttle, 0.0f);
+  EXPECT_EQ(ac->landed, 1);
+  EXPECT_EQ(f.scene->player_flight_ended, 0);
+  EXPECT_EQ(f.scene->camera_ref, KOVCameraRefCockpit);
+  EXPECT_EQ(time_compression, 1.0f);
+  EXPECT_EQ(ac->fdm->x, 300.0);
+}
+
+TEST(Restart, WithoutARestartPointRepairsInPlace) {
+  CrashFlight f;
+  const int n = f.NewAircraft(20, 30, 0, false);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  ac->air_worthy_state = KOVAirworthyStateNotFlyable;
+  ac->fuel_max = 400.0f;
+  NewHelipad(f, 10, 0, 0);
+  EXPECT_EQ(KOVSimRestart(f.core, f.scene, &f.core->objects, &f.core->total_objects, n, f.Obj(n)),
+            -1);
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(ac->fuel, 400.0f);
+  EXPECT_EQ(f.Obj(n)->obj_pos[0], 20.0f);
+}
+
+}  // namespace

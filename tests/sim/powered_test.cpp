@@ -1,0 +1,169 @@
+// Engines and fuel, rotors, the hoist rope against the ground, and people
+// walking to a landed aircraft's door and boarding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "sim/objops.h"
+#include "sim/powered.h"
+#include "sim_fixture.h"
+#include "util/mathconst.h"
+
+namespace {
+
+using simtest::Flight;
+
+int Step(Flight &f, int n) {
+  return KOVSimApplyArtificialForce(f.core, f.Obj(n));
+}
+
+TEST(Engine, BurnsFuelOnlyWhenRunningWithFuelAndACeiling) {
+  const struct {
+    const char *name;
+    int state;
+    float fuel, ceiling;
+    int expected_state;
+    float expected_fuel;
+  } cases[] = {
+      {"EmptyTankCannotFinishStarting", KOVEngineStateStarting, 0, 3000, KOVEngineStateStarting, 0},
+      {"StartingWithFuelRuns", KOVEngineStateStarting, 10, 3000, KOVEngineStateOn, 10},
+      {"RunningBurns", KOVEngineStateOn, 10, 3000, KOVEngineStateOn, 10 - 0.5f * 2.0f * 0.02f},
+      {"NoCeilingNeverBurns", KOVEngineStateOn, 10, 0, KOVEngineStateOn, 10},
+      {"LastDropStopsIt", KOVEngineStateOn, 0.01f, 3000, KOVEngineStateOff, 0},
+      {"EmptyRunningStops", KOVEngineStateOn, 0, 3000, KOVEngineStateOff, 0},
+  };
+  for (const auto &c : cases) {
+    Flight f;
+    const int n = f.NewAircraft(0, 0, 0, false);
+    KOVObjAircraft *ac = f.Aircraft(n);
+    ac->flight_model_type = KOVFlightModelTypeAirplane;
+    ac->engine_state = c.state;
+    ac->engine_on_time = static_cast<std::uint64_t>(cur_millitime);
+    ac->fuel = c.fuel;
+    ac->fuel_rate = 2.0f;
+    ac->throttle = 0.5f;
+    ac->service_ceiling = c.ceiling;
+    EXPECT_EQ(Step(f, n), 0) << c.name;
+    EXPECT_EQ(ac->engine_state, c.expected_state) << c.name;
+    EXPECT_FLOAT_EQ(ac->fuel, c.expected_fuel) << c.name;
+  }
+}
+
+TEST(Rotors, StandStillWithTheEngineOffAndTurnAtIdleWithItOn) {
+  Flight f;
+  const int n = f.NewAircraft(0, 0, 0, false);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  const int r = KOVObjRotorNew(f.scene, &ac->rotors, &ac->total_rotors);
+  KOVObjRotor *rotor = ac->rotors[r];
+  Step(f, n);
+  EXPECT_EQ(rotor->anim_pos, 0);
+  ac->engine_state = KOVEngineStateOn;
+  ac->fuel = 10.0f;
+  Step(f, n);
+  EXPECT_EQ(rotor->anim_pos, static_cast<std::uint16_t>(0.2f * KOVRotorSpinRate * 0.02f));
+}
+
+TEST(HoistRope, EndStaysOnTheGroundAndTheVisibleRopeShortens) {
+  const struct {
+    const char *name;
+    float rope;
+    int on_ground;
+    float end_z, visible;
+  } cases[] = {{"Hanging", 5.0f, 0, 10.0f, 5.0f},
+               {"JustOnTheGround", 14.995f, 1, 0.005f, 14.995f},
+               {"PastTheGround", 20.0f, 1, 0.0f, 15.0f}};
+  for (const auto &c : cases) {
+    Flight f;
+    const int n = f.NewAircraft(0, 0, 16, true);
+    KOVObjAircraft *ac = f.Aircraft(n);
+    ac->hoist = static_cast<KOVObjHoist *>(calloc(1, sizeof(KOVObjHoist)));
+    ac->hoist->offset[2] = -1.0f;
+    ac->hoist->rope_cur = c.rope;
+    Step(f, n);
+    EXPECT_EQ(ac->hoist->on_ground, c.on_ground) << c.name;
+    EXPECT_NEAR(ac->hoist->rope_end[2], c.end_z, 1e-4) << c.name;
+    EXPECT_NEAR(ac->hoist->rope_cur_vis, c.visible, 1e-4) << c.name;
+  }
+}
+
+// A landed, flyable helicopter with a rescue door 2 m to its right, and a
+// human told to run to it.
+struct Boarding : Flight {
+  Boarding() {
+    heli = NewAircraft(0, 0, 0, false);
+    ac = Aircraft(heli);
+    ac->passengers_max = 2;
+    door = KOVObjDoorRescueNew(scene, &ac->parts, &ac->total_parts);
+    door->pos_base[0] = 2.0f;
+    door->anim_rate = 65535;
+    human = New(KOVObjTypeHuman);
+    data = static_cast<KOVObjHuman *>(Obj(human)->obj_data);
+    data->flags = KOVHumanFlagRunTowards | KOVHumanFlagNeedRescue;
+    data->target_obj = heli;
+  }
+  void Put(float x, float y) {
+    const float pos[3] = {x, y, 0};
+    KOVSimWarpObject(scene, Obj(human), pos, nullptr);
+  }
+  int heli, human;
+  KOVObjAircraft *ac;
+  KOVObjPart *door;
+  KOVObjHuman *data;
+};
+
+TEST(Boarding, FarAwayOnlyTurnsAndNearerRuns) {
+  const struct {
+    const char *name;
+    float x;
+    float throttle;
+    bool moves;
+  } cases[] = {{"BeyondHundredMetres", 150.0f, 0, false},
+               {"WithinHundredMetres", 50.0f, 0, true},
+               {"RotorsTooFast", 50.0f, 0.3f, false}};
+  for (const auto &c : cases) {
+    Boarding b;
+    b.ac->throttle = c.throttle;
+    b.Put(c.x, 0);
+    b.Obj(b.human)->obj_dir[0] = 3.0f * kHalfPi;  // facing west, to the door
+    EXPECT_EQ(Step(b, b.human), 0) << c.name;
+    EXPECT_NEAR(b.Obj(b.human)->obj_pos[0], c.moves ? c.x - 0.02f : c.x, 1e-4) << c.name;
+    EXPECT_NEAR(b.Obj(b.human)->obj_dir[0], 3.0f * kHalfPi, 1e-4) << c.name;
+    EXPECT_NEAR(b.data->target_h_dist, c.x - 2.0f, 1e-4) << c.name;
+  }
+}
+
+TEST(Boarding, OpensAClosedDoorAndBoardsOnceItIsFullyOpen) {
+  Boarding b;
+  b.Put(2.2f, 0);
+  EXPECT_EQ(Step(b, b.human), 0);
+  EXPECT_NE(b.door->flags & KOVObjPartFlagStateExtended, 0u);  // opened for them
+  for (int i = 0; i < 60; i++) Step(b, b.heli);                // the door swings open
+  ASSERT_EQ(b.door->anim_pos, 65535);
+  EXPECT_EQ(Step(b, b.human), 1);
+  EXPECT_EQ(b.Obj(b.human), nullptr);
+  EXPECT_EQ(b.ac->passengers, 1);
+  EXPECT_EQ(b.door->flags & KOVObjPartFlagStateExtended, 0u);  // closed behind them
+}
+
+TEST(Boarding, AFullAircraftIsNeverBoarded) {
+  Boarding b;
+  b.ac->passengers = 2;
+  b.door->flags |= KOVObjPartFlagStateExtended;
+  b.door->anim_pos = 65535;
+  b.Put(2.2f, 0);
+  EXPECT_EQ(Step(b, b.human), 0);
+  EXPECT_NE(b.Obj(b.human), nullptr);
+}
+
+TEST(Boarding, AVehicleTargetIsOnlyFaced) {
+  Boarding b;
+  const int v = b.New(KOVObjTypeVehicle);
+  b.data->target_obj = v;
+  b.Put(0, -10);
+  EXPECT_EQ(Step(b, b.human), 0);
+  EXPECT_NEAR(b.Obj(b.human)->obj_pos[1], -10.0f, 1e-6);
+  EXPECT_NEAR(std::cos(b.Obj(b.human)->obj_dir[0]), 1.0f, 1e-6);  // facing north
+}
+
+}  // namespace
