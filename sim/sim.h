@@ -2,8 +2,8 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, loop,
-//   missionlog, objops, passive, pilots, powered, update, warp.
+// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground,
+//   loop, mission, missionlog, missionload, objops, passive, pilots, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -17,80 +17,26 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
+#include "sim/campaign.h"
 #include "sim/coupling.h"
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/loop.h"
+#include "sim/mission.h"
+#include "sim/missionload.h"
+#include "sim/missionlog.h"
 #include "sim/objops.h"
 #include "sim/passive.h"
+#include "sim/pilots.h"
 #include "sim/update.h"
 #include "sim/warp.h"
-#include "sim/pilots.h"
-#include "sim/missionlog.h"
-#include "sim/campaign.h"
 
 struct KOVCore;
+struct KOVMenu;
 struct KOVScene;
 struct KOVObject;
 struct KOVPlayerStat;
 struct KOVObjAircraft;
-
-// ---------------------------------------------------------------------------
-// Missions.
-
-enum KOVMissionState : int {
-  KOVMissionStateInProgress = 0,
-  KOVMissionStateFailed = 1,
-  KOVMissionStateAccomplished = 2
-};
-
-enum KOVMissionObjectiveType : int {
-  KOVMissionObjectiveTypeArrive = 1,
-  KOVMissionObjectiveTypePickUp = 2,
-  KOVMissionObjectiveTypePickUpArrive = 3
-};
-
-struct KOVMissionObjective {
-  int type;
-  int state;
-  float time_left;
-  int humans_need_rescue;
-  int humans_total;
-  char *arrive_at;
-  char *message_success;
-  char *message_fail;
-};
-
-struct KOVMission {
-  int state;
-  char *title;
-  char *description;
-  char *begin_at;
-  char *scene_file;
-  char *player_model_file;
-  char *pilots_file;
-  KOVMissionObjective *objectives;
-  int total_objectives;
-  int cur_objective;
-  float time_spent;
-  std::uint64_t next_check;      // program-clock ms of the next check
-  std::uint64_t check_interval;  // ms
-  std::uint64_t spare_timer;
-  std::uint64_t spare_interval;
-};
-
-KOVMission *KOVMissionNew();
-void KOVMissionDelete(KOVMission *mission);
-// 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
-int KOVMissionManage(KOVCore *core);
-// The object has crashed or been destroyed.
-void KOVMissionDestroyNotify(KOVCore *core, KOVObject *obj);
-// The object touched down on the listed objects.
-void KOVMissionLandNotify(KOVCore *core, KOVObject *obj, const int *obj_nums, int total);
-// The aircraft took that many people aboard by the hoist, or by people
-// walking aboard.
-void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);
-void KOVMissionPassengersEnterNotify(KOVCore *core, KOVObject *obj, int humans);
 
 // ---------------------------------------------------------------------------
 // Flight start, passes and end.
@@ -100,6 +46,10 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
                           const float *pos, const float *dir, const char *weather_preset,
                           int system_time);
 int KOVSimEnd(KOVCore *core);
+
+// Fill a menu's map with a mission's briefing map or the mission log.
+void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
+void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 // In-flight key handler: key, state (1 press, 0 release), event time (ms).
 void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
 
