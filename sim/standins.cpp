@@ -16,10 +16,6 @@ int KOVSimEnd(KOVCore *) {
   return 0;
 }
 
-char *KOVMissionLoadDescription(const char *) {
-  return nullptr;
-}
-
 void KOVMissionLoadSceneToMenuMap(KOVCore *, KOVMenu *, const char *) {}
 
 void KOVMissionLoadMissionLogToMenuMap(KOVCore *, KOVMenu *, const char *) {}
