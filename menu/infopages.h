@@ -5,6 +5,8 @@
 #ifndef KOV_MENU_INFOPAGES_H
 #define KOV_MENU_INFOPAGES_H
 
+#include "menu/menuoptions.h"  // declares the two page refreshers
+
 struct KOVCore;
 
 // Message box IDs of the two pages.
