@@ -72,8 +72,8 @@ TEST(OptionMappings, IndicesToCoefficientsFallBackForOthers) {
 }
 
 TEST(OptionMappings, ResolutionIndexFromWidth) {
-  const int widths[][2] = {{50, 0},   {100, 0},   {101, 1},  {320, 1},  {640, 2},  {800, 3},
-                           {1024, 4}, {1100, 5},  {1280, 5}, {1366, 6}, {1367, 0}, {1500, 0}};
+  const int widths[][2] = {{50, 0},   {100, 0},  {101, 1},  {320, 1},  {640, 2},  {800, 3},
+                           {1024, 4}, {1100, 5}, {1280, 5}, {1366, 6}, {1367, 0}, {1500, 0}};
   for (const auto &w : widths) EXPECT_EQ(KOVOptResolutionIndexFromWidth(w[0]), w[1]) << w[0];
   int width = 0, height = 0;
   KOVOptResolutionFromIndex(6, &width, &height);
@@ -205,7 +205,7 @@ TEST_F(OptionPages, ActionShowsItsButtonAndNoneClearsIt) {
   std::copy(map, map + 7, core.options.js0_button_mappings);
   KOVMenuOptionsFetch(&core);
   EXPECT_EQ(Shown("Options Controler JS Buttons", 531), "4");  // rotate modifier: button 3
-  Choose("Options Controler JS Buttons", 530, 2);  // "Wheel Brakes"
+  Choose("Options Controler JS Buttons", 530, 2);              // "Wheel Brakes"
   EXPECT_EQ(Shown("Options Controler JS Buttons", 531), "1");
   Choose("Options Controler JS Buttons", 531, 0);  // "None"
   EXPECT_EQ(core.options.js0_button_mappings[2], -1);
