@@ -2,8 +2,9 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground,
-//   loop, mission, missionlog, missionload, objops, passive, pilots, powered, update, warp.
+// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, keys,
+//   loop, mission, missionlog, missionload, objops, optionkeys, passive, pilots, powered, update,
+//   warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -47,9 +48,6 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
                           int system_time);
 int KOVSimEnd(KOVCore *core);
 
-// Mission descriptions and the mission maps of the menus.
-// A heap copy of the mission file's description, or null.
-char *KOVMissionLoadDescription(const char *path);
 // Fill a menu's map with a mission's briefing map or the mission log.
 void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);

@@ -19,5 +19,3 @@ int KOVSimEnd(KOVCore *) {
 void KOVMissionLoadSceneToMenuMap(KOVCore *, KOVMenu *, const char *) {}
 
 void KOVMissionLoadMissionLogToMenuMap(KOVCore *, KOVMenu *, const char *) {}
-
-void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
