@@ -340,7 +340,8 @@ int KOVMenuObjViewLoad(GWDisplay *display, KOVMenu *menu, KOVMenuObjView *view, 
       if (model == nullptr) continue;
       for (int k = 0; k < model->total_other_data_lines; k++)
         KOVMenuObjViewLoadLine(view, model->other_data_line[k]);
-      if (model->type == MOXModelTypeStandard && IsViewedPart(model->name))
+      if (view->gl_resource != nullptr && model->type == MOXModelTypeStandard &&
+          IsViewedPart(model->name))
         MOXGLProcessModel(view->gl_resource, model);
     }
     gl.EndList();
