@@ -57,7 +57,8 @@ void PickUpButton(KOVCore *core, KOVMenu *menu, GCtl *gc, int joystick, KOVMenuS
   SDL_Joystick *js = KOVMenuJoystickHandle(gc, joystick);
   if (js == nullptr) return;
   const int pressed = FirstPressedButton(js);
-  if (pressed < 0 || spin->cur_value == pressed + 1) return;
+  // Buttons past the spin's last number cannot be shown, so they are not picked up.
+  if (pressed < 0 || pressed + 1 >= spin->total_values || spin->cur_value == pressed + 1) return;
   KOVMenuSpinSelectValueIndex(core->display, menu, n, pressed + 1, 1);
 }
 
