@@ -32,6 +32,7 @@
 #include "sim/warp.h"
 
 struct KOVCore;
+struct KOVMenu;
 struct KOVScene;
 struct KOVObject;
 struct KOVPlayerStat;
@@ -45,6 +46,13 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
                           const float *pos, const float *dir, const char *weather_preset,
                           int system_time);
 int KOVSimEnd(KOVCore *core);
+
+// Mission descriptions and the mission maps of the menus.
+// A heap copy of the mission file's description, or null.
+char *KOVMissionLoadDescription(const char *path);
+// Fill a menu's map with a mission's briefing map or the mission log.
+void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
+void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 // In-flight key handler: key, state (1 press, 0 release), event time (ms).
 void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
 

@@ -16,4 +16,12 @@ int KOVSimEnd(KOVCore *) {
   return 0;
 }
 
+char *KOVMissionLoadDescription(const char *) {
+  return nullptr;
+}
+
+void KOVMissionLoadSceneToMenuMap(KOVCore *, KOVMenu *, const char *) {}
+
+void KOVMissionLoadMissionLogToMenuMap(KOVCore *, KOVMenu *, const char *) {}
+
 void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
