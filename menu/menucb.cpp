@@ -15,6 +15,7 @@
 #include "menu/menuoptions.h"
 #include "menu/textinput.h"
 #include "sim/campaign.h"
+#include "sim/missionload.h"
 #include "sim/pilots.h"
 #include "sim/sim.h"
 #include "world/scene.h"

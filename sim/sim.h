@@ -3,8 +3,8 @@
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
 // Modules: sim (this file), briefmap, callbacks, campaign, contact, control, coupling, effects,
-//   flight, ground, loop, mission, missionlog, missionload, objops, passive, pilots, powered,
-//   update, warp.
+//   flight, ground, keys, loop, mission, missionlog, missionload, objops, optionkeys, passive,
+//   pilots, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------

@@ -239,13 +239,18 @@ TEST_F(MenuCallbacks, RemovingAPilotAsksFirst) {
 // A description that cannot be read empties the briefing box rather than
 // leaving the previous mission's text.
 TEST_F(MenuCallbacks, BriefingWithoutDescriptionEmptiesTheBox) {
-  global_.Write("missions/a.mis", "name A\n");
+  global_.Write("missions/a.mis", "name A\ndescription Fly to the beach.\n");
+  global_.Write("missions/b.mis", "name B\n");
   core.options.last_selected_mission = 0;
   Build();
-  int n = -1;
-  auto *box = ByID<KOVMenuMessageBox>("Mission Brief", 21, &n);
-  KOVMenuMessageBoxSet(core.display, Menu("Mission Brief"), n, "Another mission's text", 0);
+  auto *box = ByID<KOVMenuMessageBox>("Mission Brief", 21);
   Show("Mission");
+  Press(23);
+  EXPECT_STREQ(CurrentMenu(), "Mission Brief");
+  EXPECT_STREQ(box->message, "Fly to the beach.");
+
+  Press(10);
+  KOVMenuListSelect(core.display, Menu("Mission"), 0, 1, 1, 0);
   Press(23);
   EXPECT_STREQ(CurrentMenu(), "Mission Brief");
   EXPECT_EQ(box->message, nullptr);
@@ -272,6 +277,7 @@ TEST_F(MenuCallbacks, CampaignModeBriefsAndBeginsTheGeneratedMission) {
   Press(11);
   EXPECT_EQ(dialogs.messages, 0);
   EXPECT_TRUE(kovtest::PathExists(home_ / ".Kovrane/campaign.mis"));
+  EXPECT_NE(ByID<KOVMenuMessageBox>("Mission Brief", 21)->message, nullptr);  // its description
 
   testing::internal::CaptureStdout();
   Press(25);
@@ -314,6 +320,40 @@ TEST_F(MenuCallbacks, SelectionsAndFreeFlightChoicesAreRemembered) {
   ASSERT_NE(core.aircraft_file, nullptr);
   EXPECT_EQ(std::string(core.ff_scene_file), global_ / "scenery/s.scn");
   EXPECT_EQ(std::string(core.aircraft_file), global_ / "aircrafts/b.3d");
+}
+
+TEST_F(MenuCallbacks, ChoosingASceneryFillsItsStartingLocations) {
+  global_.Write("scenery/s.scn",
+                "name S\nregister_location 100 200 1000 90 0 0 Main Pad\n"
+                "register_location 0 0 0 0 0 0 Other\n");
+  global_.Write("scenery/t.scn", "name T\n");
+  core.options.last_selected_ffscene = 0;
+  Build();
+  EXPECT_EQ(Items("Free Flight", 71), (std::vector<std::string>{"Main Pad", "Other"}));
+  EXPECT_EQ(ByID<KOVMenuList>("Free Flight", 71)->selected_item, 0);
+
+  KOVMenuListSelect(core.display, Menu("Free Flight"), 0, 1, 1, 0);
+  EXPECT_EQ(core.options.last_selected_ffscene, 1);
+  EXPECT_TRUE(Items("Free Flight", 71).empty());
+}
+
+TEST_F(MenuCallbacks, DoublePressesBriefChooseAndBegin) {
+  global_.Write("aircrafts/a.3d", "name A\n");
+  core.options.last_selected_ffaircraft = 0;
+  Build();
+  struct Case {
+    int id;
+    const char *menu;
+  } const kCases[] = {
+      {20, "Mission Brief"}, {71, "Free Flight Aircraft"}, {60, "Free Flight Aircraft"}};
+  Show("Main");
+  for (const Case &c : kCases) {
+    KOVMenuListActivateCB(this, c.id, &core, 0, nullptr, nullptr);
+    EXPECT_STREQ(CurrentMenu(), c.menu) << c.id;
+  }
+  KOVMenuListActivateCB(this, 72, &core, 0, nullptr, nullptr);
+  ASSERT_NE(core.aircraft_file, nullptr);
+  EXPECT_EQ(std::string(core.aircraft_file), global_ / "aircrafts/a.3d");
 }
 
 }  // namespace

@@ -115,6 +115,156 @@ TEST_F(MenuTree, BuildsTheTwentyMenusInOrderWithTheirObjects) {
   }
 }
 
+struct PlaceCase {
+  const char *menu;
+  int id;
+  int kind;
+  float x, y, w, h;  // w, h: window fractions of lists, boxes, maps and viewers, else 0
+};
+
+// Where the objects with IDs stand (the label strip of a standard button
+// shares its button's position).
+const PlaceCase kPlaces[] = {
+    {"Main", 10, KOVMenuObjectTypeButton, 0.18f, 0.23f, 0, 0},
+    {"Main", 11, KOVMenuObjectTypeButton, 0.18f, 0.37f, 0, 0},
+    {"Main", 12, KOVMenuObjectTypeButton, 0.18f, 0.51f, 0, 0},
+    {"Main", 13, KOVMenuObjectTypeButton, 0.18f, 0.65f, 0, 0},
+    {"Main", 1, KOVMenuObjectTypeButton, 0.18f, 0.79f, 0, 0},
+    {"Mission", 20, KOVMenuObjectTypeList, 0.5f, 0.36f, 0.95f, 0.6f},
+    {"Mission", 22, KOVMenuObjectTypeButton, 0.25f, 0.74f, 0, 0},
+    {"Mission", 26, KOVMenuObjectTypeButton, 0.75f, 0.74f, 0, 0},
+    {"Mission", 0, KOVMenuObjectTypeButton, 0.25f, 0.92f, 0, 0},
+    {"Mission", 23, KOVMenuObjectTypeButton, 0.75f, 0.92f, 0, 0},
+    {"Mission Brief", 21, KOVMenuObjectTypeMessageBox, 0.5f, 0.36f, 0.95f, 0.6f},
+    {"Mission Brief", 10, KOVMenuObjectTypeButton, 0.25f, 0.92f, 0, 0},
+    {"Mission Brief", 25, KOVMenuObjectTypeButton, 0.25f, 0.74f, 0, 0},
+    {"Mission Brief", 24, KOVMenuObjectTypeButton, 0.75f, 0.92f, 0, 0},
+    {"Mission Map", 29, KOVMenuObjectTypeButton, 0.12f, 0.34f, 0, 0},
+    {"Mission Map", 30, KOVMenuObjectTypeButton, 0.12f, 0.46f, 0, 0},
+    {"Mission Map", 27, KOVMenuObjectTypeButton, 0.06f, 0.40f, 0, 0},
+    {"Mission Map", 28, KOVMenuObjectTypeButton, 0.18f, 0.40f, 0, 0},
+    {"Mission Map", 32, KOVMenuObjectTypeButton, 0.07f, 0.18f, 0, 0},
+    {"Mission Map", 31, KOVMenuObjectTypeButton, 0.17f, 0.18f, 0, 0},
+    {"Mission Map", 23, KOVMenuObjectTypeButton, 0.25f, 0.92f, 0, 0},
+    {"Mission Log Map", 35, KOVMenuObjectTypeButton, 0.12f, 0.34f, 0, 0},
+    {"Mission Log Map", 38, KOVMenuObjectTypeButton, 0.07f, 0.18f, 0, 0},
+    {"Mission Log Map", 39, KOVMenuObjectTypeButton, 0.12f, 0.57f, 0, 0},
+    {"Mission Log Map", 40, KOVMenuObjectTypeButton, 0.12f, 0.67f, 0, 0},
+    {"Mission Log Map", 10, KOVMenuObjectTypeButton, 0.25f, 0.92f, 0, 0},
+    {"Player", 60, KOVMenuObjectTypeList, 0.34f, 0.23f, 0.6f, 0.35f},
+    {"Player", 61, KOVMenuObjectTypeMessageBox, 0.34f, 0.6f, 0.6f, 0.3f},
+    {"Player", 65, KOVMenuObjectTypeButton, 0.82f, 0.2f, 0, 0},
+    {"Player", 66, KOVMenuObjectTypeButton, 0.82f, 0.42f, 0, 0},
+    {"Player", 67, KOVMenuObjectTypeButton, 0.82f, 0.64f, 0, 0},
+    {"Free Flight", 70, KOVMenuObjectTypeList, 0.5f, 0.23f, 0.95f, 0.35f},
+    {"Free Flight", 71, KOVMenuObjectTypeList, 0.5f, 0.6f, 0.95f, 0.3f},
+    {"Free Flight", 73, KOVMenuObjectTypeButton, 0.75f, 0.92f, 0, 0},
+    {"Free Flight Aircraft", 72, KOVMenuObjectTypeList, 0.5f, 0.36f, 0.95f, 0.6f},
+    {"Free Flight Aircraft", 76, KOVMenuObjectTypeButton, 0.25f, 0.74f, 0, 0},
+    {"Free Flight Aircraft", 75, KOVMenuObjectTypeButton, 0.75f, 0.74f, 0, 0},
+    {"Free Flight Aircraft", 12, KOVMenuObjectTypeButton, 0.25f, 0.92f, 0, 0},
+    {"Free Flight Weather", 80, KOVMenuObjectTypeSpin, 0.5f, 0.18f, 0.9f, 0},
+    {"Free Flight Weather", 81, KOVMenuObjectTypeSwitch, 0.125f, 0.4f, 0, 0},
+    {"Free Flight Aircraft Info", 73, KOVMenuObjectTypeButton, 0.25f, 0.92f, 0, 0},
+    {"Free Flight Aircraft Info", 74, KOVMenuObjectTypeButton, 0.75f, 0.92f, 0, 0},
+    {"Options", 100, KOVMenuObjectTypeButton, 0.28f, 0.13f, 0, 0},
+    {"Options", 130, KOVMenuObjectTypeButton, 0.28f, 0.70f, 0, 0},
+    {"Options Simulation", 513, KOVMenuObjectTypeSpin, 0.5f, 0.5f, 0.9f, 0},
+    {"Options Controler", 521, KOVMenuObjectTypeSpin, 0.5f, 0.43f, 0.9f, 0},
+    {"Options Controler", 524, KOVMenuObjectTypeSpin, 0.27f, 0.69f, 0.45f, 0},
+    {"Options Controler JS Buttons", 533, KOVMenuObjectTypeSpin, 0.5f, 0.55f, 0.9f, 0},
+    {"Options Controler Test", 535, KOVMenuObjectTypeMDisplay, 0.5f, 0.36f, 0.95f, 0.6f},
+    {"Options Controler Test", 534, KOVMenuObjectTypeButton, 0.25f, 0.74f, 0, 0},
+    {"Options Graphics", 553, KOVMenuObjectTypeSwitch, 0.875f, 0.13f, 0, 0},
+    {"Options Graphics", 554, KOVMenuObjectTypeSwitch, 0.125f, 0.35f, 0, 0},
+    {"Options Graphics", 558, KOVMenuObjectTypeSpin, 0.27f, 0.5f, 0.44f, 0},
+    {"Options Graphics", 559, KOVMenuObjectTypeSlider, 0.27f, 0.6f, 0.44f, 0},
+    {"Options Graphics", 560, KOVMenuObjectTypeSpin, 0.73f, 0.5f, 0.44f, 0},
+    {"Options Graphics", 561, KOVMenuObjectTypeSwitch, 0.73f, 0.62f, 0, 0},
+    {"Options Graphics Info", 122, KOVMenuObjectTypeMessageBox, 0.5f, 0.36f, 0.95f, 0.6f},
+    {"Options Sound", 581, KOVMenuObjectTypeSpin, 0.27f, 0.33f, 0.44f, 0},
+    {"Options Sound", 587, KOVMenuObjectTypeSlider, 0.73f, 0.58f, 0.44f, 0},
+    {"Options Sound", 590, KOVMenuObjectTypeButton, 0.25f, 0.74f, 0, 0},
+};
+
+float WidthOf(void *obj) {
+  switch (static_cast<KOVMenuObject *>(obj)->type) {
+    case KOVMenuObjectTypeList: return static_cast<KOVMenuList *>(obj)->width;
+    case KOVMenuObjectTypeMessageBox: return static_cast<KOVMenuMessageBox *>(obj)->width;
+    case KOVMenuObjectTypeMDisplay: return static_cast<KOVMenuMDisplay *>(obj)->width;
+    case KOVMenuObjectTypeSpin: return static_cast<KOVMenuSpin *>(obj)->width;
+    case KOVMenuObjectTypeSlider: return static_cast<KOVMenuSlider *>(obj)->width;
+    default: return 0.0f;
+  }
+}
+
+float HeightOf(void *obj) {
+  switch (static_cast<KOVMenuObject *>(obj)->type) {
+    case KOVMenuObjectTypeList: return static_cast<KOVMenuList *>(obj)->height;
+    case KOVMenuObjectTypeMessageBox: return static_cast<KOVMenuMessageBox *>(obj)->height;
+    case KOVMenuObjectTypeMDisplay: return static_cast<KOVMenuMDisplay *>(obj)->height;
+    default: return 0.0f;
+  }
+}
+
+TEST_F(MenuTree, ObjectsStandWhereTheLayoutPutsThem) {
+  Build();
+  for (const PlaceCase &c : kPlaces) {
+    SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.id));
+    int n = -1;
+    auto *obj = static_cast<KOVMenuObject *>(KOVMenuGetObjectByID(Menu(c.menu), c.id, &n));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->type, c.kind);
+    EXPECT_FLOAT_EQ(obj->x, c.x);
+    EXPECT_FLOAT_EQ(obj->y, c.y);
+    EXPECT_FLOAT_EQ(WidthOf(obj), c.w);
+    EXPECT_FLOAT_EQ(HeightOf(obj), c.h);
+    if (c.kind == KOVMenuObjectTypeButton && n > 0) {
+      // A standard button's label strip is created right before it, at the same place.
+      auto *label = static_cast<KOVMenuObject *>(KOVMenuGetObject(Menu(c.menu), n - 1));
+      if (label->type == KOVMenuObjectTypeLabel) {
+        EXPECT_FLOAT_EQ(label->x, c.x);
+        EXPECT_FLOAT_EQ(label->y, c.y);
+      }
+    }
+  }
+  // The maps and the viewer.
+  struct Whole {
+    const char *menu;
+    float x, y, w, h;
+  } const kWhole[] = {{"Mission Map", 0.6f, 0.41f, 0.74f, 0.7f},
+                      {"Mission Log Map", 0.6f, 0.41f, 0.74f, 0.7f}};
+  for (const Whole &c : kWhole) {
+    auto *map = static_cast<KOVMenuMap *>(KOVMenuGetObject(Menu(c.menu), 0));
+    ASSERT_EQ(map->type, KOVMenuObjectTypeMap);
+    EXPECT_FLOAT_EQ(map->x, c.x);
+    EXPECT_FLOAT_EQ(map->y, c.y);
+    EXPECT_FLOAT_EQ(map->width, c.w);
+    EXPECT_FLOAT_EQ(map->height, c.h);
+    EXPECT_FLOAT_EQ(map->zoom, 0.002f);
+  }
+  EXPECT_EQ(static_cast<KOVMenuMap *>(KOVMenuGetObject(Menu("Mission Map"), 0))->marking_sel_mode,
+            0);
+  EXPECT_EQ(
+      static_cast<KOVMenuMap *>(KOVMenuGetObject(Menu("Mission Log Map"), 0))->marking_sel_mode, 1);
+  auto *view =
+      static_cast<KOVMenuObjView *>(KOVMenuGetObject(Menu("Free Flight Aircraft Info"), 0));
+  EXPECT_FLOAT_EQ(view->x, 0.5f);
+  EXPECT_FLOAT_EQ(view->y, 0.41f);
+  EXPECT_FLOAT_EQ(view->width, 0.95f);
+  EXPECT_FLOAT_EQ(view->height, 0.7f);
+  auto *bar = static_cast<KOVMenuProgress *>(KOVMenuGetObject(Menu("Loading Simulation"), 0));
+  EXPECT_FLOAT_EQ(bar->x, 0.5f);
+  EXPECT_FLOAT_EQ(bar->y, 1.0f);
+  EXPECT_EQ(bar->width, 0);
+  EXPECT_EQ(bar->height, 0);
+  auto *hint =
+      static_cast<KOVMenuLabel *>(KOVMenuGetObject(Menu("Options Controler JS Buttons"), 4));
+  EXPECT_EQ(hint->align, KOVMenuLabelAlignLeft);
+  EXPECT_FLOAT_EQ(hint->x, 0.25f);
+  EXPECT_FLOAT_EQ(hint->y, 0.74f);
+}
+
 TEST_F(MenuTree, EveryObjectCarriesTheCoreAndButtonsTheirCallbacks) {
   core.options.full_menu_redraw = 1;
   Build();

@@ -95,7 +95,9 @@ TEST_F(MissionMaps, HelipadsOfSceneAndMissionAreMarkedAtTheirFirstPlaceWithTheir
     EXPECT_EQ(M(i)->x, want[i].x) << i;
     EXPECT_EQ(M(i)->y, want[i].y) << i;
     EXPECT_EQ(M(i)->description == nullptr, want[i].description == nullptr) << i;
-    if (want[i].description != nullptr) EXPECT_STREQ(M(i)->description, want[i].description);
+    if (want[i].description != nullptr) {
+      EXPECT_STREQ(M(i)->description, want[i].description);
+    }
     EXPECT_EQ(M(i)->color.a, 1.0f);
     EXPECT_EQ(M(i)->color.g, 1.0f);
     EXPECT_EQ(M(i)->color.r, 0.0f);

@@ -1,4 +1,0 @@
-// Stand-ins of the simulation: the in-flight keys do nothing yet.
-#include "sim/sim.h"
-
-void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
