@@ -3,7 +3,7 @@
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
 // Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, loop,
-//   missionlog, objops, passive, pilots, powered, update, warp.
+//   mission, missionlog, missionload, objops, passive, pilots, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -17,80 +17,25 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
+#include "sim/campaign.h"
 #include "sim/coupling.h"
 #include "sim/effects.h"
 #include "sim/ground.h"
 #include "sim/loop.h"
+#include "sim/mission.h"
+#include "sim/missionload.h"
+#include "sim/missionlog.h"
 #include "sim/objops.h"
 #include "sim/passive.h"
+#include "sim/pilots.h"
 #include "sim/update.h"
 #include "sim/warp.h"
-#include "sim/pilots.h"
-#include "sim/missionlog.h"
-#include "sim/campaign.h"
 
 struct KOVCore;
 struct KOVScene;
 struct KOVObject;
 struct KOVPlayerStat;
 struct KOVObjAircraft;
-
-// ---------------------------------------------------------------------------
-// Missions.
-
-enum KOVMissionState : int {
-  KOVMissionStateInProgress = 0,
-  KOVMissionStateFailed = 1,
-  KOVMissionStateAccomplished = 2
-};
-
-enum KOVMissionObjectiveType : int {
-  KOVMissionObjectiveTypeArrive = 1,
-  KOVMissionObjectiveTypePickUp = 2,
-  KOVMissionObjectiveTypePickUpArrive = 3
-};
-
-struct KOVMissionObjective {
-  int type;
-  int state;
-  float time_left;
-  int humans_need_rescue;
-  int humans_total;
-  char *arrive_at;
-  char *message_success;
-  char *message_fail;
-};
-
-struct KOVMission {
-  int state;
-  char *title;
-  char *description;
-  char *begin_at;
-  char *scene_file;
-  char *player_model_file;
-  char *pilots_file;
-  KOVMissionObjective *objectives;
-  int total_objectives;
-  int cur_objective;
-  float time_spent;
-  std::uint64_t next_check;      // program-clock ms of the next check
-  std::uint64_t check_interval;  // ms
-  std::uint64_t spare_timer;
-  std::uint64_t spare_interval;
-};
-
-KOVMission *KOVMissionNew();
-void KOVMissionDelete(KOVMission *mission);
-// 1 accomplished, 2 failed, 0 keep flying, -1 no mission.
-int KOVMissionManage(KOVCore *core);
-// The object has crashed or been destroyed.
-void KOVMissionDestroyNotify(KOVCore *core, KOVObject *obj);
-// The object touched down on the listed objects.
-void KOVMissionLandNotify(KOVCore *core, KOVObject *obj, const int *obj_nums, int total);
-// The aircraft took that many people aboard by the hoist, or by people
-// walking aboard.
-void KOVMissionHoistInNotify(KOVCore *core, KOVObject *obj, int humans);
-void KOVMissionPassengersEnterNotify(KOVCore *core, KOVObject *obj, int humans);
 
 // ---------------------------------------------------------------------------
 // Flight start, passes and end.
