@@ -5,16 +5,20 @@
 
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "gw/gw.h"
 #include "world/human.h"
 #include "world/object.h"
+#include "world/objfile.h"
 #include "world/scene.h"
 #include "world/texlist.h"
 #include "world/weather.h"
@@ -93,9 +97,10 @@ struct TempFile {
   }
 };
 
-std::string GeneratedScene() {
-  static TempFile file;
-  std::string &path = file.path;
+// The generated scene of n objects, written once per size.
+std::string GeneratedScene(int n = kGeneratedObjects) {
+  static std::map<int, TempFile> files;
+  std::string &path = files[n].path;
   if (!path.empty()) return path;
   char tmpl[] = "/tmp/kov-bench-scene-XXXXXX";
   const int fd = mkstemp(tmpl);
@@ -103,7 +108,7 @@ std::string GeneratedScene() {
   close(fd);
   std::ofstream out(tmpl);
   out << "version 2 3 3\nscene_ground_tile 500 500 3000 0.3 0.5 0.2 1.0 ground_grass\n";
-  for (int i = 0; i < kGeneratedObjects; i++) {
+  for (int i = 0; i < n; i++) {
     const bool heli = i % kHelicopterEvery == 0;
     out << "create_object " << (heli ? 4 : 1) << "\n"
         << "model_file objects/" << (heli ? "heli.3d" : "crate.3d") << "\n"
@@ -153,5 +158,137 @@ void BM_SceneLoadGenerated5000(benchmark::State &state) {
   KOVSceneDestroy(w.core, w.scene, &w.core->objects, &w.core->total_objects);
 }
 BENCHMARK(BM_SceneLoadGenerated5000)->Unit(benchmark::kMillisecond);
+
+// The calling thread's processor time in seconds: the machine's other load
+// does not count, so the two sides of a ratio compare fairly.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Loading and destroying generated scenes of 1 to 20 000 objects; counters are
+// microseconds per object for each, flat when both are linear.
+void BM_SceneLoadDestroy(benchmark::State &state) {
+  BenchWorld &w = World();
+  if (w.core == nullptr) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  const std::string scene = GeneratedScene(n);
+  double load_s = 0.0, destroy_s = 0.0;
+  for (auto _ : state) {
+    const double t0 = CpuNow();
+    if (KOVSceneLoadFromFile(w.core, w.scene, scene.c_str(), nullptr, nullptr, nullptr) != 0) {
+      state.SkipWithError("the generated scene did not load");
+      break;
+    }
+    const double t1 = CpuNow();
+    KOVSceneDestroy(w.core, w.scene, &w.core->objects, &w.core->total_objects);
+    const double t2 = CpuNow();
+    load_s += (t1 - t0);
+    destroy_s += (t2 - t1);
+  }
+  const double per = 1e6 / (double(state.iterations()) * n);
+  state.counters["load_us"] = load_s * per;
+  state.counters["destroy_us"] = destroy_s * per;
+}
+BENCHMARK(BM_SceneLoadDestroy)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+
+// A large object definition file: header keyword lines, many contact and
+// light lines, and a standard model of many textured triangles.
+struct ObjectFile {
+  std::string path;
+  std::string text;
+  ObjectFile() {
+    text = "# generated\nversion 2 3 3\nname Big\ntype static\nrange 2000\n";
+    char buf[256];
+    for (int i = 0; i < 20000; i++) {
+      snprintf(buf, sizeof buf, "contact_cylendrical %d.5 0 %d\ncrash_flags n y y 0\n", i % 50,
+               10 + i % 30);
+      text += buf;
+    }
+    text += "begin_model standard\nbegin_triangles\n";
+    for (int t = 0; text.size() < 10000000; t++) {
+      for (int k = 0; k < 3; k++) {
+        snprintf(buf, sizeof buf, "normal 0 0 1\ntexcoord %.3f %.3f\n%.3f %.3f %.3f\n", k * 0.5,
+                 t * 0.001, t * 0.125 + k, k * 0.75, (t % 97) * 0.0625);
+        text += buf;
+      }
+    }
+    text += "end_triangles\nend_model\n";
+    char tmpl[] = "/tmp/kov-bench-object-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd < 0) return;
+    FILE *fp = fdopen(fd, "wb");
+    fwrite(text.data(), 1, text.size(), fp);
+    fclose(fp);
+    path = tmpl;
+  }
+  ~ObjectFile() {
+    if (!path.empty()) unlink(path.c_str());
+  }
+};
+
+// The lower bound of any text reader: the file read in blocks, split into
+// blank-separated words, and every word given to strtod. Returns a checksum.
+double ReadSplitStrtod(const char *path) {
+  FILE *fp = fopen(path, "rb");
+  if (fp == nullptr) return 0.0;
+  std::vector<char> buf(1 << 16);
+  std::string word;
+  double sum = 0.0;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), fp)) > 0) {
+    for (size_t i = 0; i < n; i++) {
+      const char c = buf[i];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        if (!word.empty()) sum += strtod(word.c_str(), nullptr);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+  }
+  if (!word.empty()) sum += strtod(word.c_str(), nullptr);
+  fclose(fp);
+  return sum;
+}
+
+// The object definition reader (into a new object, deleted again) and its
+// lower bound in the same run; ratio is reader speed over lower-bound speed.
+void BM_ObjLoadVsLowerBound(benchmark::State &state) {
+  BenchWorld &w = World();
+  if (w.core == nullptr) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  static ObjectFile file;
+  const double mb = double(file.text.size()) / 1e6;
+  double reader_s = 0.0, bound_s = 0.0;
+  for (auto _ : state) {
+    const double t0 = CpuNow();
+    const int n = KOVObjNew(w.scene, &w.core->objects, &w.core->total_objects, KOVObjTypeStatic);
+    if (n < 0 || KOVObjLoadFromFile(w.core, n, file.path.c_str()) != 0)
+      state.SkipWithError("load failed");
+    KOVObjDelete(w.core, &w.core->objects, &w.core->total_objects, n);
+    const double t1 = CpuNow();
+    benchmark::DoNotOptimize(ReadSplitStrtod(file.path.c_str()));
+    const double t2 = CpuNow();
+    reader_s += (t1 - t0);
+    bound_s += (t2 - t1);
+  }
+  const double it = double(state.iterations());
+  state.counters["reader_MBps"] = mb * it / reader_s;
+  state.counters["bound_MBps"] = mb * it / bound_s;
+  state.counters["ratio"] = bound_s / reader_s;
+}
+BENCHMARK(BM_ObjLoadVsLowerBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Items processed are model-passes, so the reported rate is per object.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 #include "sfm/sfm.h"
@@ -125,5 +126,99 @@ void BM_OneStep(benchmark::State &state) {
 BENCHMARK_TEMPLATE(BM_OneStep, SFMForceApplyArtificial)->Arg(256);
 BENCHMARK_TEMPLATE(BM_OneStep, SFMForceApplyNatural)->Arg(256);
 BENCHMARK_TEMPLATE(BM_OneStep, SFMForceApplyControl)->Arg(256);
+
+// An aircraft parked on the ground: landed, engine idle, nothing moving.
+SFMModel Parked(int type, int i) {
+  SFMModel m = Aircraft(type, i);
+  m.z = 0.0;
+  m.landed = 1;
+  m.speed = m.vel_i = m.vel_j = m.vel_k = 0.0;
+  m.throttle = 0.0;
+  m.heading_control = m.pitch_control = m.bank_control = 0.0;
+  return m;
+}
+
+// The calling thread's processor time in seconds: the machine's other load
+// does not count, so the two sides of a ratio compare fairly.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// One pass of the three force steps over every model of a realm.
+void Pass(SFMRealm *realm, const std::vector<SFMModel *> &models) {
+  SFMSetTiming(realm, 20);
+  SFMSetTimeCompression(realm, 1.0);
+  for (SFMModel *m : models) {
+    if (SFMForceApplyArtificial(realm, m)) continue;
+    if (SFMForceApplyNatural(realm, m)) continue;
+    SFMForceApplyControl(realm, m);
+  }
+  benchmark::ClobberMemory();
+}
+
+// The same number of helicopters flying and parked, each pass timed in the
+// same run; counters are microseconds per aircraft and pass, and parked over
+// flying.
+void BM_ForceStepsParkedVsFlying(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  Fleet flying(kHeli, n);
+  Fleet parked(kHeli, 0);
+  for (int i = 0; i < n; i++) {
+    parked.start.push_back(Parked(kHeli, i));
+    SFMModel *m = SFMModelAllocate();
+    *m = parked.start.back();
+    SFMModelAdd(parked.realm, m);
+    parked.models.push_back(m);
+  }
+  double flying_s = 0.0, parked_s = 0.0;
+  int passes = 0;
+  for (auto _ : state) {
+    const double t0 = CpuNow();
+    Pass(flying.realm, flying.models);
+    const double t1 = CpuNow();
+    Pass(parked.realm, parked.models);
+    const double t2 = CpuNow();
+    flying_s += (t1 - t0);
+    parked_s += (t2 - t1);
+    if (++passes == kResetEvery) {
+      passes = 0;
+      flying.Reset();
+      parked.Reset();
+    }
+  }
+  const double per = 1e6 / (double(state.iterations()) * n);
+  state.counters["flying_us"] = flying_s * per;
+  state.counters["parked_us"] = parked_s * per;
+  state.counters["ratio"] = parked_s / flying_s;
+}
+BENCHMARK(BM_ForceStepsParkedVsFlying)->Arg(1)->Arg(100)->Arg(5000)->Arg(20000);
+
+// Filling a realm with n models and shutting it down; counters are
+// microseconds per model for each.
+void BM_RealmFillEmpty(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  double fill_s = 0.0, empty_s = 0.0;
+  for (auto _ : state) {
+    const double t0 = CpuNow();
+    SFMRealm *realm = SFMInit();
+    for (int i = 0; i < n; i++) SFMModelAdd(realm, SFMModelAllocate());
+    const double t1 = CpuNow();
+    SFMShutdown(realm);
+    const double t2 = CpuNow();
+    fill_s += (t1 - t0);
+    empty_s += (t2 - t1);
+  }
+  const double per = 1e6 / (double(state.iterations()) * n);
+  state.counters["fill_us"] = fill_s * per;
+  state.counters["empty_us"] = empty_s * per;
+}
+BENCHMARK(BM_RealmFillEmpty)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

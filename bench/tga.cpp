@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,5 +100,75 @@ void BM_StbImageLoad(benchmark::State &state) {
   SetBytes(state);
 }
 BENCHMARK(BM_StbImageLoad)->Unit(benchmark::kMillisecond);
+
+constexpr int kGreySide = 1024;
+
+// A 1024 x 1024 8-bit grey Targa file (bottom row first), written once.
+const std::string &GreyImagePath() {
+  static const std::string path = [] {
+    char tmpl[] = "/tmp/bench_tga_grey_XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd >= 0) close(fd);
+    std::vector<uint8_t> file(18 + size_t(kGreySide) * kGreySide);
+    file[2] = 3;
+    file[12] = kGreySide & 0xFF;
+    file[13] = kGreySide >> 8;
+    file[14] = kGreySide & 0xFF;
+    file[15] = kGreySide >> 8;
+    file[16] = 8;
+    uint32_t seed = 777;
+    for (size_t i = 18; i < file.size(); i++) {
+      seed = seed * 1664525u + 1013904223u;
+      file[i] = uint8_t(seed >> 24);
+    }
+    FILE *fp = fopen(tmpl, "wb");
+    if (fp) {
+      fwrite(file.data(), 1, file.size(), fp);
+      fclose(fp);
+    }
+    static std::string keep = tmpl;
+    atexit([] { unlink(keep.c_str()); });
+    return std::string(tmpl);
+  }();
+  return path;
+}
+
+// The calling thread's processor time in seconds: the machine's other load
+// does not count, so the two sides of a ratio compare fairly.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The grey file to RGBA by the library and by stb_image in the same run;
+// ratio is the library's speed over stb_image's. MB are RGBA output bytes.
+void BM_TgaGreyRGBAVsStbImage(benchmark::State &state) {
+  const std::string &path = GreyImagePath();
+  const double mb = double(kGreySide) * kGreySide * 4 / 1e6;
+  double tga_s = 0.0, stb_s = 0.0;
+  for (auto _ : state) {
+    const double t0 = CpuNow();
+    int w = 0, h = 0;
+    uint8_t *rgba = TgaReadFromFileFastRGBA(path.c_str(), &w, &h, 0);
+    if (!rgba) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(rgba);
+    free(rgba);
+    const double t1 = CpuNow();
+    int n = 0;
+    stbi_uc *px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!px) state.SkipWithError("stb_image failed");
+    benchmark::DoNotOptimize(px);
+    stbi_image_free(px);
+    const double t2 = CpuNow();
+    tga_s += (t1 - t0);
+    stb_s += (t2 - t1);
+  }
+  const double it = double(state.iterations());
+  state.counters["tga_MBps"] = mb * it / tga_s;
+  state.counters["stb_MBps"] = mb * it / stb_s;
+  state.counters["ratio"] = stb_s / tga_s;
+}
+BENCHMARK(BM_TgaGreyRGBAVsStbImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

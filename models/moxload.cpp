@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdio.h>
 #include <strings.h>
 
 namespace {
@@ -58,7 +59,7 @@ void NextEntry(Source &src) {
 
 bool AtEnd(Source &src) {
   if (LineMode(src)) return *src.lines == nullptr;
-  int c = fgetc(src.fp);
+  int c = getc_unlocked(src.fp);
   if (c == EOF) return true;
   ungetc(c, src.fp);
   return false;
@@ -132,7 +133,7 @@ int ReadModelLineStart(Source &src) {
     return static_cast<unsigned char>(*src.pos);
   }
   FSeekPastSpaces(src.fp);
-  int c = fgetc(src.fp);
+  int c = getc_unlocked(src.fp);
   if (c == EOF) return EOF;
   if (IsLineEnd(c)) return '\n';
   ungetc(c, src.fp);
@@ -728,7 +729,7 @@ const char *MOXLoadGetParmF(FILE *fp) {
   if (!fp) return stream_word;
   FSeekPastSpaces(fp);
   for (;;) {
-    int c = fgetc(fp);
+    int c = getc_unlocked(fp);
     if (c == EOF) break;
     if (IsBlank(c)) break;
     if (IsLineEnd(c)) {
@@ -740,10 +741,10 @@ const char *MOXLoadGetParmF(FILE *fp) {
       break;
     }
     if (c == '\\') {
-      c = fgetc(fp);
+      c = getc_unlocked(fp);
       if (c == EOF) break;
       if (c != '\\') {
-        c = fgetc(fp);  // the escaped character is dropped, the next one taken as is
+        c = getc_unlocked(fp);  // the escaped character is dropped, the next one taken as is
         if (c == EOF) break;
       }
     }

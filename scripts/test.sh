@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, short bounded fuzz runs, and
-# builds (without running) the benchmarks.
+# runs every benchmark once briefly so that none can rot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -15,6 +15,16 @@ echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS")
+
+echo "== benchmarks, once each"
+# A tiny minimum time (seconds, a plain number for this libbenchmark) runs
+# every case for a few iterations; a failing or crashing one fails the run.
+for bin in build/bench/bench_*; do
+  [ -x "$bin" ] || continue
+  ALSOFT_DRIVERS=null tests/with-xvfb.sh "$bin" --benchmark_min_time=0.01 \
+    >"$bin.log" 2>&1 || { echo "benchmark $(basename "$bin"): FAILED"; tail -40 "$bin.log"; exit 1; }
+  echo "benchmark $(basename "$bin"): ok"
+done
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON >/dev/null

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
+
+struct SFMRealmIndex {
+  std::unordered_set<const SFMModel *> models;
+};
 
 namespace {
 
@@ -26,6 +31,7 @@ bool ResizeModelList(SFMRealm *realm, int n) {
 
 // Remove slot i, moving the later entries down and shortening the list.
 void RemoveSlot(SFMRealm *realm, int i) {
+  if (realm->index) realm->index->models.erase(realm->models[i]);
   for (int j = i; j < realm->total_models - 1; j++) realm->models[j] = realm->models[j + 1];
   realm->total_models--;
   realm->removals++;
@@ -49,6 +55,7 @@ double PositiveOrZero(double v) {
 SFMRealm *SFMInit() {
   SFMRealm *realm = new (std::nothrow) SFMRealm();
   if (!realm) return nullptr;
+  realm->index = new (std::nothrow) SFMRealmIndex();
   realm->lapsed_ms = 0;
   realm->time_compensation = 1.0;
   realm->time_compression = 1.0;
@@ -68,6 +75,7 @@ void SFMShutdown(SFMRealm *realm) {
       RemoveSlot(realm, 0);
   }
   std::free(realm->models);
+  delete realm->index;
   delete realm;
 }
 
@@ -99,19 +107,31 @@ int SFMModelAdd(SFMRealm *realm, SFMModel *model) {
   if (realm->total_models < 0) realm->total_models = 0;
 
   // A model already in the list keeps its slot: holding it twice would leave
-  // a dangling entry once it is deleted.
-  int index = SFMModelInRealm(realm, model);
-  if (index >= 0) return index;
-
-  for (int i = 0; i < realm->total_models; i++) {
-    if (!realm->models[i]) {
-      index = i;
-      break;
+  // a dangling entry once it is deleted. Otherwise it takes the first empty
+  // slot. One pass looks for both; the set of listed models spares the pass
+  // when the model is new and no slot is empty (the list holds no empty
+  // slots when it holds as many entries as the set).
+  SFMRealmIndex *set = realm->index;
+  const bool may_be_listed = !set || set->models.count(model) != 0;
+  const bool may_have_empty = !set || set->models.size() < static_cast<size_t>(realm->total_models);
+  int index = -1;
+  if (may_be_listed || may_have_empty) {
+    for (int i = 0; i < realm->total_models && realm->models; i++) {
+      if (realm->models[i] == model) return i;
+      if (!realm->models[i] && index < 0) index = i;
     }
   }
   if (index < 0) {
     if (!ResizeModelList(realm, realm->total_models + 1)) return -1;
     index = realm->total_models++;
+  }
+  if (set) {
+    try {
+      set->models.insert(model);
+    } catch (const std::bad_alloc &) {
+      delete set;  // out of memory: from here on the list is searched
+      realm->index = nullptr;
+    }
   }
   realm->models[index] = model;
 

@@ -169,6 +169,8 @@ typedef void (*SFMOverspeedCB)(SFMRealm *realm, SFMModel *model, void *client_da
 typedef void (*SFMCollisionCB)(SFMRealm *realm, SFMModel *model, void *client_data, SFMModel *other,
                                double impact_coeff);
 
+struct SFMRealmIndex;
+
 // The flight-dynamics world, allocated zeroed by SFMInit.
 struct SFMRealm {
   std::int64_t lapsed_ms;    // ms of the current frame, never negative
@@ -196,6 +198,9 @@ struct SFMRealm {
   // Models removed from the list so far: a callback after which it has not
   // changed removed none, which the force steps see without a search.
   std::uint64_t removals;
+  // The models of the list as a set, kept by the realm functions, so that
+  // adding a model needs no search of the list (null: search it).
+  SFMRealmIndex *index;
 };
 
 // ---------------------------------------------------------------------------

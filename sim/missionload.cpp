@@ -86,7 +86,7 @@ struct MissionLoad {
   KOVMission *mission;
   const char *path;  // the mission file, for messages
   void *progress_data;
-  KOVMissionLoadProgressFunc progress_func;
+  KOVSceneProgressFunc progress_func;
   bool scene_loaded;
   const char *weather;  // preset name for the scene load (null: the first)
   bool begin_set;
@@ -419,7 +419,7 @@ bool ApplyParm(MissionLoad *ld, const KOVParm *p) {
 }  // namespace
 
 KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progress_data,
-                                   KOVMissionLoadProgressFunc progress_func) {
+                                   KOVSceneProgressFunc progress_func) {
   if (core == nullptr || core->scene == nullptr || Empty(path)) return nullptr;
   KOVParm **parms = nullptr;
   int total = 0;

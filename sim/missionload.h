@@ -8,13 +8,11 @@
 #ifndef KOV_SIM_MISSIONLOAD_H
 #define KOV_SIM_MISSIONLOAD_H
 
+#include "world/scene.h"
+
 struct KOVCore;
 struct KOVMission;
 struct KOVParm;
-
-// Loading progress callback handed to the scene loader: client data, step,
-// step count; non-zero stops the scene load.
-typedef int (*KOVMissionLoadProgressFunc)(void *data, long done, long total);
 
 // Loads the mission file at path into the core's scene record (which must
 // exist) and returns the new mission, or null when the core has no scene, the
@@ -22,7 +20,7 @@ typedef int (*KOVMissionLoadProgressFunc)(void *data, long done, long total);
 // scene is then emptied). The progress data and callback go to the scene
 // loader only.
 KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progress_data,
-                                   KOVMissionLoadProgressFunc progress_func);
+                                   KOVSceneProgressFunc progress_func);
 
 // A heap copy of the last description of the mission file (the caller frees
 // it), or null for a missing or empty path, a read error or no description.

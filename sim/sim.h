@@ -2,8 +2,8 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, loop,
-//   mission, missionlog, missionload, objops, passive, pilots, powered, update, warp.
+// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground,
+//   loop, mission, missionlog, missionload, objops, passive, pilots, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Reading of line-oriented text data files, one character at a time.
 #include "util/fio.h"
 
+#include <stdio.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +26,14 @@ bool IsSeparator(int c) {
 // True when c is the caller's special character ch (0 means none is in use).
 bool IsChar(int c, char ch) {
   return ch != '\0' && c == static_cast<unsigned char>(ch);
+}
+
+// The next character. The stream's own buffer does the buffering; the
+// unlocked read skips the per-character lock, which is most of the cost of
+// reading a file character by character. Streams are not shared between
+// threads while they are read.
+inline int Get(FILE *fp) {
+  return getc_unlocked(fp);
 }
 
 // Leaves c unread. Done with ungetc (one character of push-back is all the
@@ -80,10 +90,10 @@ struct HeapText {
 // every line end consumed (escaped ones included). Returns false at end of file.
 bool SkipLineCounted(FILE *fp, int *line_count) {
   for (;;) {
-    int c = fgetc(fp);
+    int c = Get(fp);
     if (c == EOF) return false;
     if (c == '\\') {
-      c = fgetc(fp);
+      c = Get(fp);
       if (c == EOF) return false;
       if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
       continue;
@@ -100,7 +110,7 @@ bool SkipLineCounted(FILE *fp, int *line_count) {
 void ReadToken(FILE *fp, char *tok, bool *line_ended) {
   int len = 0;
   for (;;) {
-    int c = fgetc(fp);
+    int c = Get(fp);
     if (c == EOF || IsLineEnd(c)) {
       *line_ended = true;
       break;
@@ -110,7 +120,7 @@ void ReadToken(FILE *fp, char *tok, bool *line_ended) {
       break;
     }
     if (c == '\\') {
-      c = fgetc(fp);
+      c = Get(fp);
       if (c == EOF) {
         *line_ended = true;
         break;
@@ -119,7 +129,7 @@ void ReadToken(FILE *fp, char *tok, bool *line_ended) {
       // end or any other escaped character, the next one is taken as
       // it stands.
       if (c != '\\') {
-        c = fgetc(fp);
+        c = Get(fp);
         if (c == EOF) {
           *line_ended = true;
           break;
@@ -175,7 +185,7 @@ void FSeekPastSpaces(FILE *fp) {
   if (fp == nullptr) return;
   int c;
   do {
-    c = fgetc(fp);
+    c = Get(fp);
   } while (IsBlank(c));
   Unread(fp, c);
 }
@@ -184,7 +194,7 @@ void FSeekPastChar(FILE *fp, char c) {
   if (fp == nullptr) return;
   int ch;
   do {
-    ch = fgetc(fp);
+    ch = Get(fp);
   } while (ch != EOF && ch != static_cast<unsigned char>(c));
 }
 
@@ -192,7 +202,7 @@ void FSeekPastChar(FILE *fp, char c) {
 // Returns false at end of file.
 static bool SeekPastDelimiter(FILE *fp, char delim) {
   for (;;) {
-    int c = fgetc(fp);
+    int c = Get(fp);
     if (c == EOF) return false;
     if (IsChar(c, delim)) return true;
     if (IsLineEnd(c)) {
@@ -206,7 +216,7 @@ int FSeekToParm(FILE *fp, const char *parm, char comment, char delim) {
   if (fp == nullptr || parm == nullptr || *parm == '\0') return -1;
   const int first = static_cast<unsigned char>(parm[0]);
   for (;;) {
-    int c = fgetc(fp);
+    int c = Get(fp);
     if (c == EOF) return -1;
     if (IsBlank(c)) {
       // An indented line never matches.
@@ -222,7 +232,7 @@ int FSeekToParm(FILE *fp, const char *parm, char comment, char delim) {
     // Compare the rest of the name; it matches as a prefix of the line.
     const char *p = parm + 1;
     while (*p != '\0') {
-      c = fgetc(fp);
+      c = Get(fp);
       if (c == EOF) return -1;
       if (c != static_cast<unsigned char>(*p)) break;
       p++;
@@ -249,7 +259,7 @@ char *FSeekNextParm(FILE *fp, char *buf, char comment, char delim) {
   // Skip blank lines and comment lines up to the first character of a name.
   for (;;) {
     FSeekPastSpaces(fp);
-    int c = fgetc(fp);
+    int c = Get(fp);
     if (c == EOF) {
       free(buf);
       return nullptr;
@@ -268,7 +278,7 @@ char *FSeekNextParm(FILE *fp, char *buf, char comment, char delim) {
   name.data = buf;
   name.cap = 0;  // the old capacity is unknown; grow from scratch
   for (;;) {
-    int c = fgetc(fp);
+    int c = Get(fp);
     if (c == EOF) {
       // A name running into the end of the file is lost.
       free(name.data);
@@ -340,13 +350,13 @@ static int StringEscape(int c) {
 char *FGetString(FILE *fp) {
   if (fp == nullptr) return nullptr;
   FSeekPastSpaces(fp);
-  int c = fgetc(fp);
+  int c = Get(fp);
   if (c == EOF) return nullptr;
 
   HeapText text;
-  for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
+  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
     if (c == '\\') {
-      c = fgetc(fp);
+      c = Get(fp);
       if (c == EOF) break;
       if (IsLineEnd(c)) continue;  // joins the next line, leading blanks kept
       c = StringEscape(c);
@@ -364,11 +374,11 @@ char *FGetString(FILE *fp) {
 
 char *FGetStringLined(FILE *fp) {
   if (fp == nullptr) return nullptr;
-  int c = fgetc(fp);
+  int c = Get(fp);
   if (c == EOF) return nullptr;
 
   HeapText text;
-  for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
+  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
     if (c != '\\') {
       if (!text.Append(c)) return nullptr;
       continue;
@@ -378,7 +388,7 @@ char *FGetStringLined(FILE *fp) {
     // the line end, which stays in the text. So a text may end in a
     // backslash without joining the next line.
     size_t run = 0;
-    for (; c == '\\'; c = fgetc(fp)) run++;
+    for (; c == '\\'; c = Get(fp)) run++;
     const bool at_line_end = IsLineEnd(c);
     const size_t kept = at_line_end ? run / 2 : run;
     for (size_t i = 0; i < kept; i++) {
@@ -392,11 +402,11 @@ char *FGetStringLined(FILE *fp) {
 
 char *FGetStringLiteral(FILE *fp) {
   if (fp == nullptr) return nullptr;
-  int c = fgetc(fp);
+  int c = Get(fp);
   if (c == EOF) return nullptr;
 
   HeapText text;
-  for (; c != EOF && !IsLineEnd(c); c = fgetc(fp)) {
+  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
     if (!text.Append(c)) return nullptr;
   }
   return text.Release();
@@ -404,7 +414,7 @@ char *FGetStringLiteral(FILE *fp) {
 
 char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count) {
   if (fp == nullptr) return nullptr;
-  int c = fgetc(fp);
+  int c = Get(fp);
   if (c == EOF) return nullptr;
   Unread(fp, c);
 
@@ -412,7 +422,7 @@ char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count) {
   if (comment != '\0') {
     for (;;) {
       FSeekPastSpaces(fp);
-      c = fgetc(fp);
+      c = Get(fp);
       if (c == EOF) return nullptr;
       if (IsLineEnd(c)) {
         if (line_count != nullptr) (*line_count)++;
@@ -429,20 +439,20 @@ char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count) {
 
   HeapText text;
   for (;;) {
-    c = fgetc(fp);
+    c = Get(fp);
     if (c == EOF || c == '\0') break;
     if (IsLineEnd(c)) {
       if (line_count != nullptr) (*line_count)++;
       break;
     }
     if (c == '\\') {
-      c = fgetc(fp);
+      c = Get(fp);
       if (c == EOF) break;
       if (IsLineEnd(c)) {
         // The escaped line end is dropped; the next character is
         // taken as it stands.
         if (line_count != nullptr) (*line_count)++;
-        c = fgetc(fp);
+        c = Get(fp);
         if (c == EOF) break;
         if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
       }

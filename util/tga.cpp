@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -370,6 +371,20 @@ int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_gre
 // Converts count file pixels (file order, from pixel first) into RGBA bytes,
 // top row first: 32-bit files keep their alpha; in 8 and 24-bit files a pure
 // black pixel gets alpha 0 and every other pixel 255.
+// Grey levels to RGBA, black transparent: one table look-up and one 4-byte
+// store per pixel.
+void GreyToRGBA(const uint8_t *s, uint8_t *d, int64_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (int g = 0; g < 256; g++) {
+      const uint8_t px[4] = {uint8_t(g), uint8_t(g), uint8_t(g), uint8_t(g ? 0xFF : 0x00)};
+      memcpy(&t[size_t(g)], px, sizeof(px));
+    }
+    return t;
+  }();
+  for (int64_t k = 0; k < n; k++) memcpy(d + 4 * k, &table[s[k]], 4);
+}
+
 void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t first, int64_t count) {
   const int w = td.width, h = td.height, sb = td.depth / 8;
   const bool top_first = (td.img_desc & TgaDescTopFirst) != 0;
@@ -395,10 +410,8 @@ void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t firs
         d[3] = (s[0] | s[1] | s[2]) ? 0xFF : 0x00;
       }
     } else {
-      for (int64_t k = 0; k < run; k++, s += 1, d += 4) {
-        d[0] = d[1] = d[2] = s[0];
-        d[3] = s[0] ? 0xFF : 0x00;
-      }
+      GreyToRGBA(s, d, run);
+      s += run;
     }
     p += run;
     count -= run;

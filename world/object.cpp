@@ -184,8 +184,8 @@ static int *ObjReferenceField(KOVObject *obj) {
 
 // Deletion with the scene given; core (null for none) is only for stopping
 // an aircraft's sounds.
-static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
-                      int obj_num);
+static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total, int obj_num,
+                      bool sweep = true);
 
 void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num) {
   KOVScene *scene = core != nullptr ? core->scene : nullptr;
@@ -201,8 +201,23 @@ void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int 
   ObjDelete(nullptr, scene, objects, total, obj_num);
 }
 
-static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total,
-                      int obj_num) {
+// Deleting every object: the references to each deleted number need no
+// clearing in the others, which all go too, so the whole list costs one pass
+// instead of one pass per object.
+void KOVObjDeleteAll(KOVCore *core, KOVObject ***objects, int *total) {
+  if (total == nullptr) return;
+  KOVScene *scene = core != nullptr ? core->scene : nullptr;
+  for (int i = *total - 1; i >= 0; i--) {
+    if (scene == nullptr) {
+      fprintf(stderr, "KOVObjDelete(): Error: Scene is NULL.\n");
+      continue;
+    }
+    ObjDelete(core, scene, objects, total, i, false);
+  }
+}
+
+static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total, int obj_num,
+                      bool sweep) {
   if (objects == nullptr || total == nullptr) return;
   KOVObject *obj = KOVObjGetPtr(*objects, *total, obj_num);
   if (obj == nullptr) return;
@@ -231,7 +246,7 @@ static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int 
   free(obj);
   (*objects)[obj_num] = nullptr;
 
-  for (int i = 0; i < *total; i++) {
+  for (int i = 0; sweep && i < *total; i++) {
     KOVObject *other = (*objects)[i];
     if (other == nullptr) continue;
     int *ref = ObjReferenceField(other);

@@ -246,6 +246,9 @@ void KOVObjDelete(KOVCore *core, KOVObject ***objects, int *total, int obj_num);
 // KOVObjDelete for callers that hold the scene but not the core (which is
 // needed only to stop an aircraft's sounds); nothing for a missing scene.
 void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int obj_num);
+// Deletes every object of the list, last first, as KOVObjDelete would one by
+// one, without clearing references between objects that all go.
+void KOVObjDeleteAll(KOVCore *core, KOVObject ***objects, int *total);
 
 // ---------------------------------------------------------------------------
 // Lookups.

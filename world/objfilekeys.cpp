@@ -5,11 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "cockpit/cp.h"
 #include "core/core.h"
@@ -957,6 +960,21 @@ const Keyword kKeywords[] = {
     {"ground_elevation", KwGroundElevation, -1},
 };
 
+// The table entry of a keyword (case ignored), or null. Looked up lowered in
+// an index built once from the table; the first entry of a name wins.
+const Keyword *FindKeyword(const std::string &kw) {
+  static const std::unordered_map<std::string_view, const Keyword *> index = [] {
+    std::unordered_map<std::string_view, const Keyword *> m;
+    for (const Keyword &k : kKeywords) m.emplace(k.name, &k);
+    return m;
+  }();
+  std::string low(kw);
+  for (char &c : low)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // as strcasecmp
+  const auto it = index.find(low);
+  return it == index.end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 void KOVObjFileKeywordLine(const KOVObjFileContext *ctx, const char *line, int line_num) {
@@ -970,14 +988,12 @@ void KOVObjFileKeywordLine(const KOVObjFileContext *ctx, const char *line, int l
   const char *values = strskipblanks(end);
 
   const Line l{ctx, kw.c_str(), line_num};
-  for (const Keyword &k : kKeywords) {
-    if (strcasecmp(k.name, l.kw) != 0) continue;
-    if (k.func != nullptr) {
-      k.func(l, values);
-    } else {
-      ControlSurfaceNew(l, values, k.part_type);
-    }
-    return;
+  const Keyword *k = FindKeyword(kw);
+  if (k == nullptr) {
+    WarnUnsupported(l);
+  } else if (k->func != nullptr) {
+    k->func(l, values);
+  } else {
+    ControlSurfaceNew(l, values, k->part_type);
   }
-  WarnUnsupported(l);
 }

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include <stdio.h>
 #include <strings.h>
 
 #include "core/clock.h"
@@ -610,30 +614,45 @@ void FillParm(KOVParm *p, const char *value, const LineContext &ctx) {
 }
 
 // Appends a record; when the array cannot grow the list becomes empty (its
-// records and the record are freed) and false is returned.
+// records and the record are freed) and false is returned. The array doubles
+// whenever its count reaches a power of two, so a long file costs no more
+// than a few copies of it.
 bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
-  KOVParm **grown = static_cast<KOVParm **>(
-      realloc(*list, sizeof(KOVParm *) * (static_cast<size_t>(*total) + 1)));
-  if (!grown) {
-    KOVParmDelete(p);
-    KOVParmDeleteAll(list, total);
-    return false;
+  const size_t n = static_cast<size_t>(*total);
+  if ((n & (n - 1)) == 0) {  // 0, 1, 2, 4, ...: the array is full
+    const size_t cap = n == 0 ? 1 : n * 2;
+    KOVParm **grown = static_cast<KOVParm **>(realloc(*list, sizeof(KOVParm *) * cap));
+    if (!grown) {
+      KOVParmDelete(p);
+      KOVParmDeleteAll(list, total);
+      return false;
+    }
+    *list = grown;
   }
-  grown[*total] = p;
-  *list = grown;
+  (*list)[n] = p;
   (*total)++;
   return true;
 }
 
 // The parameter type whose keyword equals kw (case ignored), or -1. The
-// table's keywords are lower case; the first letter is checked before the
-// whole comparison.
+// table's keywords are lower case; kw is looked up lowered in an index built
+// once from the table (the first entry of a keyword wins, as in a scan).
 int KeywordType(const char *kw) {
-  const int first = tolower(static_cast<unsigned char>(kw[0]));
-  for (const KeywordEntry &e : kKeywords)
-    for (const char *const *k = e.keywords; *k; k++)
-      if (**k == first && strcasecmp(kw, *k) == 0) return e.type;
-  return -1;
+  static const std::unordered_map<std::string_view, int> index = [] {
+    std::unordered_map<std::string_view, int> m;
+    for (const KeywordEntry &e : kKeywords)
+      for (const char *const *k = e.keywords; *k; k++) m.emplace(*k, e.type);
+    return m;
+  }();
+  char low[kKeywordMax + 1];
+  size_t n = 0;
+  for (; kw[n] != '\0'; n++) {
+    if (n >= kKeywordMax) return -1;  // longer than every keyword
+    const char c = kw[n];
+    low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
+  }
+  const auto it = index.find(std::string_view(low, n));
+  return it == index.end() ? -1 : it->second;
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
@@ -642,15 +661,15 @@ int KeywordType(const char *kw) {
 void ReadKeyword(FILE *fp, char *kw) {
   int n = 0;
   while (n < kKeywordMax) {
-    int c = fgetc(fp);
+    int c = getc_unlocked(fp);
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
       ungetc(c, fp);
       break;
     }
     if (c == '\\') {
-      c = fgetc(fp);
-      if (c != '\\' && c != EOF) c = fgetc(fp);
+      c = getc_unlocked(fp);
+      if (c != '\\' && c != EOF) c = getc_unlocked(fp);
       if (c == EOF) break;
     }
     kw[n++] = static_cast<char>(c);
@@ -685,12 +704,12 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
   char kw[kKeywordMax + 1];
   int line = 0;
   for (;;) {
-    int c = fgetc(fp);
+    int c = getc_unlocked(fp);
     if (c == EOF) break;
     if (progress_cb && progress_cb(client_data, ftell(fp), file_size)) break;
     if (IsBlank(c)) {
       FSeekPastSpaces(fp);
-      c = fgetc(fp);
+      c = getc_unlocked(fp);
       if (c == EOF) break;
     }
     if (IsLineEnd(c)) {

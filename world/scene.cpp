@@ -572,7 +572,7 @@ void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *
   if (debug) printf("KOVSceneDestroy(): Destroying scene...\n");
 
   if (total_objects != nullptr) {
-    for (int i = *total_objects - 1; i >= 0; i--) KOVObjDelete(core, objects, total_objects, i);
+    KOVObjDeleteAll(core, objects, total_objects);
     *total_objects = 0;
   }
   if (objects != nullptr) {

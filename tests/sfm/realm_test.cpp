@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "sfm/sfm.h"
 #include "sfm_harness.h"
@@ -98,6 +99,29 @@ TEST_F(SFMModelList, AddDeleteKeepsIndicesCompact) {
   EXPECT_EQ(SFMModelAdd(realm, a), 0);
   EXPECT_EQ(realm->total_models, 3);
   EXPECT_EQ(rec.Count(Cb::Init), 4);
+}
+
+// A long list: every model keeps the slot it took, adding one again finds
+// that slot, and deletions in the middle keep the rest findable.
+TEST_F(SFMModelList, LongListsKeepEveryModelFindable) {
+  constexpr int kModels = 300;
+  std::vector<SFMModel *> models;
+  for (int i = 0; i < kModels; i++) {
+    models.push_back(SFMModelAllocate());
+    ASSERT_EQ(SFMModelAdd(realm, models.back()), i);
+  }
+  for (int i = kModels - 1; i >= 0; i -= 7) EXPECT_EQ(SFMModelAdd(realm, models[i]), i);
+  EXPECT_EQ(realm->total_models, kModels);
+  for (int i = kModels - 1; i >= 0; i -= 3) {
+    SFMModelDelete(realm, models[i]);
+    models.erase(models.begin() + i);
+  }
+  for (size_t i = 0; i < models.size(); i++) {
+    EXPECT_EQ(SFMModelInRealm(realm, models[i]), static_cast<int>(i));
+    EXPECT_EQ(SFMModelAdd(realm, models[i]), static_cast<int>(i));
+  }
+  EXPECT_EQ(realm->total_models, static_cast<int>(models.size()));
+  EXPECT_EQ(rec.Count(Cb::Init), kModels);
 }
 
 TEST_F(SFMModelList, DeletingTheLastModelReleasesTheArray) {

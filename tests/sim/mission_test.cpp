@@ -438,6 +438,26 @@ TEST_F(Mission, NotificationsWithoutPilotOrRecordsChangeNoStatistics) {
   EXPECT_EQ(KOVMissionDoObjectiveSuccess(M(), nullptr), -1);
 }
 
+TEST_F(Mission, TheRuntimeDebugOptionTracesNotificationsAndExpiry) {
+  w_.core->options.runtime_debug = 1;
+  Start({{KOVMissionObjectiveTypePickUp, 0.5f, 3, nullptr}});
+  const int pad = w_.New(KOVObjTypeHelipad);
+  testing::internal::CaptureStdout();
+  KOVMissionHoistInNotify(w_.core, w_.Obj(player_), 1);
+  KOVMissionPassengersEnterNotify(w_.core, w_.Obj(player_), 1);
+  KOVMissionLandNotify(w_.core, w_.Obj(player_), &pad, 1);
+  Run(1000);
+  KOVMissionDestroyNotify(w_.core, w_.Obj(player_));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "KOVMissionHoistInNotify(): Got hoist in notify for object \"player\" for 1 humans.\n"
+            "KOVMissionPassengersEnterNotify(): Got enter notify for object \"player\" for 1 "
+            "humans.\n"
+            "KOVMissionLandNotify(): Got land notify for object \"player\".\n"
+            "KOVMissionObjectiveManage(): Mission objective time expired to pick up.\n"
+            "KOVMissionDestroyNotify(): Got destroy notify for object \"player\".\n");
+  w_.core->options.runtime_debug = 0;
+}
+
 TEST(MissionGroundContact, MatchesLiveNamedObjectsIgnoringCase) {
   OpsWorld w;
   const int a = w.New(KOVObjTypeHelipad);

@@ -289,6 +289,40 @@ TEST(ObjDelete, EveryDeletionOrderResetsExactlyTheReferencesToTheDeletedNumber) 
   EXPECT_EQ(orders, 40320);
 }
 
+// Deleting the whole list at once leaves what deleting every object one by
+// one leaves: empty slots, no scene references, no models, an empty realm.
+TEST(ObjDeleteAll, LeavesWhatDeletingEachObjectLeaves) {
+  RefWorld rw;
+  KOVObjDeleteAll(rw.w.core, &rw.w.core->objects, &rw.w.core->total_objects);
+  EXPECT_EQ(rw.w.core->total_objects, RefWorld::Count);
+  for (int i = 0; i < RefWorld::Count; i++) EXPECT_FALSE(rw.Alive(i)) << i;
+  EXPECT_EQ(rw.w.scene->player_obj_num, -1);
+  EXPECT_EQ(rw.w.scene->player_obj, nullptr);
+  EXPECT_EQ(rw.w.scene->camera_target, -1);
+  for (int i = 0; i < rw.w.scene->total_ground_objects; i++)
+    EXPECT_EQ(rw.w.scene->ground_objects[i], nullptr);
+  for (int i = 0; i < rw.w.scene->total_rescue_humans; i++)
+    EXPECT_EQ(rw.w.scene->rescue_humans[i], nullptr);
+  EXPECT_EQ(rw.w.scene->visual_models[0], nullptr);
+  EXPECT_EQ(rw.w.scene->visual_models[1], nullptr);
+  EXPECT_EQ(rw.w.scene->realm->total_models, 0);
+}
+
+TEST(ObjDeleteAll, WithoutASceneReportsForEveryObjectAndKeepsThem) {
+  World w;
+  w.New(KOVObjTypeStatic);
+  w.New(KOVObjTypeStatic);
+  KOVScene *scene = w.scene;
+  w.core->scene = nullptr;
+  testing::internal::CaptureStderr();
+  KOVObjDeleteAll(w.core, &w.core->objects, &w.core->total_objects);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "KOVObjDelete(): Error: Scene is NULL.\nKOVObjDelete(): Error: Scene is NULL.\n");
+  w.core->scene = scene;
+  EXPECT_NE(w.Obj(0), nullptr);
+  EXPECT_NE(w.Obj(1), nullptr);
+}
+
 TEST(ObjDelete, AircraftLeavesTheRealmThroughItsDestroyCallback) {
   World w;
   w.scene->realm = SFMInit();
