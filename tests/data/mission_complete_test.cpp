@@ -1,0 +1,380 @@
+// Every bundled mission loads through the mission loader without a word on
+// standard error and can be completed by a scripted pilot: the pilot places
+// the player's aircraft directly (hovering over a person, or sinking slowly
+// onto a pad) and works the hoist through the controller's values; the
+// simulation's own passes do the rest: the hoist contact test and hoist-in,
+// people running aboard a landed helicopter, the touch-down callback's
+// landing notice, and the once-a-second mission check, which reports the
+// mission accomplished. The mission log then holds one pick-up line per
+// person and drop-off lines for everyone rescued.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/options.h"
+#include "gctl/gctl.h"
+#include "sfm/sfm.h"
+#include "sim/mission.h"
+#include "sim/missionload.h"
+#include "sim/missionlog.h"
+#include "sim/objops.h"
+#include "sim/sim.h"
+#include "tests/data/data_world.h"
+#include "world/aircraft.h"
+#include "world/human.h"
+#include "world/object.h"
+
+namespace {
+
+constexpr std::int64_t kPassMs = 20;
+constexpr float kHoverAbove = 9.0f;    // m above a person while hoisting
+constexpr float kLandFrom = 3.0f;      // m above the pad where the descent starts
+constexpr float kSinkRate = 0.8f;      // m/s, a gentle touch-down
+constexpr float kRunnerStandOff = 100; // m: people run to a helicopter landed this close
+constexpr int kMaxPassesPerStep = 200 * 1000 / kPassMs;  // 200 s for one step
+
+struct Step {
+  bool ok = false;
+  std::string what;
+};
+
+class ScriptedFlight {
+ public:
+  explicit ScriptedFlight(const std::string &mission_rel) : rel_(mission_rel) {
+    core_ = w_.core;
+    scene_ = w_.scene;
+    KOVOptionsSetDefaults(&core_->options);
+    core_->options.flight_physics = KOVFlightPhysicsEasy;
+    core_->options.event_sounds = 0;
+    core_->gctl = static_cast<GCtl *>(calloc(1, sizeof(GCtl)));
+    log_path_ = w_.local_.path() + "/mission.log";
+    snprintf(mission_log_file, sizeof(mission_log_file), "%s", log_path_.c_str());
+  }
+  ~ScriptedFlight() {
+    KOVMissionDelete(core_->mission);
+    core_->mission = nullptr;
+    free(core_->gctl);
+    core_->gctl = nullptr;
+    mission_log_file[0] = '\0';
+  }
+
+  // Loads the mission as the flight start does: the scene record emptied,
+  // the mission read into it, a new log, the checks due at once.
+  bool Begin(std::string *err) {
+    cur_millitime = 36000000;
+    lapsed_millitime = kPassMs;
+    time_compensation = kPassMs / 1000.0f;
+    time_compression = 1.0f;
+    testing::internal::CaptureStderr();
+    KOVMission *m = KOVMissionLoadFromFile(core_, datatest::DataPath(rel_).c_str(), nullptr,
+                                           nullptr);
+    *err = testing::internal::GetCapturedStderr();
+    if (m == nullptr) return false;
+    core_->mission = m;
+    KOVMissionLogReset(core_, m, mission_log_file);
+    m->next_check = 0;
+    obj_ = scene_->player_obj;
+    ac_ = obj_ != nullptr && obj_->obj_type == KOVObjTypeAircraft
+              ? static_cast<KOVObjAircraft *>(obj_->obj_data)
+              : nullptr;
+    if (ac_ == nullptr || ac_->fdm == nullptr) return false;
+    KOVSimOpEngine(scene_, core_->objects, core_->total_objects, obj_, KOVEngineStateOn, nullptr,
+                   0, 0);
+    ac_->throttle = 1.0f;
+    return true;
+  }
+
+  KOVMission *Mission() { return core_->mission; }
+
+  // Works through the objectives in order until the mission is no longer in
+  // progress; a step that cannot be done ends the flight.
+  Step FlyAllObjectives() {
+    KOVMission *m = Mission();
+    while (m->state == KOVMissionStateInProgress && m->cur_objective < m->total_objectives) {
+      const KOVMissionObjective &o = m->objectives[m->cur_objective];
+      const int before = m->cur_objective;
+      Step s;
+      if (o.type == KOVMissionObjectiveTypeArrive) {
+        s = LandAt(o.arrive_at);
+      } else if (o.type == KOVMissionObjectiveTypePickUp) {
+        s = RescueNext();
+      } else if (o.type == KOVMissionObjectiveTypePickUpArrive) {
+        s = ac_->passengers >= o.humans_need_rescue ? LandAt(o.arrive_at) : RescueNext();
+      } else {
+        s.what = "objective of unknown type";
+      }
+      if (!s.ok) return s;
+      if (m->cur_objective == before && o.type == KOVMissionObjectiveTypeArrive)
+        return {false, std::string("landed at ") + o.arrive_at + " but the objective stayed open"};
+    }
+    return {m->state == KOVMissionStateAccomplished, "mission state " + std::to_string(m->state)};
+  }
+
+  // Passes until the mission check reports the end; its result.
+  int WaitForEnd() {
+    for (int i = 0; i < 10 * 1000 / kPassMs; i++) {
+      const int rc = PassAndCheck();
+      if (rc != 0) return rc;
+    }
+    return 0;
+  }
+
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> out;
+    std::ifstream in(log_path_);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+
+  int picked_up = 0;  // people who came aboard
+
+ private:
+  std::string Banner() const {
+    std::string b;
+    for (int i = 0; i < scene_->total_message_lines; i++)
+      if (scene_->message_lines[i] != nullptr) b += std::string(scene_->message_lines[i]) + " / ";
+    for (int i = 0; i < scene_->total_banner_lines; i++)
+      if (scene_->banner_lines[i] != nullptr) b += std::string(scene_->banner_lines[i]) + " / ";
+    return b;
+  }
+
+  KOVObject *Obj(int n) { return KOVObjGetPtr(core_->objects, core_->total_objects, n); }
+
+  int PassAndCheck() {
+    cur_millitime += kPassMs;
+    lapsed_millitime = kPassMs;
+    time_compensation = kPassMs / 1000.0f;
+    KOVSimUpdateScene(core_, scene_);
+    KOVSimUpdateSceneObjects(core_, scene_);
+    const int rc = KOVMissionManage(core_);
+    if (getenv("KOV_MISSION_TRACE") != nullptr)
+      printf("pass: pos %.2f %.2f %.2f ground %.2f landed %d fdm %d vz %.2f aw %d pax %d mission %d/%d "
+             "state %d\n",
+             obj_->obj_pos[0], obj_->obj_pos[1], obj_->obj_pos[2], obj_->obj_ground_elevation,
+             ac_->landed, ac_->fdm->landed, ac_->velocity[2], ac_->air_worthy_state,
+             ac_->passengers, core_->mission->cur_objective, core_->mission->total_objectives,
+             core_->mission->state);
+    return rc;
+  }
+
+  // Holds the aircraft level and still at a point in the air. ground is the
+  // height below it, for the first pass after a jump (the ground search
+  // keeps it from then on).
+  void HoldAt(float x, float y, float z, float ground) {
+    obj_->obj_ground_elevation = ground;
+    ac_->fdm->ground_elevation = ground;
+    const float pos[3] = {x, y, z};
+    const float dir[3] = {obj_->obj_dir[0], 0.0f, 0.0f};
+    KOVSimWarpObject(scene_, obj_, pos, dir);
+    SFMModel *fdm = ac_->fdm;
+    fdm->vel_i = fdm->vel_j = fdm->vel_k = 0.0;
+    fdm->speed = 0.0;
+    fdm->landed = 0;
+    ac_->landed = 0;
+    for (float &v : ac_->velocity) v = 0.0f;
+  }
+
+  // The first person still to be rescued: not aboard, not on the hoist.
+  int NextPerson() {
+    for (int n = 0; n < core_->total_objects; n++) {
+      KOVObject *o = Obj(n);
+      if (o == nullptr || o->obj_type != KOVObjTypeHuman || o->obj_data == nullptr) continue;
+      const auto *h = static_cast<const KOVObjHuman *>(o->obj_data);
+      if ((h->flags & KOVHumanFlagNeedRescue) != 0 && held_.count(n) == 0) return n;
+    }
+    return -1;
+  }
+
+  Step RescueNext() {
+    const int n = NextPerson();
+    if (n < 0) return {false, "nobody left to rescue"};
+    const auto *h = static_cast<const KOVObjHuman *>(Obj(n)->obj_data);
+    return (h->flags & KOVHumanFlagRunTowards) != 0 ? LetRunAboard(n) : Hoist(n);
+  }
+
+  // Hovers over the person, lowers the rope until the person is on it, then
+  // winches in until the person is aboard.
+  Step Hoist(int n) {
+    int total = 0;
+    KOVObjHoist *hoist = KOVObjGetHoistPtr(obj_, 0, &total);
+    if (hoist == nullptr) return {false, "the aircraft has no hoist"};
+    KOVObject *person = Obj(n);
+    const float px = person->obj_pos[0], py = person->obj_pos[1], pz = person->obj_pos[2];
+    GCtl *gc = core_->gctl;
+    const int aboard = ac_->passengers;
+    bool on_rope = false;
+    for (int i = 0; i < kMaxPassesPerStep; i++) {
+      if (i == 0) HoldAt(px, py, pz + kHoverAbove, pz);
+      HoldAt(px - hoist->offset[0], py - hoist->offset[1], pz + kHoverAbove,
+             obj_->obj_ground_elevation);
+      if (!on_rope && hoist->total_occupants > 0) on_rope = true;
+      gc->hoist_down_coeff = on_rope ? 0.0f : 1.0f;
+      gc->hoist_up_coeff = on_rope ? 1.0f : 0.0f;
+      PassAndCheck();
+      if (ac_->passengers > aboard) {
+        gc->hoist_up_coeff = 0.0f;
+        picked_up += ac_->passengers - aboard;
+        held_.insert(n);
+        return {true, ""};
+      }
+    }
+    gc->hoist_down_coeff = gc->hoist_up_coeff = 0.0f;
+    return {false, "hoist rescue of object " + std::to_string(n) + " did not finish"};
+  }
+
+  // Lands on the pad nearest the person and waits with the engine at idle
+  // until the person has run aboard.
+  Step LetRunAboard(int n) {
+    KOVObject *person = Obj(n);
+    int pad = -1;
+    float best = kRunnerStandOff;
+    for (int k = 0; k < core_->total_objects; k++) {
+      KOVObject *o = Obj(k);
+      if (o == nullptr || o->obj_type != KOVObjTypeHelipad) continue;
+      const float d = std::hypot(o->obj_pos[0] - person->obj_pos[0],
+                                 o->obj_pos[1] - person->obj_pos[1]);
+      if (d < best) {
+        best = d;
+        pad = k;
+      }
+    }
+    if (pad < 0) return {false, "no landing site near the runner"};
+    Step s = LandOn(Obj(pad));
+    if (!s.ok) return s;
+    const int aboard = ac_->passengers;
+    core_->gctl->throttle = 0.0f;
+    ac_->throttle = 0.0f;
+    for (int i = 0; i < kMaxPassesPerStep; i++) {
+      PassAndCheck();
+      if (ac_->passengers > aboard) {
+        picked_up += ac_->passengers - aboard;
+        held_.insert(n);
+        ac_->throttle = 1.0f;
+        return {true, ""};
+      }
+    }
+    return {false, "the runner did not come aboard"};
+  }
+
+  Step LandAt(const char *name) {
+    if (name == nullptr) return {false, "arrive objective without a place"};
+    for (int k = 0; k < core_->total_objects; k++) {
+      KOVObject *o = Obj(k);
+      if (o != nullptr && o->obj_name != nullptr && strcasecmp(o->obj_name, name) == 0)
+        return LandOn(o);
+    }
+    return {false, std::string("no object named ") + name};
+  }
+
+  // Sinks onto the pad from a few metres above it at a gentle rate, then
+  // stays on the ground a moment for the landing notices.
+  Step LandOn(KOVObject *pad) {
+    const float x = pad->obj_pos[0], y = pad->obj_pos[1];
+    float z = pad->obj_pos[2] + ac_->belly_height + ac_->gear_height + kLandFrom;
+    if (getenv("KOV_MISSION_TRACE") != nullptr)
+      printf("land on %s at %.2f %.2f %.2f from %.2f\n", pad->obj_name ? pad->obj_name : "?",
+             x, y, pad->obj_pos[2], z);
+    HoldAt(x, y, z, pad->obj_pos[2]);
+    for (int i = 0; i < kMaxPassesPerStep; i++) {
+      const float pos[3] = {x, y, obj_->obj_pos[2]};
+      const float dir[3] = {obj_->obj_dir[0], 0.0f, 0.0f};
+      KOVSimWarpObject(scene_, obj_, pos, dir);
+      ac_->fdm->vel_i = ac_->fdm->vel_j = 0.0;
+      ac_->fdm->vel_k = -kSinkRate;
+      PassAndCheck();
+      if (ac_->air_worthy_state != KOVAirworthyStateFlyable)
+        return {false, std::string("crashed landing at ") +
+                           (pad->obj_name != nullptr ? pad->obj_name : "a pad") + ": " + Banner()};
+      if (ac_->landed) {
+        for (int k = 0; k < 10; k++) PassAndCheck();
+        return {true, ""};
+      }
+    }
+    return {false, "never touched down"};
+  }
+
+  datatest::World w_;
+  std::string rel_;
+  std::string log_path_;
+  KOVCore *core_ = nullptr;
+  KOVScene *scene_ = nullptr;
+  KOVObject *obj_ = nullptr;
+  KOVObjAircraft *ac_ = nullptr;
+  std::set<int> held_;  // people taken aboard (their objects are gone)
+};
+
+int EventCode(const std::string &line) {
+  int code = -1;
+  return sscanf(line.c_str(), "%d", &code) == 1 ? code : -1;
+}
+
+// The number in "... picked up 2 passengers" or "... dropped off 1 passenger".
+int PeopleIn(const std::string &line, const char *verb) {
+  const size_t at = line.find(verb);
+  if (at == std::string::npos) return -1;
+  return atoi(line.c_str() + at + strlen(verb));
+}
+
+class MissionComplete : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(datatest::Display(), nullptr) << "no X display (DISPLAY unset?)";
+    ASSERT_TRUE(datatest::MakeDisplayCurrent(datatest::Display()));
+  }
+};
+
+TEST_P(MissionComplete, AScriptedPilotAccomplishesIt) {
+  ScriptedFlight f(GetParam());
+  std::string err;
+  ASSERT_TRUE(f.Begin(&err)) << err;
+  EXPECT_EQ(err, "");
+  KOVMission *m = f.Mission();
+  ASSERT_GE(m->total_objectives, 1);
+  EXPECT_NE(m->title, nullptr);
+  EXPECT_NE(m->description, nullptr);
+
+  const Step s = f.FlyAllObjectives();
+  ASSERT_TRUE(s.ok) << s.what << " (objective " << m->cur_objective << " of "
+                    << m->total_objectives << ")";
+  EXPECT_EQ(f.WaitForEnd(), 1);
+  EXPECT_EQ(m->state, KOVMissionStateAccomplished);
+  for (int i = 0; i < m->total_objectives; i++)
+    EXPECT_EQ(m->objectives[i].state, KOVMissionObjectiveStateSucceeded) << "objective " << i;
+
+  const std::vector<std::string> lines = f.LogLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "BeginHeader");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("    Title ") + m->title),
+            lines.end());
+  int picked = 0, dropped = 0;
+  for (const std::string &l : lines) {
+    if (EventCode(l) == KOVMissionLogEventTypePickUp) picked += PeopleIn(l, " picked up ");
+    if (EventCode(l) == KOVMissionLogEventTypeDropOff) dropped += PeopleIn(l, " dropped off ");
+  }
+  EXPECT_EQ(picked, f.picked_up);
+  // Everyone taken aboard is dropped off at an arrival, unless the last
+  // objective was the pick-up itself.
+  if (m->objectives[m->total_objectives - 1].type != KOVMissionObjectiveTypePickUp)
+    EXPECT_EQ(dropped, f.picked_up);
+}
+
+std::vector<std::string> Missions() {
+  return datatest::DataFiles("missions", ".mis");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, MissionComplete, ::testing::ValuesIn(Missions()),
+                         [](const ::testing::TestParamInfo<std::string> &p) {
+                           std::string n = p.param.substr(p.param.find('/') + 1);
+                           n = n.substr(0, n.find('.'));
+                           return n;
+                         });
+
+}  // namespace
