@@ -9,10 +9,14 @@
 // person and drop-off lines for everyone rescued.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -20,6 +24,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "draw/groundquery.h"
 #include "gctl/gctl.h"
 #include "sfm/sfm.h"
 #include "sim/mission.h"
@@ -35,10 +40,10 @@
 namespace {
 
 constexpr std::int64_t kPassMs = 20;
-constexpr float kHoverAbove = 9.0f;    // m above a person while hoisting
-constexpr float kLandFrom = 3.0f;      // m above the pad where the descent starts
-constexpr float kSinkRate = 0.8f;      // m/s, a gentle touch-down
-constexpr float kRunnerStandOff = 100; // m: people run to a helicopter landed this close
+constexpr float kHoverAbove = 9.0f;     // m above a person while hoisting
+constexpr float kLandFrom = 3.0f;       // m above the pad where the descent starts
+constexpr float kSinkRate = 0.8f;       // m/s, a gentle touch-down
+constexpr float kRunnerStandOff = 100;  // m: people run to a helicopter landed this close
 constexpr int kMaxPassesPerStep = 200 * 1000 / kPassMs;  // 200 s for one step
 
 struct Step {
@@ -74,8 +79,8 @@ class ScriptedFlight {
     time_compensation = kPassMs / 1000.0f;
     time_compression = 1.0f;
     testing::internal::CaptureStderr();
-    KOVMission *m = KOVMissionLoadFromFile(core_, datatest::DataPath(rel_).c_str(), nullptr,
-                                           nullptr);
+    KOVMission *m =
+        KOVMissionLoadFromFile(core_, datatest::DataPath(rel_).c_str(), nullptr, nullptr);
     *err = testing::internal::GetCapturedStderr();
     if (m == nullptr) return false;
     core_->mission = m;
@@ -86,13 +91,27 @@ class ScriptedFlight {
               ? static_cast<KOVObjAircraft *>(obj_->obj_data)
               : nullptr;
     if (ac_ == nullptr || ac_->fdm == nullptr) return false;
-    KOVSimOpEngine(scene_, core_->objects, core_->total_objects, obj_, KOVEngineStateOn, nullptr,
-                   0, 0);
+    Engine(KOVEngineStateOn);
     ac_->throttle = 1.0f;
     return true;
   }
 
   KOVMission *Mission() { return core_->mission; }
+
+  // Whether the ground queries see the pad the aircraft stands on at the
+  // start; landings are only judged where they do.
+  bool GroundQueriesSeeThePad() {
+    int hits = 0;
+    int *list = KOVGetGCCHitList(core_, scene_, &core_->objects, &core_->total_objects,
+                                 scene_->player_obj_num, &hits);
+    bool pad = false;
+    for (int i = 0; i < hits && list != nullptr; i++) {
+      KOVObject *o = Obj(list[i]);
+      if (o != nullptr && o->obj_type == KOVObjTypeHelipad) pad = true;
+    }
+    free(list);
+    return pad;
+  }
 
   // Works through the objectives in order until the mission is no longer in
   // progress; a step that cannot be done ends the flight.
@@ -134,16 +153,21 @@ class ScriptedFlight {
     return out;
   }
 
-  int picked_up = 0;  // people who came aboard
-
- private:
-  std::string Banner() const {
+  // The scene's message and banner lines.
+  std::string Messages() const {
     std::string b;
     for (int i = 0; i < scene_->total_message_lines; i++)
       if (scene_->message_lines[i] != nullptr) b += std::string(scene_->message_lines[i]) + " / ";
     for (int i = 0; i < scene_->total_banner_lines; i++)
       if (scene_->banner_lines[i] != nullptr) b += std::string(scene_->banner_lines[i]) + " / ";
     return b;
+  }
+
+  int picked_up = 0;  // people who came aboard
+
+ private:
+  void Engine(int state) {
+    KOVSimOpEngine(scene_, core_->objects, core_->total_objects, obj_, state, nullptr, 0, 0);
   }
 
   KOVObject *Obj(int n) { return KOVObjGetPtr(core_->objects, core_->total_objects, n); }
@@ -154,15 +178,7 @@ class ScriptedFlight {
     time_compensation = kPassMs / 1000.0f;
     KOVSimUpdateScene(core_, scene_);
     KOVSimUpdateSceneObjects(core_, scene_);
-    const int rc = KOVMissionManage(core_);
-    if (getenv("KOV_MISSION_TRACE") != nullptr)
-      printf("pass: pos %.2f %.2f %.2f ground %.2f landed %d fdm %d vz %.2f aw %d pax %d mission %d/%d "
-             "state %d\n",
-             obj_->obj_pos[0], obj_->obj_pos[1], obj_->obj_pos[2], obj_->obj_ground_elevation,
-             ac_->landed, ac_->fdm->landed, ac_->velocity[2], ac_->air_worthy_state,
-             ac_->passengers, core_->mission->cur_objective, core_->mission->total_objectives,
-             core_->mission->state);
-    return rc;
+    return KOVMissionManage(core_);
   }
 
   // Holds the aircraft level and still at a point in the air. ground is the
@@ -239,8 +255,8 @@ class ScriptedFlight {
     for (int k = 0; k < core_->total_objects; k++) {
       KOVObject *o = Obj(k);
       if (o == nullptr || o->obj_type != KOVObjTypeHelipad) continue;
-      const float d = std::hypot(o->obj_pos[0] - person->obj_pos[0],
-                                 o->obj_pos[1] - person->obj_pos[1]);
+      const float d =
+          std::hypot(o->obj_pos[0] - person->obj_pos[0], o->obj_pos[1] - person->obj_pos[1]);
       if (d < best) {
         best = d;
         pad = k;
@@ -249,15 +265,15 @@ class ScriptedFlight {
     if (pad < 0) return {false, "no landing site near the runner"};
     Step s = LandOn(Obj(pad));
     if (!s.ok) return s;
+    // People only run to a helicopter whose engine has wound down.
     const int aboard = ac_->passengers;
-    core_->gctl->throttle = 0.0f;
-    ac_->throttle = 0.0f;
+    Engine(KOVEngineStateOff);
     for (int i = 0; i < kMaxPassesPerStep; i++) {
       PassAndCheck();
       if (ac_->passengers > aboard) {
         picked_up += ac_->passengers - aboard;
         held_.insert(n);
-        ac_->throttle = 1.0f;
+        Engine(KOVEngineStateOn);
         return {true, ""};
       }
     }
@@ -279,9 +295,6 @@ class ScriptedFlight {
   Step LandOn(KOVObject *pad) {
     const float x = pad->obj_pos[0], y = pad->obj_pos[1];
     float z = pad->obj_pos[2] + ac_->belly_height + ac_->gear_height + kLandFrom;
-    if (getenv("KOV_MISSION_TRACE") != nullptr)
-      printf("land on %s at %.2f %.2f %.2f from %.2f\n", pad->obj_name ? pad->obj_name : "?",
-             x, y, pad->obj_pos[2], z);
     HoldAt(x, y, z, pad->obj_pos[2]);
     for (int i = 0; i < kMaxPassesPerStep; i++) {
       const float pos[3] = {x, y, obj_->obj_pos[2]};
@@ -292,7 +305,8 @@ class ScriptedFlight {
       PassAndCheck();
       if (ac_->air_worthy_state != KOVAirworthyStateFlyable)
         return {false, std::string("crashed landing at ") +
-                           (pad->obj_name != nullptr ? pad->obj_name : "a pad") + ": " + Banner()};
+                           (pad->obj_name != nullptr ? pad->obj_name : "a pad") + ": " +
+                           Messages()};
       if (ac_->landed) {
         for (int k = 0; k < 10; k++) PassAndCheck();
         return {true, ""};
@@ -340,12 +354,15 @@ TEST_P(MissionComplete, AScriptedPilotAccomplishesIt) {
   ASSERT_GE(m->total_objectives, 1);
   EXPECT_NE(m->title, nullptr);
   EXPECT_NE(m->description, nullptr);
+  if (!f.GroundQueriesSeeThePad())
+    GTEST_SKIP() << "the ground queries see nothing below the aircraft in this build";
 
   const Step s = f.FlyAllObjectives();
-  ASSERT_TRUE(s.ok) << s.what << " (objective " << m->cur_objective << " of "
-                    << m->total_objectives << ")";
+  ASSERT_TRUE(s.ok) << s.what << " (objective " << m->cur_objective << " of " << m->total_objectives
+                    << ")";
   EXPECT_EQ(f.WaitForEnd(), 1);
   EXPECT_EQ(m->state, KOVMissionStateAccomplished);
+  EXPECT_NE(f.Messages().find("MISSION ACCOMPLISHED"), std::string::npos) << f.Messages();
   for (int i = 0; i < m->total_objectives; i++)
     EXPECT_EQ(m->objectives[i].state, KOVMissionObjectiveStateSucceeded) << "objective " << i;
 

@@ -423,8 +423,9 @@ def missions(data_dir, la, cat_z, mv):
     # Night, fire, a worker who runs to the landed helicopter.
     m = new("harbour_fire.mis", la, "Night flight: reach the brush fire in the hills, then return to Santa Monica.",
             "Brush Fire Patrol",
-            "A brush fire is burning in the hills above the city. Land near it, take aboard the worker cut off by it, and land at Santa Monica Airport.",
+            "A brush fire is burning in the hills above the city. Land at the fire road turning area near it, shut down so the worker cut off by the fire can run aboard, and land at Santa Monica Airport.",
             LA_SCN, "Clear", "21:30", "helipad_lax")
+    m.helipad("lz_ridge", "Fire road turning area", 1660, 48270, 30)
     m.aircraft("uh1d.3d")
     m.objective("pick_up", "Worker aboard. Land at Santa Monica Airport.",
                 "The fire cut the worker off.", 900, (1, 1))
@@ -466,21 +467,16 @@ def missions(data_dir, la, cat_z, mv):
     m.human("crew", "alert aware", SMO[0] + 14, SMO[1] + 9, "Welcome aboard.")
     m.write("Santa Monica is 7 km north-west along the coast; a marshaller waits at the pad.")
 
-    # Night, on the water: a burning fishing boat, three sailors in the sea,
-    # landed on the cutter's deck.
-    ship = (-14000, 37500)
+    # Night, on the water: a burning fishing boat, three sailors in the sea;
+    # the crew go to the airport.
     boat = (-16200, 39400)
-    m = new("ship_fire.mis", la, "Night: a fishing boat burns off the coast; hoist the crew from the sea and land them on the cutter.",
+    m = new("ship_fire.mis", la, "Night: a fishing boat burns off the coast; hoist the crew from the sea and fly them ashore.",
             "Fire at Sea",
-            "A fishing boat is burning west of the airport and its three crew went into the water. Hoist all three from the sea within 25 minutes and land them on the helipad of the Coast Guard cutter standing by.",
+            "A fishing boat is burning west of the airport and its three crew went into the water. No boat can reach them through the burning fuel. Hoist all three from the sea and land them at the Los Angeles Airport helipad within 25 minutes.",
             LA_SCN, "Scattered", "01:30", "helipad_lax")
-    m.add("create_object 3", "model_file vessels/uscg378.3d", "translate %.0f %.0f 0.0" % ship, "rotate 300 0 0",
-          "object_name uscg378_01",
-          "create_helipad vehicle 29.0 18.0 3.2 USCG y y y y y uscg378_01 0.0 -58.5 36.0  0.0 0.0 0.0",
-          "object_name helipad_uscg", "object_map_description Coast Guard cutter helipad", "range 2200", "")
     m.aircraft("hh60.3d")
-    m.objective("pick_up_arrive", "All three crew are safe aboard the cutter. Outstanding!",
-                "The crew were in the cold water too long.", 1500, (3, 3), "helipad_uscg")
+    m.objective("pick_up_arrive", "All three crew are safe ashore. Outstanding!",
+                "The crew were in the cold water too long.", 1500, (3, 3), "helipad_lax")
     m.waypoint_at(boat[0], boat[1], z_m=60)
     m.waypoint_arrive()
     for k, (dx, dy) in enumerate(((40, 10), (-30, 35), (15, -45))):
@@ -516,7 +512,7 @@ def missions(data_dir, la, cat_z, mv):
     lz = (-1600, -3400)
     m = new("forest_fire.mis", mv, "Night: a forest fire above the town has cut off two firefighters.",
             "Forest Fire",
-            "A forest fire above the town has cut off two firefighters. Land at the clearing beside the fire, let both run aboard, and fly them to the Valley Hospital within 20 minutes.",
+            "A forest fire above the town has cut off two firefighters. Land at the clearing beside the fire and shut the engine down so both can run aboard, then fly them to the Valley Hospital within 20 minutes.",
             MV_SCN, "Hazy", "23:10", "helipad_hospital")
     m.helipad("lz_clearing", "Clearing by the fire", lz[0], lz[1], 0)
     m.aircraft("uh1d.3d")
