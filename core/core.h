@@ -42,9 +42,8 @@ constexpr int KOVVersionRelease = 3;
 
 // Shared menu images held by the core.
 constexpr int KOVListFrameImages = 9;  // "images/list%i.tga", 0 to 8
-constexpr int KOVMenuImages = 31;      // buttons, labels, switches ... then 12 map pan images
-constexpr int KOVMenuImageMapPanFirst = 19;
-constexpr int KOVMapIcons = 6;  // helipad, intercept, helicopter, victim, vessel, crash
+constexpr int KOVMenuImages = 31;      // slots of KOVMenuImageSlot (menu/menutree.h)
+constexpr int KOVMapIcons = 6;         // helipad, intercept, helicopter, victim, vessel, crash
 
 // The keys that can be window hot keys ("[", "]", "c", F11, SysReq).
 constexpr int KOVHotKeyKeys = 5;

@@ -1,6 +1,11 @@
 // Fuzzes the console command lines typed at the in-flight prompt: every input
 // line goes through the dispatcher on a scene with a few objects, the player's
-// aircraft among them.
+// aircraft among them. Everything the commands may make is released after
+// each input (the scene, its objects and their sounds), so a leak report is
+// always the program's. The sound layer is started once for the run, since
+// starting it takes tens of milliseconds; when it could not be started, an
+// `opt` command that switches sound on starts it, and it is shut down after
+// that input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,13 +15,16 @@
 #include "core/console.h"
 #include "core/core.h"
 #include "core/options.h"
-#include "util/strings.h"
+#include "sound/sound.h"
 #include "world/object.h"
 #include "world/scene.h"
 
 namespace {
 
 constexpr int kMessageSlots = 6;
+
+SoundRecorder *g_recorder;  // shared by every input, null without sound
+int g_recorder_client;
 
 void AddNamed(KOVCore *core, int type, const char *name) {
   const int n = KOVObjNew(core->scene, &core->objects, &core->total_objects, type);
@@ -25,9 +33,16 @@ void AddNamed(KOVCore *core, int type, const char *name) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  g_recorder = SoundInit(&g_recorder_client, SoundServerTypeOpenAL, nullptr, 0, 0);
+  atexit([] { SoundShutdown(g_recorder); });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   KOVCore core{};
   KOVOptionsSetDefaults(&core.options);
+  core.recorder = g_recorder;
   KOVScene scene{};
   scene.message_lines = static_cast<char **>(calloc(kMessageSlots, sizeof(char *)));
   scene.total_message_lines = kMessageSlots;
@@ -51,13 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     start = end + 1;
   }
 
-  for (int i = 0; i < core.total_objects; i++)
-    KOVObjDelete(&core, &core.objects, &core.total_objects, i);
-  free(core.objects);
-  strlistfree(scene.message_lines, scene.total_message_lines);
-  strlistfree(scene.banner_lines, scene.total_banner_lines);
-  free(scene.camera_title);
-  free(scene.ground_objects);
-  free(scene.rescue_humans);
+  // Objects stop their sounds on the recorder, so the sound layer goes last.
+  KOVSceneDestroy(&core, &scene, &core.objects, &core.total_objects);
+  if (core.recorder != g_recorder) SoundShutdown(core.recorder);
   return 0;
 }

@@ -2,7 +2,8 @@
 // then writes what was read in every style and duplicates every model, so
 // overreads, leaks and bad records show up under the sanitizers. What was read
 // from a stream is also written and read back, and must keep its header items
-// and models, so a write-then-read that loses some is found.
+// and models, so a write-then-read that loses some is found; written again, it
+// must give the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_util.h"
 #include "models/mox.h"
 
 namespace {
@@ -37,8 +39,13 @@ void Exercise(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   for (int i = 0; i < nmodels; i++) MOXModelDestroy(MOXModelDup(models[i]));
 }
 
+bool IsWord(const char *s) {
+  return s != nullptr && *s != '\0';
+}
+
 // What a write and a read must keep: the header items that write a line
-// (comments aside, which may merge), and the models in order: each standard
+// (comments aside, which may merge; directories, textures and colours only
+// with their words, since an empty word has no written form), and the models in order: each standard
 // model by its name (its first 1000 characters; names may be cut), each run
 // of other-data lines as one entry.
 std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
@@ -50,12 +57,12 @@ std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
       case MOXMHTypeVersion: items++; break;
       case MOXMHTypeCreator: items += it->creator.creator != nullptr; break;
       case MOXMHTypeAuthor: items += it->author.author != nullptr; break;
-      case MOXMHTypeHeightfieldBaseDir: items += it->heightfield_base_dir.path != nullptr; break;
-      case MOXMHTypeTextureBaseDir: items += it->texture_base_dir.path != nullptr; break;
+      case MOXMHTypeHeightfieldBaseDir: items += IsWord(it->heightfield_base_dir.path); break;
+      case MOXMHTypeTextureBaseDir: items += IsWord(it->texture_base_dir.path); break;
       case MOXMHTypeTextureLoad:
-        items += it->texture_load.name != nullptr && it->texture_load.path != nullptr;
+        items += IsWord(it->texture_load.name) && IsWord(it->texture_load.path);
         break;
-      case MOXMHTypeColor: items += it->color.name != nullptr; break;
+      case MOXMHTypeColor: items += IsWord(it->color.name); break;
       default: break;
     }
   }
@@ -77,9 +84,31 @@ std::string Skeleton(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   return out;
 }
 
+// A header block without items (its items had nothing to write) reads back as
+// no header at all; it is left out of the comparison.
+std::string WithoutEmptyHeader(std::string text) {
+  static const std::string kEmpty = "begin_header\nend_header\n";
+  if (text.compare(0, kEmpty.size(), kEmpty) == 0) text.erase(0, kEmpty.size());
+  return text;
+}
+
+// The records written in the compact style, as one text.
+std::string Written(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *out = open_memstream(&buf, &len);
+  if (!out) abort();
+  if (MOXSaveModel(nullptr, out, mh, nmh, models, nmodels, 1, 0, nullptr, nullptr) < 0) abort();
+  fclose(out);
+  std::string text(buf, len);
+  free(buf);
+  return text;
+}
+
 // What was read is written to a stream and read back: no header item and no
 // model may be lost or made up on the way (a text ending in a backslash once
-// swallowed the lines after it).
+// swallowed the lines after it), and what was read back must write the same
+// text again (numbers but for their last decimals).
 void CheckRoundTrip(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   char *buf = nullptr;
   size_t len = 0;
@@ -98,11 +127,14 @@ void CheckRoundTrip(MOXMHItem **mh, int nmh, MOXModel **models, int nmodels) {
   }
   const std::string before = Skeleton(mh, nmh, models, nmodels);
   const std::string after = Skeleton(mh2, nmh2, models2, nmodels2);
-  if (before != after) {
+  const std::string written(buf, len);
+  const std::string rewritten = Written(mh2, nmh2, models2, nmodels2);
+  if (before != after ||
+      !fuzz::SameWritten(WithoutEmptyHeader(written), WithoutEmptyHeader(rewritten))) {
     fprintf(stderr,
-            "MOX write and read changed the records:\n--- read\n%s--- written\n%.*s"
-            "--- read back\n%s",
-            before.c_str(), static_cast<int>(len), buf, after.c_str());
+            "MOX write and read changed the records:\n--- read\n%s--- written\n%s"
+            "--- read back\n%s--- written after reading back\n%s",
+            before.c_str(), written.c_str(), after.c_str(), rewritten.c_str());
     abort();
   }
   free(buf);

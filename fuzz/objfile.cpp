@@ -3,7 +3,8 @@
 // display, no realm, no one is the player), and the limits the keywords
 // promise on what they store are checked after each line. Inputs holding '/'
 // are skipped so that the sound files the lines name stay in the private
-// data directories.
+// data directories. The scene and everything the lines made in it are
+// released after each input, so a leak report is always the program's.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "core/core.h"
 #include "fuzz_util.h"
+#include "sound/sound.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/objfilekeys.h"
@@ -85,11 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     start = end + 1;
   }
 
-  for (int i = core.total_objects - 1; i >= 0; i--) {
-    KOVObjDelete(&core, &core.objects, &core.total_objects, i);
-  }
-  free(core.objects);
-  free(scene.ground_objects);
-  free(scene.rescue_humans);
+  // Releases the objects and whatever the lines made in the scene.
+  KOVSceneDestroy(&core, &scene, &core.objects, &core.total_objects);
+  SoundShutdown(core.recorder);
   return 0;
 }

@@ -3,7 +3,9 @@
 // and object viewer widgets, the program's menu tree with its callbacks and the options pages.
 // Modules: menu (this file: menu records, object constructors, deletion and lookups), menuvalue
 //   (values, selection and callbacks), menudraw (drawing), menuswitch (the current menu),
-//   textinput (the text prompt), menuinput (pointer and keys), menumap (the map widget).
+//   textinput (the text prompt), menuinput (pointer and keys), menumap (the map widget),
+//   menutree (the program's menus and shared images), menucb (navigation callbacks), menuoptions
+//   (the option pages).
 // Calls: util, gw, models, sound, gctl, world, sim (beginning a flight), draw; and core (the draw
 //   callback, list item data, images), which also calls it.
 // -------------------------------------------------------------------------------------------------
@@ -429,10 +431,19 @@ void KOVMenuMapDeleteAllMarkings(KOVMenuMap *map);
 void KOVMenuMapDelete(KOVMenuMap *map);
 // Frees what the viewer owns (texts, display list, GL resource, pixels), not the record.
 void KOVMenuObjViewDelete(KOVMenuObjView *view);
+// A viewer appended like the toolkit's objects (the menu's selected object
+// untouched): its slot index, or -1.
+int KOVMenuObjViewNew(KOVMenu *menu, float x, float y, float width, float height, GWFont *font,
+                      const KOVMenuColor *color, KOVImage **frame_images, const char *title);
+// Loads a model file into the viewer: 0, or -1.
+int KOVMenuObjViewLoad(GWDisplay *display, KOVMenu *menu, KOVMenuObjView *view, int n,
+                       const char *path);
+// Renders the viewer's model into its image.
+void KOVMenuObjViewRebufferImage(GWDisplay *display, KOVMenu *menu, KOVMenuObjView *view);
 
 // ---- Built by the menu tree, per-pass work and input handling ----
 
-void KOVBuildMenus(KOVCore *core);
+int KOVBuildMenus(KOVCore *core);
 void KOVMenuManage(KOVCore *core, KOVMenu *menu);
 int KOVMenuManageKey(GWDisplay *display, KOVMenu *menu, GWKeyCode key, int state);
 int KOVMenuManagePointer(GWDisplay *display, KOVMenu *menu, int x, int y, GWEventType type,

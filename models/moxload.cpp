@@ -508,11 +508,13 @@ void ReadModelStatement(ReaderState &st) {
   const char *word = ReadKeyword(src);
   const ModelKeyword *kw = FindModelKeyword(word);
   if (!kw) {
-    // Kept as it stands: the keyword, one blank and the rest of the line.
+    // Kept as it stands: the keyword, one blank and the rest of the line. A
+    // backslash ending the file gives neither, which is nothing to keep (and
+    // could not be written back).
     char *keyword = strdup(word);
     char *rest = ReadRest(src);
     size_t kl = keyword ? strlen(keyword) : 0, rl = rest ? strlen(rest) : 0;
-    char *line = static_cast<char *>(malloc(kl + 1 + rl + 1));
+    char *line = kl + rl > 0 ? static_cast<char *>(malloc(kl + 1 + rl + 1)) : nullptr;
     if (line && keyword) {
       memcpy(line, keyword, kl);
       line[kl] = ' ';
@@ -723,6 +725,18 @@ char stream_word[MOX_WORD_MAX + 1];
 char line_word[MOX_WORD_MAX + 1];
 }  // namespace
 
+namespace {
+
+// A blank taken through an escape ends a keyword like any blank (it is the
+// blank after the keyword), except as its first character: a statement kept
+// unknown is stored as its keyword, a blank and the rest, so a keyword holding
+// a blank could not be told from its rest when written back.
+bool EndsKeyword(int c, size_t len) {
+  return c == ' ' && len > 0;
+}
+
+}  // namespace
+
 const char *MOXLoadGetParmF(FILE *fp) {
   size_t len = 0;
   stream_word[0] = '\0';
@@ -747,6 +761,7 @@ const char *MOXLoadGetParmF(FILE *fp) {
         c = getc_unlocked(fp);  // the escaped character is dropped, the next one taken as is
         if (c == EOF) break;
       }
+      if (EndsKeyword(c, len)) break;
     }
     stream_word[len++] = static_cast<char>(c);
   }
@@ -768,6 +783,7 @@ const char *MOXLoadGetParmD(const char *s) {
         if (!*s) break;
       }
       c = *s++;
+      if (EndsKeyword(c, len)) break;
     }
     line_word[len++] = c;
   }

@@ -6,6 +6,7 @@
 #include "models/moxlist.h"
 
 #include <cstdarg>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,11 @@ constexpr size_t TEXTURE_LOAD_TEXT_MAX = 896;
 constexpr size_t HEADER_TEXT_MAX = 1968;  // base directories, creator, author
 constexpr size_t TEXTURE_NAME_MAX = 256;
 constexpr size_t HEIGHTFIELD_PATH_MAX = 1792;
+
+// The stream reader takes a number of at most this many characters; longer
+// ones are written in exponent form.
+constexpr size_t kNumberTextMax = 79;
+constexpr size_t kNumberSize = 512;  // "%f" of the largest double fits
 
 double RadToDeg(double r) {
   return r * 180.0 / MOX_PI;
@@ -81,6 +87,18 @@ struct Line {
     }
     for (size_t i = 0; i < run; i++) buf[len++] = '\\';
     buf[len] = '\0';
+  }
+
+  // Appends a blank and the number for each value: "%f", or for a number
+  // too long for the reader to take whole, its shortest exact form.
+  void AppendNumbers(std::initializer_list<double> values) {
+    for (double v : values) {
+      char num[kNumberSize];
+      int n = snprintf(num, sizeof(num), "%f", v);
+      if (n < 0 || static_cast<size_t>(n) > kNumberTextMax) snprintf(num, sizeof(num), "%.17g", v);
+      Append(" ");
+      Append(num);
+    }
   }
 
   __attribute__((format(printf, 2, 3))) void AppendF(const char *fmt, ...) {
@@ -202,6 +220,14 @@ void PutKeywordText(Output &out, const char *keyword, const char *text, size_t l
   out.Put(l);
 }
 
+// Whether a word of a header item can be written: the reader splits these
+// lines at blanks, and an empty word (which it gives for blanks at the line
+// end) has no written form, so an item missing one is left out like one
+// without it.
+bool IsWord(const char *s) {
+  return s && *s;
+}
+
 void PutHeaderItem(Output &out, const MOXMHItem *item) {
   switch (item->type) {
     case MOXMHTypeComment:
@@ -220,32 +246,34 @@ void PutHeaderItem(Output &out, const MOXMHItem *item) {
       PutKeywordText(out, "author ", item->author.author, HEADER_TEXT_MAX);
       break;
     case MOXMHTypeHeightfieldBaseDir:
+      if (!IsWord(item->heightfield_base_dir.path)) break;
       PutKeywordText(out, "heightfield_base_directory ", item->heightfield_base_dir.path,
                      HEADER_TEXT_MAX);
       break;
     case MOXMHTypeTextureBaseDir:
+      if (!IsWord(item->texture_base_dir.path)) break;
       PutKeywordText(out, "texture_base_directory ", item->texture_base_dir.path, HEADER_TEXT_MAX);
       break;
     case MOXMHTypeTextureLoad: {
       const MOXMHTextureLoad &t = item->texture_load;
-      if (!t.name || !t.path) break;
+      if (!IsWord(t.name) || !IsWord(t.path)) break;
       Line l;
       l.Append("texture_load ");
       l.AppendEscaped(t.name, TEXTURE_LOAD_TEXT_MAX);
       l.Append(" ");
       l.AppendEscaped(t.path, TEXTURE_LOAD_TEXT_MAX);
-      l.AppendF(" %f", t.priority);
+      l.AppendNumbers({t.priority});
       out.Put(l);
       break;
     }
     case MOXMHTypeColor: {
       const MOXMHColor &c = item->color;
-      if (!c.name) break;
+      if (!IsWord(c.name)) break;
       Line l;
       l.Append("color ");
       l.AppendEscaped(c.name, COLOR_NAME_MAX);
-      l.AppendF(" %f %f %f %f %f %f %f %f %f", c.r, c.g, c.b, c.a, c.ambient, c.diffuse, c.specular,
-                c.shininess, c.emission);
+      l.AppendNumbers(
+          {c.r, c.g, c.b, c.a, c.ambient, c.diffuse, c.specular, c.shininess, c.emission});
       out.Put(l);
       break;
     }
@@ -303,17 +331,19 @@ struct ModelWriter {
   void PutVertexGroup(const MOXMPVertex *n, const MOXMPVertex *tc, const MOXMPVertex *v) {
     if (n && (style <= 0 || n->x != 0.0 || n->y != 0.0 || n->z != 0.0)) {
       Line l;
-      l.AppendF(" normal %f %f %f", n->x, n->y, n->z);
+      l.Append(" normal");
+      l.AppendNumbers({n->x, n->y, n->z});
       out.Put(l);
     }
     if (tc && (texture == TextureState::Selected || style == 0)) {
       Line l;
-      l.AppendF(" texcoord %f %f %f", tc->x, tc->y, tc->z);
+      l.Append(" texcoord");
+      l.AppendNumbers({tc->x, tc->y, tc->z});
       out.Put(l);
     }
     if (v) {
       Line l;
-      l.AppendF(" %f %f %f", v->x, v->y, v->z);
+      l.AppendNumbers({v->x, v->y, v->z});
       out.Put(l);
     }
   }
@@ -338,7 +368,8 @@ struct ModelWriter {
     switch (p->type) {
       case MOXMPTypeComment: PutCommentLines(out, p->comment.line, p->comment.total_lines); return;
       case MOXMPTypeTranslate:
-        l.AppendF("translate %f %f %f", p->translate.x, p->translate.y, p->translate.z);
+        l.Append("translate");
+        l.AppendNumbers({p->translate.x, p->translate.y, p->translate.z});
         break;
       case MOXMPTypeUntranslate: l.Append("untranslate"); break;
       case MOXMPTypeUnrotate: l.Append("unrotate"); break;
@@ -347,13 +378,15 @@ struct ModelWriter {
         texture = TextureState::None;
         break;
       case MOXMPTypeRotate:
-        l.AppendF("rotate %f %f %f", RadToDeg(p->rotate.heading), RadToDeg(p->rotate.pitch),
-                  RadToDeg(p->rotate.bank));
+        l.Append("rotate");
+        l.AppendNumbers(
+            {RadToDeg(p->rotate.heading), RadToDeg(p->rotate.pitch), RadToDeg(p->rotate.bank)});
         break;
       case MOXMPTypeColor: {
         const MOXMPColor &c = p->color;
-        l.AppendF("color %f %f %f %f %f %f %f %f %f", c.r, c.g, c.b, c.a, c.ambient, c.diffuse,
-                  c.specular, c.shininess, c.emission);
+        l.Append("color");
+        l.AppendNumbers(
+            {c.r, c.g, c.b, c.a, c.ambient, c.diffuse, c.specular, c.shininess, c.emission});
         break;
       }
       case MOXMPTypeTextureSelect:
@@ -369,7 +402,8 @@ struct ModelWriter {
                             : p->type == MOXMPTypeTextureOrientYZ ? "yz"
                                                                   : "xz";
         const MOXMPTextureOrient &o = p->texture_orient;
-        l.AppendF("texture_orient_%s %f %f %f %f", plane, o.i, o.j, o.di, o.dj);
+        l.AppendF("texture_orient_%s", plane);
+        l.AppendNumbers({o.i, o.j, o.di, o.dj});
         texture = TextureState::Oriented;
         break;
       }
@@ -378,8 +412,8 @@ struct ModelWriter {
         if (!h.path) return;
         l.Append("heightfield_load ");
         l.AppendEscaped(h.path, HEIGHTFIELD_PATH_MAX);
-        l.AppendF(" %f %f %f %f %f %f %f %f %f", h.x_length, h.y_length, h.z_length, h.x, h.y, h.z,
-                  RadToDeg(h.heading), RadToDeg(h.pitch), RadToDeg(h.bank));
+        l.AppendNumbers({h.x_length, h.y_length, h.z_length, h.x, h.y, h.z, RadToDeg(h.heading),
+                         RadToDeg(h.pitch), RadToDeg(h.bank)});
         break;
       }
       default: return;

@@ -6,7 +6,7 @@ PKGS=(
   libx11-dev libxext-dev libxpm-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libsdl1.2-dev libopenal-dev libalut-dev libvorbis-dev libogg-dev
-  xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-utils openbox wmctrl
+  xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-utils openbox wmctrl xdotool
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libstb-dev imagemagick

@@ -2,8 +2,9 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground,
-//   loop, mission, missionlog, missionload, objops, passive, pilots, powered, update, warp.
+// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, keys,
+//   loop, mission, missionlog, missionload, objops, optionkeys, passive, pilots, powered, update,
+//   warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -32,6 +33,7 @@
 #include "sim/warp.h"
 
 struct KOVCore;
+struct KOVMenu;
 struct KOVScene;
 struct KOVObject;
 struct KOVPlayerStat;
@@ -45,6 +47,10 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
                           const float *pos, const float *dir, const char *weather_preset,
                           int system_time);
 int KOVSimEnd(KOVCore *core);
+
+// Fill a menu's map with a mission's briefing map or the mission log.
+void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
+void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 // In-flight key handler: key, state (1 press, 0 release), event time (ms).
 void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
 

@@ -16,4 +16,6 @@ int KOVSimEnd(KOVCore *) {
   return 0;
 }
 
-void KOVKey(KOVCore *, GWKeyCode, int, std::uint64_t) {}
+void KOVMissionLoadSceneToMenuMap(KOVCore *, KOVMenu *, const char *) {}
+
+void KOVMissionLoadMissionLogToMenuMap(KOVCore *, KOVMenu *, const char *) {}

@@ -31,7 +31,8 @@ __attribute__((format(printf, 2, 3))) void Put(Writer &w, const char *fmt, ...) 
 
 // A text as the keyword-file reader reads it back: backslashes and line ends
 // are escaped, since the reader resolves escapes and a raw line end would
-// start a new line.
+// start a new line. The reader drops one blank at the end of a line, so a
+// text ending in a blank gets one more.
 std::string Esc(const char *s) {
   std::string out;
   for (; s && *s; s++) {
@@ -42,6 +43,7 @@ std::string Esc(const char *s) {
       default: out += *s; break;
     }
   }
+  if (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out += ' ';
   return out;
 }
 
@@ -138,10 +140,14 @@ void PutObjectiveNew(Writer &w, int objective_type) {
 }
 
 void PutAddIntercept(Writer &w, const KOVParmMissionAddIntercept &r) {
+  // Each code has its own numbers; the reader takes none for an unknown code,
+  // only the name.
   if (r.code == 2 || r.code == 3)
     Put(w, "mission_add_intercept %i %f %f", r.code, r.radius, r.urgency);
-  else
+  else if (r.code == 0)
     Put(w, "mission_add_intercept %i %f %f %f %f %f", r.code, r.x, r.y, r.z, r.radius, r.urgency);
+  else
+    Put(w, "mission_add_intercept %i", r.code);
   Put(w, "%s\n", Opt(r.name).c_str());
 }
 
@@ -180,6 +186,10 @@ void PutPremodeled(Writer &w, const KOVParmCreatePremodeled &r) {
   const bool more = r.args && r.arg_count > 0;
   Put(w, "new_premodeled %s", more ? Word(r.style).c_str() : Esc(r.style).c_str());
   for (int i = 0; more && i < r.arg_count; i++) Put(w, " %s", Esc(r.args[i]).c_str());
+  // An empty last argument is a blank at the line end (one read from blanks
+  // there), and the reader drops one blank at the line end.
+  const char *last = more ? r.args[r.arg_count - 1] : nullptr;
+  if (more && (last == nullptr || *last == '\0')) Put(w, " ");
   Put(w, "\n");
 }
 

@@ -211,6 +211,30 @@ const SaveCase save_cases[] = {
      1,
      "begin_header\n"
      "end_header\n"},
+    {"HeaderItemsWithAnEmptyWordAreLeftOut",
+     "begin_header\ntexture_load name \ntexture_load  \ntexture_base_dir  \n"
+     "heightfield_base_dir \t\ncolor  \nend_header\n",
+     1,
+     "begin_header\n"
+     "end_header\n"},
+    {"BackslashEndingTheFileKeepsNoStatement", "begin_model m\n\\", 1,
+     "begin_model m\n"
+     "#$model_flags \n"
+     "end_model m\n"},
+    {"EscapedBlankEndsAKeyword", "begin_model m\nbegin_polygon\\x mn\nend_model\n", 1,
+     "begin_model m\n"
+     "#$model_flags \n"
+     "begin_polygon\n"
+     "end_polygon\n"
+     "end_model m\n"},
+    {"NumberTooLongForTheReaderIsWrittenWithAnExponent",
+     "begin_model m\nbegin_points\n1e80 -1e300 3\nend_points\nend_model\n", 1,
+     "begin_model m\n"
+     "#$model_flags \n"
+     "begin_points\n"
+     " 1e+80 -1.0000000000000001e+300 3.000000\n"
+     "end_points\n"
+     "end_model m\n"},
     {"OtherDataLinesAreWrittenEscaped", "ident x\none\\\ntwo\n", 1,
      "ident x\n"
      "one\\\ntwo\n"},
@@ -419,7 +443,9 @@ TEST(MoxSave, LinesAreCutAt2047Characters) {
   MOXMPItem *hf =
       MOXMPListInsert(&m->primitive, &m->total_primitives, -1, MOXMPTypeHeightfieldLoad);
   hf->heightfield_load.path = strdup(std::string(1900, 'p').c_str());
-  hf->heightfield_load.x_length = 1e300;  // "%f" of it alone is 301 characters
+  // "%f" of each is 78 characters: with the path, more than the line takes.
+  MOXMPHeightfieldLoad &h = hf->heightfield_load;
+  h.x_length = h.y_length = h.z_length = h.x = h.y = h.z = 1e70;
 
   std::vector<std::string> lines = MoxWriteLines(r, 1);
   ASSERT_EQ(lines.size(), 5u);

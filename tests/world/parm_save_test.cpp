@@ -196,8 +196,8 @@ std::string ReadAndWrite(const std::string &text, int format = KOVParmFormatScen
   WriteFile((dir / "in"), text);
   Loaded got;
   LoadPath(got, (dir / "in"), format);
-  EXPECT_EQ(
-      KOVParmSaveToFile((dir / "out").c_str(), format, got.list, got.total, nullptr, nullptr), 0);
+  EXPECT_EQ(KOVParmSaveToFile((dir / "out").c_str(), format, got.list, got.total, nullptr, nullptr),
+            0);
   return ReadFile((dir / "out"));
 }
 
@@ -326,6 +326,39 @@ TEST(ParmRoundTrip, EveryTypeReadsBackAsWritten) {
     }
 }
 
+// Lines the reader takes in an unusual form: what is read, written and read
+// again gives the same records.
+TEST(ParmRoundTrip, UnusualLinesReadBackAsRead) {
+  struct Case {
+    const char *name;
+    int format;
+    const char *text;
+  } cases[] = {
+      {"intercept of an unknown code keeps its text as the name", KOVParmFormatScene,
+       "mission_add_intercept 7 1 2 3 Far away\n"},
+      {"a text ending in blanks keeps them", KOVParmFormatScene, "description Fly.   \n"},
+      {"blanks after the last premodeled argument keep an empty one", KOVParmFormatScene,
+       "create_premodeled tower 12  \n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile((dir / "in"), c.text);
+    Loaded first;
+    LoadPath(first, (dir / "in"), c.format);
+    ASSERT_EQ(KOVParmSaveToFile((dir / "out").c_str(), c.format, first.list, first.total, nullptr,
+                                nullptr),
+              0);
+    Loaded second;
+    LoadPath(second, (dir / "out"), c.format);
+    ASSERT_EQ(second.Types(), first.Types());
+    for (int i = 0; i < first.total; i++)
+      EXPECT_EQ(parmtest::ParmFields(second.list[i]), parmtest::ParmFields(first.list[i]))
+          << "written:\n"
+          << ReadFile((dir / "out"));
+  }
+}
+
 TEST(ParmRoundTrip, WrittenNoonReadsBackAsNoon) {
   TempDir dir;
   KOVParm *p = KOVParmNew(KOVParmTypeTimeOfDay);
@@ -346,8 +379,8 @@ TEST(ParmRoundTrip, MissionLogHeaderBlockReadsBack) {
   int total = 0;
   KOVParm *h = KOVParmNewAppend(KOVParmTypeMissionLogHeader, &list, &total);
   h->mission_log_header = {2, 3, 3, strdup("Harbour Rescue"), nullptr, strdup("/p/pilots.ini")};
-  ASSERT_EQ(KOVParmSaveToFile((dir / "log").c_str(), KOVParmFormatMissionLog, list, total,
-                              nullptr, nullptr),
+  ASSERT_EQ(KOVParmSaveToFile((dir / "log").c_str(), KOVParmFormatMissionLog, list, total, nullptr,
+                              nullptr),
             0);
   // The mission log appends its event lines after the header.
   FILE *fp = fopen((dir / "log").c_str(), "ab");

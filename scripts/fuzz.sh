@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Hunts with every fuzz target in parallel for the given time (default 1800 s)
+# with random seeds. Corpora, findings and logs stay outside the repository in
+# ${KOV_FUZZ_DIR:-$HOME/.cache/kov2-fuzz}/<target>/, so each hunt goes on from
+# where the last one stopped. Each target runs in libFuzzer's fork mode, so a
+# finding is saved and the hunt goes on. At the end the executions per target
+# and every finding of this hunt with its reproducer are printed.
+#
+#   scripts/fuzz.sh [seconds]
+#
+# KOV_FUZZ_TARGETS="mox parm" limits the hunt to some targets; KOV_FUZZ_BUILD
+# names the fuzz build directory (default build-fuzz, built here when missing
+# or stale). Not part of CI; run it under `nice` on a shared machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+SECONDS_TOTAL=${1:-1800}
+OUT=${KOV_FUZZ_DIR:-$HOME/.cache/kov2-fuzz}
+BUILD=${KOV_FUZZ_BUILD:-build-fuzz}
+JOBS=${JOBS:-6}
+
+case "$SECONDS_TOTAL" in
+  '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds]" >&2; exit 2 ;;
+esac
+case "$OUT" in
+  "$ROOT" | "$ROOT"/*) echo "KOV_FUZZ_DIR must be outside the repository" >&2; exit 2 ;;
+esac
+
+echo "== fuzz build ($BUILD)"
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON >/dev/null
+cmake --build "$BUILD" -j "$JOBS" >/dev/null
+
+if [ -n "${KOV_FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$KOV_FUZZ_TARGETS"
+else
+  targets=()
+  for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fi
+
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Executions of a run: the last progress line ("#N:" in fork mode).
+run_execs() {
+  local n
+  n=$(sed -n 's/^#\([0-9][0-9]*\)[:[:space:]].*/\1/p' "$1" | tail -1)
+  echo "${n:-0}"
+}
+
+# Runs one target for the time in fork mode: a finding is saved and the hunt
+# goes on (crashes, leaks, timeouts and running out of memory alike).
+hunt() {
+  local name=$1 bin="$ROOT/$BUILD/fuzz/fuzz_$1" dir="$OUT/$1"
+  mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"
+  local seeds=()
+  [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  local log="$dir/logs/run-$(date +%Y%m%d-%H%M%S).log" start="$dir/logs/.start"
+  : >"$start"
+  "$bin" "$dir/corpus" "${seeds[@]}" -fork=1 -ignore_crashes=1 -ignore_ooms=1 \
+    -ignore_timeouts=1 -max_total_time="$SECONDS_TOTAL" -seed=0 -rss_limit_mb=2048 \
+    -artifact_prefix="$dir/findings/" >"$log" 2>&1 || true
+  {
+    echo "execs $(run_execs "$log")"
+    echo "log $log"
+    find "$dir/findings" -type f -newer "$start" | sort | while read -r f; do
+      echo "finding: $(basename "$f")"
+      echo "  reproduce: ALSOFT_DRIVERS=null $bin $f"
+    done
+  } >"$dir/summary"
+}
+
+echo "== hunting ${#targets[@]} targets for ${SECONDS_TOTAL} s; corpora in $OUT"
+pids=()
+for name in "${targets[@]}"; do
+  [ -x "$BUILD/fuzz/fuzz_$name" ] || { echo "no target fuzz_$name" >&2; exit 2; }
+  hunt "$name" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+echo "== results"
+found=0
+for name in "${targets[@]}"; do
+  summary="$OUT/$name/summary"
+  execs=$(sed -n 's/^execs \([0-9]*\)$/\1/p' "$summary")
+  awk -v n="$name" -v e="${execs:-0}" -v s="$SECONDS_TOTAL" \
+    'BEGIN { printf "%-12s %12d executions in %d s (%d/s)\n", n, e, s, (s > 0 ? e / s : 0) }'
+  if grep -q '^finding:' "$summary"; then
+    found=1
+    grep -v -e '^execs ' -e '^log ' "$summary" | sed 's/^/    /'
+  fi
+done
+[ $found -eq 0 ] && echo "no findings"
+exit $found

@@ -1,0 +1,224 @@
+// End to end: the real kov2 opens on its main menu and a player walks the
+// menus with pointer clicks sent by xdotool at the button positions the layout
+// rules give; each menu is recognised by regions of the window's pixels (label
+// text in grey where its buttons stand, green list and box frames), and Exit
+// ends the program with status 0.
+#include <gtest/gtest.h>
+
+#include "tests/support/kov_process.h"
+
+// After the test framework: Xlib's None and Bool macros would break it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char *kTitle = "Kovrane II";
+// Away from the corner where the test program's own window may stand.
+constexpr const char *kGeometry = "640x480+600+500";
+
+// The button and label strip of a standard button (x, y window fractions,
+// width in pixels): the 33-pixel button at the left end of the strip.
+struct StdButton {
+  float x, y;
+  int width = 180;
+};
+
+constexpr StdButton kMainMission{0.18f, 0.23f};
+constexpr StdButton kMainFreeFlight{0.18f, 0.51f};
+constexpr StdButton kMainOptions{0.18f, 0.65f};
+constexpr StdButton kMainExit{0.18f, 0.79f};
+constexpr StdButton kLeftBottom{0.25f, 0.92f};   // "Back" on every page here
+constexpr StdButton kRightBottom{0.75f, 0.92f};  // "Briefing", "Begin", "Aircraft"
+constexpr StdButton kLeftMiddle{0.25f, 0.74f};   // "Pilots...", "Map...", "Details..."
+constexpr StdButton kRightMiddle{0.75f, 0.74f};  // "Last Log...", "Weather..."
+constexpr StdButton kOptionsSimulation{0.28f, 0.13f, 250};
+
+Window FindWindow(Display *dpy, const char *title) {
+  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && found == 0; i++) {
+    char *name = nullptr;
+    if (XFetchName(dpy, children[i], &name) && name != nullptr) {
+      XWindowAttributes a;
+      if (strcmp(name, title) == 0 && XGetWindowAttributes(dpy, children[i], &a) &&
+          a.map_state == IsViewable)
+        found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// A copy of the window's pixels.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned long> px;
+  void Rgb(int x, int y, int *r, int *g, int *b) const {
+    const unsigned long p = px[static_cast<size_t>(y) * w + x];
+    *r = (p >> 16) & 255, *g = (p >> 8) & 255, *b = p & 255;
+  }
+  // Pixels of the menus' grey text (0.9 of full) inside a rectangle.
+  int Grey(int x0, int y0, int x1, int y1) const {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(h, y1); y++)
+      for (int x = std::max(0, x0); x < std::min(w, x1); x++) {
+        int r, g, b;
+        Rgb(x, y, &r, &g, &b);
+        if (std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 150 && r < 245) count++;
+      }
+    return count;
+  }
+  // Pixels of the menus' green anywhere in the window.
+  int Green() const {
+    int count = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        int r, g, b;
+        Rgb(x, y, &r, &g, &b);
+        if (g > r + 80 && g > b + 80) count++;
+      }
+    return count;
+  }
+  // Grey text on the label strip of a standard button.
+  bool Label(const StdButton &btn) const {
+    const int cx = static_cast<int>(btn.x * w) + 16;
+    const int cy = static_cast<int>(btn.y * h);
+    const int half = (btn.width - 33) / 2;
+    return Grey(cx - half, cy - 10, cx + half, cy + 10) > 10;
+  }
+};
+
+Shot Grab(Display *dpy, Window win) {
+  Shot s;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, win, &a)) return s;
+  XImage *img = XGetImage(dpy, win, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (img == nullptr) return s;
+  s.w = a.width, s.h = a.height;
+  s.px.resize(static_cast<size_t>(s.w) * s.h);
+  for (int y = 0; y < s.h; y++)
+    for (int x = 0; x < s.w; x++) s.px[static_cast<size_t>(y) * s.w + x] = XGetPixel(img, x, y);
+  XDestroyImage(img);
+  return s;
+}
+
+// What tells the walked menus apart.
+struct Menu {
+  const char *name;
+  bool (*matches)(const Shot &);
+};
+
+const Menu kMain{"Main", [](const Shot &s) {
+                   return s.Label(kMainMission) && s.Label(kMainExit) && !s.Label(kRightBottom) &&
+                          s.Green() == 0;
+                 }};
+const Menu kMission{"Mission", [](const Shot &s) {
+                      return s.Label(kRightMiddle) && s.Label(kRightBottom) &&
+                             s.Label(kLeftBottom) && s.Green() > 0;
+                    }};
+const Menu kBrief{"Mission Brief", [](const Shot &s) {
+                    return s.Label(kLeftMiddle) && !s.Label(kRightMiddle) &&
+                           s.Label(kRightBottom) && s.Green() > 0;
+                  }};
+const Menu kFreeFlight{"Free Flight", [](const Shot &s) {
+                         return !s.Label(kLeftMiddle) && !s.Label(kRightMiddle) &&
+                                s.Label(kRightBottom) && s.Label(kLeftBottom) && s.Green() > 0;
+                       }};
+const Menu kAircraft{"Free Flight Aircraft", [](const Shot &s) {
+                       return s.Label(kLeftMiddle) && s.Label(kRightMiddle) &&
+                              s.Label(kRightBottom) && s.Green() > 0;
+                     }};
+const Menu kOptions{"Options", [](const Shot &s) {
+                      return s.Label(kOptionsSimulation) && s.Label(kLeftBottom) &&
+                             !s.Label(kMainMission) && s.Green() == 0;
+                    }};
+
+class MenuWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dpy_ = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy_, nullptr);
+    // A per-user directory that is already installed: no first-run dialog.
+    home_.Write(".config/kov2/kov2.ini", "");
+  }
+  void TearDown() override {
+    if (dpy_ != nullptr) XCloseDisplay(dpy_);
+  }
+
+  bool WaitForMenu(Window win, const Menu &menu, int timeout_ms = 20000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < end) {
+      if (menu.matches(Grab(dpy_, win))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Clicks the button of a standard button: its centre is the object's
+  // position moved by trunc(16.5 - width / 2) pixels.
+  void Click(Window win, const StdButton &btn) {
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(dpy_, win, &a));
+    const int x = static_cast<int>(btn.x * a.width) + static_cast<int>(16.5 - 0.5 * btn.width);
+    const int y = static_cast<int>(btn.y * a.height);
+    const std::string cmd = "xdotool mousemove --window " + std::to_string(win) + " " +
+                            std::to_string(x) + " " + std::to_string(y) + " click 1";
+    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+  }
+
+  Display *dpy_ = nullptr;
+  kovtest::TempDir home_{"kov-menu-walk"};
+};
+
+TEST_F(MenuWalk, MainMissionBriefingFreeFlightAircraftOptionsExit) {
+  kovtest::RunSetup setup;
+  setup.args = {"--geometry", kGeometry};
+  setup.env["HOME"] = home_.path();
+  setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
+  setup.env["ALSOFT_DRIVERS"] = "null";
+  setup.timeout_ms = 60000;
+  kovtest::KovProcess kov(setup);
+
+  Window win = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(60); win == 0 && Clock::now() < end;) {
+    win = FindWindow(dpy_, kTitle);
+    if (win == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(win, 0u) << kov.Output();
+  ASSERT_TRUE(WaitForMenu(win, kMain, 60000)) << "no drawn main menu";
+
+  struct Step {
+    StdButton button;
+    const Menu *then;
+  } const kWalk[] = {
+      {kMainMission, &kMission},   {kRightBottom, &kBrief},         {kLeftBottom, &kMission},
+      {kLeftBottom, &kMain},       {kMainFreeFlight, &kFreeFlight}, {kRightBottom, &kAircraft},
+      {kLeftBottom, &kFreeFlight}, {kLeftBottom, &kMain},           {kMainOptions, &kOptions},
+      {kLeftBottom, &kMain},
+  };
+  for (const Step &step : kWalk) {
+    Click(win, step.button);
+    ASSERT_TRUE(WaitForMenu(win, *step.then)) << "expected " << step.then->name;
+  }
+
+  Click(win, kMainExit);
+  kovtest::RunResult r = kov.Wait();
+  EXPECT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
