@@ -9,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "core/image.h"
+#include "core/lookup.h"
 #include "data_util.h"
+#include "menu/menu.h"
+#include "menu/menutree.h"
+#include "tests/data/data_world.h"
+#include "world/parm.h"
 
 namespace {
 
@@ -150,6 +156,91 @@ TEST(MenuImages, FramePiecesJoin) {
     ASSERT_NE(l.image, nullptr) << e;
     EXPECT_EQ(l.image->width, cw) << e;
   }
+}
+
+// The program's own menu tree, built over the bundled data: every image
+// slot it fills is loaded, every menu's background file is there, and the
+// mission list shows each bundled mission by its "name" line.
+class BuiltMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(datatest::Display(), nullptr) << "no X display (DISPLAY unset?)";
+    ASSERT_TRUE(datatest::MakeDisplayCurrent(datatest::Display()));
+  }
+  void TearDown() override {
+    KOVCore *core = w_.core;
+    for (int i = 0; i < core->total_menus; i++) {
+      KOVMenu *menu = core->menus[i];
+      if (menu == nullptr) continue;
+      for (int k = 0; k < menu->total_objects; k++) {
+        auto *list = static_cast<KOVMenuList *>(KOVMenuGetObject(menu, k));
+        if (list == nullptr || list->type != KOVMenuObjectTypeList) continue;
+        for (int j = 0; j < list->total_items; j++) KOVDeleteListItemData(list->items[j]);
+      }
+      KOVMenuDelete(menu);
+    }
+    free(core->menus);
+    core->menus = nullptr;
+    core->total_menus = 0;
+    if (core->list_frame_images != nullptr) {
+      for (int i = 0; i < KOVListFrameImages; i++) KOVImageDelete(core->list_frame_images[i]);
+      free(core->list_frame_images);
+      core->list_frame_images = nullptr;
+    }
+    for (KOVImage *&image : core->menu_images) KOVImageDelete(image);
+    for (KOVImage *&image : core->map_icons) KOVImageDelete(image);
+  }
+  datatest::World w_;
+};
+
+TEST_F(BuiltMenus, EveryImageSlotAndBackgroundIsFilledFromTheBundledData) {
+  KOVCore *core = w_.core;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(KOVBuildMenus(core), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_NE(core->list_frame_images, nullptr);
+  for (int i = 0; i < KOVListFrameImages; i++)
+    EXPECT_NE(core->list_frame_images[i], nullptr) << "list frame " << i;
+  for (int i = 0; i < KOVMenuImages; i++) EXPECT_NE(core->menu_images[i], nullptr) << "slot " << i;
+  for (int i = 0; i < KOVMapIcons; i++) EXPECT_NE(core->map_icons[i], nullptr) << "icon " << i;
+  ASSERT_EQ(core->total_menus, 20);
+  for (int i = 0; i < core->total_menus; i++) {
+    const KOVMenu *menu = core->menus[i];
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->bg_image_file, nullptr) << menu->name;
+    EXPECT_TRUE(datatest::IsFile(menu->bg_image_file)) << menu->name << ": " << menu->bg_image_file;
+  }
+}
+
+TEST_F(BuiltMenus, TheMissionListNamesEveryBundledMissionByItsNameLine) {
+  KOVCore *core = w_.core;
+  ASSERT_EQ(KOVBuildMenus(core), 0);
+  KOVMenu *menu = KOVMatchMenuByNamePtr(core, "Mission");
+  ASSERT_NE(menu, nullptr);
+  const KOVMenuList *list = nullptr;
+  for (int k = 0; k < menu->total_objects && list == nullptr; k++) {
+    auto *o = static_cast<KOVMenuList *>(KOVMenuGetObject(menu, k));
+    if (o != nullptr && o->type == KOVMenuObjectTypeList) list = o;
+  }
+  ASSERT_NE(list, nullptr);
+  std::multiset<std::string> shown;
+  for (int j = 0; j < list->total_items; j++) shown.insert(list->items[j]->name);
+  std::multiset<std::string> names;
+  for (const std::string &rel : datatest::DataFiles("missions", ".mis")) {
+    KOVParm **parms = nullptr;
+    int total = 0;
+    ASSERT_EQ(KOVParmLoadFromFile(datatest::DataPath(rel).c_str(), KOVParmFormatMission, &parms,
+                                  &total, -1, nullptr, nullptr),
+              0);
+    std::string name;
+    for (int i = 0; i < total; i++)
+      if (parms[i] != nullptr && parms[i]->type == KOVParmTypeName) name = parms[i]->name.name;
+    KOVParmDeleteAll(&parms, &total);
+    EXPECT_FALSE(name.empty()) << rel;
+    names.insert(name);
+  }
+  EXPECT_GE(names.size(), 8u);
+  EXPECT_EQ(shown, names);
 }
 
 }  // namespace
