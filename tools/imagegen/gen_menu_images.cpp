@@ -539,8 +539,9 @@ Rgb DuskScene(double x, double y, double horizon) {
   }
   const double far = Ridge(x, horizon, 0.10, 3) * kBgH;
   const double near = Ridge(x * 0.7 + 400, horizon + 0.02, 0.18, 11) * kBgH;
-  if (x < kBgW * 0.45 + (y - near) * 1.5 && y > near && y < horizon * kBgH + (kBgW * 0.55 - x) * 0.25)
-    return Rgb{14, 18, 30};
+  // The near headland falls away to the water on its right.
+  const double fall = std::max(0.0, x - kBgW * 0.38) * 0.45;
+  if (y > near + fall && y < horizon * kBgH + (kBgW * 0.55 - x) * 0.25) return Rgb{14, 18, 30};
   if (y > far && y < horizon * kBgH + 1)
     return Mix(Rgb{58, 52, 84}, Rgb{40, 38, 66}, (y - far) / 40);
   return c;
