@@ -66,6 +66,8 @@ class ScriptedFlight {
   ~ScriptedFlight() {
     KOVMissionDelete(core_->mission);
     core_->mission = nullptr;
+    free(core_->aircraft_file);  // the loader's copy for the core, freed at shut-down
+    core_->aircraft_file = nullptr;
     free(core_->gctl);
     core_->gctl = nullptr;
     mission_log_file[0] = '\0';
