@@ -1,12 +1,14 @@
-// Every bundled mission loads through the mission loader without a word on
-// standard error and can be completed by a scripted pilot: the pilot places
-// the player's aircraft directly (hovering over a person, or sinking slowly
-// onto a pad) and works the hoist through the controller's values; the
-// simulation's own passes do the rest: the hoist contact test and hoist-in,
-// people running aboard a landed helicopter, the touch-down callback's
-// landing notice, and the once-a-second mission check, which reports the
-// mission accomplished. The mission log then holds one pick-up line per
-// person and drop-off lines for everyone rescued.
+// Every bundled mission, begun through the program's own flight start on a
+// core made by the program's start-up (with one pilot, Ann), loads without a
+// word on standard error and can be completed by a scripted pilot: the pilot
+// places the player's aircraft directly (hovering over a person, or sinking
+// slowly onto a pad), works the hoist through the controller's values and
+// shuts the engine down for people who run aboard; the simulation's own
+// passes do the rest: the hoist contact test and hoist-in, the runners, the
+// touch-down callback's landing notice and the once-a-second mission check,
+// which reports the mission accomplished. The flight end then counts it for
+// the pilot, and the mission log holds the take-off, one pick-up line per
+// person, drop-off lines for everyone rescued and the result.
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/lookup.h"
 #include "core/options.h"
 #include "draw/groundquery.h"
 #include "gctl/gctl.h"
@@ -31,8 +34,10 @@
 #include "sim/missionload.h"
 #include "sim/missionlog.h"
 #include "sim/objops.h"
+#include "sim/flight.h"
 #include "sim/sim.h"
 #include "tests/data/data_world.h"
+#include "tests/support/temp_dir.h"
 #include "world/aircraft.h"
 #include "world/human.h"
 #include "world/object.h"
@@ -53,49 +58,59 @@ struct Step {
 
 class ScriptedFlight {
  public:
-  explicit ScriptedFlight(const std::string &mission_rel) : rel_(mission_rel) {
-    core_ = w_.core;
-    scene_ = w_.scene;
-    KOVOptionsSetDefaults(&core_->options);
-    core_->options.flight_physics = KOVFlightPhysicsEasy;
-    core_->options.event_sounds = 0;
-    core_->gctl = static_cast<GCtl *>(calloc(1, sizeof(GCtl)));
-    log_path_ = w_.local_.path() + "/mission.log";
-    snprintf(mission_log_file, sizeof(mission_log_file), "%s", log_path_.c_str());
-  }
+  explicit ScriptedFlight(const std::string &mission_rel) : rel_(mission_rel) {}
   ~ScriptedFlight() {
-    KOVMissionDelete(core_->mission);
-    core_->mission = nullptr;
-    free(core_->aircraft_file);  // the loader's copy for the core, freed at shut-down
-    core_->aircraft_file = nullptr;
-    free(core_->gctl);
-    core_->gctl = nullptr;
-    mission_log_file[0] = '\0';
+    if (core_ != nullptr) KOVShutdown(core_);
   }
 
-  // Loads the mission as the flight start does: the scene record emptied,
-  // the mission read into it, a new log, the checks due at once.
+  // Starts the program with one pilot and a 640 x 480 window.
+  bool Start() {
+    setenv("HOME", home_.path().c_str(), 1);
+    home_.Write(".config/kov2/pilots.ini",
+                "PilotNew = Ann\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
+                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
+                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
+    KOVOptions opt{};
+    KOVOptionsSetDefaults(&opt);
+    opt.last_selected_player = 0;
+    opt.last_width = 640;
+    opt.last_height = 480;
+    if (KOVOptionsSaveToFile(&opt, (home_ / ".config/kov2/kov2.ini").c_str()) != 0) return false;
+    char prog[] = "kov2";
+    char *argv[] = {prog, nullptr};
+    core_ = KOVInit(1, argv);
+    if (core_ == nullptr) return false;
+    core_->options.flight_physics = KOVFlightPhysicsEasy;
+    core_->options.event_sounds = 0;
+    return true;
+  }
+
+  // Begins the mission through the program's flight start; *err gets what
+  // it wrote on standard error.
   bool Begin(std::string *err) {
-    cur_millitime = 36000000;
-    lapsed_millitime = kPassMs;
-    time_compensation = kPassMs / 1000.0f;
-    time_compression = 1.0f;
     testing::internal::CaptureStderr();
-    KOVMission *m =
-        KOVMissionLoadFromFile(core_, datatest::DataPath(rel_).c_str(), nullptr, nullptr);
+    const int rc = KOVSimBeginMission(core_, datatest::DataPath(rel_).c_str());
     *err = testing::internal::GetCapturedStderr();
-    if (m == nullptr) return false;
-    core_->mission = m;
-    KOVMissionLogReset(core_, m, mission_log_file);
-    m->next_check = 0;
+    if (rc != 0 || core_->mission == nullptr) return false;
+    scene_ = core_->scene;
     obj_ = scene_->player_obj;
     ac_ = obj_ != nullptr && obj_->obj_type == KOVObjTypeAircraft
               ? static_cast<KOVObjAircraft *>(obj_->obj_data)
               : nullptr;
     if (ac_ == nullptr || ac_->fdm == nullptr) return false;
+    lapsed_millitime = kPassMs;
+    time_compensation = kPassMs / 1000.0f;
     Engine(KOVEngineStateOn);
     ac_->throttle = 1.0f;
     return true;
+  }
+
+  // Ends the flight as the per-pass manager does after the mission check
+  // reported the end.
+  void End() { KOVSimEnd(core_); }
+
+  const KOVPlayerStat *Pilot() const {
+    return core_->total_player_stats > 0 ? core_->player_stats[0] : nullptr;
   }
 
   KOVMission *Mission() { return core_->mission; }
@@ -150,7 +165,7 @@ class ScriptedFlight {
 
   std::vector<std::string> LogLines() const {
     std::vector<std::string> out;
-    std::ifstream in(log_path_);
+    std::ifstream in(mission_log_file);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
@@ -317,9 +332,9 @@ class ScriptedFlight {
     return {false, "never touched down"};
   }
 
-  datatest::World w_;
+  datatest::SavedGlobals saved_;
+  kovtest::TempDir home_{"kov-missions"};
   std::string rel_;
-  std::string log_path_;
   KOVCore *core_ = nullptr;
   KOVScene *scene_ = nullptr;
   KOVObject *obj_ = nullptr;
@@ -339,23 +354,22 @@ int PeopleIn(const std::string &line, const char *verb) {
   return atoi(line.c_str() + at + strlen(verb));
 }
 
-class MissionComplete : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    ASSERT_NE(datatest::Display(), nullptr) << "no X display (DISPLAY unset?)";
-    ASSERT_TRUE(datatest::MakeDisplayCurrent(datatest::Display()));
-  }
-};
+class MissionComplete : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MissionComplete, AScriptedPilotAccomplishesIt) {
   ScriptedFlight f(GetParam());
+  ASSERT_TRUE(f.Start());
   std::string err;
   ASSERT_TRUE(f.Begin(&err)) << err;
   EXPECT_EQ(err, "");
   KOVMission *m = f.Mission();
   ASSERT_GE(m->total_objectives, 1);
-  EXPECT_NE(m->title, nullptr);
+  ASSERT_NE(m->title, nullptr);
   EXPECT_NE(m->description, nullptr);
+  ASSERT_NE(m->begin_at, nullptr);
+  const std::string title = m->title, begin_at = m->begin_at;
+  const bool ends_with_pick_up =
+      m->objectives[m->total_objectives - 1].type == KOVMissionObjectiveTypePickUp;
   if (!f.GroundQueriesSeeThePad())
     GTEST_SKIP() << "the ground queries see nothing below the aircraft in this build";
 
@@ -364,25 +378,36 @@ TEST_P(MissionComplete, AScriptedPilotAccomplishesIt) {
                     << ")";
   EXPECT_EQ(f.WaitForEnd(), 1);
   EXPECT_EQ(m->state, KOVMissionStateAccomplished);
-  EXPECT_NE(f.Messages().find("MISSION ACCOMPLISHED"), std::string::npos) << f.Messages();
   for (int i = 0; i < m->total_objectives; i++)
     EXPECT_EQ(m->objectives[i].state, KOVMissionObjectiveStateSucceeded) << "objective " << i;
+  EXPECT_NE(f.Messages().find("MISSION ACCOMPLISHED"), std::string::npos) << f.Messages();
+  f.End();
+  ASSERT_NE(f.Pilot(), nullptr);
+  EXPECT_EQ(f.Pilot()->missions_succeeded, 1);
+  EXPECT_EQ(f.Pilot()->missions_failed, 0);
+  EXPECT_EQ(f.Pilot()->crashes, 0);
 
   const std::vector<std::string> lines = f.LogLines();
-  ASSERT_GE(lines.size(), 3u);
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "BeginHeader");
-  EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("    Title ") + m->title),
-            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    Title " + title), lines.end());
+  std::vector<std::string> events;
   int picked = 0, dropped = 0;
   for (const std::string &l : lines) {
-    if (EventCode(l) == KOVMissionLogEventTypePickUp) picked += PeopleIn(l, " picked up ");
-    if (EventCode(l) == KOVMissionLogEventTypeDropOff) dropped += PeopleIn(l, " dropped off ");
+    const int code = EventCode(l);
+    if (code < 0) continue;
+    events.push_back(l.substr(l.find(':') + 1));
+    if (code == KOVMissionLogEventTypePickUp) picked += PeopleIn(l, "Ann picked up ");
+    if (code == KOVMissionLogEventTypeDropOff) dropped += PeopleIn(l, "Ann dropped off ");
   }
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "Ann took off at " + begin_at);
+  EXPECT_EQ(events.back(), "*** MISSION ACCOMPLISHED ***");
   EXPECT_EQ(picked, f.picked_up);
   // Everyone taken aboard is dropped off at an arrival, unless the last
   // objective was the pick-up itself.
-  if (m->objectives[m->total_objectives - 1].type != KOVMissionObjectiveTypePickUp)
-    EXPECT_EQ(dropped, f.picked_up);
+  if (!ends_with_pick_up) EXPECT_EQ(dropped, f.picked_up);
+  EXPECT_EQ(f.Pilot()->rescues, dropped);
 }
 
 std::vector<std::string> Missions() {
