@@ -116,7 +116,7 @@ class ScriptedFlight {
   KOVMission *Mission() { return core_->mission; }
 
   // Whether the ground queries see the pad the aircraft stands on at the
-  // start; landings are only judged where they do.
+  // start.
   bool GroundQueriesSeeThePad() {
     int hits = 0;
     int *list = KOVGetGCCHitList(core_, scene_, &core_->objects, &core_->total_objects,
@@ -370,8 +370,8 @@ TEST_P(MissionComplete, AScriptedPilotAccomplishesIt) {
   const std::string title = m->title, begin_at = m->begin_at;
   const bool ends_with_pick_up =
       m->objectives[m->total_objectives - 1].type == KOVMissionObjectiveTypePickUp;
-  if (!f.GroundQueriesSeeThePad())
-    GTEST_SKIP() << "the ground queries see nothing below the aircraft in this build";
+  // Landings are judged by what the ground queries see below the aircraft.
+  ASSERT_TRUE(f.GroundQueriesSeeThePad()) << "nothing seen below the aircraft on its pad";
 
   const Step s = f.FlyAllObjectives();
   ASSERT_TRUE(s.ok) << s.what << " (objective " << m->cur_objective << " of " << m->total_objectives
