@@ -586,8 +586,8 @@ void WriteSceneMap(const char *file, double size_m, int pixels,
                   : MixC({0.86, 0.84, 0.56, 1}, {0.80, 0.66, 0.50, 1}, (t - 0.3) / 0.7);
       if (hgt > 1950) c = MixC(c, {0.97, 0.97, 0.99, 1}, 0.7);
       int k2;
-      const double slope = (height_at(x - cell, y + cell, &k2) - height_at(x + cell, y - cell, &k2)) /
-                           (2 * cell);
+      const double slope =
+          (height_at(x - cell, y + cell, &k2) - height_at(x + cell, y - cell, &k2)) / (2 * cell);
       const double shade = std::clamp(1.0 + 1.5 * slope, 0.6, 1.25);
       c = {Clamp01(c.r * shade), Clamp01(c.g * shade), Clamp01(c.b * shade), 1};
     }
@@ -755,53 +755,53 @@ int main(int argc, char **argv) {
   Write("hull_white.tga", 64, 1, 24, HullWhite);
   Write("deck_grey.tga", 64, 1, 24, DeckGrey);
 
-  // Terrain of the two scenes.
   // Terrain of the two scenes, and their briefing maps.
   const Terrain mainland{"scenery/los_angeles/mainland_hf.tga",
-                "scenery/los_angeles/mainland.tga",
-                1000,
-                40000,
-                20000,
-                24000,
-                600,
-                -20,
-                128,
-                128,
-                MainlandHeight,
-                {{-4100, 35750, 3000, 30, 0},
-                 {-7300, 42580, 1300, 52, 0},
-                 {-4920, 44800, 700, 120, 1},
-                 {-2500, 40000, 1500, 40, 1},
-                 {2500, 38500, 1800, 35, 1}},
-                0};
+                         "scenery/los_angeles/mainland.tga",
+                         1000,
+                         40000,
+                         20000,
+                         24000,
+                         600,
+                         -20,
+                         128,
+                         128,
+                         MainlandHeight,
+                         {{-4100, 35750, 3000, 30, 0},
+                          {-7300, 42580, 1300, 52, 0},
+                          {-4920, 44800, 700, 120, 1},
+                          {-2500, 40000, 1500, 40, 1},
+                          {2500, 38500, 1800, 35, 1}},
+                         0};
   WriteTerrain(mainland);
   const Terrain catalina{"scenery/los_angeles/catalina_hf.tga",
-                "scenery/los_angeles/catalina.tga",
-                -3000,
-                -25500,
-                26000,
-                9000,
-                700,
-                -20,
-                128,
-                48,
-                CatalinaHeight,
-                {{-4800, -25100, 1000, 488, 0}, {6500, -26300, 500, 20, 1}},
-                0};
+                         "scenery/los_angeles/catalina.tga",
+                         -3000,
+                         -25500,
+                         26000,
+                         9000,
+                         700,
+                         -20,
+                         128,
+                         48,
+                         CatalinaHeight,
+                         {{-4800, -25100, 1000, 488, 0}, {6500, -26300, 500, 20, 1}},
+                         0};
   WriteTerrain(catalina);
-  const Terrain valley{"scenery/mountain_valley/valley_hf.tga",
-                "scenery/mountain_valley/valley.tga",
-                0,
-                0,
-                24000,
-                24000,
-                3000,
-                0,
-                128,
-                128,
-                ValleyHeight,
-                {{0, -6000, 900, 640, 1}, {300, -7800, 450, 610, 0}, {4300, 4800, 220, 1850, 2}},
-                1950};
+  const Terrain valley{
+      "scenery/mountain_valley/valley_hf.tga",
+      "scenery/mountain_valley/valley.tga",
+      0,
+      0,
+      24000,
+      24000,
+      3000,
+      0,
+      128,
+      128,
+      ValleyHeight,
+      {{0, -6000, 900, 640, 1}, {300, -7800, 450, 610, 0}, {4300, 4800, 220, 1850, 2}},
+      1950};
   WriteTerrain(valley);
   WriteSceneMap("scenery/los_angeles/map.tga", 110000, 512, {&mainland, &catalina});
   WriteSceneMap("scenery/mountain_valley/map.tga", 24000, 256, {&valley});
