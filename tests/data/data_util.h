@@ -4,8 +4,10 @@
 #ifndef KOV_TESTS_DATA_DATA_UTIL_H
 #define KOV_TESTS_DATA_DATA_UTIL_H
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,18 @@ inline std::string DataPath(const std::string &rel) {
 inline bool IsFile(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Names of the regular files in a directory, sorted.
+inline std::vector<std::string> ListDir(const std::string &dir) {
+  std::vector<std::string> out;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d))
+      if (IsFile(dir + "/" + e->d_name)) out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 inline std::string Lower(std::string s) {
