@@ -1,5 +1,6 @@
 // One in-flight frame of the bundled Los Angeles scene at 1024 x 768 from
-// fixed cameras (cockpit, spot, map), against the floor of clearing and
+// fixed cameras (cockpit, spot, map), and of the same scene with 2 000
+// generated objects in range, against the floor of clearing and
 // swapping the same window in the same run. Needs an X display with GLX (run
 // under Xvfb; with Mesa's software GL this measures the CPU rasteriser).
 #include <benchmark/benchmark.h>
@@ -23,10 +24,12 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
+#include "world/aircraft.h"
 #include "world/human.h"
 #include "world/object.h"
 #include "world/scene.h"
 #include "world/texlist.h"
+#include "world/visual.h"
 #include "world/weather.h"
 
 namespace {
@@ -199,5 +202,111 @@ KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds);
 KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial);
 KOV_FRAME_BENCH(cockpit_far_ground_only, KOVCameraRefCockpit,
                 kTexturedGround | kTexturedClouds | kCelestial);
+
+// A generated crowd of kCrowd objects within 1.5 km of the player, added
+// once after the bundled-scene cases: model objects sharing the models of
+// the scene's first static object, premodeled buildings and towers, people
+// (some swimming, some waving) and runways and helipads, all in range.
+constexpr int kCrowd = 2000;
+constexpr float kCrowdSpacing = 33.0f;
+constexpr int kCrowdRow = 45;
+
+KOVObject *FirstStatic(KOVCore *core) {
+  for (int i = 0; i < core->total_objects; i++) {
+    KOVObject *o = core->objects[i];
+    if (o != nullptr && o->obj_type == KOVObjTypeStatic && o->obj_models[0] != nullptr) return o;
+  }
+  return nullptr;
+}
+
+void AddCrowd(FrameWorld &w) {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  KOVCore *core = w.core;
+  const KOVObject *model_obj = FirstStatic(core);
+  const int types[] = {KOVObjTypeStatic,     KOVObjTypePremodeled, KOVObjTypeHuman,
+                       KOVObjTypePremodeled, KOVObjTypeHelipad,    KOVObjTypeRunway};
+  for (int i = 0; i < kCrowd; i++) {
+    int type = types[i % 6];
+    if (type == KOVObjTypeStatic && model_obj == nullptr) type = KOVObjTypePremodeled;
+    if (type == KOVObjTypeRunway && i % 60 != 5) type = KOVObjTypeHuman;
+    const int n = KOVObjNew(w.scene, &core->objects, &core->total_objects, type);
+    if (n < 0) break;
+    KOVObject *o = core->objects[n];
+    o->obj_pos[0] = kPlayerPos[0] + kCrowdSpacing * float(i % kCrowdRow - kCrowdRow / 2);
+    o->obj_pos[1] = kPlayerPos[1] + kCrowdSpacing * float(i / kCrowdRow - kCrowdRow / 2);
+    o->obj_dir[0] = 0.1f * float(i % 7);
+    o->obj_range = 5000.0f;
+    o->obj_range_far = 5000.0f;
+    o->obj_temperature = 0.5f;
+    switch (type) {
+      case KOVObjTypeStatic:
+        for (int m = 0; m < KOVObjModelSlots; m++) {
+          o->obj_models[m] = model_obj->obj_models[m];
+          if (o->obj_models[m] != nullptr) o->obj_models[m]->ref_count++;
+        }
+        o->obj_flags = model_obj->obj_flags;
+        break;
+      case KOVObjTypePremodeled: {
+        auto *pm = static_cast<KOVObjPremodeled *>(o->obj_data);
+        const int kinds[] = {0, 1, 3, 4, 5};
+        pm->kind = kinds[(i / 6) % 5];
+        pm->length = 20.0f + float(i % 5);
+        pm->width = 15.0f;
+        pm->height = pm->kind >= 3 ? 60.0f : 25.0f;
+        pm->texture_num[0] = pm->texture_num[1] = pm->texture_num[2] = -1;
+        break;
+      }
+      case KOVObjTypeHuman: {
+        auto *h = static_cast<KOVObjHuman *>(o->obj_data);
+        h->flags = (i % 4 == 0) ? KOVHumanFlagInWater : KOVHumanFlagNeedRescue | KOVHumanFlagAware;
+        h->anim_pos = std::uint16_t(i * 977);
+        h->water_ripple_tex_num = -1;
+        h->assisting_humans = i % 3 == 0 ? 1 : 0;
+        for (auto &c : h->palette) c[0] = c[1] = c[2] = c[3] = 0.6f;
+        for (auto &c : h->assisting_palette) c[0] = c[1] = c[2] = c[3] = 0.4f;
+        break;
+      }
+      case KOVObjTypeHelipad: {
+        auto *hp = static_cast<KOVObjHelipad *>(o->obj_data);
+        hp->style = (i / 6) % 4;
+        hp->length = hp->width = 20.0f;
+        hp->recession = 5.0f;
+        hp->flags = KOVHelipadFlagEdgeLighting;
+        hp->texture_num = -1;
+        break;
+      }
+      case KOVObjTypeRunway: {
+        auto *rw = static_cast<KOVObjRunway *>(o->obj_data);
+        rw->length = 1500.0f;
+        rw->width = 40.0f;
+        rw->dashes = 20;
+        rw->edge_light_spacing = 60.0f;
+        rw->flags = KOVRunwayFlagBorders | KOVRunwayFlagNorthGS | KOVRunwayFlagSouthGS;
+        rw->north_approach_lighting = rw->south_approach_lighting = 0xf;
+        rw->texture_num = -1;
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void BM_CrowdFrame(benchmark::State &state, int camera_ref) {
+  FrameWorld &w = World();
+  if (w.core == nullptr || w.scene->player_obj == nullptr) {
+    state.SkipWithError("no X display or no scene");
+    return;
+  }
+  AddCrowd(w);
+  BM_Frame(state, camera_ref, kNone);
+}
+BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_CrowdFrame, spot_2000_objects, int(KOVCameraRefSpot))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

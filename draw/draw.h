@@ -3,7 +3,9 @@
 // lights, the head-up display and outside read-out, the map view and its ground queries, text
 // overlays, object drawers and Text3D.
 // Modules: frame (KOVDraw and the draw context), camera, sky (ground, horizon, clouds, sun and
-//   moon), util (drawing utilities), text3d, standins (drawers not built yet).
+//   moon), objects (the object pass and effect objects), shadows (shadows, rotor wash, parts,
+//   lights), aircraft (aircraft, hoist, rotors, searchlight), human, premodeled, runway,
+//   helipad, util (drawing utilities), text3d, standins (drawers not built yet).
 // Calls: util, gw, models, sfm, sound, world, sim; and, both ways, menu (the text prompt drawn over
 //   a frame) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------

@@ -12,8 +12,6 @@
 constexpr unsigned kGroundFlagWater = 0x2;
 
 void KOVDrawMap(KOVCore *, int, int, int) {}
-void KOVDrawObjects(KOVDrawContext *) {}
-void KOVDrawSearchlightSpot(KOVDrawContext *) {}
 void KOVDrawHUD(KOVDrawContext *, KOVObject *) {}
 void KOVDrawOutsideAttitude(KOVDrawContext *, KOVObject *) {}
 void KOVDrawControlMessages(KOVDrawContext *) {}

@@ -1,5 +1,5 @@
 // Drawers of the frame that are not built yet, with the signatures the frame
-// calls them by: the map view (declared in draw/draw.h), the object pass and the searchlight spot, the
+// calls them by: the map view (declared in draw/draw.h), the
 // head-up display, the outside read-out and the text overlays. Their bodies
 // (draw/standins.cpp) draw nothing.
 // Calls: nothing.
@@ -9,10 +9,6 @@
 struct KOVObject;
 struct KOVDrawContext;
 
-// Every object of the flight, by type in object-number order.
-void KOVDrawObjects(KOVDrawContext *dc);
-// The player's searchlight spot on the ground.
-void KOVDrawSearchlightSpot(KOVDrawContext *dc);
 void KOVDrawHUD(KOVDrawContext *dc, KOVObject *obj);
 void KOVDrawOutsideAttitude(KOVDrawContext *dc, KOVObject *obj);
 void KOVDrawControlMessages(KOVDrawContext *dc);

@@ -1,0 +1,309 @@
+// Human figures: posture by flags, joints, shadow, stretcher and ripple.
+#include "draw/human.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "core/options.h"
+#include "draw/frame.h"
+#include "draw/util.h"
+#include "gw/gldispatch.h"
+#include "gw/gw.h"
+#include "gw/stategl.h"
+#include "models/texture.h"
+#include "sfm/sfm.h"
+#include "sim/objops.h"
+#include "world/human.h"
+#include "world/object.h"
+#include "world/scene.h"
+
+namespace {
+
+constexpr float kPiF = 3.14159265f;
+constexpr float kShadowRadius = 0.5f;
+constexpr float kRippleHalf = 5.0f;
+constexpr float kAssistX = 0.8f, kAssistZ = 0.2f;
+constexpr std::uint32_t kAssistCopied =
+    KOVHumanFlagAlert | KOVHumanFlagAware | KOVHumanFlagInWater | KOVHumanFlagRunning;
+
+// Joint angles of one posture, radians (hip is a height in metres).
+struct Joints {
+  float pitch, hip;
+  float thigh_l, thigh_r, knee;
+  float arm_x_l, arm_z_l, fore_l;
+  float arm_x_r, arm_z_r, fore_r;
+};
+
+Joints JointsFor(int posture, float s) {
+  const float r = 1.0f - s;
+  switch (posture) {
+    case KOVHumanPostureLying: return {4.712389f, 0.7f, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    case KOVHumanPostureSeated:
+      return {0, 0, 4.712389f, 4.712389f, 1.5707964f, 0, 0, 5.497787f, 0, 0, 5.497787f};
+    case KOVHumanPostureSeatedLegsStraight:
+      return {0, 0, 4.712389f, 4.712389f, 0, 0, 0, 5.497787f, 0, 0, 5.497787f};
+    case KOVHumanPostureSeatedRaised:
+      return {0, 0.4f, 4.712389f, 4.712389f, 1.5707964f, 0, 0, 5.497787f, 0, 0, 5.497787f};
+    case KOVHumanPostureHanging:
+      return {0,           0.8f,       5.969026f,  5.969026f, 0.62831855f, 5.6548667f,
+              0.31415927f, 5.6548667f, 5.6548667f, 5.969026f, 5.6548667f};
+    case KOVHumanPostureRunning:
+      return {0.31415927f,
+              0.7f,
+              (0.2f - 0.5f * s) * kPiF,
+              (0.2f - 0.5f * r) * kPiF,
+              0.62831855f,
+              (1.7f + 0.35f * r) * kPiF,
+              0,
+              (1.6f + 0.15f * r) * kPiF,
+              (1.7f + 0.35f * s) * kPiF,
+              0,
+              (1.6f + 0.15f * s) * kPiF};
+    case KOVHumanPostureSwimming:
+      return {0,         -0.736f,         0, 0,         0,
+              4.712389f, 0.4f * s * kPiF, 0, 4.712389f, (2.0f - 0.4f * s) * kPiF,
+              0};
+    case KOVHumanPostureWaving:
+      return {0, 0.7f, 0, 0, 0, 0, (0.7f + 0.4f * s) * kPiF, 0, 0, (1.3f - 0.4f * s) * kPiF, 0};
+    default: return {0, 0.7f, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  }
+}
+
+void Joint(float a, float x, float y, float z) {
+  gl.Rotatef(-float(SFMRadiansToDegrees(a)), x, y, z);
+}
+
+void Box(float w, float d, float h) {
+  gl.Begin(GL_QUADS);
+  KOVDrawBoxBaseNS(w, d, h, 1);
+  gl.End();
+}
+
+void PartColor(const float (*palette)[4], int part, int flir) {
+  const float *c = palette[part];
+  if (flir) {
+    const float v = 0.5f + 0.5f * (c[0] + c[1] + c[2]) / 3.0f;
+    gl.Color4f(v, 1.0f, v, 1.0f);
+  } else {
+    gl.Color4f(c[0], c[1], c[2], c[3]);
+  }
+}
+
+void Shadow(KOVDrawContext *dc) {
+  StateGLState *s = &dc->display->state_gl;
+  const GLboolean lighting = s->lighting, depth_mask = s->depth_mask;
+  const GLenum shade = s->shade_model;
+  if (lighting) StateGLDisable(s, GL_LIGHTING);
+  StateGLEnable(s, GL_BLEND);
+  StateGLBlendFunc(s, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  StateGLDisable(s, GL_ALPHA_TEST);
+  StateGLDepthMask(s, GL_FALSE);
+  StateGLEnable(s, GL_POLYGON_OFFSET_FILL);
+  StateGLPolygonOffset(s, dc->options->gl_polygon_offset_factor, -1.0f);
+  StateGLShadeModel(s, GL_FLAT);
+  gl.Color4f(0.0f, 0.0f, 0.0f, 0.5f);
+  gl.Begin(GL_TRIANGLE_FAN);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  for (int k = 0; k < 8; k++) {
+    const float t = 2.0f * kPiF - float(k) * kPiF / 4.0f;
+    gl.Vertex3f(kShadowRadius * std::sin(t), 0.0f, -kShadowRadius * std::cos(t));
+  }
+  gl.End();
+  if (lighting) StateGLEnable(s, GL_LIGHTING);
+  StateGLDisable(s, GL_POLYGON_OFFSET_FILL);
+  StateGLDisable(s, GL_BLEND);
+  StateGLDepthMask(s, depth_mask);
+  StateGLEnable(s, GL_ALPHA_TEST);
+  StateGLShadeModel(s, shade);
+}
+
+void StretcherSide(float x) {
+  gl.Begin(GL_LINE_LOOP);
+  gl.Vertex3f(x, 0.1f, -1.05f);
+  gl.Vertex3f(x, 0.7f, 1.05f);
+  gl.Vertex3f(x, 0.1f, 1.05f);
+  gl.Vertex3f(x, 0.7f, -1.05f);
+  gl.End();
+}
+
+void Stretcher() {
+  gl.Color4f(0.8f, 0.8f, 0.8f, 1.0f);
+  gl.Begin(GL_QUADS);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  gl.Vertex3f(-0.35f, 0.7f, -1.05f);
+  gl.Vertex3f(-0.35f, 0.7f, 1.05f);
+  gl.Vertex3f(0.35f, 0.7f, 1.05f);
+  gl.Vertex3f(0.35f, 0.7f, -1.05f);
+  gl.Normal3f(0.0f, -1.0f, 0.0f);
+  gl.Vertex3f(0.35f, 0.7f, -1.05f);
+  gl.Vertex3f(0.35f, 0.7f, 1.05f);
+  gl.Vertex3f(-0.35f, 0.7f, 1.05f);
+  gl.Vertex3f(-0.35f, 0.7f, -1.05f);
+  gl.End();
+  gl.Color4f(0.7f, 0.7f, 0.7f, 1.0f);
+  StretcherSide(-0.35f);
+  StretcherSide(0.35f);
+  gl.Color4f(0.1f, 0.1f, 0.1f, 1.0f);
+  gl.Begin(GL_QUADS);
+  for (float x : {-0.35f, 0.35f})
+    for (float z0 : {-1.05f, 0.95f}) {
+      gl.Normal3f(x < 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f);
+      gl.Vertex3f(x, 0.0f, z0);
+      gl.Vertex3f(x, 0.1f, z0);
+      gl.Vertex3f(x, 0.1f, z0 + 0.1f);
+      gl.Vertex3f(x, 0.0f, z0 + 0.1f);
+    }
+  gl.End();
+}
+
+void Figure(const Joints &j, const float (*palette)[4], int flir) {
+  Joint(j.pitch, 1.0f, 0.0f, 0.0f);
+  gl.Translatef(0.0f, j.hip, 0.0f);
+  PartColor(palette, KOVHumanColorHips, flir);
+  Box(0.36f, 0.2f, 0.08f);
+  PartColor(palette, KOVHumanColorTorso, flir);
+  gl.PushMatrix();
+  gl.Translatef(0.0f, 0.08f, 0.0f);
+  Box(0.36f, 0.2f, 0.72f);
+  gl.PopMatrix();
+  for (int side = 0; side < 2; side++) {
+    gl.PushMatrix();
+    Joint(side == 0 ? j.thigh_l : j.thigh_r, 1.0f, 0.0f, 0.0f);
+    gl.Translatef(side == 0 ? -0.128f : 0.128f, 0.0f, 0.0f);
+    PartColor(palette, KOVHumanColorLegs, flir);
+    Box(0.15f, 0.15f, -0.3f);
+    gl.Translatef(0.0f, -0.3f, 0.0f);
+    Joint(j.knee, 1.0f, 0.0f, 0.0f);
+    Box(0.12f, 0.12f, -0.4f);
+    gl.Translatef(0.0f, -0.4f, -0.05f);
+    PartColor(palette, KOVHumanColorFeet, flir);
+    Box(0.1f, 0.2f, -0.1f);
+    gl.PopMatrix();
+  }
+  gl.Translatef(0.0f, 0.76f, 0.0f);
+  for (int side = 0; side < 2; side++) {
+    gl.PushMatrix();
+    gl.Translatef(side == 0 ? -0.255f : 0.255f, 0.0f, 0.0f);
+    Joint(side == 0 ? j.arm_x_l : j.arm_x_r, 1.0f, 0.0f, 0.0f);
+    Joint(side == 0 ? j.arm_z_l : j.arm_z_r, 0.0f, 0.0f, 1.0f);
+    PartColor(palette, KOVHumanColorArms, flir);
+    Box(0.15f, 0.15f, -0.3f);
+    gl.Translatef(0.0f, -0.3f, 0.0f);
+    Joint(side == 0 ? j.fore_l : j.fore_r, 1.0f, 0.0f, 0.0f);
+    Box(0.112f, 0.112f, -0.4f);
+    gl.Translatef(0.0f, -0.4f, 0.0f);
+    PartColor(palette, KOVHumanColorHands, flir);
+    Box(0.2f, 0.1f, -0.2f);
+    gl.PopMatrix();
+  }
+  gl.Translatef(0.0f, 0.04f, 0.0f);
+  PartColor(palette, KOVHumanColorFace, flir);
+  Box(0.18f, 0.18f, 0.25f);
+  PartColor(palette, KOVHumanColorHair, flir);
+  gl.PushMatrix();
+  gl.Translatef(0.0f, 0.25f, 0.0f);
+  Box(0.18f, 0.18f, 0.1f);
+  gl.PopMatrix();
+  gl.PushMatrix();
+  gl.Translatef(0.0f, 0.05f, 0.12f);
+  Box(0.18f, 0.06f, 0.25f);
+  gl.PopMatrix();
+}
+
+void Ripple(KOVDrawContext *dc, MOXTexture *t, float f) {
+  StateGLState *s = &dc->display->state_gl;
+  int frame = int(float(t->frame_count) * f);
+  if (frame > t->frame_count - 1) frame = t->frame_count - 1;
+  if (frame < 0) frame = 0;
+  MOXTextureSelectFrame(t, frame);
+  const GLboolean depth_mask = s->depth_mask;
+  gl.Color4f(1.0f, 1.0f, 1.0f, 0.5f);
+  StateGLEnable(s, GL_BLEND);
+  StateGLBlendFunc(s, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  StateGLDisable(s, GL_ALPHA_TEST);
+  StateGLDepthMask(s, GL_FALSE);
+  StateGLEnable(s, GL_POLYGON_OFFSET_FILL);
+  StateGLPolygonOffset(s, dc->options->gl_polygon_offset_factor, -1.0f);
+  gl.Begin(GL_QUADS);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex3f(-kRippleHalf, 0.0f, kRippleHalf);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex3f(kRippleHalf, 0.0f, kRippleHalf);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex3f(kRippleHalf, 0.0f, -kRippleHalf);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex3f(-kRippleHalf, 0.0f, -kRippleHalf);
+  gl.End();
+  StateGLDisable(s, GL_POLYGON_OFFSET_FILL);
+  StateGLDisable(s, GL_BLEND);
+  StateGLDepthMask(s, depth_mask);
+  StateGLEnable(s, GL_ALPHA_TEST);
+}
+
+}  // namespace
+
+int KOVHumanPostureFromFlags(std::uint32_t f) {
+  if (f & KOVHumanFlagLying) return KOVHumanPostureLying;
+  if (f & KOVHumanFlagSitting) return KOVHumanPostureSeated;
+  if (f & KOVHumanFlagSittingDown) return KOVHumanPostureSeatedLegsStraight;
+  if (f & KOVHumanFlagSittingUp) return KOVHumanPostureSeatedRaised;
+  if (f & KOVHumanFlagHangingOnHoist) return KOVHumanPostureHanging;
+  if (f & KOVHumanFlagRunning) return KOVHumanPostureRunning;
+  if (f & KOVHumanFlagInWater) return KOVHumanPostureSwimming;
+  if (((f & KOVHumanFlagNeedRescue) && (f & KOVHumanFlagAware)) || (f & KOVHumanFlagAlert))
+    return KOVHumanPostureWaving;
+  return KOVHumanPostureStanding;
+}
+
+std::uint32_t KOVHumanAssistingFlags(std::uint32_t flags) {
+  return flags & kAssistCopied;
+}
+
+void KOVDrawHuman(KOVDrawContext *dc, KOVObject *obj, KOVObjHuman *human) {
+  if (dc == nullptr || human == nullptr) return;
+  KOVDrawHumanIterate(dc, obj, human, human->flags, human->palette, human->water_ripple_tex_num,
+                      human->anim_pos, human->height, human->mass);
+  if (human->assisting_humans <= 0 || (human->flags & KOVHumanFlagHeldByHoist)) return;
+  for (int i = 0; i < human->assisting_humans; i++) {
+    gl.PushMatrix();
+    gl.Translatef(i % 2 == 0 ? kAssistX : -kAssistX, 0.0f, kAssistZ);
+    KOVDrawHumanIterate(dc, obj, human, KOVHumanAssistingFlags(human->flags),
+                        human->assisting_palette, human->water_ripple_tex_num, human->anim_pos,
+                        human->height, human->mass);
+    gl.PopMatrix();
+  }
+}
+
+void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::uint32_t flags,
+                         const float (*palette)[4], int ripple_tex_num, std::uint16_t anim_pos,
+                         float, float) {
+  if (dc == nullptr || dc->display == nullptr || palette == nullptr) return;
+  StateGLState *s = &dc->display->state_gl;
+  const GLboolean lighting = s->lighting, tex2d = s->texture_2d;
+  const GLenum shade = s->shade_model;
+  if (dc->flir) StateGLDisable(s, GL_LIGHTING);
+  StateGLDisable(s, GL_TEXTURE_2D);
+  MOXTextureSelect(nullptr);
+  StateGLShadeModel(s, GLenum(dc->options->gl_shade_model));
+  const float f = float(anim_pos) / 65535.0f;
+  const float swing = f <= 0.5f ? 2.0f * f : 2.0f * (1.0f - f);
+  const int posture = KOVHumanPostureFromFlags(flags);
+  const Joints j = JointsFor(posture, swing);
+  if (posture == KOVHumanPostureRunning || posture == KOVHumanPostureWaving ||
+      posture == KOVHumanPostureStanding)
+    Shadow(dc);
+  gl.PushMatrix();
+  if (flags & KOVHumanFlagOnStreatcher) {
+    Stretcher();
+    gl.Translatef(0.0f, 0.8f, -(j.hip + 0.2f));
+  }
+  Figure(j, palette, dc->flir);
+  gl.PopMatrix();
+  if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
+  if ((flags & KOVHumanFlagInWater) && KOVIsTextureAllocated(dc->scene, ripple_tex_num) &&
+      dc->options->textured_objects)
+    Ripple(dc, dc->scene->textures[ripple_tex_num], f);
+  if (lighting) StateGLEnable(s, GL_LIGHTING);
+  StateGLShadeModel(s, shade);
+}

@@ -1,0 +1,207 @@
+// Whole frames with objects of every kind drawn by real GL under Xvfb: no GL
+// error, the state cache agreeing with GL afterwards (including the states
+// only the object drawers touch) and every frame ending in the same state.
+#include <gtest/gtest.h>
+// after gtest: Xlib defines None
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "draw/draw.h"
+#include "draw/frame.h"
+#include "draw/human.h"
+#include "gw/gw.h"
+#include "gw/stategl.h"
+#include "sim/effects.h"
+#include "tests/support/shared_display.h"
+#include "tests/support/world_fixture.h"
+#include "world/aircraft.h"
+#include "world/human.h"
+
+namespace {
+
+GWDisplay *FrameDisplay() {
+  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
+}
+
+class ObjectFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d = FrameDisplay();
+    ASSERT_NE(d, nullptr) << "no X display with GLX";
+    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
+    d->current_context = 0;
+    StateGLResetAll(&d->state_gl);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    KOVCore *core = w.core;
+    core->display = d;
+    KOVOptionsSetDefaults(&core->options);
+    core->options.textured_objects = 1;
+    core->options.celestial_objects = 1;
+    core->options.smoke_trails = 1;
+    core->options.prop_wash = 1;
+    core->options.event_sounds = 1;
+    KOVScene *s = w.scene;
+    s->camera_fov = 1.0f;
+    s->day_phase = KOVDayPhaseNight;
+    for (int i = 0; i < 3; i++) s->light_color[i] = 0.1f;
+    s->camera_ref = KOVCameraRefSpot;
+    s->spot_view_dir[1] = 0.3f;
+    s->spot_view_dist = 60.0f;
+    AddPlayer();
+    AddWorld();
+  }
+  void TearDown() override {
+    if (d != nullptr) EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+
+  void AddPlayer() {
+    const int n = w.New(KOVObjTypeAircraft);
+    KOVObject *o = w.Obj(n);
+    o->obj_pos[2] = 80.0f;
+    o->obj_range = 5000.0f;
+    o->obj_range_far = 5000.0f;
+    w.scene->player_obj = o;
+    w.scene->player_obj_num = n;
+    auto *ac = w.Data<KOVObjAircraft>(n);
+    ac->ground_minus_z = -80.0f;
+    ac->throttle = 1.0f;
+    ac->spotlight_dir[1] = 1.2f;
+    KOVObjLight *spot = KOVObjLightNew(w.scene, &o->obj_lights, &o->total_obj_lights);
+    spot->flags = KOVObjLightFlagOn | KOVObjLightFlagSpot;
+    KOVObjLight *strobe = KOVObjLightNew(w.scene, &o->obj_lights, &o->total_obj_lights);
+    strobe->flags = KOVObjLightFlagOn | KOVObjLightFlagStrobe;
+    strobe->radius = 3;
+    strobe->r = strobe->a = 1.0f;
+    strobe->off_time = 1;
+    strobe->on_int = 500;
+    const int r = KOVObjRotorNew(w.scene, &ac->rotors, &ac->total_rotors);
+    ac->rotors[r]->flags = KOVObjRotorFlagBlurAlways | KOVObjRotorFlagSpins;
+    ac->rotors[r]->radius = 5.0f;
+    ac->rotors[r]->blades = 4;
+    ac->rotors[r]->blur_color[3] = 0.5f;
+    ac->hoist = static_cast<KOVObjHoist *>(calloc(1, sizeof(KOVObjHoist)));
+    ac->hoist->cur_deployment = KOVHoistDeploymentBasket;
+    ac->hoist->rope_cur_vis = 20.0f;
+    ac->hoist->contact_radius = 1.0f;
+    ac->hoist->contact_z_max = 1.5f;
+    ac->hoist->rope_end[2] = 60.0f;
+    ac->hoist->side_tex_num = ac->hoist->end_tex_num = ac->hoist->bottom_tex_num = -1;
+  }
+
+  KOVObject *Place(int type, float x, float y) {
+    const int n = w.New(type);
+    KOVObject *o = w.Obj(n);
+    o->obj_pos[0] = x;
+    o->obj_pos[1] = y;
+    o->obj_range = 5000.0f;
+    return o;
+  }
+
+  void AddWorld() {
+    for (int kind : {0, 1, 3, 4, 5}) {
+      auto *pm =
+          static_cast<KOVObjPremodeled *>(Place(KOVObjTypePremodeled, 30.0f * kind, 80)->obj_data);
+      pm->kind = kind;
+      pm->width = pm->length = 10.0f;
+      pm->height = 30.0f;
+      pm->texture_num[0] = pm->texture_num[1] = pm->texture_num[2] = -1;
+    }
+    for (int style = 0; style < 4; style++) {
+      auto *hp =
+          static_cast<KOVObjHelipad *>(Place(KOVObjTypeHelipad, 25.0f * style, -40)->obj_data);
+      hp->style = style;
+      hp->length = hp->width = 15.0f;
+      hp->recession = 3.0f;
+      hp->flags = KOVHelipadFlagEdgeLighting;
+      hp->texture_num = -1;
+    }
+    auto *rw = static_cast<KOVObjRunway *>(Place(KOVObjTypeRunway, -100, 0)->obj_data);
+    rw->length = 1000.0f;
+    rw->width = 30.0f;
+    rw->dashes = 10;
+    rw->edge_light_spacing = 60.0f;
+    rw->flags = KOVRunwayFlagBorders | KOVRunwayFlagNorthGS | KOVRunwayFlagSouthGS;
+    rw->north_approach_lighting = rw->south_approach_lighting = 0xf;
+    rw->texture_num = -1;
+    for (std::uint32_t flags :
+         {0u, KOVHumanFlagInWater | KOVHumanFlagOnStreatcher, KOVHumanFlagRunning}) {
+      auto *h = static_cast<KOVObjHuman *>(Place(KOVObjTypeHuman, 5.0f * flags, 10)->obj_data);
+      h->flags = flags;
+      h->assisting_humans = 2;
+      h->water_ripple_tex_num = -1;
+    }
+    auto *smoke = static_cast<KOVObjSmoke *>(Place(KOVObjTypeSmoke, 10, 10)->obj_data);
+    smoke->type = KOVSmokeTypeSparks;
+    smoke->tex_num = -1;
+    smoke->units = static_cast<KOVSmokeUnit *>(calloc(2, sizeof(KOVSmokeUnit)));
+    smoke->total_units = 2;
+    smoke->units[0].visibility = smoke->units[1].visibility = 1.0f;
+    smoke->units[0].radius = 1.0f;
+    Place(KOVObjTypeFire, 0, 20);
+    Place(KOVObjTypeExplosion, 0, 30);
+    Place(KOVObjTypeStatic, 0, 40);
+  }
+
+  GWDisplay *d = nullptr;
+  objtest::World w;
+};
+
+void ExpectCacheMatchesGL(const StateGLState &s) {
+  const struct {
+    const char *name;
+    GLenum cap;
+    GLboolean cached;
+  } caps[] = {
+      {"alpha test", GL_ALPHA_TEST, s.alpha_test},
+      {"blend", GL_BLEND, s.blend},
+      {"depth test", GL_DEPTH_TEST, s.depth_test},
+      {"lighting", GL_LIGHTING, s.lighting},
+      {"light 1", GL_LIGHT1, s.light1},
+      {"point smooth", GL_POINT_SMOOTH, s.point_smooth},
+      {"polygon offset fill", GL_POLYGON_OFFSET_FILL, s.polygon_offset_fill},
+      {"texture 2-D", GL_TEXTURE_2D, s.texture_2d},
+  };
+  for (const auto &c : caps) EXPECT_EQ(glIsEnabled(c.cap), c.cached) << c.name;
+  GLboolean mask = 0;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+  EXPECT_EQ(mask, s.depth_mask);
+  GLint v = 0;
+  glGetIntegerv(GL_SHADE_MODEL, &v);
+  EXPECT_EQ(GLenum(v), s.shade_model);
+  GLfloat f = 0;
+  glGetFloatv(GL_POINT_SIZE, &f);
+  EXPECT_EQ(f, s.point_size);
+  GLint blend[2] = {0, 0};
+  glGetIntegerv(GL_BLEND_SRC, &blend[0]);
+  glGetIntegerv(GL_BLEND_DST, &blend[1]);
+  EXPECT_EQ(GLenum(blend[0]), s.blend_src);
+  EXPECT_EQ(GLenum(blend[1]), s.blend_dst);
+}
+
+TEST_F(ObjectFrame, EveryKindDrawsWithoutGLErrorsAndTheCacheAgreesWithGL) {
+  for (int flir = 0; flir < 2; flir++) {
+    w.core->flir = flir;
+    KOVDraw(w.core);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "flir " << flir;
+    const StateGLState first = d->state_gl;
+    ExpectCacheMatchesGL(first);
+    KOVDraw(w.core);
+    EXPECT_EQ(std::memcmp(&first, &d->state_gl, sizeof(StateGLState)), 0)
+        << "a second frame ends in the same cached state";
+    ExpectCacheMatchesGL(d->state_gl);
+  }
+}
+
+TEST_F(ObjectFrame, ThePlayerInItsCockpitIsTheCockpitObject) {
+  w.scene->camera_ref = KOVCameraRefCockpit;
+  KOVDraw(w.core);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  ExpectCacheMatchesGL(d->state_gl);
+}
+
+}  // namespace
