@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -113,14 +112,6 @@ uint8_t *AllocPixels(int64_t width, int64_t height, int64_t bytes_per_pixel) {
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
   if (pixels > TgaMaxBufferBytes / uint64_t(bytes_per_pixel)) return nullptr;
   return static_cast<uint8_t *>(calloc(pixels, size_t(bytes_per_pixel)));
-}
-
-// As AllocPixels, for a caller that writes every byte itself.
-uint8_t *AllocPixelsUnset(int64_t width, int64_t height, int64_t bytes_per_pixel) {
-  if (width < 1 || height < 1 || bytes_per_pixel < 1) return nullptr;
-  const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels > TgaMaxBufferBytes / uint64_t(bytes_per_pixel)) return nullptr;
-  return static_cast<uint8_t *>(malloc(pixels * uint64_t(bytes_per_pixel)));
 }
 
 // Offset of the pixel data in the file.
@@ -314,19 +305,19 @@ int64_t ReadFilePixels(FILE *fp, int src_bytes, int64_t first, int64_t count, bo
                        Sink sink) {
   const int64_t chunk_pixels = std::min(int64_t(kReadChunkBytes) / src_bytes, count);
   if (chunk_pixels <= 0) return 0;
-  // Only bytes fread filled are used, so the chunk needs no zeroing.
-  std::unique_ptr<uint8_t[]> chunk(new uint8_t[size_t(chunk_pixels * src_bytes)]);
+  std::vector<uint8_t> chunk(size_t(chunk_pixels * src_bytes));
   int64_t done = 0;
   while (done < count) {
     const int64_t want = std::min(count - done, chunk_pixels);
-    const size_t got = fread(chunk.get(), 1, size_t(want * src_bytes), fp);
+    const size_t got = fread(chunk.data(), 1, size_t(want * src_bytes), fp);
     int64_t whole = int64_t(got) / src_bytes;
     const size_t partial = got % size_t(src_bytes);
     if (keep_partial && partial) {
-      std::fill(chunk.get() + got, chunk.get() + got + (size_t(src_bytes) - partial), 0);
+      std::fill(chunk.begin() + long(got), chunk.begin() + long(got) + (src_bytes - long(partial)),
+                0);
       whole++;
     }
-    sink(chunk.get(), first + done, whole);
+    sink(chunk.data(), first + done, whole);
     done += whole;
     if (int64_t(got) < want * src_bytes) break;
   }
@@ -422,22 +413,6 @@ void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t firs
       GreyToRGBA(s, d, run);
       s += run;
     }
-    p += run;
-    count -= run;
-  }
-}
-
-// Zeroes the RGBA pixels that file pixels first .. first + count - 1 would
-// fill, in FileToRGBA's order.
-void ZeroRGBA(const TgaData &td, uint8_t *rgba, int64_t first, int64_t count) {
-  const int w = td.width, h = td.height;
-  const bool top_first = (td.img_desc & TgaDescTopFirst) != 0;
-  for (int64_t p = first; count > 0;) {
-    const int64_t file_row = p / w;
-    const int col = int(p % w);
-    const int64_t run = std::min<int64_t>(count, w - col);
-    const int64_t row = top_first ? file_row : h - 1 - file_row;
-    memset(rgba + (row * w + col) * 4, 0, size_t(run) * 4);
     p += run;
     count -= run;
   }
@@ -601,16 +576,14 @@ uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint
     TgaDestroyData(&td);
     return nullptr;
   }
-  // Every pixel is written below, by the file or as zero where a short file
-  // lacks it, so the buffer needs no zeroing first.
-  const int64_t pixels = int64_t(td.width) * td.height;
-  uint8_t *rgba = AllocPixelsUnset(td.width, td.height, 4);
+  // Pixels a short file lacks stay all zero.
+  uint8_t *rgba = AllocPixels(td.width, td.height, 4);
   int64_t got = 0;
   if (rgba) {
     FILE *fp = fopen(path, "rb");
     if (fp) {
       if (fseeko(fp, off_t(PixelDataOffset(&td)), SEEK_SET) == 0)
-        got = ReadFilePixels(fp, td.depth / 8, 0, pixels, true,
+        got = ReadFilePixels(fp, td.depth / 8, 0, int64_t(td.width) * td.height, true,
                              [&td, rgba](const uint8_t *src, int64_t p, int64_t n) {
                                FileToRGBA(td, rgba, src, p, n);
                              });
@@ -618,7 +591,6 @@ uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint
     }
   }
   if (got > 0) {
-    ZeroRGBA(td, rgba, got, pixels - got);
     if (width) *width = td.width;
     if (height) *height = td.height;
   } else {
