@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "world/parm.h"
 
 namespace {
@@ -64,39 +65,6 @@ void BM_ParmLoadScene(benchmark::State &state) {
 }
 BENCHMARK(BM_ParmLoadScene)->Unit(benchmark::kMillisecond);
 
-// The lower bound of any text reader: the file read in blocks, split into
-// blank-separated words, and every word given to strtod. Returns a checksum.
-double ReadSplitStrtod(const char *path) {
-  FILE *fp = fopen(path, "rb");
-  if (fp == nullptr) return 0.0;
-  std::vector<char> buf(1 << 16);
-  std::string word;
-  double sum = 0.0;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), fp)) > 0) {
-    for (size_t i = 0; i < n; i++) {
-      const char c = buf[i];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-        if (!word.empty()) sum += strtod(word.c_str(), nullptr);
-        word.clear();
-      } else {
-        word += c;
-      }
-    }
-  }
-  if (!word.empty()) sum += strtod(word.c_str(), nullptr);
-  fclose(fp);
-  return sum;
-}
-
-// The calling thread's processor time in seconds: the machine's other load
-// does not count, so the two sides of a ratio compare fairly.
-double CpuNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // The reader and its lower bound in the same run, one after the other in every
 // iteration; ratio is reader speed over lower-bound speed (1 is the bound).
 void BM_ParmLoadVsLowerBound(benchmark::State &state) {
@@ -107,18 +75,18 @@ void BM_ParmLoadVsLowerBound(benchmark::State &state) {
   fclose(fp);
   double reader_s = 0.0, bound_s = 0.0;
   for (auto _ : state) {
-    const double t0 = CpuNow();
+    const double t0 = bench::CpuNow();
     KOVParm **list = nullptr;
     int total = 0;
     if (KOVParmLoadFromFile(scene.path.c_str(), KOVParmFormatScene, &list, &total, -1, nullptr,
                             nullptr) != 0)
       state.SkipWithError("load failed");
     benchmark::DoNotOptimize(list);
-    const double t1 = CpuNow();
+    const double t1 = bench::CpuNow();
     KOVParmDeleteAll(&list, &total);
-    const double t1b = CpuNow();
-    benchmark::DoNotOptimize(ReadSplitStrtod(scene.path.c_str()));
-    const double t2 = CpuNow();
+    const double t1b = bench::CpuNow();
+    benchmark::DoNotOptimize(bench::ReadSplitStrtod(scene.path.c_str()));
+    const double t2 = bench::CpuNow();
     reader_s += (t1 - t0);
     bound_s += (t2 - t1b);
   }

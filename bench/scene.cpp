@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "core/core.h"
 #include "gw/gw.h"
 #include "world/human.h"
@@ -159,14 +160,6 @@ void BM_SceneLoadGenerated5000(benchmark::State &state) {
 }
 BENCHMARK(BM_SceneLoadGenerated5000)->Unit(benchmark::kMillisecond);
 
-// The calling thread's processor time in seconds: the machine's other load
-// does not count, so the two sides of a ratio compare fairly.
-double CpuNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // Loading and destroying generated scenes of 1 to 20 000 objects; counters are
 // microseconds per object for each, flat when both are linear.
 void BM_SceneLoadDestroy(benchmark::State &state) {
@@ -179,14 +172,14 @@ void BM_SceneLoadDestroy(benchmark::State &state) {
   const std::string scene = GeneratedScene(n);
   double load_s = 0.0, destroy_s = 0.0;
   for (auto _ : state) {
-    const double t0 = CpuNow();
+    const double t0 = bench::CpuNow();
     if (KOVSceneLoadFromFile(w.core, w.scene, scene.c_str(), nullptr, nullptr, nullptr) != 0) {
       state.SkipWithError("the generated scene did not load");
       break;
     }
-    const double t1 = CpuNow();
+    const double t1 = bench::CpuNow();
     KOVSceneDestroy(w.core, w.scene, &w.core->objects, &w.core->total_objects);
-    const double t2 = CpuNow();
+    const double t2 = bench::CpuNow();
     load_s += (t1 - t0);
     destroy_s += (t2 - t1);
   }
@@ -236,31 +229,6 @@ struct ObjectFile {
   }
 };
 
-// The lower bound of any text reader: the file read in blocks, split into
-// blank-separated words, and every word given to strtod. Returns a checksum.
-double ReadSplitStrtod(const char *path) {
-  FILE *fp = fopen(path, "rb");
-  if (fp == nullptr) return 0.0;
-  std::vector<char> buf(1 << 16);
-  std::string word;
-  double sum = 0.0;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), fp)) > 0) {
-    for (size_t i = 0; i < n; i++) {
-      const char c = buf[i];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-        if (!word.empty()) sum += strtod(word.c_str(), nullptr);
-        word.clear();
-      } else {
-        word += c;
-      }
-    }
-  }
-  if (!word.empty()) sum += strtod(word.c_str(), nullptr);
-  fclose(fp);
-  return sum;
-}
-
 // The object definition reader (into a new object, deleted again) and its
 // lower bound in the same run; ratio is reader speed over lower-bound speed.
 void BM_ObjLoadVsLowerBound(benchmark::State &state) {
@@ -273,14 +241,14 @@ void BM_ObjLoadVsLowerBound(benchmark::State &state) {
   const double mb = double(file.text.size()) / 1e6;
   double reader_s = 0.0, bound_s = 0.0;
   for (auto _ : state) {
-    const double t0 = CpuNow();
+    const double t0 = bench::CpuNow();
     const int n = KOVObjNew(w.scene, &w.core->objects, &w.core->total_objects, KOVObjTypeStatic);
     if (n < 0 || KOVObjLoadFromFile(w.core, n, file.path.c_str()) != 0)
       state.SkipWithError("load failed");
     KOVObjDelete(w.core, &w.core->objects, &w.core->total_objects, n);
-    const double t1 = CpuNow();
-    benchmark::DoNotOptimize(ReadSplitStrtod(file.path.c_str()));
-    const double t2 = CpuNow();
+    const double t1 = bench::CpuNow();
+    benchmark::DoNotOptimize(bench::ReadSplitStrtod(file.path.c_str()));
+    const double t2 = bench::CpuNow();
     reader_s += (t1 - t0);
     bound_s += (t2 - t1);
   }

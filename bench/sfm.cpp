@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "sfm/sfm.h"
 
 namespace {
@@ -138,14 +139,6 @@ SFMModel Parked(int type, int i) {
   return m;
 }
 
-// The calling thread's processor time in seconds: the machine's other load
-// does not count, so the two sides of a ratio compare fairly.
-double CpuNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // One pass of the three force steps over every model of a realm.
 void Pass(SFMRealm *realm, const std::vector<SFMModel *> &models) {
   SFMSetTiming(realm, 20);
@@ -175,11 +168,11 @@ void BM_ForceStepsParkedVsFlying(benchmark::State &state) {
   double flying_s = 0.0, parked_s = 0.0;
   int passes = 0;
   for (auto _ : state) {
-    const double t0 = CpuNow();
+    const double t0 = bench::CpuNow();
     Pass(flying.realm, flying.models);
-    const double t1 = CpuNow();
+    const double t1 = bench::CpuNow();
     Pass(parked.realm, parked.models);
-    const double t2 = CpuNow();
+    const double t2 = bench::CpuNow();
     flying_s += (t1 - t0);
     parked_s += (t2 - t1);
     if (++passes == kResetEvery) {
@@ -201,12 +194,12 @@ void BM_RealmFillEmpty(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   double fill_s = 0.0, empty_s = 0.0;
   for (auto _ : state) {
-    const double t0 = CpuNow();
+    const double t0 = bench::CpuNow();
     SFMRealm *realm = SFMInit();
     for (int i = 0; i < n; i++) SFMModelAdd(realm, SFMModelAllocate());
-    const double t1 = CpuNow();
+    const double t1 = bench::CpuNow();
     SFMShutdown(realm);
-    const double t2 = CpuNow();
+    const double t2 = bench::CpuNow();
     fill_s += (t1 - t0);
     empty_s += (t2 - t1);
   }

@@ -14,6 +14,7 @@
 #include "sfm/sfm.h"
 #include "sim/effects.h"
 #include "sim/sim.h"
+#include "tests/support/flight_core.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr std::int64_t kPassMs = 20;
+using flight::kPassMs;
 constexpr int kResetEvery = 200;  // passes: flying aircraft start over every 4 s
 
 // Of every 20 objects: 2 flying and 2 parked aircraft, 8 people, 4 effects
@@ -31,24 +32,14 @@ constexpr Role kMix[20] = {kFlying, kParked,   kPerson,   kPerson, kEffect, kBui
                            kPerson, kEffect,   kBuilding, kFlying, kParked, kPerson,   kPerson,
                            kEffect, kBuilding, kPerson,   kPerson, kEffect, kBuilding};
 
-struct Scene {
-  KOVCore *core;
-  KOVScene *scene;
+struct Scene : flight::FlightCore {
   std::vector<SFMModel *> models;
   std::vector<SFMModel> start;  // the models as they began
 
   explicit Scene(int n) {
-    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-    KOVOptionsSetDefaults(&core->options);
-    core->cur_menu = -1;
-    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
-    core->scene = scene;
-    scene->player_obj_num = -1;
-    scene->camera_target = -1;
     scene->time_of_day = 36000.0f;
     scene->horizon_slot = 120;  // the slot of 10:00: no rebuild while measuring
-    SFMRealm *realm = SFMInit();
-    scene->realm = realm;
+    SFMRealm *realm = scene->realm;
     realm->init_model_cb = KOVSimInitModelCB;
     realm->destroy_model_cb = KOVSimDestroyModelCB;
     realm->airborne_cb = KOVSimAirborneCB;
@@ -63,17 +54,8 @@ struct Scene {
         KOVCloudBBNew(scene, 10, 10, bb_offset, 3000.0f, 800.0f, nullptr, 4000, 9000);
     scene->total_cloud_bbs = 1;
 
-    cur_millitime = 36000000;
-    lapsed_millitime = kPassMs;
-    time_compensation = kPassMs / 1000.0f;
-    time_compression = 1.0f;
     for (int i = 0; i < n; i++) Add(kMix[i % 20], i);
     for (SFMModel *m : models) start.push_back(*m);
-  }
-  ~Scene() {
-    KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
-    free(scene);
-    free(core);
   }
 
   void Add(Role role, int i) {

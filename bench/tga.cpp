@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "util/tga.h"
 
 #pragma GCC diagnostic push
@@ -133,14 +134,6 @@ const std::string &GreyImagePath() {
   return path;
 }
 
-// The calling thread's processor time in seconds: the machine's other load
-// does not count, so the two sides of a ratio compare fairly.
-double CpuNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // The grey file to RGBA by the library and by stb_image in the same run;
 // ratio is the library's speed over stb_image's. MB are RGBA output bytes.
 void BM_TgaGreyRGBAVsStbImage(benchmark::State &state) {
@@ -148,19 +141,19 @@ void BM_TgaGreyRGBAVsStbImage(benchmark::State &state) {
   const double mb = double(kGreySide) * kGreySide * 4 / 1e6;
   double tga_s = 0.0, stb_s = 0.0;
   for (auto _ : state) {
-    const double t0 = CpuNow();
+    const double t0 = bench::CpuNow();
     int w = 0, h = 0;
     uint8_t *rgba = TgaReadFromFileFastRGBA(path.c_str(), &w, &h, 0);
     if (!rgba) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(rgba);
     free(rgba);
-    const double t1 = CpuNow();
+    const double t1 = bench::CpuNow();
     int n = 0;
     stbi_uc *px = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!px) state.SkipWithError("stb_image failed");
     benchmark::DoNotOptimize(px);
     stbi_image_free(px);
-    const double t2 = CpuNow();
+    const double t2 = bench::CpuNow();
     tga_s += (t1 - t0);
     stb_s += (t2 - t1);
   }

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <stdio.h>
 #include <strings.h>
 
@@ -414,11 +416,27 @@ const ModelKeyword model_keywords[] = {
     {"end_model", Action::EndModel, 0},
 };
 
+// Longer than every keyword of the table.
+constexpr size_t kModelKeywordMax = 32;
+
+// The table entry whose word equals word (case ignored), or null. Looked up
+// lowered in an index built once from the table, in place of a scan of it
+// for every line.
 const ModelKeyword *FindModelKeyword(const char *word) {
-  for (const ModelKeyword &k : model_keywords) {
-    if (strcasecmp(word, k.word) == 0) return &k;
+  static const std::unordered_map<std::string_view, const ModelKeyword *> index = [] {
+    std::unordered_map<std::string_view, const ModelKeyword *> m;
+    for (const ModelKeyword &k : model_keywords) m.emplace(k.word, &k);
+    return m;
+  }();
+  char low[kModelKeywordMax];
+  size_t n = 0;
+  for (; word[n] != '\0'; n++) {
+    if (n >= kModelKeywordMax) return nullptr;
+    const char c = word[n];
+    low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
   }
-  return nullptr;
+  const auto it = index.find(std::string_view(low, n));
+  return it == index.end() ? nullptr : it->second;
 }
 
 // Vertices a fixed primitive holds; 0 for variable types.

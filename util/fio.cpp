@@ -347,13 +347,13 @@ static int StringEscape(int c) {
   }
 }
 
-char *FGetString(FILE *fp) {
-  if (fp == nullptr) return nullptr;
+// The body of FGetString, into text. Returns false at end of file or when
+// the text could not grow.
+static bool ReadString(FILE *fp, HeapText &text) {
   FSeekPastSpaces(fp);
   int c = Get(fp);
-  if (c == EOF) return nullptr;
+  if (c == EOF) return false;
 
-  HeapText text;
   for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
     if (c == '\\') {
       c = Get(fp);
@@ -365,11 +365,34 @@ char *FGetString(FILE *fp) {
         break;
       }
     }
-    if (!text.Append(c)) return nullptr;
+    if (!text.Append(c)) return false;
   }
 
   if (text.len > 0 && IsBlank(static_cast<unsigned char>(text.data[text.len - 1]))) text.len--;
-  return text.Release();
+  if (!text.Reserve(text.len + 1)) return false;
+  text.data[text.len] = '\0';
+  return true;
+}
+
+char *FGetString(FILE *fp) {
+  if (fp == nullptr) return nullptr;
+  HeapText text;
+  if (!ReadString(fp, text)) {
+    free(text.data);
+    return nullptr;
+  }
+  return text.data;
+}
+
+char *FGetStringBuf(FILE *fp, char **buf, size_t *cap) {
+  if (fp == nullptr || buf == nullptr || cap == nullptr) return nullptr;
+  HeapText text;
+  text.data = *buf;
+  text.cap = *buf != nullptr ? *cap : 0;
+  const bool ok = ReadString(fp, text);
+  *buf = text.data;  // null after a failed growth, which freed it
+  *cap = text.cap;
+  return ok ? text.data : nullptr;
 }
 
 char *FGetStringLined(FILE *fp) {

@@ -13,6 +13,7 @@
 #ifndef KOV_UTIL_FIO_H
 #define KOV_UTIL_FIO_H
 
+#include <cstddef>
 #include <cstdio>
 
 // Opens a file like fopen(); null for a missing/empty path or mode or on failure.
@@ -47,6 +48,12 @@ int FGetValuesF(FILE *fp, double *value, int nvalues);
 // The rest of the line with backslash escapes resolved and one trailing blank
 // removed; null at end of file.
 char *FGetString(FILE *fp);
+// FGetString into *buf, a malloc'ed buffer of *cap bytes (null and 0 to start)
+// that grows as needed and is reused from call to call, so a reader of many
+// lines allocates once. Returns *buf, or null at end of file or when the
+// buffer could not grow (then it has been freed and set to null). The caller
+// frees *buf in the end.
+char *FGetStringBuf(FILE *fp, char **buf, size_t *cap);
 // The rest of the line raw, continuing over escaped line ends (kept in the
 // text). Before a line end, each pair of backslashes stands for one and a
 // single backslash left over escapes the line end.

@@ -658,10 +658,12 @@ int KeywordType(const char *kw) {
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
 // or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
-void ReadKeyword(FILE *fp, char *kw) {
+// first is the keyword's first character, already read.
+void ReadKeyword(FILE *fp, int first, char *kw) {
   int n = 0;
+  int c = first;
   while (n < kKeywordMax) {
-    int c = getc_unlocked(fp);
+    if (n > 0) c = getc_unlocked(fp);
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
       ungetc(c, fp);
@@ -702,6 +704,9 @@ int CountLineEnds(const char *s) {
 void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
                      int filter, void *client_data, KOVParmProgressCB progress_cb) {
   char kw[kKeywordMax + 1];
+  // Each line's value is read into this one buffer, reused from line to line.
+  char *value_buf = nullptr;
+  size_t value_cap = 0;
   int line = 0;
   for (;;) {
     int c = getc_unlocked(fp);
@@ -721,17 +726,15 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
       line++;
       continue;
     }
-    ungetc(c, fp);
-    FSeekPastSpaces(fp);
-    ReadKeyword(fp, kw);
+    ReadKeyword(fp, c, kw);
 
-    char *value = FGetString(fp);
+    char *value = FGetStringBuf(fp, &value_buf, &value_cap);
     if (!value) continue;
     line += 1 + CountLineEnds(value);
     const LineContext ctx{path, line, kw};
     HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
-    free(value);
   }
+  free(value_buf);
 }
 
 // sscanf-style "%i %f %f ..." over s: fills as many values as parse, in order.

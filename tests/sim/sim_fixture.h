@@ -1,7 +1,6 @@
-// A flight for stepping tests: a core record with default options and no
-// sound layer, a zeroed scene with a real flight-dynamics realm (no
-// callbacks unless a test registers its own), and the object list. The
-// clock globals start at 10:00 with a 20 ms pass.
+// A flight for stepping tests: the shared flight state (core, scene with a
+// realm and no callbacks unless a test registers its own, clock at 10:00 with
+// a 20 ms pass) and helpers to make objects and run passes.
 #ifndef KOV_TESTS_SIM_SIM_FIXTURE_H
 #define KOV_TESTS_SIM_SIM_FIXTURE_H
 
@@ -13,6 +12,7 @@
 #include "core/options.h"
 #include "sfm/sfm.h"
 #include "sim/sim.h"
+#include "tests/support/flight_core.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -20,34 +20,11 @@
 
 namespace simtest {
 
-constexpr std::int64_t kTenAm = 36000000;  // ms since midnight
-constexpr std::int64_t kPassMs = 20;
+using flight::kPassMs;
+using flight::kTenAm;
 
-class Flight {
+class Flight : public flight::FlightCore {
  public:
-  Flight() {
-    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-    KOVOptionsSetDefaults(&core->options);
-    core->cur_menu = -1;
-    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
-    core->scene = scene;
-    scene->player_obj_num = -1;
-    scene->camera_target = -1;
-    scene->horizon_slot = -1;
-    scene->realm = SFMInit();
-    cur_millitime = kTenAm;
-    lapsed_millitime = kPassMs;
-    time_compensation = kPassMs / 1000.0f;
-    time_compression = 1.0f;
-  }
-  ~Flight() {
-    KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
-    free(scene);
-    free(core);
-  }
-  Flight(const Flight &) = delete;
-  Flight &operator=(const Flight &) = delete;
-
   int New(int type) { return KOVObjNew(scene, &core->objects, &core->total_objects, type); }
   void Delete(int n) { KOVObjDelete(core, &core->objects, &core->total_objects, n); }
   KOVObject *Obj(int n) { return KOVObjGetPtr(core->objects, core->total_objects, n); }
@@ -108,9 +85,6 @@ class Flight {
     lapsed_millitime = ms;
     cur_millitime += ms;
   }
-
-  KOVCore *core;
-  KOVScene *scene;
 };
 
 }  // namespace simtest

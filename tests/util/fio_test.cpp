@@ -317,6 +317,25 @@ TEST_P(GetString, ResolvesEscapesToTheLineEnd) {
   fclose(fp);
 }
 
+// The same reads into a buffer reused from an earlier, longer value: nothing
+// of the earlier value shows through, and at end of file the buffer is kept.
+TEST_P(GetString, ReadsTheSameIntoAReusedBuffer) {
+  const StringCase &c = GetParam();
+  FILE *fp = StreamOf("an earlier value longer than any case's text, " + std::string(200, 'x') +
+                      "\n" + c.text);
+  ASSERT_NE(fp, nullptr);
+  char *buf = nullptr;
+  size_t cap = 0;
+  ASSERT_NE(FGetStringBuf(fp, &buf, &cap), nullptr);
+  const char *got = FGetStringBuf(fp, &buf, &cap);
+  EXPECT_EQ(got != nullptr ? std::string(got) : "<none>", c.expect);
+  EXPECT_EQ(Rest(fp), c.rest);
+  EXPECT_NE(buf, nullptr);
+  EXPECT_GE(cap, 200u);
+  free(buf);
+  fclose(fp);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fio, GetString,
     testing::Values(
@@ -336,6 +355,21 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"CrLfLeavesAnEmptyLine", "val\r\nnext", "val", "\nnext"},
         StringCase{"ContinuationOverCrLfJoinsTheEmptyLine", "a \\\r\nb\n", "a", "b\n"}),
     [](const testing::TestParamInfo<StringCase> &i) { return i.param.what; });
+
+TEST(Fio, GetStringBufGrowsFromNothingAndAcceptsNoStream) {
+  std::string big(100 * 1024, 'v');
+  FILE *fp = StreamOf("short\n" + big + "\nnext");
+  ASSERT_NE(fp, nullptr);
+  char *buf = nullptr;
+  size_t cap = 0;
+  EXPECT_STREQ(FGetStringBuf(fp, &buf, &cap), "short");
+  EXPECT_EQ(std::string(FGetStringBuf(fp, &buf, &cap)), big);
+  EXPECT_GT(cap, big.size());
+  EXPECT_EQ(Rest(fp), "next");
+  EXPECT_EQ(FGetStringBuf(nullptr, &buf, &cap), nullptr);
+  free(buf);
+  fclose(fp);
+}
 
 TEST(Fio, GetStringReadsAHundredKilobyteValue) {
   std::string big(100 * 1024, 'v');
