@@ -39,8 +39,6 @@ constexpr float kSceneInterceptRadius = 40.0f;
 constexpr int kInterceptAtBeginAt = 2;
 constexpr int kInterceptAtArriveAt = 3;
 
-constexpr const char *kPlayerName = "player";
-
 char *CopyOrNull(const char *s) {
   return s != nullptr ? strdup(s) : nullptr;
 }
@@ -300,20 +298,8 @@ void ApplyAddIntercept(MissionLoad *ld, const KOVParmMissionAddIntercept &ic) {
 }
 
 void ApplyHumanReference(const MissionLoad &ld, const KOVParmHumanReference &hr) {
-  auto *human = CurData<KOVObjHuman>(ld, KOVObjTypeHuman);
-  if (human == nullptr || hr.ref_name == nullptr) return;
-  if (hr.flags & KOVHumanFlagRunTowards) {
-    human->flags |= KOVHumanFlagRunTowards;
-  } else if (hr.flags & KOVHumanFlagRunAway) {
-    human->flags |= KOVHumanFlagRunAway;
-  }
-  if (strcasecmp(hr.ref_name, kPlayerName) == 0) {
-    human->target_obj = KOVObjNumPlayer;
-    return;
-  }
-  int n = -1;
-  ObjectNamed(ld, hr.ref_name, &n);
-  human->target_obj = n;
+  KOVHumanSetReference(CurData<KOVObjHuman>(ld, KOVObjTypeHuman), ld.scene, ld.core->objects,
+                       ld.core->total_objects, hr.flags, hr.ref_name);
 }
 
 // Keywords that change the current object; nothing without one.

@@ -370,20 +370,8 @@ void ApplyHitpoints(KOVObject *obj, const KOVParmHitpoints &h) {
 }
 
 void ApplyHumanReference(const SceneLoad &ld, const KOVParmHumanReference &hr) {
-  KOVObjHuman *human = CurHuman(ld);
-  if (human == nullptr || hr.ref_name == nullptr) return;
-  if (hr.flags & KOVHumanFlagRunTowards) {
-    human->flags |= KOVHumanFlagRunTowards;
-  } else if (hr.flags & KOVHumanFlagRunAway) {
-    human->flags |= KOVHumanFlagRunAway;
-  }
-  if (strcasecmp(hr.ref_name, kPlayerName) == 0) {
-    human->target_obj = KOVObjNumPlayer;
-    return;
-  }
-  int n = -1;
-  KOVObjMatchPointerByName(ld.scene, ld.core->objects, ld.core->total_objects, hr.ref_name, &n);
-  human->target_obj = n;
+  KOVHumanSetReference(CurHuman(ld), ld.scene, ld.core->objects, ld.core->total_objects, hr.flags,
+                       hr.ref_name);
 }
 
 // Parameters that change the current object; nothing without one.
