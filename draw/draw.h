@@ -5,7 +5,9 @@
 // Modules: frame (KOVDraw and the draw context), camera, sky (ground, horizon, clouds, sun and
 //   moon), objects (the object pass and effect objects), shadows (shadows, rotor wash, parts,
 //   lights), aircraft (aircraft, hoist, rotors, searchlight), human, premodeled, runway,
-//   helipad, util (drawing utilities), text3d, standins (drawers not built yet).
+//   helipad, map (map view and ground queries), hud (head-up display), readout (outside
+//   read-out), overlays (text overlays and help), layout2d (2-D layouts), util (drawing
+//   utilities), text3d.
 // Calls: util, gw, models, sfm, sound, world, sim; and, both ways, menu (the text prompt drawn over
 //   a frame) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------

@@ -67,6 +67,13 @@ constexpr GLDispatch RealGL() {
   d.ClearDepth = glClearDepth;
   d.Clear = glClear;
   d.Finish = glFinish;
+  d.Flush = glFlush;
+  d.ClearStencil = glClearStencil;
+  d.SelectBuffer = glSelectBuffer;
+  d.RenderMode = glRenderMode;
+  d.InitNames = glInitNames;
+  d.PushName = glPushName;
+  d.LoadName = glLoadName;
   d.GenTextures = glGenTextures;
   d.DeleteTextures = glDeleteTextures;
   d.BindTexture = glBindTexture;

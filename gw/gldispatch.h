@@ -86,6 +86,8 @@ struct GLDispatch {
   decltype(&glClearDepth) ClearDepth;
   decltype(&glClear) Clear;
   decltype(&glFinish) Finish;
+  decltype(&glFlush) Flush;
+  decltype(&glClearStencil) ClearStencil;
 
   // Textures.
   decltype(&glGenTextures) GenTextures;
@@ -115,6 +117,13 @@ struct GLDispatch {
   decltype(&glEndList) EndList;
   decltype(&glCallList) CallList;
   decltype(&glDeleteLists) DeleteLists;
+
+  // Selection mode.
+  decltype(&glSelectBuffer) SelectBuffer;
+  decltype(&glRenderMode) RenderMode;
+  decltype(&glInitNames) InitNames;
+  decltype(&glPushName) PushName;
+  decltype(&glLoadName) LoadName;
 
   // Queries and errors.
   decltype(&glGetIntegerv) GetIntegerv;

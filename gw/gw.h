@@ -126,6 +126,9 @@ enum {
 // ---- Callbacks -----------------------------------------------------------
 
 typedef void (*GWDrawFunc)(int ctx_num, void *data);
+// Sees every text GWDrawString and GWDrawCharacter draw: its top-left corner
+// (y down from the window top) and the text, the current font being font.
+typedef void (*GWTextSeenFunc)(void *data, GWFont *font, int x, int y, const char *text);
 typedef void (*GWResizeFunc)(int ctx_num, void *data, int x, int y, int width, int height);
 typedef void (*GWKeyboardFunc)(void *data, int key, int state, uint64_t t);
 typedef void (*GWPointerFunc)(int ctx_num, void *data, int x, int y, GWEventType type, int btn_num,
@@ -211,6 +214,9 @@ struct GWDisplay {
   int alt_key_state, ctrl_key_state, shift_key_state;
 
   GWFont *current_font;
+  // Optional watcher of drawn text (null: none); used by tests and tools.
+  GWTextSeenFunc text_seen;
+  void *text_seen_data;
 
   StateGLState state_gl;
 

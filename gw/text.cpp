@@ -53,6 +53,8 @@ int GWGetFontSize(GWFont *font, int *width, int *height, int *character_spacing,
 void GWDrawString(GWDisplay *display, int x, int y, const char *string) {
   if (display == nullptr || string == nullptr || display->current_font == nullptr) return;
   GWFont *font = display->current_font;
+  if (display->text_seen != nullptr)
+    display->text_seen(display->text_seen_data, font, x, y, string);
   const int glyph_w = font[kFontGlyphWidth], glyph_h = font[kFontGlyphHeight];
   const int advance = font[kFontAdvance], line = font[kFontLineHeight];
   int win_h = 0;
@@ -93,6 +95,10 @@ void GWDrawCharacter(GWDisplay *display, int x, int y, char c) {
   const unsigned char code = static_cast<unsigned char>(c);
   if (code == 0 || display == nullptr || display->current_font == nullptr) return;
   GWFont *font = display->current_font;
+  if (display->text_seen != nullptr) {
+    const char text[2] = {c, 0};
+    display->text_seen(display->text_seen_data, font, x, y, text);
+  }
   int win_h = 0;
   if (!GWCurrentWindowSize(display, nullptr, &win_h)) return;
   const int glyph_h = font[kFontGlyphHeight];
