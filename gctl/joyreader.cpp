@@ -30,8 +30,15 @@ int SdlButton(SDL_Joystick *joystick, int button) {
   return SDL_JoystickGetButton(joystick, button);
 }
 
-const GCtlJoystickReader kSdlReader = {SdlInit,   SdlError, SdlCount, SdlOpen,
-                                       SdlUpdate, SdlAxis,  SdlHat,   SdlButton};
+int SdlNumAxes(SDL_Joystick *joystick) {
+  return SDL_JoystickNumAxes(joystick);
+}
+int SdlNumButtons(SDL_Joystick *joystick) {
+  return SDL_JoystickNumButtons(joystick);
+}
+
+const GCtlJoystickReader kSdlReader = {SdlInit, SdlError, SdlCount,  SdlOpen,    SdlUpdate,
+                                       SdlAxis, SdlHat,   SdlButton, SdlNumAxes, SdlNumButtons};
 
 const GCtlJoystickReader *reader_in_use = &kSdlReader;
 
@@ -43,4 +50,14 @@ const GCtlJoystickReader *GCtlGetJoystickReader() {
 
 void GCtlSetJoystickReader(const GCtlJoystickReader *reader) {
   reader_in_use = reader != nullptr ? reader : &kSdlReader;
+}
+
+int GCtlJoystickNumAxes(SDL_Joystick *joystick) {
+  if (joystick == nullptr || reader_in_use->num_axes == nullptr) return 0;
+  return reader_in_use->num_axes(joystick);
+}
+
+int GCtlJoystickNumButtons(SDL_Joystick *joystick) {
+  if (joystick == nullptr || reader_in_use->num_buttons == nullptr) return 0;
+  return reader_in_use->num_buttons(joystick);
 }

@@ -16,7 +16,14 @@ struct GCtlJoystickReader {
   int (*axis)(SDL_Joystick *joystick, int axis);  // -32768..32767
   int (*hat)(SDL_Joystick *joystick, int hat);    // SDL hat bits
   int (*button)(SDL_Joystick *joystick, int button);  // 1 pressed, 0 not
+  // Optional (a reader may leave them null, read as 0).
+  int (*num_axes)(SDL_Joystick *joystick);     // SDL_JoystickNumAxes
+  int (*num_buttons)(SDL_Joystick *joystick);  // SDL_JoystickNumButtons
 };
+
+// Axis and button counts of a joystick through the reader in use (0 when it cannot tell).
+int GCtlJoystickNumAxes(SDL_Joystick *joystick);
+int GCtlJoystickNumButtons(SDL_Joystick *joystick);
 
 // The reader in use: the SDL one unless replaced.
 const GCtlJoystickReader *GCtlGetJoystickReader();

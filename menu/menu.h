@@ -5,7 +5,8 @@
 //   (values, selection and callbacks), menudraw (drawing), menuswitch (the current menu),
 //   textinput (the text prompt), menuinput (pointer and keys), menumap (the map widget),
 //   menutree (the program's menus and shared images), menucb (navigation callbacks), menuoptions
-//   (the option pages).
+//   (the option pages), menuoptcb (option values and callbacks), infopages (graphics and sound
+//   reports), menumanage (per-pass work, joystick test display), objview (the object viewer).
 // Calls: util, gw, models, sound, gctl, world, sim (beginning a flight), draw; and core (the draw
 //   callback, list item data, images), which also calls it.
 // -------------------------------------------------------------------------------------------------

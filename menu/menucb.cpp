@@ -30,17 +30,11 @@ KOVMenuMessageFunc message_func = nullptr;
 
 int Confirm(GWDisplay *display, int type, const char *subject, const char *message,
             int default_response) {
-  if (confirm_func != nullptr)
-    return confirm_func(display, type, subject, message, nullptr, default_response);
-  return GWConfirmation(display, type, subject, message, nullptr, default_response);
+  return KOVMenuCBConfirm(display, type, subject, message, nullptr, default_response);
 }
 
 void Message(GWDisplay *display, int type, const char *subject, const char *message) {
-  if (message_func != nullptr) {
-    message_func(display, type, subject, message, nullptr);
-    return;
-  }
-  GWOutputMessage(display, type, subject, message, nullptr);
+  KOVMenuCBMessage(display, type, subject, message, nullptr);
 }
 
 // The path of the selected item of list id in the named menu, or null.
@@ -298,6 +292,22 @@ void LoadLocations(KOVCore *core, const char *path) {
 
 int KOVMenuCBCampaignMode() {
   return campaign_mode;
+}
+
+int KOVMenuCBConfirm(GWDisplay *display, int type, const char *subject, const char *message,
+                     const char *help, int default_response) {
+  if (confirm_func != nullptr)
+    return confirm_func(display, type, subject, message, help, default_response);
+  return GWConfirmation(display, type, subject, message, help, default_response);
+}
+
+void KOVMenuCBMessage(GWDisplay *display, int type, const char *subject, const char *message,
+                      const char *help) {
+  if (message_func != nullptr) {
+    message_func(display, type, subject, message, help);
+    return;
+  }
+  GWOutputMessage(display, type, subject, message, help);
 }
 
 void KOVMenuCBSetDialogs(KOVMenuConfirmFunc confirm, KOVMenuMessageFunc message) {

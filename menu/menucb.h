@@ -42,5 +42,10 @@ typedef int (*KOVMenuConfirmFunc)(GWDisplay *display, int type, const char *subj
 typedef int (*KOVMenuMessageFunc)(GWDisplay *display, int type, const char *subject,
                                   const char *message, const char *help);
 void KOVMenuCBSetDialogs(KOVMenuConfirmFunc confirm, KOVMenuMessageFunc message);
+// The dialogs through those replacements (the real ones when none is set).
+int KOVMenuCBConfirm(GWDisplay *display, int type, const char *subject, const char *message,
+                     const char *help, int default_response);
+void KOVMenuCBMessage(GWDisplay *display, int type, const char *subject, const char *message,
+                      const char *help);
 
 #endif

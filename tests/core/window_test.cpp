@@ -208,6 +208,8 @@ const GCtlJoystickReader kNoJoysticks = {
     [](SDL_Joystick *, int) { return 0; },
     [](SDL_Joystick *, int) { return 0; },
     [](SDL_Joystick *, int) { return 0; },
+    nullptr,
+    nullptr,
 };
 
 struct AxisSet {

@@ -43,6 +43,8 @@ const GCtlJoystickReader kFakeReader = {
     [](SDL_Joystick *j, int a) { return fake.axes[Index(j)][a]; },
     [](SDL_Joystick *j, int) { return fake.hat[Index(j)]; },
     [](SDL_Joystick *j, int b) { return fake.buttons[Index(j)][b]; },
+    nullptr,
+    nullptr,
 };
 
 // Button numbers of the set-up: rotate, air brakes, wheel brakes, zoom in,
