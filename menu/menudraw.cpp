@@ -237,7 +237,7 @@ void MessageLine(GWDisplay *display, const KOVMenuMessageBox *box, const char *t
 
 void DrawLabel(GWDisplay *display, const Win &win, KOVMenuLabel *o) {
   int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int X = cx + o->offset_x, Y = cy + o->offset_y;
   Image(display, o->image, X - o->width / 2, Y - o->height / 2, o->width, o->height);
   if (o->label == nullptr) return;
@@ -270,7 +270,7 @@ void DrawLabel(GWDisplay *display, const Win &win, KOVMenuLabel *o) {
 
 void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
   int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int X = cx + o->offset_x, Y = cy + o->offset_y;
   KOVImage *image = o->unarmed_image;
   if (o->state == KOVMenuButtonStateArmed && o->armed_image != nullptr) image = o->armed_image;
@@ -286,7 +286,7 @@ void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
 
 void DrawProgress(GWDisplay *display, const Win &win, KOVMenuProgress *o) {
   int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int W = o->width > 0 ? o->width : win.w;
   const int H = o->height >= 1 ? o->height : kProgressDefaultHeight;
   const int left = std::max(0, cx - W / 2);
@@ -363,7 +363,7 @@ void FocusOutline(const Win &win, int left, int top, int W, int H) {
 
 void DrawSwitch(GWDisplay *display, const Win &win, KOVMenuSwitch *o, int focus) {
   int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const Metrics m = KOVMenuFontMetrics(o->font);
   const int len = o->label != nullptr ? static_cast<int>(strlen(o->label)) : 0;
   int W = o->width, H = o->height;
@@ -454,7 +454,7 @@ void DrawMap(GWDisplay *display, KOVMenu *menu, const Win &win, KOVMenuMap *o, i
              int focus) {
   KOVMenuMapDraw(display, menu, o, n);
   int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int w = static_cast<int>(static_cast<float>(win.w) * o->width);
   const int h = static_cast<int>(static_cast<float>(win.h) * o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, std::max(0, cx - (w + 2) / 2 - 1),
@@ -493,7 +493,7 @@ void ViewerDescription(GWDisplay *display, const KOVMenuObjView *o, int left, in
 
 void DrawObjView(GWDisplay *display, const Win &win, KOVMenuObjView *o, int shadow, int focus) {
   int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int w = static_cast<int>(static_cast<float>(win.w) * o->width);
   const int h = static_cast<int>(static_cast<float>(win.h) * o->height);
   const int top_unclamped = cy - (h + 2) / 2;
