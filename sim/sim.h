@@ -2,9 +2,9 @@
 // The game in flight: the per-pass scene and object update, flight-model coupling and callbacks,
 // contact tests, object operations and effect objects, the in-flight keys, beginning and ending a
 // flight, missions, the mission log, the pilots file and the campaign generator.
-// Modules: sim (this file), callbacks, campaign, contact, control, coupling, effects, ground, keys,
-//   loop, mission, missionlog, missionload, objops, optionkeys, passive, pilots, powered, update,
-//   warp.
+// Modules: sim (this file), briefmap, callbacks, campaign, contact, control, coupling, effects,
+//   flight, ground, keys, loop, mission, missionlog, missionload, objops, optionkeys, passive,
+//   pilots, powered, update, warp.
 // Calls: util, gw, models, sfm, sound, gctl, world; and, both ways, draw (ground queries), menu
 //   (menu switching, text prompt) and core (clock, message lines).
 // -------------------------------------------------------------------------------------------------
@@ -18,9 +18,11 @@
 
 #include "gw/gw.h"
 #include "sfm/sfm.h"
+#include "sim/briefmap.h"
 #include "sim/campaign.h"
 #include "sim/coupling.h"
 #include "sim/effects.h"
+#include "sim/flight.h"
 #include "sim/ground.h"
 #include "sim/loop.h"
 #include "sim/mission.h"
@@ -42,15 +44,8 @@ struct KOVObjAircraft;
 // ---------------------------------------------------------------------------
 // Flight start, passes and end.
 
-int KOVSimBeginMission(KOVCore *core, const char *path);
-int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *aircraft_path,
-                          const float *pos, const float *dir, const char *weather_preset,
-                          int system_time);
-int KOVSimEnd(KOVCore *core);
+// (sim/flight.h; the mission maps of the menus in sim/briefmap.h.)
 
-// Fill a menu's map with a mission's briefing map or the mission log.
-void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
-void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 // In-flight key handler: key, state (1 press, 0 release), event time (ms).
 void KOVKey(KOVCore *core, GWKeyCode key, int state, std::uint64_t t);
 

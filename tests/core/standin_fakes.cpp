@@ -65,13 +65,12 @@ int FakeSimUpdateSceneObjects(KOVCore *core, KOVScene *scene) {
   return scene != nullptr ? 0 : -1;
 }
 
-int RealSimEnd(KOVCore *) KOV_REAL("_Z9KOVSimEndP7KOVCore");
-int FakeSimEnd(KOVCore *) KOV_WRAP("_Z9KOVSimEndP7KOVCore");
-int FakeSimEnd(KOVCore *core) {
+void RealSimEnd(KOVCore *) KOV_REAL("_Z9KOVSimEndP7KOVCore");
+void FakeSimEnd(KOVCore *) KOV_WRAP("_Z9KOVSimEndP7KOVCore");
+void FakeSimEnd(KOVCore *core) {
   if (!fake_calls_on) return RealSimEnd(core);
   sim_calls.sim_end++;
   SimHook(core, "KOVSimEnd");
-  return 0;
 }
 
 void RealKey(KOVCore *, GWKeyCode, int, std::uint64_t) KOV_REAL("_Z6KOVKeyP7KOVCoreiim");

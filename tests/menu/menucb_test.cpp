@@ -10,6 +10,7 @@
 
 #include "menu/menucb.h"
 #include "menu/menuswitch.h"
+#include "sim/flight.h"
 #include "tests/menu/menutree_fixture.h"
 #include "tests/support/kov_process.h"
 
@@ -320,6 +321,10 @@ TEST_F(MenuCallbacks, SelectionsAndFreeFlightChoicesAreRemembered) {
   ASSERT_NE(core.aircraft_file, nullptr);
   EXPECT_EQ(std::string(core.ff_scene_file), global_ / "scenery/s.scn");
   EXPECT_EQ(std::string(core.aircraft_file), global_ / "aircrafts/b.3d");
+  // The choices began a free flight: end it, back on "Free Flight".
+  EXPECT_NE(core.scene, nullptr);
+  KOVSimEnd(&core);
+  EXPECT_EQ(core.scene, nullptr);
 }
 
 TEST_F(MenuCallbacks, ChoosingASceneryFillsItsStartingLocations) {

@@ -48,14 +48,14 @@ void FakeGCtlReset(GCtl *gc) {
   RealGCtlReset(gc);
 }
 
-int RealSimEnd(KOVCore *) KOV_REAL("_Z9KOVSimEndP7KOVCore");
-int FakeSimEnd(KOVCore *) KOV_WRAP("_Z9KOVSimEndP7KOVCore");
-int FakeSimEnd(KOVCore *core) {
+void RealSimEnd(KOVCore *) KOV_REAL("_Z9KOVSimEndP7KOVCore");
+void FakeSimEnd(KOVCore *) KOV_WRAP("_Z9KOVSimEndP7KOVCore");
+void FakeSimEnd(KOVCore *core) {
   if (calls.on) {
     calls.sim_end_calls++;
-    return 0;
+    return;
   }
-  return RealSimEnd(core);
+  RealSimEnd(core);
 }
 
 int RealRestart(KOVCore *, KOVScene *, KOVObject ***, int *, int, KOVObject *)

@@ -318,12 +318,15 @@ def missions(data_dir, la, cat_z, mv):
         with open(os.path.join(d, name), "w") as f:
             f.write("\n".join(lines) + "\n")
 
+    # The loader applies lines in order: the weather before the scene, the begin
+    # point before the aircraft (which is placed there), the time of day after
+    # the scene.
     write("beach_rescue.mis", [
         "# A swimmer in trouble off Santa Monica beach: hoist and fly to UCLA.",
         "version 2 3 3", "name Beach Rescue",
         "description A swimmer is in trouble off Santa Monica beach. Hoist the swimmer from the water and fly to the UCLA Hospital rooftop pad.",
-        "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/hh65.3d",
-        "weather Scattered", "time_of_day 14:20", "mission_begin_at helipad_smo", "",
+        "weather Scattered", "mission_scene_file scenery/los_angeles.scn", "mission_begin_at helipad_smo",
+        "player_model_file aircrafts/hh65.3d", "time_of_day 14:20", "",
         "create_human swimmer need_rescue alert aware in_water", la.on_ground(-9300, 41800),
         "set_human_mesg_enter Thank you! I could not have lasted much longer.", "",
         "mission_objective_new pick_up", "mission_objective_time_left 600",
@@ -340,8 +343,8 @@ def missions(data_dir, la, cat_z, mv):
         "# A patient at Catalina Airport needs a hospital on the mainland.",
         "version 2 3 3", "name Catalina Medevac",
         "description A patient at Catalina Airport must be flown to the mainland. Land at Catalina, take the patient aboard and fly to the UCLA Hospital.",
-        "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/hh60.3d",
-        "weather Hazy", "time_of_day 18:40", "mission_begin_at helipad_lax", "",
+        "weather Hazy", "mission_scene_file scenery/los_angeles.scn", "mission_begin_at helipad_lax",
+        "player_model_file aircrafts/hh60.3d", "time_of_day 18:40", "",
         "create_human patient need_rescue lying on_streatcher", la.on_ground(CAT[0] + 25, CAT[1] - 12),
         "set_human_mesg_enter Thank you for coming out in this weather.", "",
         "mission_objective_new pick_up_arrive", "mission_objective_time_left 1800",
@@ -354,8 +357,8 @@ def missions(data_dir, la, cat_z, mv):
         "# Night flight: reach the brush fire in the hills, then return to Santa Monica.",
         "version 2 3 3", "name Brush Fire Patrol",
         "description A brush fire is burning in the hills above the city. Fly over it to report, rescue the worker cut off by it, and land at Santa Monica Airport.",
-        "mission_scene_file scenery/los_angeles.scn", "player_model_file aircrafts/uh1d.3d",
-        "weather Clear", "time_of_day 21:30", "mission_begin_at helipad_lax", "",
+        "weather Clear", "mission_scene_file scenery/los_angeles.scn", "mission_begin_at helipad_lax",
+        "player_model_file aircrafts/uh1d.3d", "time_of_day 21:30", "",
         "create_human worker need_rescue alert aware", la.on_ground(1700, 48300),
         "human_reference player run_towards", "set_human_mesg_enter The fire is spreading fast. Thanks!", "",
         "mission_objective_new pick_up", "mission_objective_time_left 900",
@@ -372,8 +375,8 @@ def missions(data_dir, la, cat_z, mv):
         "# An injured hiker below the mountain hut: hoist and fly to the valley hospital.",
         "version 2 3 3", "name Mountain Hiker",
         "description An injured hiker lies on the slope below the mountain hut. Hoist the hiker aboard and fly to the Valley Hospital.",
-        "mission_scene_file scenery/mountain_valley.scn", "player_model_file aircrafts/as350.3d",
-        "weather Cloudy", "time_of_day 10:15", "mission_begin_at helipad_hospital", "",
+        "weather Cloudy", "mission_scene_file scenery/mountain_valley.scn", "mission_begin_at helipad_hospital",
+        "player_model_file aircrafts/as350.3d", "time_of_day 10:15", "",
         "create_human hiker need_rescue lying", mv.on_ground(4100, 4400),
         "set_human_mesg_enter My ankle is broken. Thank you so much.", "",
         "mission_objective_new pick_up", "mission_objective_time_left 900",

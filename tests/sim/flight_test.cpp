@@ -1,0 +1,384 @@
+// Beginning and ending a flight in the whole program: a core made by the
+// program's own start-up on the bundled data (its window, sound layer, menus
+// and a pilots file with one pilot), flights begun through the menus' button
+// callbacks, a few hundred passes of the per-pass manager on a driven clock,
+// and the end: the pilot's numbers, "mission.log", the mission log map, and no
+// object, GL texture or sound source left once the menus are back.
+#include <AL/al.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/core.h"
+#include "core/lookup.h"
+#include "core/options.h"
+#include "core/pass.h"
+#include "menu/menu.h"
+#include "menu/menucb.h"
+#include "menu/menuswitch.h"
+#include "models/texture.h"
+#include "sim/flight.h"
+#include "sim/mission.h"
+#include "sound/sound.h"
+#include "world/aircraft.h"
+#include "world/object.h"
+#include "world/scene.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using kovtest::TempDir;
+
+constexpr std::int64_t kPassMs = 20;
+constexpr int kPasses = 300;
+// 14:20 on some day: the clock the passes run on.
+constexpr std::int64_t kStartSeconds = 20000LL * 86400 + 14 * 3600 + 20 * 60;
+std::int64_t clock_ms = 0;
+
+int DrivenClock(struct timeval *tv) {
+  tv->tv_sec = static_cast<time_t>(clock_ms / 1000);
+  tv->tv_usec = static_cast<suseconds_t>((clock_ms % 1000) * 1000);
+  return 0;
+}
+
+std::string Slurp(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The process-wide paths and clock values start-up sets, put back after each
+// test so that the other tests of this program see what they expect.
+struct SavedGlobals {
+  std::vector<std::pair<char *, std::string>> paths;
+  std::int64_t millitime = cur_millitime, lapsed = lapsed_millitime;
+  float compensation = time_compensation, compression = time_compression;
+  std::string home;
+  bool had_home;
+  SavedGlobals() {
+    for (char *p : {local_data_dir, global_data_dir, options_file, human_file, music_file,
+                    textures_file, pilots_file, weather_file, mission_log_file})
+      paths.emplace_back(p, p);
+    const char *h = getenv("HOME");
+    had_home = h != nullptr;
+    if (had_home) home = h;
+  }
+  ~SavedGlobals() {
+    for (auto &[dst, value] : paths) strcpy(dst, value.c_str());
+    cur_millitime = millitime;
+    lapsed_millitime = lapsed;
+    time_compensation = compensation;
+    time_compression = compression;
+    if (had_home)
+      setenv("HOME", home.c_str(), 1);
+    else
+      unsetenv("HOME");
+    KOVSetClockSource(nullptr);
+  }
+};
+
+class ProgramFlight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("HOME", home_.path().c_str(), 1);
+    home_.Write(".config/kov2/pilots.ini",
+                "PilotNew = Ann\n\tScore = 10\n\tCrashes = 0\n\tRescues = 0\n"
+                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
+                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
+    KOVOptions opt{};
+    KOVOptionsSetDefaults(&opt);
+    opt.last_selected_player = 0;
+    opt.last_width = 640;
+    opt.last_height = 480;
+    ASSERT_EQ(KOVOptionsSaveToFile(&opt, (home_ / ".config/kov2/kov2.ini").c_str()), 0);
+
+    clock_ms = kStartSeconds * 1000;
+    KOVSetClockSource(DrivenClock);
+    char prog[] = "kov2";
+    char *argv[] = {prog, nullptr};
+    core = KOVInit(1, argv);
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->recorder, nullptr) << "the sound layer did not start";
+    window_visible = 1;
+  }
+
+  void TearDown() override {
+    if (core != nullptr) KOVShutdown(core);
+  }
+
+  // The object of the given ID in any menu, with its menu.
+  void *Object(int id, KOVMenu **menu_out = nullptr, int *n_out = nullptr) {
+    for (int i = 0; i < core->total_menus; i++) {
+      int n = -1;
+      void *obj = KOVMenuGetObjectByID(core->menus[i], id, &n);
+      if (obj == nullptr) continue;
+      if (menu_out != nullptr) *menu_out = core->menus[i];
+      if (n_out != nullptr) *n_out = n;
+      return obj;
+    }
+    return nullptr;
+  }
+
+  // Selects the item of list id whose text begins with the given words.
+  void SelectItem(int id, const char *text) {
+    KOVMenu *menu = nullptr;
+    int n = -1;
+    auto *list = static_cast<KOVMenuList *>(Object(id, &menu, &n));
+    ASSERT_NE(list, nullptr) << id;
+    for (int i = 0; i < list->total_items; i++) {
+      if (strncmp(list->items[i]->name, text, strlen(text)) != 0) continue;
+      KOVMenuListSelect(core->display, menu, n, i, 1, 0);
+      return;
+    }
+    FAIL() << text << " is not in list " << id;
+  }
+
+  void Press(int id) { KOVMenuButtonCB(Object(id), id, core); }
+
+  void Passes(int count) {
+    for (int i = 0; i < count && core->scene != nullptr; i++) {
+      clock_ms += kPassMs;
+      KOVManage(core);
+    }
+  }
+
+  bool InFlight() { return core->scene != nullptr && KOVGetCurrentMenuPtr(core) == nullptr; }
+
+  std::string CurrentMenu() {
+    const char *name = KOVMenuGetCurrentMenuName(core);
+    return name != nullptr ? name : "";
+  }
+
+  // What the flight holds that must go with it: the GL textures of the scene
+  // and of the objects' looks, and the sound sources playing for objects.
+  void NoteFlightResources() {
+    KOVScene *scene = core->scene;
+    for (int i = 0; i < scene->total_textures; i++) {
+      MOXTexture *t = scene->textures[i];
+      if (t == nullptr) continue;
+      for (int f = 0; f < t->frame_count; f++)
+        if (t->frames[f] != 0) textures_.push_back(static_cast<GLuint>(t->frames[f]));
+    }
+    for (int i = 0; i < core->total_objects; i++) {
+      KOVObject *obj = core->objects[i];
+      if (obj == nullptr || obj->obj_type != KOVObjTypeAircraft || obj->obj_data == nullptr)
+        continue;
+      for (const KOVSoundSlot &slot :
+           static_cast<KOVObjAircraft *>(obj->obj_data)->engine_sound_slots)
+        if (slot.play != nullptr) sources_.push_back(slot.play->source);
+    }
+  }
+
+  void ExpectNothingLeft() {
+    EXPECT_EQ(core->scene, nullptr);
+    EXPECT_EQ(core->mission, nullptr);
+    for (int i = 0; i < core->total_objects; i++) EXPECT_EQ(core->objects[i], nullptr) << i;
+    EXPECT_FALSE(textures_.empty());
+    for (GLuint t : textures_) EXPECT_FALSE(glIsTexture(t)) << "texture " << t;
+    for (ALuint s : sources_) EXPECT_FALSE(alIsSource(s)) << "source " << s;
+  }
+
+  KOVPlayerStat *Ann() { return KOVGetPlayerStatPtr(core, 0); }
+
+  KOVMenuMap *LogMap() {
+    KOVMenu *menu = KOVMatchMenuByNamePtr(core, "Mission Log Map");
+    for (int i = 0; menu != nullptr && i < menu->total_objects; i++) {
+      auto *obj = static_cast<KOVMenuObject *>(menu->objects[i]);
+      if (obj != nullptr && obj->type == KOVMenuObjectTypeMap)
+        return reinterpret_cast<KOVMenuMap *>(obj);
+    }
+    return nullptr;
+  }
+
+  SavedGlobals saved_;
+  TempDir home_{"kov-flight"};
+  KOVCore *core = nullptr;
+  std::vector<GLuint> textures_;
+  std::vector<ALuint> sources_;
+};
+
+TEST_F(ProgramFlight, AFreeFlightBegunFromTheMenusRunsAndEndsOnFreeFlightChangingNoPilot) {
+  SelectItem(70, "Los Angeles");
+  SelectItem(71, "Santa Monica Airport helipad");
+  SelectItem(72, "");
+  KOVMenuSwitchToMenu(core, "Free Flight Aircraft");
+  Press(74);
+  ASSERT_TRUE(InFlight());
+  EXPECT_EQ(core->mission, nullptr);
+  KOVScene *scene = core->scene;
+  ASSERT_NE(scene->player_obj, nullptr);
+  EXPECT_NEAR(scene->player_obj->obj_pos[0], -7300.0f, 1.0f);
+  EXPECT_NEAR(scene->player_obj->obj_pos[1], 42580.0f, 1.0f);
+  EXPECT_EQ(time_compression, 1.0f);
+  EXPECT_EQ(core->options.show_hud_text, 1);
+  NoteFlightResources();
+
+  Passes(kPasses);
+  ASSERT_TRUE(InFlight());
+  EXPECT_EQ(scene->player_flight_ended, 0);
+
+  const KOVPlayerStat before = *Ann();
+  KOVSimEnd(core);
+  EXPECT_EQ(CurrentMenu(), "Free Flight");
+  ExpectNothingLeft();
+  EXPECT_EQ(Ann()->score, before.score);
+  EXPECT_EQ(Ann()->missions_failed, before.missions_failed);
+  EXPECT_EQ(Ann()->missions_succeeded, before.missions_succeeded);
+  std::ifstream log(mission_log_file);
+  EXPECT_FALSE(log.good()) << "a free flight writes no mission log";
+}
+
+TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
+  SelectItem(20, "Mountain Hiker");
+  Press(23);  // briefing
+  EXPECT_EQ(CurrentMenu(), "Mission Brief");
+  Press(24);  // begin
+  ASSERT_TRUE(InFlight());
+  ASSERT_NE(core->mission, nullptr);
+  NoteFlightResources();
+  const std::string takeoff = Slurp(mission_log_file);
+  EXPECT_NE(takeoff.find("Ann took off at helipad_hospital"), std::string::npos) << takeoff;
+
+  Passes(kPasses);
+  ASSERT_TRUE(InFlight());
+  ASSERT_EQ(core->mission->state, KOVMissionStateInProgress) << Slurp(mission_log_file);
+
+  // Every objective done: the mission reports its end 5 s later by itself.
+  while (KOVMissionDoObjectiveSuccess(core->mission, core->scene) == 0) {
+  }
+  Passes(6000 / kPassMs + 100);
+  EXPECT_EQ(CurrentMenu(), "Mission Log Map");
+  ExpectNothingLeft();
+  EXPECT_EQ(Ann()->score, 60);
+  EXPECT_EQ(Ann()->missions_succeeded, 1);
+  EXPECT_EQ(Ann()->missions_failed, 0);
+
+  const std::string log = Slurp(mission_log_file);
+  EXPECT_NE(log.find("*** MISSION ACCOMPLISHED ***"), std::string::npos) << log;
+  KOVMenuMap *map = LogMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_GE(map->total_markings, 2);
+  ASSERT_NE(map->marking[0], nullptr);
+  ASSERT_NE(map->marking[0]->description, nullptr);
+  EXPECT_EQ(std::string(map->marking[0]->description), "Ann took off at helipad_hospital");
+  EXPECT_EQ(map->selected_marking, 0);
+  EXPECT_EQ(map->scroll_x, static_cast<int>(-300 * 0.002f));
+  ASSERT_NE(map->title, nullptr);
+  EXPECT_EQ(std::string(map->title), "Mountain Hiker");
+}
+
+TEST_F(ProgramFlight, AbortedAndFailedMissionsEndedByThePlayerBothCountAsFailed) {
+  SelectItem(20, "Mountain Hiker");
+  Press(24);
+  ASSERT_TRUE(InFlight());
+  NoteFlightResources();
+  Passes(kPasses);
+  ASSERT_TRUE(InFlight());
+  ASSERT_EQ(core->mission->state, KOVMissionStateInProgress);
+  KOVSimEnd(core);
+  EXPECT_EQ(CurrentMenu(), "Mission Log Map");
+  ExpectNothingLeft();
+  EXPECT_EQ(Ann()->missions_failed, 1);
+  EXPECT_EQ(Ann()->score, 10);
+  EXPECT_NE(Slurp(mission_log_file).find("*** MISSION ABORTED ***"), std::string::npos);
+
+  Press(24);
+  ASSERT_TRUE(InFlight());
+  KOVMissionDoObjectiveFailed(core->mission, core->scene);
+  Passes(kPasses);
+  ASSERT_TRUE(InFlight()) << "a failed mission flies on until the player ends it";
+  KOVSimEnd(core);
+  EXPECT_EQ(Ann()->missions_failed, 2);
+  EXPECT_EQ(Ann()->score, 10);
+  EXPECT_NE(Slurp(mission_log_file).find("*** MISSION FAILED ***"), std::string::npos);
+}
+
+TEST_F(ProgramFlight, BeginningOverAnUnendedFlightReusesItsSceneRecord) {
+  SelectItem(20, "Beach Rescue");
+  Press(24);
+  ASSERT_TRUE(InFlight());
+  KOVScene *first = core->scene;
+  KOVMenuSwitchToMenu(core, "Free Flight");
+  SelectItem(70, "Mountain");
+  Press(74);
+  ASSERT_TRUE(InFlight());
+  EXPECT_EQ(core->scene, first);
+  EXPECT_NE(core->mission, nullptr) << "a free flight leaves the mission record alone";
+  KOVSimEnd(core);
+  EXPECT_EQ(core->scene, nullptr);
+}
+
+TEST_F(ProgramFlight, AMissionThatCannotLoadLandsOnMainWithNoScene) {
+  const std::string bad = home_.Write("bad.mis", "mission_scene_file /nonexistent/none.scn\n");
+  EXPECT_EQ(KOVSimBeginMission(core, bad.c_str()), -1);
+  EXPECT_EQ(CurrentMenu(), "Main");
+  EXPECT_EQ(core->scene, nullptr);
+  EXPECT_EQ(core->mission, nullptr);
+
+  EXPECT_EQ(KOVSimBeginFreeFlight(core, "/nonexistent/none.scn", "aircrafts/as350.3d", nullptr,
+                                  nullptr, nullptr, 0),
+            -1);
+  EXPECT_EQ(CurrentMenu(), "Main");
+  EXPECT_EQ(core->scene, nullptr);
+}
+
+TEST_F(ProgramFlight, MissingSelectionsChangeNothing) {
+  KOVMenuSwitchToMenu(core, "Mission");
+  EXPECT_EQ(KOVSimBeginMission(core, nullptr), -1);
+  EXPECT_EQ(
+      KOVSimBeginFreeFlight(core, "scenery/los_angeles.scn", nullptr, nullptr, nullptr, nullptr, 0),
+      -1);
+  EXPECT_EQ(
+      KOVSimBeginFreeFlight(core, nullptr, "aircrafts/as350.3d", nullptr, nullptr, nullptr, 0), -1);
+  EXPECT_EQ(CurrentMenu(), "Mission");
+  EXPECT_EQ(core->scene, nullptr);
+  EXPECT_EQ(KOVSimBeginMission(nullptr, "x"), -1);
+  KOVSimEnd(nullptr);
+}
+
+TEST_F(ProgramFlight, EndingAMissionWithoutASceneCountsAndLogsNothing) {
+  core->mission = KOVMissionNew();
+  const KOVPlayerStat before = *Ann();
+  KOVSimEnd(core);
+  EXPECT_EQ(core->mission, nullptr);
+  EXPECT_EQ(CurrentMenu(), "Mission Log Map");
+  EXPECT_EQ(Ann()->missions_failed, before.missions_failed);
+  std::ifstream log(mission_log_file);
+  EXPECT_FALSE(log.good());
+}
+
+TEST(FlightTexts, BrightnessFollowsTheSunNeverBelowFourTenths) {
+  struct Case {
+    const char *what;
+    float t, b;
+  } cases[] = {
+      {"midnight", 0.0f, 0.4f},
+      {"04:00, dark", 14400.0f, 0.4f},
+      {"06:00", 21600.0f, 0.5f},
+      {"noon", 43200.0f, 1.0f},
+      {"18:00", 64800.0f, 0.5f},
+      {"22:00", 79200.0f, 0.4f},
+      {"just before midnight", 86399.0f, 0.4f},
+  };
+  for (const Case &c : cases) EXPECT_NEAR(KOVSimTextBrightness(c.t), c.b, 1e-5f) << c.what;
+}
+
+TEST(FlightTexts, EachMissionStateHasItsResultText) {
+  EXPECT_STREQ(KOVSimMissionResultText(KOVMissionStateFailed), "*** MISSION FAILED ***");
+  EXPECT_STREQ(KOVSimMissionResultText(KOVMissionStateAccomplished),
+               "*** MISSION ACCOMPLISHED ***");
+  EXPECT_STREQ(KOVSimMissionResultText(KOVMissionStateInProgress), "*** MISSION ABORTED ***");
+  EXPECT_STREQ(KOVSimMissionResultText(7), "Error tabulating mission results!");
+}
+
+}  // namespace
