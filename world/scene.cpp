@@ -318,16 +318,7 @@ void SetCurrent(SceneLoad *ld, int obj_num, CurData kind, int obj_type) {
 }
 
 void ApplyVersion(const SceneLoad &ld, const KOVParmVersion &v) {
-  const bool newer =
-      v.major > kVersionMajor ||
-      (v.major == kVersionMajor &&
-       (v.minor > kVersionMinor || (v.minor == kVersionMinor && v.release > kVersionRelease)));
-  if (newer) {
-    fprintf(stderr,
-            "%s: Warning: File format version %i.%i.%i is newer than program version "
-            "%i.%i.%i.\n",
-            ld.path, v.major, v.minor, v.release, kVersionMajor, kVersionMinor, kVersionRelease);
-  }
+  KOVSceneWarnIfNewer(ld.path, v);
 }
 
 void ApplyCreateObject(SceneLoad *ld, int obj_type) {
@@ -553,6 +544,19 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 
   KOVParmDeleteAll(&parms, &total_parms);
   return 0;
+}
+
+void KOVSceneWarnIfNewer(const char *path, const KOVParmVersion &v) {
+  const bool newer =
+      v.major > kVersionMajor ||
+      (v.major == kVersionMajor &&
+       (v.minor > kVersionMinor || (v.minor == kVersionMinor && v.release > kVersionRelease)));
+  if (newer) {
+    fprintf(stderr,
+            "%s: Warning: File format version %i.%i.%i is newer than program version "
+            "%i.%i.%i.\n",
+            path, v.major, v.minor, v.release, kVersionMajor, kVersionMinor, kVersionRelease);
+  }
 }
 
 void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects) {
