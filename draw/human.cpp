@@ -73,11 +73,60 @@ void Joint(float a, float x, float y, float z) {
   gl.Rotatef(-float(SFMRadiansToDegrees(a)), x, y, z);
 }
 
-void Box(float w, float d, float h) {
+// The figure's boxes (width, depth, height); the thigh and the upper arm share one.
+enum FigureBox : int {
+  kHips,
+  kTorso,
+  kUpperLimb,
+  kShin,
+  kFoot,
+  kForearm,
+  kHand,
+  kFace,
+  kHairTop,
+  kHairBack
+};
+constexpr float kFigureBoxes[KOVSceneFigureBoxLists][3] = {
+    {0.36f, 0.2f, 0.08f}, {0.36f, 0.2f, 0.72f},    {0.15f, 0.15f, -0.3f}, {0.12f, 0.12f, -0.4f},
+    {0.1f, 0.2f, -0.1f},  {0.112f, 0.112f, -0.4f}, {0.2f, 0.1f, -0.2f},   {0.18f, 0.18f, 0.25f},
+    {0.18f, 0.18f, 0.1f}, {0.18f, 0.06f, 0.25f}};
+
+void EmitFigureBox(int box) {
+  const float *b = kFigureBoxes[box];
   gl.Begin(GL_QUADS);
-  KOVDrawBoxBaseNS(w, d, h, 1);
+  KOVDrawBoxBaseNS(b[0], b[1], b[2], 1);
   gl.End();
 }
+
+// The scene's display lists of the figure's boxes, compiled once in the
+// current GL context (replaying them is far cheaper than immediate mode);
+// 0 without a GL context, where the boxes go out one by one.
+GLuint FigureBoxLists(KOVDrawContext *dc) {
+  KOVScene *scene = dc->scene;
+  const GWDisplay *d = dc->display;
+  if (scene == nullptr || d->context_count < 1 || d->glx_contexts == nullptr) return 0;
+  if (scene->figure_box_lists != 0) return scene->figure_box_lists;
+  const GLuint base = gl.GenLists(KOVSceneFigureBoxLists);
+  if (base == 0) return 0;
+  for (int i = 0; i < KOVSceneFigureBoxLists; i++) {
+    gl.NewList(base + GLuint(i), GL_COMPILE);
+    EmitFigureBox(i);
+    gl.EndList();
+  }
+  scene->figure_box_lists = base;
+  return base;
+}
+
+// Draws one of the figure's boxes, from its display list when there is one.
+struct BoxDrawer {
+  GLuint lists;
+  void operator()(int box) const {
+    if (lists != 0)
+      gl.CallList(lists + GLuint(box));
+    else
+      EmitFigureBox(box);
+  }
+};
 
 void PartColor(const float (*palette)[4], int part, int flir) {
   const float *c = palette[part];
@@ -156,28 +205,28 @@ void Stretcher() {
   gl.End();
 }
 
-void Figure(const Joints &j, const float (*palette)[4], int flir) {
+void Figure(const Joints &j, const float (*palette)[4], int flir, const BoxDrawer &box) {
   Joint(j.pitch, 1.0f, 0.0f, 0.0f);
   gl.Translatef(0.0f, j.hip, 0.0f);
   PartColor(palette, KOVHumanColorHips, flir);
-  Box(0.36f, 0.2f, 0.08f);
+  box(kHips);
   PartColor(palette, KOVHumanColorTorso, flir);
   gl.PushMatrix();
   gl.Translatef(0.0f, 0.08f, 0.0f);
-  Box(0.36f, 0.2f, 0.72f);
+  box(kTorso);
   gl.PopMatrix();
   for (int side = 0; side < 2; side++) {
     gl.PushMatrix();
     Joint(side == 0 ? j.thigh_l : j.thigh_r, 1.0f, 0.0f, 0.0f);
     gl.Translatef(side == 0 ? -0.128f : 0.128f, 0.0f, 0.0f);
     PartColor(palette, KOVHumanColorLegs, flir);
-    Box(0.15f, 0.15f, -0.3f);
+    box(kUpperLimb);
     gl.Translatef(0.0f, -0.3f, 0.0f);
     Joint(j.knee, 1.0f, 0.0f, 0.0f);
-    Box(0.12f, 0.12f, -0.4f);
+    box(kShin);
     gl.Translatef(0.0f, -0.4f, -0.05f);
     PartColor(palette, KOVHumanColorFeet, flir);
-    Box(0.1f, 0.2f, -0.1f);
+    box(kFoot);
     gl.PopMatrix();
   }
   gl.Translatef(0.0f, 0.76f, 0.0f);
@@ -187,26 +236,26 @@ void Figure(const Joints &j, const float (*palette)[4], int flir) {
     Joint(side == 0 ? j.arm_x_l : j.arm_x_r, 1.0f, 0.0f, 0.0f);
     Joint(side == 0 ? j.arm_z_l : j.arm_z_r, 0.0f, 0.0f, 1.0f);
     PartColor(palette, KOVHumanColorArms, flir);
-    Box(0.15f, 0.15f, -0.3f);
+    box(kUpperLimb);
     gl.Translatef(0.0f, -0.3f, 0.0f);
     Joint(side == 0 ? j.fore_l : j.fore_r, 1.0f, 0.0f, 0.0f);
-    Box(0.112f, 0.112f, -0.4f);
+    box(kForearm);
     gl.Translatef(0.0f, -0.4f, 0.0f);
     PartColor(palette, KOVHumanColorHands, flir);
-    Box(0.2f, 0.1f, -0.2f);
+    box(kHand);
     gl.PopMatrix();
   }
   gl.Translatef(0.0f, 0.04f, 0.0f);
   PartColor(palette, KOVHumanColorFace, flir);
-  Box(0.18f, 0.18f, 0.25f);
+  box(kFace);
   PartColor(palette, KOVHumanColorHair, flir);
   gl.PushMatrix();
   gl.Translatef(0.0f, 0.25f, 0.0f);
-  Box(0.18f, 0.18f, 0.1f);
+  box(kHairTop);
   gl.PopMatrix();
   gl.PushMatrix();
   gl.Translatef(0.0f, 0.05f, 0.12f);
-  Box(0.18f, 0.06f, 0.25f);
+  box(kHairBack);
   gl.PopMatrix();
 }
 
@@ -298,7 +347,7 @@ void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::ui
     Stretcher();
     gl.Translatef(0.0f, 0.8f, -(j.hip + 0.2f));
   }
-  Figure(j, palette, dc->flir);
+  Figure(j, palette, dc->flir, BoxDrawer{FigureBoxLists(dc)});
   gl.PopMatrix();
   if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
   if ((flags & KOVHumanFlagInWater) && KOVIsTextureAllocated(dc->scene, ripple_tex_num) &&

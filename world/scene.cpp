@@ -591,6 +591,8 @@ void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *
     free(scene->ground_objects);
     free(scene->rescue_humans);
     KOVVisualModelDeleteAll(scene);
+    if (scene->figure_box_lists != 0)
+      gl.DeleteLists(scene->figure_box_lists, KOVSceneFigureBoxLists);
     for (int i = 0; i < scene->total_textures && scene->textures != nullptr; i++) {
       MOXTextureDestroy(scene->textures[i]);
     }

@@ -39,6 +39,8 @@ enum KOVDayPhase : int {
 // Number of sky colours: sky nominal, brighten, darken, star low, high, sun
 // low, high, moon low, high.
 constexpr int KOVSceneSkyColors = 9;
+// Display lists of the human figure's boxes, built on first use in the scene's GL context.
+constexpr int KOVSceneFigureBoxLists = 10;
 
 struct KOVScene {
   char *title;        // the scene file's name, may be null
@@ -51,6 +53,7 @@ struct KOVScene {
   float planet_radius;
   KOVVisualModel **visual_models;
   int total_visual_models;
+  std::uint32_t figure_box_lists;  // first of KOVSceneFigureBoxLists list names; 0 none
   float sky_colors[KOVSceneSkyColors][4];
   float moon_dir[3];
   std::uint8_t moon_up;

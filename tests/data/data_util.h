@@ -50,6 +50,18 @@ inline std::vector<std::string> DataFiles(const std::string &rel_dir, const std:
   return out;
 }
 
+// Names of the regular files in a directory, sorted.
+inline std::vector<std::string> ListDir(const std::string &dir) {
+  std::vector<std::string> out;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d))
+      if (IsFile(dir + "/" + e->d_name)) out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 inline std::string Lower(std::string s) {
   for (char &c : s) c = char(tolower(static_cast<unsigned char>(c)));
   return s;

@@ -44,6 +44,44 @@ inline bool MakeDisplayCurrent(GWDisplay *d) {
   return glXMakeCurrent(d->x_display, w, ctx);
 }
 
+// The process-wide paths and clock values the program's start-up sets, and
+// HOME, put back when it goes, for tests that run KOVInit.
+struct SavedGlobals {
+  struct Path {
+    char *buf;
+    size_t size;
+    std::string value;
+  };
+  std::vector<Path> paths;
+  std::int64_t millitime = cur_millitime, lapsed = lapsed_millitime;
+  float compensation = time_compensation, compression = time_compression;
+  std::string home;
+  bool had_home;
+  SavedGlobals() {
+    paths.push_back({local_data_dir, sizeof(local_data_dir), local_data_dir});
+    paths.push_back({global_data_dir, sizeof(global_data_dir), global_data_dir});
+    for (char *p : {options_file, human_file, music_file, textures_file, pilots_file, weather_file,
+                    mission_log_file})
+      paths.push_back({p, size_t(KOVDataFileBufSize), p});
+    const char *h = getenv("HOME");
+    had_home = h != nullptr;
+    if (had_home) home = h;
+  }
+  ~SavedGlobals() {
+    for (const Path &p : paths) snprintf(p.buf, p.size, "%s", p.value.c_str());
+    cur_millitime = millitime;
+    lapsed_millitime = lapsed;
+    time_compensation = compensation;
+    time_compression = compression;
+    if (had_home)
+      setenv("HOME", home.c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  SavedGlobals(const SavedGlobals &) = delete;
+  SavedGlobals &operator=(const SavedGlobals &) = delete;
+};
+
 // The core as start-up leaves it, with the bundled data directory as the
 // global one and an empty per-user directory: texture list, human and weather
 // presets read from the data directory, and a scene record held by the core

@@ -431,7 +431,10 @@ TEST(Missions, NameScenesAircraftWeatherAndPlacesThatExist) {
     ParmFile sf;
     LoadParms(scene, KOVParmFormatScene, &sf);
     const Named n = Collect(sf);
-    for (const auto &place : places) EXPECT_TRUE(n.objects.count(place)) << place;
+    // A place is an object of the scene or one the mission makes itself.
+    const Named own = Collect(pf);
+    for (const auto &place : places)
+      EXPECT_TRUE(n.objects.count(place) || own.objects.count(place)) << place;
   }
 }
 

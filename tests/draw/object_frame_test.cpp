@@ -6,8 +6,10 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/core.h"
 #include "draw/draw.h"
@@ -202,6 +204,65 @@ TEST_F(ObjectFrame, ThePlayerInItsCockpitIsTheCockpitObject) {
   KOVDraw(w.core);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   ExpectCacheMatchesGL(d->state_gl);
+}
+
+// The figure's boxes replayed from the scene's display lists give the very
+// pixels of the boxes sent one by one (as without a GL context).
+TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode) {
+  constexpr int kW = 160, kH = 120;
+  KOVDrawContext dc{};
+  dc.core = w.core;
+  dc.display = d;
+  dc.scene = w.scene;
+  dc.options = &w.core->options;
+  dc.flight_model_type = -1;
+  KOVObject obj{};
+  KOVObjHuman human{};
+  human.water_ripple_tex_num = -1;
+  human.anim_pos = 20000;
+  for (int i = 0; i < KOVHumanPaletteColors; i++)
+    for (int c = 0; c < 3; c++) human.palette[i][c] = 0.1f + 0.08f * float(i) + 0.2f * float(c);
+  for (auto &c : human.palette) c[3] = 1.0f;
+  auto draw = [&](std::uint32_t flags, int flir) {
+    StateGLEnable(&d->state_gl, GL_DEPTH_TEST);
+    StateGLDepthFunc(&d->state_gl, GL_LEQUAL);
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.6, 1.6, -0.6, 2.4, -5.0, 5.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    human.flags = flags;
+    human.assisting_humans = 1;
+    dc.flir = flir;
+    KOVDrawHuman(&dc, &obj, &human);
+    std::vector<unsigned char> px(kW * kH * 4);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  const struct {
+    const char *name;
+    std::uint32_t flags;
+    int flir;
+  } cases[] = {{"standing", 0, 0},
+               {"running", KOVHumanFlagRunning, 0},
+               {"waving in the infrared view", KOVHumanFlagAlert, 1},
+               {"on a stretcher in the water", KOVHumanFlagInWater | KOVHumanFlagOnStreatcher, 0},
+               {"hanging", KOVHumanFlagHangingOnHoist, 0}};
+  for (const auto &c : cases) {
+    const std::vector<unsigned char> listed = draw(c.flags, c.flir);
+    EXPECT_NE(w.scene->figure_box_lists, 0u) << c.name;
+    const int contexts = d->context_count;
+    d->context_count = 0;
+    const std::vector<unsigned char> immediate = draw(c.flags, c.flir);
+    d->context_count = contexts;
+    EXPECT_TRUE(listed == immediate) << c.name;
+    EXPECT_NE(std::count(listed.begin(), listed.end(), 0), long(listed.size())) << c.name;
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -185,7 +185,9 @@ def los_angeles(data_dir):
           "version 2 3 3", "name Los Angeles",
           "description The Los Angeles coast and Catalina island: airports, a hospital rooftop pad, beaches and hills.",
           "scene_gps 118'24W 33'56 6371000", "scene_elevation 0", "scene_ground_flags is_water",
-          "scene_ground_tile 2000 2000 9000 0.12 0.28 0.42 1.0 water", "")
+          "scene_ground_tile 2000 2000 9000 0.12 0.28 0.42 1.0 water",
+          "# Briefing map (made by gen_textures): metres covered, centred on the origin.",
+          "scene_map 110000 110000 scenery/los_angeles/map.tga", "")
 
     cat_z = s.ground(*CAT)
     s.add("# Starting locations.")
@@ -279,7 +281,9 @@ def mountain_valley(data_dir):
           "version 2 3 3", "name Mountain Valley",
           "description A high mountain valley: hospital in the town, a hut on the ridge, hikers on the slopes.",
           "scene_gps 10'50E 46'30 6371000", "scene_elevation 0",
-          "scene_ground_tile 1500 1500 8000 0.35 0.45 0.25 1.0 ground_grass", "")
+          "scene_ground_tile 1500 1500 8000 0.35 0.45 0.25 1.0 ground_grass",
+          "# Briefing map (made by gen_textures): metres covered, centred on the origin.",
+          "scene_map 24000 24000 scenery/mountain_valley/map.tga", "")
     s.add("# Starting locations.")
     s.location("Valley Hospital helipad", pad[0], pad[1], 0)
     s.location("Town square", town[0], town[1], 0)
@@ -310,84 +314,219 @@ def mountain_valley(data_dir):
     return s
 
 
+class MissionWriter:
+    """One mission file, its lines in the order the loader needs them: the
+    weather before the scene, the time of day, the begin point and any
+    objects the arrive-at names refer to before the player's aircraft, then
+    the objectives with the way points of the briefing route (they belong to
+    the player's aircraft, so they follow it before anything else is made),
+    then the people, fires and smoke."""
+
+    def __init__(self, path, scene, comment, name, description, scene_file, weather, time_of_day,
+                 begin_at):
+        self.path = path
+        self.scene = scene
+        self.lines = ["# " + comment, "# Made by tools/datagen/gen_scenes.py; regenerate rather than edit.",
+                      "", "version 2 3 3", "name " + name, "description " + description,
+                      "weather " + weather, "mission_scene_file " + scene_file,
+                      "time_of_day " + time_of_day, "mission_begin_at " + begin_at, ""]
+
+    def add(self, *lines):
+        self.lines.extend(lines)
+
+    def aircraft(self, model):
+        self.add("player_model_file aircrafts/" + model, "")
+
+    def objective(self, kind, success, fail, time_left=0, tally=None, arrive_at=None):
+        self.add("mission_objective_new " + kind)
+        if time_left:
+            self.add("mission_objective_time_left %d" % time_left)
+        if tally:
+            self.add("mission_objective_humans_tally %d %d" % tally)
+        if arrive_at:
+            self.add("mission_objective_arrive_at " + arrive_at)
+        self.add("mission_objective_message_success " + success,
+                 "mission_objective_message_fail " + fail)
+
+    def waypoint_at(self, x, y, z_m=None, radius=100, urgency=0.5):
+        """A way point of the route over x, y (150 m above the ground)."""
+        z = self.scene.ground(x, y) + 150 if z_m is None else z_m
+        self.add("mission_add_intercept 0 %.0f %.0f %.0f %d %.1f" % (x, y, z, radius, urgency))
+
+    def waypoint_arrive(self, radius=40, urgency=0.2):
+        """A way point at the latest arrive-at object."""
+        self.add("mission_add_intercept 3 %d %.1f" % (radius, urgency))
+
+    def human(self, preset, flags, x, y, message, reference=None, z_m=None):
+        self.add("", "create_human %s %s" % (preset, flags),
+                 self.scene.on_ground(x, y) if z_m is None else "translate %.0f %.0f %s" % (x, y, ft_text(z_m)))
+        if reference:
+            self.add("human_reference " + reference)
+        self.add("set_human_mesg_enter " + message)
+
+    def fire(self, x, y, radius, height_ft, smoke=True, z_m=None):
+        at = self.scene.on_ground(x, y) if z_m is None else "translate %.0f %.0f %s" % (x, y, ft_text(z_m))
+        self.add("", "create_fire %d %d" % (radius, height_ft), at)
+        if smoke:
+            self.add("", "create_smoke 0 0 10 8 60 4 1 900 16 2", at)
+
+    def helipad(self, name, desc, x, y, heading, size=18):
+        z = self.scene.ground(x, y)
+        self.add("create_helipad ground_bare %.1f %.1f 0.0 LZ n n n y n" % (size, size), "object_name " + name,
+                 "object_map_description " + desc, "translate %.0f %.0f %s" % (x, y, ft_text(z)),
+                 "rotate %.0f 0 0" % heading, "range 3000", "")
+
+    def write(self, welcome):
+        self.add("", "set_welcome_message " + welcome)
+        with open(self.path, "w") as f:
+            f.write("\n".join(self.lines) + "\n")
+
+
 def missions(data_dir, la, cat_z, mv):
     d = os.path.join(data_dir, "missions")
     os.makedirs(d, exist_ok=True)
+    LA_SCN, MV_SCN = "scenery/los_angeles.scn", "scenery/mountain_valley.scn"
 
-    def write(name, lines):
-        with open(os.path.join(d, name), "w") as f:
-            f.write("\n".join(lines) + "\n")
+    def new(name, scene, *args):
+        return MissionWriter(os.path.join(d, name), scene, *args)
 
-    # The loader applies lines in order: the weather before the scene, the begin
-    # point before the aircraft (which is placed there), the time of day after
-    # the scene.
-    write("beach_rescue.mis", [
-        "# A swimmer in trouble off Santa Monica beach: hoist and fly to UCLA.",
-        "version 2 3 3", "name Beach Rescue",
-        "description A swimmer is in trouble off Santa Monica beach. Hoist the swimmer from the water and fly to the UCLA Hospital rooftop pad.",
-        "weather Scattered", "mission_scene_file scenery/los_angeles.scn", "mission_begin_at helipad_smo",
-        "player_model_file aircrafts/hh65.3d", "time_of_day 14:20", "",
-        "create_human swimmer need_rescue alert aware in_water", la.on_ground(-9300, 41800),
-        "set_human_mesg_enter Thank you! I could not have lasted much longer.", "",
-        "mission_objective_new pick_up", "mission_objective_time_left 600",
-        "mission_objective_humans_tally 1 1",
-        "mission_objective_message_success Swimmer aboard. Head for the UCLA Hospital.",
-        "mission_objective_message_fail The swimmer could not be reached in time.", "",
-        "mission_objective_new arrive", "mission_objective_time_left 600",
-        "mission_objective_arrive_at helipad_ucla",
-        "mission_objective_message_success The swimmer is in good hands. Well done!",
-        "mission_objective_message_fail You did not reach the hospital in time.",
-        "set_welcome_message Find the swimmer west of Santa Monica beach."])
+    # Day, water, hoist: pick up, then arrive.
+    m = new("beach_rescue.mis", la, "A swimmer in trouble off Santa Monica beach: hoist and fly to UCLA.",
+            "Beach Rescue",
+            "A swimmer is in trouble off Santa Monica beach. Hoist the swimmer from the water and fly to the UCLA Hospital rooftop pad.",
+            LA_SCN, "Scattered", "14:20", "helipad_smo")
+    m.aircraft("hh65.3d")
+    m.objective("pick_up", "Swimmer aboard. Head for the UCLA Hospital.",
+                "The swimmer could not be reached in time.", 600, (1, 1))
+    m.waypoint_at(-9300, 41800, z_m=30)
+    m.objective("arrive", "The swimmer is in good hands. Well done!",
+                "You did not reach the hospital in time.", 600, arrive_at="helipad_ucla")
+    m.waypoint_arrive()
+    m.human("swimmer", "need_rescue alert aware in_water", -9300, 41800,
+            "Thank you! I could not have lasted much longer.")
+    m.write("Find the swimmer west of Santa Monica beach.")
 
-    write("catalina_medevac.mis", [
-        "# A patient at Catalina Airport needs a hospital on the mainland.",
-        "version 2 3 3", "name Catalina Medevac",
-        "description A patient at Catalina Airport must be flown to the mainland. Land at Catalina, take the patient aboard and fly to the UCLA Hospital.",
-        "weather Hazy", "mission_scene_file scenery/los_angeles.scn", "mission_begin_at helipad_lax",
-        "player_model_file aircrafts/hh60.3d", "time_of_day 18:40", "",
-        "create_human patient need_rescue lying on_streatcher", la.on_ground(CAT[0] + 25, CAT[1] - 12),
-        "set_human_mesg_enter Thank you for coming out in this weather.", "",
-        "mission_objective_new pick_up_arrive", "mission_objective_time_left 1800",
-        "mission_objective_humans_tally 1 1", "mission_objective_arrive_at helipad_ucla",
-        "mission_objective_message_success The patient reached the hospital. Excellent flying.",
-        "mission_objective_message_fail The patient did not reach the hospital in time.",
-        "set_welcome_message Catalina is 60 km to the south. Fly south-west over the sea."])
+    # Dusk, over the sea to the island and back: pick up and arrive.
+    m = new("catalina_medevac.mis", la, "A patient at Catalina Airport needs a hospital on the mainland.",
+            "Catalina Medevac",
+            "A patient at Catalina Airport must be flown to the mainland. Hoist the patient aboard at Catalina and fly to the UCLA Hospital.",
+            LA_SCN, "Hazy", "18:40", "helipad_lax")
+    m.aircraft("hh60.3d")
+    m.objective("pick_up_arrive", "The patient reached the hospital. Excellent flying.",
+                "The patient did not reach the hospital in time.", 1800, (1, 1), "helipad_ucla")
+    m.waypoint_at(CAT[0] + 25, CAT[1] - 12)
+    m.waypoint_arrive()
+    m.human("patient", "need_rescue lying on_streatcher", CAT[0] + 25, CAT[1] - 12,
+            "Thank you for coming out in this weather.")
+    m.write("Catalina is 60 km to the south. Fly south-west over the sea.")
 
-    write("harbour_fire.mis", [
-        "# Night flight: reach the brush fire in the hills, then return to Santa Monica.",
-        "version 2 3 3", "name Brush Fire Patrol",
-        "description A brush fire is burning in the hills above the city. Fly over it to report, rescue the worker cut off by it, and land at Santa Monica Airport.",
-        "weather Clear", "mission_scene_file scenery/los_angeles.scn", "mission_begin_at helipad_lax",
-        "player_model_file aircrafts/uh1d.3d", "time_of_day 21:30", "",
-        "create_human worker need_rescue alert aware", la.on_ground(1700, 48300),
-        "human_reference player run_towards", "set_human_mesg_enter The fire is spreading fast. Thanks!", "",
-        "mission_objective_new pick_up", "mission_objective_time_left 900",
-        "mission_objective_humans_tally 1 1",
-        "mission_objective_message_success Worker aboard. Land at Santa Monica Airport.",
-        "mission_objective_message_fail The fire cut the worker off.", "",
-        "mission_objective_new arrive", "mission_objective_time_left 900",
-        "mission_objective_arrive_at helipad_smo",
-        "mission_objective_message_success Safe landing at Santa Monica. Mission complete.",
-        "mission_objective_message_fail You did not make it back to Santa Monica.",
-        "set_welcome_message Look for the smoke in the hills to the north."])
+    # Night, fire, a worker who runs to the landed helicopter.
+    m = new("harbour_fire.mis", la, "Night flight: reach the brush fire in the hills, then return to Santa Monica.",
+            "Brush Fire Patrol",
+            "A brush fire is burning in the hills above the city. Land at the fire road turning area near it, shut down so the worker cut off by the fire can run aboard, and land at Santa Monica Airport.",
+            LA_SCN, "Clear", "21:30", "helipad_lax")
+    m.helipad("lz_ridge", "Fire road turning area", 1660, 48270, 30)
+    m.aircraft("uh1d.3d")
+    m.objective("pick_up", "Worker aboard. Land at Santa Monica Airport.",
+                "The fire cut the worker off.", 900, (1, 1))
+    m.waypoint_at(1700, 48300)
+    m.objective("arrive", "Safe landing at Santa Monica. Mission complete.",
+                "You did not make it back to Santa Monica.", 900, arrive_at="helipad_smo")
+    m.waypoint_arrive()
+    m.human("worker", "need_rescue alert aware", 1700, 48300, "The fire is spreading fast. Thanks!",
+            reference="player run_towards")
+    m.write("Look for the smoke in the hills to the north.")
 
-    write("mountain_hiker.mis", [
-        "# An injured hiker below the mountain hut: hoist and fly to the valley hospital.",
-        "version 2 3 3", "name Mountain Hiker",
-        "description An injured hiker lies on the slope below the mountain hut. Hoist the hiker aboard and fly to the Valley Hospital.",
-        "weather Cloudy", "mission_scene_file scenery/mountain_valley.scn", "mission_begin_at helipad_hospital",
-        "player_model_file aircrafts/as350.3d", "time_of_day 10:15", "",
-        "create_human hiker need_rescue lying", mv.on_ground(4100, 4400),
-        "set_human_mesg_enter My ankle is broken. Thank you so much.", "",
-        "mission_objective_new pick_up", "mission_objective_time_left 900",
-        "mission_objective_humans_tally 1 1",
-        "mission_objective_message_success Hiker aboard. Fly down to the Valley Hospital.",
-        "mission_objective_message_fail The hiker could not be reached in time.", "",
-        "mission_objective_new arrive", "mission_objective_time_left 900",
-        "mission_objective_arrive_at helipad_hospital",
-        "mission_objective_message_success The hiker is at the hospital. Well flown!",
-        "mission_objective_message_fail You did not reach the hospital in time.",
-        "set_welcome_message The hut is up the valley to the north-east."])
+    # Day, mountains, hoist.
+    m = new("mountain_hiker.mis", mv, "An injured hiker below the mountain hut: hoist and fly to the valley hospital.",
+            "Mountain Hiker",
+            "An injured hiker lies on the slope below the mountain hut. Hoist the hiker aboard and fly to the Valley Hospital.",
+            MV_SCN, "Cloudy", "10:15", "helipad_hospital")
+    m.aircraft("hh65.3d")
+    m.objective("pick_up", "Hiker aboard. Fly down to the Valley Hospital.",
+                "The hiker could not be reached in time.", 900, (1, 1))
+    m.waypoint_at(4100, 4400)
+    m.objective("arrive", "The hiker is at the hospital. Well flown!",
+                "You did not reach the hospital in time.", 900, arrive_at="helipad_hospital")
+    m.waypoint_arrive()
+    m.human("hiker", "need_rescue lying", 4100, 4400, "My ankle is broken. Thank you so much.")
+    m.write("The hut is up the valley to the north-east.")
+
+    # The player's first hour: two landings, the second against the clock.
+    m = new("first_flight.mis", la, "A first flight: from Los Angeles Airport to Santa Monica, then to the hospital roof.",
+            "First Flight",
+            "Your first flight. Lift off from the Los Angeles Airport helipad, fly north along the coast and land on the Santa Monica Airport helipad. Then hop over to the UCLA Hospital rooftop pad within five minutes. Take your time on the first leg: there is no time limit.",
+            LA_SCN, "Clear", "11:00", "helipad_lax")
+    m.aircraft("as350.3d")
+    m.objective("arrive", "Nice landing. Now on to the UCLA Hospital roof, you have five minutes.",
+                "You did not reach Santa Monica.", arrive_at="helipad_smo")
+    m.waypoint_arrive()
+    m.objective("arrive", "Landed on the hospital roof. Welcome to the team!",
+                "Five minutes are up; the hospital pad was not reached.", 300, arrive_at="helipad_ucla")
+    m.waypoint_arrive()
+    m.human("crew", "alert aware", SMO[0] + 14, SMO[1] + 9, "Welcome aboard.")
+    m.write("Santa Monica is 7 km north-west along the coast; a marshaller waits at the pad.")
+
+    # Night, on the water: a burning fishing boat, three sailors in the sea;
+    # the crew go to the airport.
+    boat = (-16200, 39400)
+    m = new("ship_fire.mis", la, "Night: a fishing boat burns off the coast; hoist the crew from the sea and fly them ashore.",
+            "Fire at Sea",
+            "A fishing boat is burning west of the airport and its three crew went into the water. No boat can reach them through the burning fuel. Hoist all three from the sea and land them at the Los Angeles Airport helipad within 25 minutes.",
+            LA_SCN, "Scattered", "01:30", "helipad_lax")
+    m.aircraft("hh60.3d")
+    m.objective("pick_up_arrive", "All three crew are safe ashore. Outstanding!",
+                "The crew were in the cold water too long.", 1500, (3, 3), "helipad_lax")
+    m.waypoint_at(boat[0], boat[1], z_m=60)
+    m.waypoint_arrive()
+    for k, (dx, dy) in enumerate(((40, 10), (-30, 35), (15, -45))):
+        m.human("sailor", "need_rescue alert aware in_water", boat[0] + dx, boat[1] + dy,
+                ("Thank you! The others are close by.", "I thought nobody would come.", "Is everyone out?")[k],
+                z_m=0)
+    m.fire(boat[0], boat[1], 12, 30, z_m=0)
+    m.write("Follow the glow of the fire out to sea, west of the airport.")
+
+    # Dawn in the mountains: bring the guide up to the hut, hoist two climbers
+    # off the ridge, fly them down.
+    climbers = (5300, 6300)
+    m = new("summit_climbers.mis", mv, "Dawn: two climbers stuck on the ridge above the mountain hut.",
+            "Climbers on the Ridge",
+            "Two climbers are stuck on the ridge above the mountain hut. Fly the mountain guide up to the hut landing site within ten minutes, hoist both climbers off the ridge, and bring them down to the Valley Hospital.",
+            MV_SCN, "Clear", "06:40", "helipad_hospital")
+    m.aircraft("ka27.3d")
+    m.objective("arrive", "The guide is at the hut. The climbers are on the ridge to the north-east.",
+                "The guide did not reach the hut in time.", 600, arrive_at="helipad_hut")
+    m.waypoint_arrive()
+    m.objective("pick_up", "Both climbers aboard. Down to the Valley Hospital.",
+                "The climbers could not hold on any longer.", 900, (2, 2))
+    m.waypoint_at(*climbers)
+    m.objective("arrive", "The climbers are at the hospital. Superb mountain flying!",
+                "The climbers did not reach the hospital in time.", 0, arrive_at="helipad_hospital")
+    m.waypoint_arrive()
+    m.human("hiker", "need_rescue sitting alert aware", climbers[0], climbers[1], "We were so cold up there.")
+    m.human("hiker", "need_rescue lying", climbers[0] + 12, climbers[1] - 6, "My leg... thank you.")
+    m.write("The hut is up the valley to the north-east; the ridge lies beyond it.")
+
+    # Night forest fire above the town: land at the clearing, two firefighters
+    # run aboard, fly them to the hospital.
+    lz = (-1600, -3400)
+    m = new("forest_fire.mis", mv, "Night: a forest fire above the town has cut off two firefighters.",
+            "Forest Fire",
+            "A forest fire above the town has cut off two firefighters. Land at the clearing beside the fire and shut the engine down so both can run aboard, then fly them to the Valley Hospital within 20 minutes.",
+            MV_SCN, "Hazy", "23:10", "helipad_hospital")
+    m.helipad("lz_clearing", "Clearing by the fire", lz[0], lz[1], 0)
+    m.aircraft("uh1d.3d")
+    m.objective("pick_up_arrive", "Both firefighters are at the hospital. Well done!",
+                "The firefighters did not reach the hospital in time.", 1200, (2, 2), "helipad_hospital")
+    m.waypoint_at(lz[0], lz[1])
+    m.waypoint_arrive()
+    m.human("worker", "need_rescue alert aware", lz[0] + 30, lz[1] + 25, "The fire jumped the road. Go, go!",
+            reference="player run_towards")
+    m.human("worker", "need_rescue alert aware", lz[0] - 25, lz[1] + 35, "Thanks for waiting for me.",
+            reference="player run_towards")
+    m.fire(lz[0] + 160, lz[1] + 220, 10, 25)
+    m.fire(lz[0] - 120, lz[1] + 260, 8, 20, smoke=False)
+    m.write("The fire is on the slope west of the town; the clearing is marked LZ.")
 
 
 def main():

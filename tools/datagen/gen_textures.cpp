@@ -543,6 +543,59 @@ void WriteTerrain(const Terrain &t) {
   });
 }
 
+// A scene's briefing map: size_m square metres centred on the world origin,
+// north up, in plain chart colours (sea, shore, lowland to highland, paved
+// and built-up sites), hill-shaded from the north-west, with a grid line
+// every 5 km. The menus show it at half brightness, so it is kept light.
+void WriteSceneMap(const char *file, double size_m, int pixels,
+                   const std::vector<const Terrain *> &terrains) {
+  auto height_at = [&terrains](double x, double y, int *kind) {
+    double best = -1e9;
+    *kind = -1;
+    for (const Terrain *t : terrains) {
+      if (std::fabs(x - t->cx) > t->xlen / 2 || std::fabs(y - t->cy) > t->ylen / 2) continue;
+      int k;
+      const double hgt = SiteHeight(*t, x, y, &k);
+      if (hgt > best) {
+        best = hgt;
+        *kind = k;
+      }
+    }
+    return best;
+  };
+  const std::string path = std::string("../") + file;
+  Write(path.c_str(), pixels, 1, 24, [&](double u, double v, int, int) {
+    const double x = (u - 0.5) * size_m, y = (0.5 - v) * size_m;
+    const double cell = size_m / pixels;
+    const bool grid = std::fabs(std::remainder(x, 5000.0)) < cell * 0.5 ||
+                      std::fabs(std::remainder(y, 5000.0)) < cell * 0.5;
+    int kind;
+    const double hgt = height_at(x, y, &kind);
+    Rgba c;
+    if (hgt < -0.5) {
+      c = {0.45, 0.62, 0.86, 1};
+    } else if (hgt < 4.0) {
+      c = {0.93, 0.87, 0.66, 1};
+    } else if (kind == 0) {
+      c = {0.78, 0.78, 0.76, 1};
+    } else if (kind == 1) {
+      c = {0.88, 0.72, 0.62, 1};
+    } else {
+      const double t = Clamp01(hgt / 2500.0);
+      c = t < 0.3 ? MixC({0.62, 0.82, 0.52, 1}, {0.86, 0.84, 0.56, 1}, t / 0.3)
+                  : MixC({0.86, 0.84, 0.56, 1}, {0.80, 0.66, 0.50, 1}, (t - 0.3) / 0.7);
+      if (hgt > 1950) c = MixC(c, {0.97, 0.97, 0.99, 1}, 0.7);
+      int k2;
+      const double slope =
+          (height_at(x - cell, y + cell, &k2) - height_at(x + cell, y - cell, &k2)) / (2 * cell);
+      const double shade = std::clamp(1.0 + 1.5 * slope, 0.6, 1.25);
+      c = {Clamp01(c.r * shade), Clamp01(c.g * shade), Clamp01(c.b * shade), 1};
+    }
+    if (grid) c = MixC(c, {0.2, 0.3, 0.45, 1}, 0.35);
+    return c;
+  });
+}
+
 // Mainland coast of the Los Angeles scene: sea to the west of a wavy coast,
 // Palos Verdes hills in the south-west, the Santa Monica mountains in the north.
 double MainlandHeight(double x, double y) {
@@ -702,50 +755,56 @@ int main(int argc, char **argv) {
   Write("hull_white.tga", 64, 1, 24, HullWhite);
   Write("deck_grey.tga", 64, 1, 24, DeckGrey);
 
-  // Terrain of the two scenes.
-  WriteTerrain({"scenery/los_angeles/mainland_hf.tga",
-                "scenery/los_angeles/mainland.tga",
-                1000,
-                40000,
-                20000,
-                24000,
-                600,
-                -20,
-                128,
-                128,
-                MainlandHeight,
-                {{-4100, 35750, 3000, 30, 0},
-                 {-7300, 42580, 1300, 52, 0},
-                 {-4920, 44800, 700, 120, 1},
-                 {-2500, 40000, 1500, 40, 1},
-                 {2500, 38500, 1800, 35, 1}},
-                0});
-  WriteTerrain({"scenery/los_angeles/catalina_hf.tga",
-                "scenery/los_angeles/catalina.tga",
-                -3000,
-                -25500,
-                26000,
-                9000,
-                700,
-                -20,
-                128,
-                48,
-                CatalinaHeight,
-                {{-4800, -25100, 1000, 488, 0}, {6500, -26300, 500, 20, 1}},
-                0});
-  WriteTerrain({"scenery/mountain_valley/valley_hf.tga",
-                "scenery/mountain_valley/valley.tga",
-                0,
-                0,
-                24000,
-                24000,
-                3000,
-                0,
-                128,
-                128,
-                ValleyHeight,
-                {{0, -6000, 900, 640, 1}, {300, -7800, 450, 610, 0}, {4300, 4800, 220, 1850, 2}},
-                1950});
+  // Terrain of the two scenes, and their briefing maps.
+  const Terrain mainland{"scenery/los_angeles/mainland_hf.tga",
+                         "scenery/los_angeles/mainland.tga",
+                         1000,
+                         40000,
+                         20000,
+                         24000,
+                         600,
+                         -20,
+                         128,
+                         128,
+                         MainlandHeight,
+                         {{-4100, 35750, 3000, 30, 0},
+                          {-7300, 42580, 1300, 52, 0},
+                          {-4920, 44800, 700, 120, 1},
+                          {-2500, 40000, 1500, 40, 1},
+                          {2500, 38500, 1800, 35, 1}},
+                         0};
+  WriteTerrain(mainland);
+  const Terrain catalina{"scenery/los_angeles/catalina_hf.tga",
+                         "scenery/los_angeles/catalina.tga",
+                         -3000,
+                         -25500,
+                         26000,
+                         9000,
+                         700,
+                         -20,
+                         128,
+                         48,
+                         CatalinaHeight,
+                         {{-4800, -25100, 1000, 488, 0}, {6500, -26300, 500, 20, 1}},
+                         0};
+  WriteTerrain(catalina);
+  const Terrain valley{
+      "scenery/mountain_valley/valley_hf.tga",
+      "scenery/mountain_valley/valley.tga",
+      0,
+      0,
+      24000,
+      24000,
+      3000,
+      0,
+      128,
+      128,
+      ValleyHeight,
+      {{0, -6000, 900, 640, 1}, {300, -7800, 450, 610, 0}, {4300, 4800, 220, 1850, 2}},
+      1950};
+  WriteTerrain(valley);
+  WriteSceneMap("scenery/los_angeles/map.tga", 110000, 512, {&mainland, &catalina});
+  WriteSceneMap("scenery/mountain_valley/map.tga", 24000, 256, {&valley});
 
   // The cockpit panel of the HH-60.
   Write("../aircrafts/hh60_panel/control_panel.tex", 256, 1, 24, PanelFace);
