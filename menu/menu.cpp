@@ -38,6 +38,15 @@ T *AppendRecord(KOVMenu *menu, int type, float x, float y, int *n) {
   return obj;
 }
 
+// The text of a labelled kind: its font, a copy of the colour (transparent
+// black without one) and its own copy of the label.
+template <typename T>
+void SetText(T *obj, GWFont *font, const KOVMenuColor *color, const char *label) {
+  obj->font = font;
+  obj->color = CopyColor(color);
+  obj->label = CopyOrNull(label);
+}
+
 // The first object added to a menu takes the keyboard focus.
 int Placed(KOVMenu *menu, int n) {
   if (menu->total_objects == 1) menu->selected_object = 0;
@@ -161,9 +170,7 @@ int KOVMenuLabelNew(KOVMenu *menu, float x, float y, int width, int height, cons
   o->width = width;
   o->height = height;
   o->image = image;
-  o->font = font;
-  o->color = CopyColor(color);
-  o->label = CopyOrNull(label);
+  SetText(o, font, color, label);
   o->align = KOVMenuLabelAlignCenter;
   return Placed(menu, n);
 }
@@ -183,9 +190,7 @@ int KOVMenuButtonNew(KOVMenu *menu, float x, float y, int width, int height, con
   o->unarmed_image = unarmed_image;
   o->armed_image = armed_image;
   o->highlighted_image = highlighted_image;
-  o->font = font;
-  o->color = CopyColor(color);
-  o->label = CopyOrNull(label);
+  SetText(o, font, color, label);
   o->func = func;
   return Placed(menu, n);
 }
@@ -200,9 +205,7 @@ int KOVMenuProgressNew(KOVMenu *menu, float x, float y, int width, int height, c
   o->height = height;
   o->bg_image = bg_image;
   o->fg_image = fg_image;
-  o->font = font;
-  o->color = CopyColor(color);
-  o->label = CopyOrNull(label);
+  SetText(o, font, color, label);
   o->value = value;
   return Placed(menu, n);
 }
@@ -239,9 +242,7 @@ int KOVMenuListNew(KOVMenu *menu, float x, float y, float width, float height,
   o->width = width;
   o->height = height;
   o->frame_images = frame_images;
-  o->font = font;
-  o->color = CopyColor(color);
-  o->label = CopyOrNull(label);
+  SetText(o, font, color, label);
   o->scrolled_item = 0;
   o->selected_item = -1;
   o->select_cb = select_cb;
@@ -278,9 +279,7 @@ int KOVMenuSwitchNew(KOVMenu *menu, float x, float y, int width, int height,
   o->bg_image = bg_image;
   o->off_image = off_image;
   o->on_image = on_image;
-  o->font = font;
-  o->color = CopyColor(color);
-  o->label = CopyOrNull(label);
+  SetText(o, font, color, label);
   o->state = state;
   o->switch_cb = switch_cb;
   return Placed(menu, n);
@@ -333,9 +332,7 @@ int KOVMenuSliderNew(KOVMenu *menu, float x, float y, float width, float height,
   o->label_image = label_image;
   o->trough_image = trough_image;
   o->handle_image = handle_image;
-  o->font = font;
-  o->color = CopyColor(color);
-  o->label = CopyOrNull(label);
+  SetText(o, font, color, label);
   o->value = 0.0f;
   o->lower = 0.0f;
   o->upper = 1.0f;

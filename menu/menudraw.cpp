@@ -15,6 +15,7 @@
 #include "core/image.h"
 #include "gw/gldispatch.h"
 #include "gw/stategl.h"
+#include "menu/menugeom.h"
 
 namespace {
 
@@ -69,30 +70,8 @@ const Glyph kDownGlyph = MakeArrow(false);
 
 // ---- Window and font ----
 
-struct Win {
-  int w = 0, h = 0;
-};
-
-bool WindowSize(GWDisplay *display, Win *win) {
-  return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
-                      &win->w, &win->h) == 0;
-}
-
-struct Metrics {
-  int cw = 0, lh = 0;
-};
-
-Metrics FontMetrics(GWFont *font) {
-  Metrics m;
-  GWGetFontSize(font, nullptr, nullptr, &m.cw, &m.lh);
-  return m;
-}
-
-// Centre of an object in window pixels.
-void Centre(const Win &win, const KOVMenuObject *obj, int *cx, int *cy) {
-  *cx = static_cast<int>(static_cast<float>(win.w) * obj->x);
-  *cy = static_cast<int>(static_cast<float>(win.h) * obj->y);
-}
+using Win = KOVMenuWin;
+using Metrics = KOVMenuFontCell;
 
 // ---- Primitives ----
 
@@ -156,24 +135,13 @@ struct TranslucentScope {
 
 // ---- Framed boxes (message box, list, custom display) ----
 
-struct Box {
-  int left = 0, top = 0, w = 0, h = 0, cx = 0, cy = 0;
-};
+using Box = KOVMenuBox;
 
+// Drawn boxes keep their top-left corner inside the window.
 Box FramedBox(const Win &win, const KOVMenuObject *obj, float wf, float hf) {
-  Box b;
-  Centre(win, obj, &b.cx, &b.cy);
-  b.w = static_cast<int>(static_cast<float>(win.w) * wf);
-  if (b.w < 1) b.w = win.w - 50;
-  if (b.w < 1) b.w = 25;
-  if (hf > 0.0f) {
-    b.h = static_cast<int>(static_cast<float>(win.h) * hf);
-    if (b.h < 1) b.h = 20;
-  } else {
-    b.h = 100;
-  }
-  b.left = std::max(0, b.cx - b.w / 2);
-  b.top = std::max(0, b.cy - b.h / 2);
+  Box b = KOVMenuFramedBox(win, obj, wf, hf);
+  b.left = std::max(0, b.left);
+  b.top = std::max(0, b.top);
   return b;
 }
 
@@ -269,11 +237,11 @@ void MessageLine(GWDisplay *display, const KOVMenuMessageBox *box, const char *t
 
 void DrawLabel(GWDisplay *display, const Win &win, KOVMenuLabel *o) {
   int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int X = cx + o->offset_x, Y = cy + o->offset_y;
   Image(display, o->image, X - o->width / 2, Y - o->height / 2, o->width, o->height);
   if (o->label == nullptr) return;
-  const Metrics m = FontMetrics(o->font);
+  const Metrics m = KOVMenuFontMetrics(o->font);
   // Lines: every "\n" or "\r" ends one.
   std::vector<std::string> lines(1);
   for (const char *p = o->label; *p != '\0'; p++) {
@@ -302,7 +270,7 @@ void DrawLabel(GWDisplay *display, const Win &win, KOVMenuLabel *o) {
 
 void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
   int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int X = cx + o->offset_x, Y = cy + o->offset_y;
   KOVImage *image = o->unarmed_image;
   if (o->state == KOVMenuButtonStateArmed && o->armed_image != nullptr) image = o->armed_image;
@@ -310,7 +278,7 @@ void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
     image = o->highlighted_image;
   Image(display, image, X - o->width / 2, Y - o->height / 2, o->width, o->height);
   if (o->label == nullptr) return;
-  const Metrics m = FontMetrics(o->font);
+  const Metrics m = KOVMenuFontMetrics(o->font);
   GWSetFont(display, o->font);
   SetColor(o->color, o->sensitive);
   GWDrawString(display, X - static_cast<int>(strlen(o->label)) * m.cw / 2, Y - m.lh / 2, o->label);
@@ -318,7 +286,7 @@ void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
 
 void DrawProgress(GWDisplay *display, const Win &win, KOVMenuProgress *o) {
   int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int W = o->width > 0 ? o->width : win.w;
   const int H = o->height >= 1 ? o->height : kProgressDefaultHeight;
   const int left = std::max(0, cx - W / 2);
@@ -332,7 +300,7 @@ void DrawMessageBox(GWDisplay *display, const Win &win, KOVMenuMessageBox *o, in
                     int focus) {
   const Box b = FramedBox(win, reinterpret_cast<KOVMenuObject *>(o), o->width, o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, b.left, b.top, b.w, b.h, 1, shadow, focus);
-  const Metrics m = FontMetrics(o->font);
+  const Metrics m = KOVMenuFontMetrics(o->font);
   GWSetFont(display, o->font);
   SetColor(o->color, o->sensitive);
   const int columns = m.cw > 0 ? std::max(1, (b.w - kMessageBoxColumnsPad) / m.cw) : 1;
@@ -355,7 +323,7 @@ void DrawMessageBox(GWDisplay *display, const Win &win, KOVMenuMessageBox *o, in
 void DrawList(GWDisplay *display, const Win &win, KOVMenuList *o, int shadow, int focus) {
   const Box b = FramedBox(win, reinterpret_cast<KOVMenuObject *>(o), o->width, o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, b.left, b.top, b.w, b.h, 1, shadow, focus);
-  const Metrics m = FontMetrics(o->font);
+  const Metrics m = KOVMenuFontMetrics(o->font);
   o->items_visible = m.lh < 1 ? 0 : std::max(b.h / m.lh, 3) - 3;
   if (o->total_items - o->scrolled_item < o->items_visible)
     o->scrolled_item = std::max(0, o->total_items - o->items_visible);
@@ -395,8 +363,8 @@ void FocusOutline(const Win &win, int left, int top, int W, int H) {
 
 void DrawSwitch(GWDisplay *display, const Win &win, KOVMenuSwitch *o, int focus) {
   int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
-  const Metrics m = FontMetrics(o->font);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
+  const Metrics m = KOVMenuFontMetrics(o->font);
   const int len = o->label != nullptr ? static_cast<int>(strlen(o->label)) : 0;
   int W = o->width, H = o->height;
   if (W <= 0) W = o->label != nullptr ? std::max(kSwitchMinLabel, m.cw * len) + 10 : 58;
@@ -414,13 +382,11 @@ void DrawSwitch(GWDisplay *display, const Win &win, KOVMenuSwitch *o, int focus)
 }
 
 void DrawSpin(GWDisplay *display, const Win &win, KOVMenuSpin *o, int focus) {
-  int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
-  const Metrics m = FontMetrics(o->label_font);
-  const int w = static_cast<int>(static_cast<float>(win.w) * o->width);
-  const int h = std::max(static_cast<int>(static_cast<float>(win.h) * o->height), m.lh + 20);
+  const Metrics m = KOVMenuFontMetrics(o->label_font);
+  const Box f = KOVMenuWideFrame(win, o, o->width, o->height, o->label_font);
+  const int w = f.w, h = f.h, cy = f.cy;
   if (w < 1 || h < 1) return;
-  const int left = cx - w / 2, top = cy - h / 2;
+  const int left = f.left, top = f.top;
   const int label_len = o->label != nullptr ? static_cast<int>(strlen(o->label)) : 0;
   const int L = m.cw * label_len + 10;
   Image(display, o->label_image, left, top, L, h);
@@ -433,7 +399,7 @@ void DrawSpin(GWDisplay *display, const Win &win, KOVMenuSpin *o, int focus) {
   const char *value =
       o->cur_value >= 0 && o->cur_value < o->total_values ? o->values[o->cur_value] : nullptr;
   if (value != nullptr) {
-    const Metrics m2 = FontMetrics(o->value_font);
+    const Metrics m2 = KOVMenuFontMetrics(o->value_font);
     const int len = static_cast<int>(strlen(value));
     const int x = left + L + (w - L) / 2 - m2.cw * len / 2;
     const int y = cy - m2.lh / 2;
@@ -460,13 +426,11 @@ void DrawSpin(GWDisplay *display, const Win &win, KOVMenuSpin *o, int focus) {
 }
 
 void DrawSlider(GWDisplay *display, const Win &win, KOVMenuSlider *o, int focus) {
-  int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
-  const Metrics m = FontMetrics(o->font);
-  const int w = static_cast<int>(static_cast<float>(win.w) * o->width);
-  const int h = std::max(static_cast<int>(static_cast<float>(win.h) * o->height), m.lh + 20);
+  const Metrics m = KOVMenuFontMetrics(o->font);
+  const Box f = KOVMenuWideFrame(win, o, o->width, o->height, o->font);
+  const int w = f.w, h = f.h, cy = f.cy;
   if (w < 1 || h < 1) return;
-  const int left = cx - w / 2, top = cy - h / 2;
+  const int left = f.left, top = f.top;
   const int T = m.cw * (o->label != nullptr ? static_cast<int>(strlen(o->label)) : 0);
   Image(display, o->label_image, left, top, T + 20, h);
   if (o->label != nullptr) {
@@ -490,7 +454,7 @@ void DrawMap(GWDisplay *display, KOVMenu *menu, const Win &win, KOVMenuMap *o, i
              int focus) {
   KOVMenuMapDraw(display, menu, o, n);
   int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int w = static_cast<int>(static_cast<float>(win.w) * o->width);
   const int h = static_cast<int>(static_cast<float>(win.h) * o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, std::max(0, cx - (w + 2) / 2 - 1),
@@ -529,14 +493,14 @@ void ViewerDescription(GWDisplay *display, const KOVMenuObjView *o, int left, in
 
 void DrawObjView(GWDisplay *display, const Win &win, KOVMenuObjView *o, int shadow, int focus) {
   int cx = 0, cy = 0;
-  Centre(win, reinterpret_cast<KOVMenuObject *>(o), &cx, &cy);
+  KOVMenuObjectCentre(win, o, &cx, &cy);
   const int w = static_cast<int>(static_cast<float>(win.w) * o->width);
   const int h = static_cast<int>(static_cast<float>(win.h) * o->height);
   const int top_unclamped = cy - (h + 2) / 2;
   const int left = std::max(1, cx - (w + 2) / 2), top = std::max(1, top_unclamped);
   KOVMenuDrawWindowBG(display, o->frame_images, &o->bg_color, left - 1, top - 1, w + 2, h + 2, 1,
                       shadow, focus);
-  const Metrics m = FontMetrics(o->font);
+  const Metrics m = KOVMenuFontMetrics(o->font);
   GWSetFont(display, o->font);
   if (o->image != nullptr) {
     const int iw = o->image_width, ih = o->image_height;
@@ -607,7 +571,7 @@ void KOVMenuDrawAll(GWDisplay *display, KOVMenu *menu) {
   if (display == nullptr || menu == nullptr) return;
   GWOrtho2D(display);
   Win win;
-  if (!WindowSize(display, &win)) return;
+  if (!KOVMenuWindowSize(display, &win)) return;
   if (menu->bg_image != nullptr) {
     KOVImageDraw(display, menu->bg_image, 0, 0, win.w, win.h);
   } else {
@@ -626,7 +590,7 @@ void KOVMenuDoDrawObject(GWDisplay *display, KOVMenu *menu, int n, int shadow) {
   if (display == nullptr) return;
   auto *obj = static_cast<KOVMenuObject *>(KOVMenuGetObject(menu, n));
   Win win;
-  if (obj == nullptr || !WindowSize(display, &win)) return;
+  if (obj == nullptr || !KOVMenuWindowSize(display, &win)) return;
   const int focus = n == menu->selected_object ? 1 : 0;
   switch (obj->type) {
     case KOVMenuObjectTypeLabel:
@@ -670,7 +634,7 @@ void KOVMenuDrawWindowBG(GWDisplay *display, KOVImage **images, const KOVMenuCol
                          int x, int y, int width, int height, int fill, int shadow, int focus) {
   if (display == nullptr || images == nullptr) return;
   Win win;
-  if (!WindowSize(display, &win)) return;
+  if (!KOVMenuWindowSize(display, &win)) return;
   KOVImage *corner = images[KOVMenuWindowFrameTopLeft];
   const int cw0 = ImageW(corner), ch0 = ImageH(corner);
   const int v = ImageH(images[KOVMenuWindowFrameTop]);

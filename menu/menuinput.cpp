@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "menu/menugeom.h"
 #include "menu/menumap.h"
 
 namespace {
@@ -20,24 +21,8 @@ constexpr int kSwitchBaseH = 53;     // frame height below the label line
 constexpr int kListArrowZone = 41;   // width of the scroll arrow column of a list
 constexpr int kListRowOffset = 20;   // the title band above the first row
 
-struct Win {
-  int w = 0, h = 0;
-};
-
-bool WindowSize(GWDisplay *display, Win *win) {
-  return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
-                      &win->w, &win->h) == 0;
-}
-
-struct Metrics {
-  int cw = 0, lh = 0;
-};
-
-Metrics FontMetrics(GWFont *font) {
-  Metrics m;
-  if (font != nullptr) GWGetFontSize(font, nullptr, nullptr, &m.cw, &m.lh);
-  return m;
-}
+using Win = KOVMenuWin;
+using Metrics = KOVMenuFontCell;
 
 int Len(const char *s) {
   return s != nullptr ? static_cast<int>(std::strlen(s)) : 0;
@@ -48,15 +33,9 @@ struct Rect {
   bool Has(int x, int y) const { return left <= x && x < left + w && top <= y && y < top + h; }
 };
 
-void Centre(const Win &win, const void *obj, int *cx, int *cy) {
-  auto *o = static_cast<const KOVMenuObject *>(obj);
-  *cx = static_cast<int>(static_cast<float>(win.w) * o->x);
-  *cy = static_cast<int>(static_cast<float>(win.h) * o->y);
-}
-
 Rect ButtonBox(const Win &win, const KOVMenuButton *b) {
   int cx = 0, cy = 0;
-  Centre(win, b, &cx, &cy);
+  KOVMenuObjectCentre(win, b, &cx, &cy);
   Rect r;
   r.left = std::max(0, cx + b->offset_x - b->width / 2);
   r.top = std::max(0, cy + b->offset_y - b->height / 2);
@@ -65,38 +44,28 @@ Rect ButtonBox(const Win &win, const KOVMenuButton *b) {
   return r;
 }
 
+Rect AsRect(const KOVMenuBox &b) {
+  return Rect{b.left, b.top, b.w, b.h};
+}
+
 // The box of a message box, list or custom display.
 Rect FramedBox(const Win &win, const void *obj, float wf, float hf) {
-  int cx = 0, cy = 0;
-  Centre(win, obj, &cx, &cy);
-  Rect r;
-  r.w = static_cast<int>(static_cast<float>(win.w) * wf);
-  if (r.w < 1) r.w = win.w - 50;
-  if (r.w < 1) r.w = 25;
-  if (hf > 0.0f) {
-    r.h = static_cast<int>(static_cast<float>(win.h) * hf);
-    if (r.h < 1) r.h = 20;
-  } else {
-    r.h = 100;
-  }
-  r.left = cx - r.w / 2;
-  r.top = cy - r.h / 2;
-  return r;
+  return AsRect(KOVMenuFramedBox(win, obj, wf, hf));
 }
 
 int SwitchFrameH(const KOVMenuSwitch *s) {
   if (s->height > 0) return s->height;
-  return s->label != nullptr ? FontMetrics(s->font).lh + kSwitchBaseH : kSwitchBaseH;
+  return s->label != nullptr ? KOVMenuFontMetrics(s->font).lh + kSwitchBaseH : kSwitchBaseH;
 }
 
 Rect SwitchFrame(const Win &win, const KOVMenuSwitch *s) {
   int cx = 0, cy = 0;
-  Centre(win, s, &cx, &cy);
+  KOVMenuObjectCentre(win, s, &cx, &cy);
   Rect r;
   if (s->width > 0) {
     r.w = s->width;
   } else if (s->label != nullptr) {
-    r.w = FontMetrics(s->font).cw * Len(s->label) + 10;
+    r.w = KOVMenuFontMetrics(s->font).cw * Len(s->label) + 10;
     if (r.w < kSwitchFace) r.w = kSwitchDefaultW;
   } else {
     r.w = kSwitchDefaultW;
@@ -109,7 +78,7 @@ Rect SwitchFrame(const Win &win, const KOVMenuSwitch *s) {
 
 Rect SwitchFace(const Win &win, const KOVMenuSwitch *s) {
   int cx = 0, cy = 0;
-  Centre(win, s, &cx, &cy);
+  KOVMenuObjectCentre(win, s, &cx, &cy);
   Rect r;
   r.left = s->width > 0 ? cx - s->width / 2 : cx - kSwitchFace / 2;
   r.top = cy - SwitchFrameH(s) / 2 + 2;
@@ -119,14 +88,7 @@ Rect SwitchFace(const Win &win, const KOVMenuSwitch *s) {
 
 // Frame of a spin or slider: width from the fraction, height at least a label line + 20.
 Rect WideFrame(const Win &win, const void *obj, float wf, float hf, GWFont *font) {
-  int cx = 0, cy = 0;
-  Centre(win, obj, &cx, &cy);
-  Rect r;
-  r.w = static_cast<int>(static_cast<float>(win.w) * wf);
-  r.h = std::max(static_cast<int>(static_cast<float>(win.h) * hf), FontMetrics(font).lh + 20);
-  r.left = cx - r.w / 2;
-  r.top = cy - r.h / 2;
-  return r;
+  return AsRect(KOVMenuWideFrame(win, obj, wf, hf, font));
 }
 
 struct SpinParts {
@@ -136,7 +98,7 @@ struct SpinParts {
 SpinParts SpinGeometry(const Win &win, const KOVMenuSpin *s) {
   SpinParts p;
   p.frame = WideFrame(win, s, s->width, s->height, s->label_font);
-  const int label_w = FontMetrics(s->label_font).cw * Len(s->label) + 10;
+  const int label_w = KOVMenuFontMetrics(s->label_font).cw * Len(s->label) + 10;
   p.dec = {p.frame.left + label_w, p.frame.top, p.frame.h, p.frame.h};
   p.inc = {p.frame.left + p.frame.w - p.frame.h, p.frame.top, p.frame.h, p.frame.h};
   return p;
@@ -150,9 +112,9 @@ struct Trough {
 Trough SliderTrough(const Win &win, const KOVMenuSlider *s) {
   const Rect f = WideFrame(win, s, s->width, s->height, s->font);
   int cx = 0, cy = 0;
-  Centre(win, s, &cx, &cy);
+  KOVMenuObjectCentre(win, s, &cx, &cy);
   Trough t;
-  t.x0 = f.left + FontMetrics(s->font).cw * Len(s->label) + 20 + 5;
+  t.x0 = f.left + KOVMenuFontMetrics(s->font).cw * Len(s->label) + 20 + 5;
   t.x1 = cx + f.w / 2 - 5;
   t.box = {t.x0, f.top, t.x1 - t.x0, f.h};
   return t;
@@ -169,7 +131,7 @@ struct MessageView {
 };
 
 MessageView MessageGeometry(const Rect &box, const KOVMenuMessageBox *m) {
-  const Metrics fm = FontMetrics(m->font);
+  const Metrics fm = KOVMenuFontMetrics(m->font);
   const int columns = fm.cw > 0 ? std::max(1, (box.w - 66) / fm.cw) : 1;
   MessageView v;
   v.visible = fm.lh > 0 ? std::max(0, (box.h - 40) / fm.lh) : 0;
@@ -295,7 +257,7 @@ void PointerList(PointerEvent &e, int n, KOVMenuList *l) {
   if (e.taken != 0) return;
   const Rect box = FramedBox(e.win, l, l->width, l->height);
   if (!box.Has(e.x, e.y)) return;
-  const int lh = FontMetrics(l->font).lh;
+  const int lh = KOVMenuFontMetrics(l->font).lh;
   l->items_visible = ListRows(box, lh);
   const int step = std::max(l->items_visible, 2) - 1;
   const bool row_zone = e.x < box.left + box.w - kListArrowZone;
@@ -487,7 +449,7 @@ int KeyMessageBox(GWDisplay *display, KOVMenu *menu, int n, KOVMenuMessageBox *m
                   int state) {
   if (m->message == nullptr || !state) return 0;
   Win win;
-  if (!WindowSize(display, &win)) return 0;
+  if (!KOVMenuWindowSize(display, &win)) return 0;
   const MessageView v = MessageGeometry(FramedBox(win, m, m->width, m->height), m);
   int line = m->scrolled_line;
   if (IsPageDownKey(key))
@@ -512,8 +474,8 @@ int KeyMessageBox(GWDisplay *display, KOVMenu *menu, int n, KOVMenuMessageBox *m
 int KeyList(GWDisplay *display, KOVMenu *menu, int n, KOVMenuList *l, GWKeyCode key, int state) {
   if (!state) return 0;
   Win win;
-  if (!WindowSize(display, &win)) return 0;
-  const int rows = ListRows(FramedBox(win, l, l->width, l->height), FontMetrics(l->font).lh);
+  if (!KOVMenuWindowSize(display, &win)) return 0;
+  const int rows = ListRows(FramedBox(win, l, l->width, l->height), KOVMenuFontMetrics(l->font).lh);
   l->items_visible = rows;
   // The first shown row never passes the point where half the rows are empty.
   const int last_scroll = std::max(0, l->total_items - rows / 2);
@@ -633,7 +595,7 @@ int KOVMenuManagePointer(GWDisplay *display, KOVMenu *menu, int x, int y, GWEven
   if (display == nullptr || menu == nullptr || menu->objects == nullptr || menu->total_objects <= 0)
     return 0;
   PointerEvent e{display, menu, Win{}, x, y, type, btn_num, 0};
-  if (!WindowSize(display, &e.win)) return 0;
+  if (!KOVMenuWindowSize(display, &e.win)) return 0;
   for (int i = 0; i < menu->total_objects; i++) {
     auto *obj = static_cast<KOVMenuObject *>(KOVMenuGetObject(menu, i));
     if (obj == nullptr || obj->type == KOVMenuObjectTypeLabel ||

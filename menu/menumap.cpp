@@ -10,6 +10,7 @@
 #include "core/image.h"
 #include "gw/gldispatch.h"
 #include "gw/stategl.h"
+#include "menu/menugeom.h"
 #include "models/texture.h"
 
 namespace {
@@ -29,14 +30,7 @@ struct DragState {
 };
 DragState drag;
 
-struct Win {
-  int w = 0, h = 0;
-};
-
-bool WindowSize(GWDisplay *display, Win *win) {
-  return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
-                      &win->w, &win->h) == 0;
-}
+using Win = KOVMenuWin;
 
 char *CopyText(const char *s) {
   return s != nullptr ? strdup(s) : nullptr;
@@ -381,7 +375,7 @@ void KOVMenuMapMarkingSelectPrev(KOVMenuMap *map, int wrap) {
 void KOVMenuMapDraw(GWDisplay *display, KOVMenu *menu, KOVMenuMap *map, int) {
   if (display == nullptr || menu == nullptr || map == nullptr) return;
   Win win;
-  if (!WindowSize(display, &win)) return;
+  if (!KOVMenuWindowSize(display, &win)) return;
   const KOVMenuMapGeometry g = KOVMenuMapGetGeometry(map, win.w, win.h);
   if (g.mw < 1 || g.mh < 1) return;
   DrawBackground(display, map, g);
@@ -415,7 +409,7 @@ int KOVMenuMapManagePointer(GWDisplay *display, KOVMenu *menu, KOVMenuMap *map, 
     GWSetPointerCursor(display, GWPointerCursorStandard);
   }
   Win win;
-  if (!WindowSize(display, &win) || !InHitArea(map, win, x, y)) return 0;
+  if (!KOVMenuWindowSize(display, &win) || !InHitArea(map, win, x, y)) return 0;
   switch (type) {
     case GWEventTypeButtonPress: return Press(display, menu, n, x, y, btn_num);
     case GWEventTypeButtonRelease:

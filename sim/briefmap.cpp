@@ -69,31 +69,6 @@ KOVImage *Icon(KOVCore *core, int slot) {
   return core != nullptr ? core->map_icons[slot] : nullptr;
 }
 
-bool NewerThanProgram(const KOVParmVersion &v) {
-  if (v.major != KOVVersionMajor) return v.major > KOVVersionMajor;
-  if (v.minor != KOVVersionMinor) return v.minor > KOVVersionMinor;
-  return v.release > KOVVersionRelease;
-}
-
-void WarnIfNewer(const char *path, const KOVParmVersion &v) {
-  if (!NewerThanProgram(v)) return;
-  fprintf(stderr,
-          "%s: Warning: File format version %i.%i.%i is newer than program version %i.%i.%i.\n",
-          path, v.major, v.minor, v.release, KOVVersionMajor, KOVVersionMinor, KOVVersionRelease);
-}
-
-// A data file named by a mission or a log: an absolute path as it is, else
-// under the per-user data directory when there, else under the global one;
-// empty when no path of allowed length can be made.
-std::string CompleteDataPath(const char *name) {
-  if (Empty(name)) return "";
-  if (!ISPATHABSOLUTE(name)) {
-    const size_t dir = std::max(strlen(local_data_dir), strlen(global_data_dir));
-    if (dir + 1 + strlen(name) > static_cast<size_t>(KOVPathMax)) return "";
-  }
-  return DataFilePath(local_data_dir, global_data_dir, name);
-}
-
 void CentreOn(KOVMenuMap *map, float x, float y) {
   map->scroll_x = static_cast<int>(-x * map->zoom);
   map->scroll_y = static_cast<int>(-y * map->zoom);
@@ -105,7 +80,7 @@ void ReplaceTitle(KOVMenuMap *map, const char *title) {
 }
 
 void LoadBackground(KOVMenuMap *map, const char *file) {
-  const std::string path = CompleteDataPath(file);
+  const std::string path = KOVMissionDataPath(file);
   MOXTextureDestroy(map->bg_tex);
   map->bg_tex = nullptr;
   if (path.empty()) return;
@@ -127,7 +102,7 @@ void ApplySceneMapSettings(KOVMenuMap *map, const char *scene_path) {
         map->bg_height = std::max(p->scene_map.height, kMinBackgroundSize);
         if (!Empty(p->scene_map.file)) LoadBackground(map, p->scene_map.file);
         break;
-      case KOVParmTypeVersion: WarnIfNewer(scene_path, p->version); break;
+      case KOVParmTypeVersion: KOVSceneWarnIfNewer(scene_path, p->version); break;
       default: break;
     }
   }
@@ -227,9 +202,9 @@ void AddWayPoint(Briefing *b, const KOVParmMissionAddIntercept &ic) {
 
 void ApplyBriefingParm(Briefing *b, const ParmList &mission, const KOVParm *p) {
   switch (p->type) {
-    case KOVParmTypeVersion: WarnIfNewer(b->path, p->version); break;
+    case KOVParmTypeVersion: KOVSceneWarnIfNewer(b->path, p->version); break;
     case KOVParmTypeMissionSceneFile: {
-      b->scene_path = CompleteDataPath(p->mission_scene_file.file);
+      b->scene_path = KOVMissionDataPath(p->mission_scene_file.file);
       ApplySceneMapSettings(b->map, b->scene_path.c_str());
       ParmList scene;
       if (scene.Load(b->scene_path.c_str(), KOVParmFormatScene))
@@ -280,7 +255,7 @@ struct LogWalk {
 void ApplyLogHeader(LogWalk *w, const KOVParmMissionLogHeader &h) {
   if (w->header_seen) return;
   w->header_seen = true;
-  if (!Empty(h.scene_file)) ApplySceneMapSettings(w->map, CompleteDataPath(h.scene_file).c_str());
+  if (!Empty(h.scene_file)) ApplySceneMapSettings(w->map, KOVMissionDataPath(h.scene_file).c_str());
   w->map->scroll_x = 0;
   w->map->scroll_y = 0;
   w->map->selected_marking = -1;
@@ -350,7 +325,7 @@ void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char 
     if (p == nullptr) continue;
     switch (p->type) {
       case KOVParmTypeMissionLogHeader: ApplyLogHeader(&w, p->mission_log_header); break;
-      case KOVParmTypeVersion: WarnIfNewer(path, p->version); break;
+      case KOVParmTypeVersion: KOVSceneWarnIfNewer(path, p->version); break;
       case KOVParmTypeMissionLogEvent: ApplyLogEvent(&w, p->mission_log_event); break;
       default: break;
     }

@@ -26,11 +26,6 @@
 
 namespace {
 
-// Version of the file format this program reads.
-constexpr int kVersionMajor = 2;
-constexpr int kVersionMinor = 3;
-constexpr int kVersionRelease = 3;
-
 // Radius of a way point placed at a named object of a scene file (m).
 constexpr float kSceneInterceptRadius = 40.0f;
 
@@ -38,8 +33,6 @@ constexpr float kSceneInterceptRadius = 40.0f;
 // object.
 constexpr int kInterceptAtBeginAt = 2;
 constexpr int kInterceptAtArriveAt = 3;
-
-constexpr const char *kPlayerName = "player";
 
 char *CopyOrNull(const char *s) {
   return s != nullptr ? strdup(s) : nullptr;
@@ -52,31 +45,6 @@ void ReplaceString(char **dst, const char *src) {
 
 bool Empty(const char *s) {
   return s == nullptr || *s == '\0';
-}
-
-bool NewerThanProgram(const KOVParmVersion &v) {
-  if (v.major != kVersionMajor) return v.major > kVersionMajor;
-  if (v.minor != kVersionMinor) return v.minor > kVersionMinor;
-  return v.release > kVersionRelease;
-}
-
-void WarnIfNewer(const char *path, const KOVParmVersion &v) {
-  if (!NewerThanProgram(v)) return;
-  fprintf(stderr,
-          "%s: Warning: File format version %i.%i.%i is newer than program version %i.%i.%i.\n",
-          path, v.major, v.minor, v.release, kVersionMajor, kVersionMinor, kVersionRelease);
-}
-
-// The file a mission names: an absolute path as it is, else under the
-// per-user data directory when there, else under the global one. Empty when
-// no path can be built: no name, or a joined path longer than a path may be.
-std::string CompleteDataPath(const char *name) {
-  if (Empty(name)) return "";
-  if (!ISPATHABSOLUTE(name)) {
-    const size_t dir = std::max(strlen(local_data_dir), strlen(global_data_dir));
-    if (dir + 1 + strlen(name) > static_cast<size_t>(KOVPathMax)) return "";
-  }
-  return DataFilePath(local_data_dir, global_data_dir, name);
 }
 
 // What the loader keeps from line to line.
@@ -149,7 +117,7 @@ bool ApplySceneFile(MissionLoad *ld, const char *file) {
     fprintf(stderr, "%s: Warning: Redefination of \"mission_scene_file\" ignored.\n", ld->path);
     return true;
   }
-  const std::string full = CompleteDataPath(file);
+  const std::string full = KOVMissionDataPath(file);
   if (full.empty()) {
     fprintf(stderr, "%s: Warning: Unable to complete path \"%s\".\n", ld->path,
             file != nullptr ? file : "");
@@ -175,7 +143,7 @@ void ApplyPlayerModelFile(MissionLoad *ld, const char *file) {
             ld->path);
     return;
   }
-  const std::string full = CompleteDataPath(file);
+  const std::string full = KOVMissionDataPath(file);
   if (full.empty()) {
     fprintf(stderr, "%s: Warning: Unable to complete path \"%s\".\n", ld->path,
             file != nullptr ? file : "");
@@ -300,20 +268,8 @@ void ApplyAddIntercept(MissionLoad *ld, const KOVParmMissionAddIntercept &ic) {
 }
 
 void ApplyHumanReference(const MissionLoad &ld, const KOVParmHumanReference &hr) {
-  auto *human = CurData<KOVObjHuman>(ld, KOVObjTypeHuman);
-  if (human == nullptr || hr.ref_name == nullptr) return;
-  if (hr.flags & KOVHumanFlagRunTowards) {
-    human->flags |= KOVHumanFlagRunTowards;
-  } else if (hr.flags & KOVHumanFlagRunAway) {
-    human->flags |= KOVHumanFlagRunAway;
-  }
-  if (strcasecmp(hr.ref_name, kPlayerName) == 0) {
-    human->target_obj = KOVObjNumPlayer;
-    return;
-  }
-  int n = -1;
-  ObjectNamed(ld, hr.ref_name, &n);
-  human->target_obj = n;
+  KOVHumanSetReference(CurData<KOVObjHuman>(ld, KOVObjTypeHuman), ld.scene, ld.core->objects,
+                       ld.core->total_objects, hr.flags, hr.ref_name);
 }
 
 // Keywords that change the current object; nothing without one.
@@ -358,7 +314,7 @@ bool ApplyParm(MissionLoad *ld, const KOVParm *p) {
   KOVCore *core = ld->core;
   KOVScene *scene = ld->scene;
   switch (p->type) {
-    case KOVParmTypeVersion: WarnIfNewer(ld->path, p->version); break;
+    case KOVParmTypeVersion: KOVSceneWarnIfNewer(ld->path, p->version); break;
     case KOVParmTypeName: ReplaceString(&ld->mission->title, p->name.name); break;
     case KOVParmTypeDescription:
       ReplaceString(&ld->mission->description, p->description.description);
@@ -461,6 +417,15 @@ KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progre
   return mission;
 }
 
+std::string KOVMissionDataPath(const char *name) {
+  if (Empty(name)) return "";
+  if (!ISPATHABSOLUTE(name)) {
+    const size_t dir = std::max(strlen(local_data_dir), strlen(global_data_dir));
+    if (dir + 1 + strlen(name) > static_cast<size_t>(KOVPathMax)) return "";
+  }
+  return DataFilePath(local_data_dir, global_data_dir, name);
+}
+
 char *KOVMissionLoadDescription(const char *path) {
   if (Empty(path)) return nullptr;
   KOVParm **parms = nullptr;
@@ -500,7 +465,7 @@ int KOVMissionGetInterceptNameFromScene(const char *scene_path, const char *name
     const KOVParm *p = parms[i];
     if (p == nullptr) continue;
     switch (p->type) {
-      case KOVParmTypeVersion: WarnIfNewer(scene_path, p->version); break;
+      case KOVParmTypeVersion: KOVSceneWarnIfNewer(scene_path, p->version); break;
       case KOVParmTypeObjectName:
         cur_name = p->object_name.name;
         placed = false;

@@ -8,6 +8,8 @@
 #ifndef KOV_SIM_MISSIONLOAD_H
 #define KOV_SIM_MISSIONLOAD_H
 
+#include <string>
+
 #include "world/scene.h"
 
 struct KOVCore;
@@ -25,6 +27,12 @@ KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progre
 // A heap copy of the last description of the mission file (the caller frees
 // it), or null for a missing or empty path, a read error or no description.
 char *KOVMissionLoadDescription(const char *path);
+
+// The file a mission or its log names: an absolute path as it is, else under
+// the per-user data directory when there, else under the global one. Empty
+// when no path can be built: no name, or a joined path longer than a path may
+// be.
+std::string KOVMissionDataPath(const char *name);
 
 // Fills the x, y, z of a mission_add_intercept record with the position of the
 // object of that name in the scene file (the first translate after each

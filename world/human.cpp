@@ -21,6 +21,7 @@ constexpr float kHumanContactRadius = 1.2f;  // metres
 constexpr float kHumanContactHeight = 1.8f;  // metres
 constexpr float kHumanTemperature = 1.0f;
 constexpr std::uint16_t kHumanAnimRate = 50000;
+constexpr const char *kHumanPlayerName = "player";
 
 // ---------------------------------------------------------------------------
 // Presets list.
@@ -40,6 +41,23 @@ void KOVHumanEntryDelete(KOVHumanPresets *, KOVHumanEntry *entry) {
 static void PresetsDeleteEntries(KOVHumanPresets *presets) {
   KOVPtrListDeleteAll(&presets->entries, &presets->total_entries,
                       [presets](KOVHumanEntry *e) { KOVHumanEntryDelete(presets, e); });
+}
+
+void KOVHumanSetReference(KOVObjHuman *human, KOVScene *scene, KOVObject **objects, int total,
+                          std::uint64_t flags, const char *ref_name) {
+  if (human == nullptr || ref_name == nullptr) return;
+  if (flags & KOVHumanFlagRunTowards) {
+    human->flags |= KOVHumanFlagRunTowards;
+  } else if (flags & KOVHumanFlagRunAway) {
+    human->flags |= KOVHumanFlagRunAway;
+  }
+  if (strcasecmp(ref_name, kHumanPlayerName) == 0) {
+    human->target_obj = KOVObjNumPlayer;
+    return;
+  }
+  int n = -1;
+  KOVObjMatchPointerByName(scene, objects, total, ref_name, &n);
+  human->target_obj = n;
 }
 
 void KOVHumanPresetsShutdown(KOVHumanPresets *presets) {

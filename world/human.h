@@ -80,6 +80,11 @@ void KOVHumanSetObjectPreset(KOVHumanPresets *presets, KOVObject *obj, const cha
 int KOVHumanCreate(KOVHumanPresets *presets, KOVScene *scene, KOVObject ***objects,
                    int *total_objects, std::uint32_t flags, const char *preset_name);
 void KOVHumanEntryDelete(KOVHumanPresets *presets, KOVHumanEntry *entry);
+// Points a human at the object a "human_reference" names ("player" for the
+// player, -1 when no object has the name) and sets its run towards or away
+// flag; nothing without a human or a name. Scene and mission files share it.
+void KOVHumanSetReference(KOVObjHuman *human, KOVScene *scene, KOVObject **objects, int total,
+                          std::uint64_t flags, const char *ref_name);
 void KOVHumanPresetsShutdown(KOVHumanPresets *presets);
 
 #endif

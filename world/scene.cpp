@@ -318,16 +318,7 @@ void SetCurrent(SceneLoad *ld, int obj_num, CurData kind, int obj_type) {
 }
 
 void ApplyVersion(const SceneLoad &ld, const KOVParmVersion &v) {
-  const bool newer =
-      v.major > kVersionMajor ||
-      (v.major == kVersionMajor &&
-       (v.minor > kVersionMinor || (v.minor == kVersionMinor && v.release > kVersionRelease)));
-  if (newer) {
-    fprintf(stderr,
-            "%s: Warning: File format version %i.%i.%i is newer than program version "
-            "%i.%i.%i.\n",
-            ld.path, v.major, v.minor, v.release, kVersionMajor, kVersionMinor, kVersionRelease);
-  }
+  KOVSceneWarnIfNewer(ld.path, v);
 }
 
 void ApplyCreateObject(SceneLoad *ld, int obj_type) {
@@ -370,20 +361,8 @@ void ApplyHitpoints(KOVObject *obj, const KOVParmHitpoints &h) {
 }
 
 void ApplyHumanReference(const SceneLoad &ld, const KOVParmHumanReference &hr) {
-  KOVObjHuman *human = CurHuman(ld);
-  if (human == nullptr || hr.ref_name == nullptr) return;
-  if (hr.flags & KOVHumanFlagRunTowards) {
-    human->flags |= KOVHumanFlagRunTowards;
-  } else if (hr.flags & KOVHumanFlagRunAway) {
-    human->flags |= KOVHumanFlagRunAway;
-  }
-  if (strcasecmp(hr.ref_name, kPlayerName) == 0) {
-    human->target_obj = KOVObjNumPlayer;
-    return;
-  }
-  int n = -1;
-  KOVObjMatchPointerByName(ld.scene, ld.core->objects, ld.core->total_objects, hr.ref_name, &n);
-  human->target_obj = n;
+  KOVHumanSetReference(CurHuman(ld), ld.scene, ld.core->objects, ld.core->total_objects, hr.flags,
+                       hr.ref_name);
 }
 
 // Parameters that change the current object; nothing without one.
@@ -565,6 +544,19 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 
   KOVParmDeleteAll(&parms, &total_parms);
   return 0;
+}
+
+void KOVSceneWarnIfNewer(const char *path, const KOVParmVersion &v) {
+  const bool newer =
+      v.major > kVersionMajor ||
+      (v.major == kVersionMajor &&
+       (v.minor > kVersionMinor || (v.minor == kVersionMinor && v.release > kVersionRelease)));
+  if (newer) {
+    fprintf(stderr,
+            "%s: Warning: File format version %i.%i.%i is newer than program version "
+            "%i.%i.%i.\n",
+            path, v.major, v.minor, v.release, kVersionMajor, kVersionMinor, kVersionRelease);
+  }
 }
 
 void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects) {

@@ -26,6 +26,7 @@ struct KOVMenuList;
 struct MOXTexture;
 struct SFMRealm;
 struct CP;
+struct KOVParmVersion;
 
 // Phase of the day, from the time of day.
 enum KOVDayPhase : int {
@@ -129,6 +130,11 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 // Deletes every object of the list (either pointer may be null) and
 // everything the scene owns (scene may be null), leaving the record all zero;
 // the record itself is not freed.
+// Warns on standard error that the file at path has a newer format version
+// than the program; nothing for this version or an older one. Scene and
+// mission files share it.
+void KOVSceneWarnIfNewer(const char *path, const KOVParmVersion &v);
+
 void KOVSceneDestroy(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total_objects);
 // Creates the player's aircraft (type 4, named "player") from an object
 // definition file, standing on its gear at pos (x, y, z metres; null: the

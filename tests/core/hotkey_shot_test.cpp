@@ -18,6 +18,7 @@
 
 #include "periphery_fixture.h"
 #include "util/tga.h"
+#include "tests/support/x_windows.h"
 
 namespace periphery {
 namespace {
@@ -32,10 +33,7 @@ struct Program {
   std::optional<kovtest::KovProcess> proc;
 
   void Start() {
-    kovtest::RunSetup setup;
-    setup.env["HOME"] = home.path();
-    setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
-    setup.env["ALSOFT_DRIVERS"] = std::string("null");
+    kovtest::RunSetup setup = kovtest::KovSetup(home, {}, true);
     setup.cwd = cwd.path();
     setup.timeout_ms = static_cast<int>(std::chrono::milliseconds(kWait).count());
     proc.emplace(setup);
@@ -49,25 +47,6 @@ struct Program {
     proc->Wait();
   }
 };
-
-Window FindViewable(::Display *dpy, const char *title) {
-  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && found == 0; i++) {
-    char *name = nullptr;
-    XWindowAttributes a;
-    if (XFetchName(dpy, children[i], &name) && name != nullptr) {
-      if (strcmp(name, title) == 0 && XGetWindowAttributes(dpy, children[i], &a) &&
-          a.map_state == IsViewable)
-        found = children[i];
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
 
 void SendKey(::Display *dpy, Window w, KeySym sym, bool press, unsigned int state) {
   XEvent ev;
@@ -116,7 +95,7 @@ TEST(HotKeyScreenShot, CtrlCWritesTheNextFreeNameOfTheWorkingDirectory) {
 
   Window w = 0;
   for (auto end = Clock::now() + kWait; w == 0 && Clock::now() < end;) {
-    w = FindViewable(dpy, "Kovrane II");
+    w = kovtest::FindViewableWindow(dpy, "Kovrane II");
     if (w == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_NE(w, 0u) << prog.Output();

@@ -11,6 +11,7 @@ using kovtest::Fixture;
 using kovtest::KovProcess;
 using kovtest::ListDir;
 using kovtest::ModeOf;
+using kovtest::OptionsPath;
 using kovtest::PathExists;
 using kovtest::ReadFile;
 using kovtest::RunKov;
@@ -21,23 +22,11 @@ using kovtest::WriteFile;
 
 namespace {
 
-const std::string kDataDir = std::string(KOV_SOURCE_DIR) + "/data";
+const std::string kDataDir = kovtest::KovDataDir();
 
-// kov2 with HOME in a fresh directory, the bundled data and, unless asked
-// for, no display (so start-up stops after the options are installed).
+// kov2 in a fresh HOME with, unless asked for, no display.
 RunSetup Spec(const TempDir &home, std::vector<std::string> args, bool with_display = false) {
-  RunSetup setup;
-  setup.args = std::move(args);
-  setup.env["HOME"] = home.path();
-  setup.env["KOV2_DATA"] = kDataDir;
-  setup.env["ALSOFT_DRIVERS"] = std::string("null");
-  if (!with_display) setup.env["DISPLAY"] = std::nullopt;
-  setup.cwd = home.path();
-  return setup;
-}
-
-std::string OptionsPath(const TempDir &home) {
-  return home / ".config/kov2/kov2.ini";
+  return kovtest::KovSetup(home, std::move(args), with_display);
 }
 
 bool HasLine(const std::string &text, const std::string &line) {

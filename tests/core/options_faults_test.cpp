@@ -18,8 +18,10 @@
 
 using kovtest::Fixture;
 using kovtest::KovProcess;
+using kovtest::KovSetup;
 using kovtest::ListDir;
 using kovtest::ModeOf;
+using kovtest::OptionsPath;
 using kovtest::ReadFile;
 using kovtest::RunResult;
 using kovtest::RunSetup;
@@ -298,23 +300,6 @@ TEST(CommandLineGeometry, IsHeldToTheLargestWindowWhenPassedOn) {
 // The program itself under the test's X server.
 
 namespace {
-
-const std::string kDataDir = std::string(KOV_SOURCE_DIR) + "/data";
-
-RunSetup KovSetup(const TempDir &home, std::vector<std::string> args, bool with_display) {
-  RunSetup setup;
-  setup.args = std::move(args);
-  setup.env["HOME"] = home.path();
-  setup.env["KOV2_DATA"] = kDataDir;
-  setup.env["ALSOFT_DRIVERS"] = std::string("null");
-  if (!with_display) setup.env["DISPLAY"] = std::nullopt;
-  setup.cwd = home.path();
-  return setup;
-}
-
-std::string OptionsPath(const TempDir &home) {
-  return home / ".config/kov2/kov2.ini";
-}
 
 void InstallOptions(const TempDir &home, const std::string &text) {
   ASSERT_EQ(mkdir((home / ".config").c_str(), 0700), 0);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/back_buffer.h"
 #include "tests/support/kov_process.h"
 #include "core/core.h"
 #include "core/options.h"
@@ -96,15 +97,9 @@ inline std::ostream &operator<<(std::ostream &os, const Rgba &c) {
 struct BackBuffer {
   std::vector<std::uint8_t> px;
 
-  void Read() {
-    glFinish();
-    px.assign(static_cast<size_t>(kWinW) * kWinH * 4, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWinW, kWinH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  }
+  void Read() { px = kovtest::ReadBackBuffer(kWinW, kWinH, GL_RGBA); }
   Rgba At(int x, int y) const {
-    const std::uint8_t *p = &px[(static_cast<size_t>(kWinH - 1 - y) * kWinW + x) * 4];
+    const std::uint8_t *p = kovtest::TopDownPixel(px, kWinW, kWinH, x, y, 4);
     return {p[0], p[1], p[2], p[3]};
   }
 };

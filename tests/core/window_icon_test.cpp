@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "tests/support/kov_process.h"
+#include "tests/support/x_windows.h"
 
 using kovtest::KovProcess;
 using kovtest::PathExists;
@@ -22,26 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const char *const kInstalledIcon = "/usr/share/pixmaps/kov2.xpm";
 const char *const kMissingIconLine = "/usr/share/pixmaps/kov2.xpm: Unable to load.";
-
-// The program's mapped top-level window, found by its title (no window manager runs).
-Window FindViewable(Display *dpy) {
-  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = None;
-  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return None;
-  for (unsigned int i = 0; i < n && found == None; i++) {
-    char *name = nullptr;
-    XWindowAttributes a;
-    if (XFetchName(dpy, children[i], &name) && name != nullptr) {
-      if (strcmp(name, "Kovrane II") == 0 && XGetWindowAttributes(dpy, children[i], &a) &&
-          a.map_state == IsViewable)
-        found = children[i];
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
 
 bool HasIcon(Display *dpy, Window w) {
   XWMHints *hints = XGetWMHints(dpy, w);
@@ -77,13 +58,8 @@ TEST_P(WindowIcon, FoundWithoutInstallAndMissingOnlyReportedWhenDebugging) {
     program = bin / "kov2";
     std::filesystem::copy_file(KOV_BINARY, program);
   }
-  RunSetup setup;
+  RunSetup setup = kovtest::KovSetup(home, c.words, true);
   setup.program = program;
-  setup.args = c.words;
-  setup.env["HOME"] = home.path();
-  setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
-  setup.env["ALSOFT_DRIVERS"] = std::string("null");
-  setup.cwd = home.path();
 
   Display *dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -92,7 +68,7 @@ TEST_P(WindowIcon, FoundWithoutInstallAndMissingOnlyReportedWhenDebugging) {
   const auto until = Clock::now() + std::chrono::seconds(30);
   while (w == None && Clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    w = FindViewable(dpy);
+    w = kovtest::FindViewableWindow(dpy, "Kovrane II");
   }
   ASSERT_NE(w, None) << prog.Output();
   EXPECT_EQ(HasIcon(dpy, w), c.icon);

@@ -238,12 +238,8 @@ TEST(WindowManager, StartsAndClosesKeepThePlaceAndTheSizeTheManagerGave) {
   XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
 
   TempDir home;
-  RunSetup setup;
-  setup.env["HOME"] = home.path();
-  setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
-  setup.env["ALSOFT_DRIVERS"] = std::string("null");
-  setup.cwd = home.path();
-  const std::string options = home / ".config/kov2/kov2.ini";
+  const RunSetup setup = kovtest::KovSetup(home, {}, true);
+  const std::string options = kovtest::OptionsPath(home);
 
   std::unique_ptr<KovProcess> prog;
   Window w = None;

@@ -32,6 +32,24 @@ inline bool IsFile(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The files of a data directory with the given suffix, relative to the data
+// directory, sorted.
+inline std::vector<std::string> DataFiles(const std::string &rel_dir, const std::string &suffix) {
+  std::vector<std::string> out;
+  DIR *d = opendir(DataPath(rel_dir).c_str());
+  if (!d) return out;
+  while (dirent *e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() > suffix.size() &&
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        IsFile(DataPath(rel_dir + "/" + n)))
+      out.push_back(rel_dir + "/" + n);
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Names of the regular files in a directory, sorted.
 inline std::vector<std::string> ListDir(const std::string &dir) {
   std::vector<std::string> out;

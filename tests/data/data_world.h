@@ -5,10 +5,8 @@
 #ifndef KOV_TESTS_DATA_DATA_WORLD_H
 #define KOV_TESTS_DATA_DATA_WORLD_H
 
-#include <dirent.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,24 +23,6 @@
 #include "world/weather.h"
 
 namespace datatest {
-
-// The files of a data directory with the given suffix, relative to the data
-// directory, sorted.
-inline std::vector<std::string> DataFiles(const std::string &rel_dir, const std::string &suffix) {
-  std::vector<std::string> out;
-  DIR *d = opendir(DataPath(rel_dir).c_str());
-  if (!d) return out;
-  while (dirent *e = readdir(d)) {
-    const std::string n = e->d_name;
-    if (n.size() > suffix.size() &&
-        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-        datatest::IsFile(DataPath(rel_dir + "/" + n)))
-      out.push_back(rel_dir + "/" + n);
-  }
-  closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The window layer's display, made once; its GL context is made current
 // before every load (other tests of this program draw in contexts of their

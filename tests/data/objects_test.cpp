@@ -18,25 +18,10 @@
 
 namespace {
 
+using datatest::DataFiles;
 using datatest::DataPath;
 using datatest::IsFile;
 using datatest::Lower;
-
-std::vector<std::string> ListFiles(const std::string &rel_dir, const std::string &suffix) {
-  std::vector<std::string> out;
-  DIR *d = opendir(DataPath(rel_dir).c_str());
-  if (!d) return out;
-  while (dirent *e = readdir(d)) {
-    const std::string n = e->d_name;
-    if (n.size() > suffix.size() &&
-        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-        IsFile(DataPath(rel_dir + "/" + n)))
-      out.push_back(rel_dir + "/" + n);
-  }
-  closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 std::vector<std::string> Words(const std::string &line) {
   std::istringstream in(line);
@@ -198,10 +183,10 @@ const std::set<std::string> &ModelNames() {
 }
 
 std::vector<std::string> AllObjectFiles() {
-  std::vector<std::string> files = ListFiles("aircrafts", ".3d");
-  for (const auto &f : ListFiles("vessels", ".3d")) files.push_back(f);
+  std::vector<std::string> files = DataFiles("aircrafts", ".3d");
+  for (const auto &f : DataFiles("vessels", ".3d")) files.push_back(f);
   for (const char *dir : {"scenery/los_angeles", "scenery/mountain_valley"})
-    for (const auto &f : ListFiles(dir, ".3d")) files.push_back(f);
+    for (const auto &f : DataFiles(dir, ".3d")) files.push_back(f);
   return files;
 }
 
@@ -249,7 +234,7 @@ TEST(ObjectFiles, ReadCleanlyAndNameOnlyFilesThatExist) {
 // A helicopter must be able to lift its full load: engine power above the
 // weight of dry mass, full fuel and a full cabin of 80 kg passengers.
 TEST(Aircraft, HaveEveryModelSoundsAndPowerToClimb) {
-  const auto files = ListFiles("aircrafts", ".3d");
+  const auto files = DataFiles("aircrafts", ".3d");
   ASSERT_EQ(files.size(), 8u);
   for (const auto &rel : files) {
     SCOPED_TRACE(rel);
@@ -284,7 +269,7 @@ TEST(Aircraft, HaveEveryModelSoundsAndPowerToClimb) {
 
 TEST(Aircraft, CockpitPanelDirectoriesHoldTheirFiles) {
   int panels = 0;
-  for (const auto &rel : ListFiles("aircrafts", ".3d")) {
+  for (const auto &rel : DataFiles("aircrafts", ".3d")) {
     ObjectFile of;
     ASSERT_TRUE(LoadObjectFile(rel, &of));
     const auto &w = Values(of, "control_panel");
@@ -382,7 +367,7 @@ Named Collect(const ParmFile &pf) {
 }
 
 TEST(Scenes, ReadWithoutWarningsAndNameOnlyWhatExists) {
-  const auto scenes = ListFiles("scenery", ".scn");
+  const auto scenes = DataFiles("scenery", ".scn");
   ASSERT_GE(scenes.size(), 2u);
   const std::set<std::string> textures = datatest::TextureNames();
   const std::set<std::string> humans = PresetNames("human.ini");
@@ -408,7 +393,7 @@ TEST(Scenes, LosAngelesHoldsTheCampaignHelipads) {
 }
 
 TEST(Missions, NameScenesAircraftWeatherAndPlacesThatExist) {
-  const auto missions = ListFiles("missions", ".mis");
+  const auto missions = DataFiles("missions", ".mis");
   ASSERT_GE(missions.size(), 1u);
   const std::set<std::string> weather = PresetNames("weather.ini");
   const std::set<std::string> humans = PresetNames("human.ini");

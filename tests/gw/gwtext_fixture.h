@@ -6,6 +6,8 @@
 
 #include "gw/gw.h"
 
+#include <GL/gl.h>
+
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,14 @@ class GWTextTest : public ::testing::Test {
   void Drain() {
     XSync(d_->x_display, False);
     while (XPending(d_->x_display) > 0) GWManage(d_);
+  }
+
+  // The 2-D pixel projection over the whole window, cleared to one colour.
+  void ClearOrtho(float r, float g, float b) {
+    glViewport(0, 0, kWinW, kWinH);
+    GWOrtho2D(d_);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
 
   GWDisplay *d_ = nullptr;

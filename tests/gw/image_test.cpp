@@ -3,6 +3,7 @@
 // transparent pixels.
 #include "gw/gw.h"
 #include "gwtext_fixture.h"
+#include "tests/support/back_buffer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -114,24 +115,13 @@ class GWImageDrawTest : public gwtext::GWTextTest {
   // Magenta does not occur in the splash image.
   static constexpr unsigned char kBg[3] = {255, 0, 255};
 
-  void Begin() {
-    glViewport(0, 0, kWinW, kWinH);
-    GWOrtho2D(d_);
-    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
+  void Begin() { ClearOrtho(1.0f, 0.0f, 1.0f); }
 
-  void Read() {
-    glFinish();
-    rgb_.assign(static_cast<size_t>(kWinW) * kWinH * 3, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWinW, kWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb_.data());
-  }
+  void Read() { rgb_ = kovtest::ReadBackBuffer(kWinW, kWinH, GL_RGB); }
 
   // Pixel at window (x, y), y down from the top.
   const unsigned char *At(int x, int y) const {
-    return &rgb_[(static_cast<size_t>(kWinH - 1 - y) * kWinW + x) * 3];
+    return kovtest::TopDownPixel(rgb_, kWinW, kWinH, x, y, 3);
   }
   bool IsBackground(int x, int y) const { return memcmp(At(x, y), kBg, 3) == 0; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/kov_process.h"
+#include "tests/support/x_windows.h"
 
 // After the test framework: Xlib's None and Bool macros would break it.
 #include <X11/Xatom.h>
@@ -45,30 +46,10 @@ kovtest::RunSetup ProgramSetup(const kovtest::TempDir &home,
   return setup;
 }
 
-// The program's mapped top-level window, found by its title.
-Window FindWindow(Display *dpy, const char *title) {
-  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = None;
-  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return None;
-  for (unsigned int i = 0; i < n && found == None; i++) {
-    char *name = nullptr;
-    if (XFetchName(dpy, children[i], &name) && name != nullptr) {
-      XWindowAttributes a;
-      if (strcmp(name, title) == 0 && XGetWindowAttributes(dpy, children[i], &a) &&
-          a.map_state == IsViewable)
-        found = children[i];
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 Window WaitForWindow(Display *dpy, const char *title) {
   const auto end = Clock::now() + kStartTimeout;
   while (Clock::now() < end) {
-    Window w = FindWindow(dpy, title);
+    Window w = kovtest::FindViewableWindow(dpy, title);
     if (w != None) return w;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -192,7 +173,7 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(kovtest::ReadFile(options).rfind("# Kovrane II - Options\n", 0), 0u);
   XSync(wm, False);
-  EXPECT_EQ(FindWindow(wm, "Kovrane II"), None);
+  EXPECT_EQ(kovtest::FindViewableWindow(wm, "Kovrane II"), None);
   EXPECT_TRUE(AutoRepeatOn(wm)) << "auto-repeat is a server setting and is left on";
   XCloseDisplay(wm);
 }

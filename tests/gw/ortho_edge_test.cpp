@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gwtext_fixture.h"
+#include "tests/support/back_buffer.h"
 
 namespace {
 
@@ -16,22 +17,11 @@ using gwtext::kWinW;
 
 class GWOrthoEdge : public gwtext::GWTextTest {
  protected:
-  void Begin() {
-    glViewport(0, 0, kWinW, kWinH);
-    GWOrtho2D(d_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  void Read() {
-    glFinish();
-    rgb_.assign(static_cast<size_t>(kWinW) * kWinH * 3, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWinW, kWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb_.data());
-  }
+  void Begin() { ClearOrtho(0.0f, 0.0f, 0.0f); }
+  void Read() { rgb_ = kovtest::ReadBackBuffer(kWinW, kWinH, GL_RGB); }
   // Whether window pixel (x, y), y down from the top, is not black.
   bool Lit(int x, int y) const {
-    const unsigned char *p = &rgb_[(static_cast<size_t>(kWinH - 1 - y) * kWinW + x) * 3];
+    const unsigned char *p = kovtest::TopDownPixel(rgb_, kWinW, kWinH, x, y, 3);
     return p[0] != 0 || p[1] != 0 || p[2] != 0;
   }
   std::vector<unsigned char> rgb_;

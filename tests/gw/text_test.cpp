@@ -3,6 +3,7 @@
 // bottom first, and the clipping at the left and bottom edges.
 #include "gw/gw.h"
 #include "gwtext_fixture.h"
+#include "tests/support/back_buffer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -137,19 +138,12 @@ using Mask = std::vector<bool>;
 class GWTextDrawTest : public gwtext::GWTextTest {
  protected:
   void Begin() {
-    glViewport(0, 0, kWinW, kWinH);
-    GWOrtho2D(d_);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearOrtho(0.0f, 0.0f, 0.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
   }
 
   Mask Read() {
-    glFinish();
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWinW) * kWinH * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWinW, kWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    const std::vector<unsigned char> rgb = kovtest::ReadBackBuffer(kWinW, kWinH, GL_RGB);
     Mask m(static_cast<size_t>(kWinW) * kWinH);
     for (size_t i = 0; i < m.size(); i++) m[i] = rgb[i * 3] > 127;
     return m;

@@ -36,6 +36,23 @@ inline std::array<int, 3> Pixel(int x, int y) {
 }
 
 // An opaque single-colour image of the given size (the caller deletes it).
+using Rgb = std::array<int, 3>;
+
+// Whether two colours differ by at most tolerance in every channel.
+inline bool Near(const Rgb &a, const Rgb &b, int tolerance = 2) {
+  for (int i = 0; i < 3; i++)
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  return true;
+}
+
+// True when a pixel within one of (x, y) (y down) has about that colour.
+inline bool AroundHolds(int x, int y, const Rgb &want) {
+  for (int dy = -1; dy <= 1; dy++)
+    for (int dx = -1; dx <= 1; dx++)
+      if (Near(Pixel(x + dx, y + dy), want)) return true;
+  return false;
+}
+
 inline KOVImage *SolidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   auto *data = static_cast<std::uint8_t *>(malloc(static_cast<size_t>(w) * h * 4));
   for (int i = 0; i < w * h; i++) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/kov_process.h"
+#include "tests/support/x_windows.h"
 
 // After the test framework: Xlib's None and Bool macros would break it.
 #include <X11/Xlib.h>
@@ -43,25 +44,6 @@ constexpr StdButton kRightBottom{0.75f, 0.92f};  // "Briefing", "Begin", "Aircra
 constexpr StdButton kLeftMiddle{0.25f, 0.74f};   // "Pilots...", "Map...", "Details..."
 constexpr StdButton kRightMiddle{0.75f, 0.74f};  // "Last Log...", "Weather..."
 constexpr StdButton kOptionsSimulation{0.28f, 0.13f, 250};
-
-Window FindWindow(Display *dpy, const char *title) {
-  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && found == 0; i++) {
-    char *name = nullptr;
-    if (XFetchName(dpy, children[i], &name) && name != nullptr) {
-      XWindowAttributes a;
-      if (strcmp(name, title) == 0 && XGetWindowAttributes(dpy, children[i], &a) &&
-          a.map_state == IsViewable)
-        found = children[i];
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
 
 // A copy of the window's pixels.
 struct Shot {
@@ -195,7 +177,7 @@ TEST_F(MenuWalk, MainMissionBriefingFreeFlightAircraftOptionsExit) {
 
   Window win = 0;
   for (auto end = Clock::now() + std::chrono::seconds(60); win == 0 && Clock::now() < end;) {
-    win = FindWindow(dpy_, kTitle);
+    win = kovtest::FindViewableWindow(dpy_, kTitle);
     if (win == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_NE(win, 0u) << kov.Output();

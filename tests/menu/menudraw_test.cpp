@@ -10,16 +10,12 @@
 
 namespace {
 
+using menutest::AroundHolds;
 using menutest::kWinH;
 using menutest::kWinW;
+using menutest::Near;
 using menutest::Pixel;
-using Rgb = std::array<int, 3>;
-
-bool Near(const Rgb &a, const Rgb &b, int tolerance = 2) {
-  for (int i = 0; i < 3; i++)
-    if (std::abs(a[i] - b[i]) > tolerance) return false;
-  return true;
-}
+using menutest::Rgb;
 
 // True when some pixel of the window has (about) that colour.
 bool WindowHolds(const Rgb &want) {
@@ -29,14 +25,6 @@ bool WindowHolds(const Rgb &want) {
   gl.ReadPixels(0, 0, kWinW, kWinH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   for (size_t i = 0; i < px.size(); i += 4)
     if (Near({px[i], px[i + 1], px[i + 2]}, want, 1)) return true;
-  return false;
-}
-
-// True when a pixel within one of (x, y) has that colour.
-bool AroundHolds(int x, int y, const Rgb &want) {
-  for (int dy = -1; dy <= 1; dy++)
-    for (int dx = -1; dx <= 1; dx++)
-      if (Near(Pixel(x + dx, y + dy), want)) return true;
   return false;
 }
 

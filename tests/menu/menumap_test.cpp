@@ -13,10 +13,12 @@
 
 namespace {
 
+using menutest::AroundHolds;
 using menutest::kWinH;
 using menutest::kWinW;
+using menutest::Near;
 using menutest::Pixel;
-using Rgb = std::array<int, 3>;
+using menutest::Rgb;
 
 const KOVMenuColor kWhiteText{1.0f, 1.0f, 1.0f, 1.0f};
 const KOVMenuColor kGreenLine{1.0f, 0.0f, 1.0f, 0.0f};
@@ -225,20 +227,6 @@ TEST_F(MenuMap, PointerSelectsTheDescribedMarkingUnderIt) {
 }
 
 // ---- Drawing ----
-
-bool Near(const Rgb &a, const Rgb &b) {
-  for (int i = 0; i < 3; i++)
-    if (std::abs(a[i] - b[i]) > 2) return false;
-  return true;
-}
-
-// True when a pixel within one of (x, y) (y down) has that colour.
-bool AroundHolds(int x, int y, const Rgb &want) {
-  for (int dy = -1; dy <= 1; dy++)
-    for (int dx = -1; dx <= 1; dx++)
-      if (Near(Pixel(x + dx, y + dy), want)) return true;
-  return false;
-}
 
 const Rgb kBlack{0, 0, 0};
 const Rgb kBlue{0, 0, 255};

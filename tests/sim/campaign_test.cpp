@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Takes a newly allocated text and gives it as a string ("<none>" for null).
 std::string Take(char *s) {
   std::string out = s != nullptr ? s : "<none>";
@@ -209,7 +202,7 @@ Generated Generate(const kovtest::TempDir &home, unsigned seed) {
   srand(seed);
   EXPECT_EQ(Create_Campaign(), 1);
   const std::string path = home / ".Kovrane/campaign.mis";
-  g.text = Slurp(path);
+  g.text = kovtest::ReadFile(path);
 
   KOVParm **list = nullptr;
   int total = 0;

@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A mission record owning copies of its texts.
 struct Mission {
   explicit Mission(const char *title = nullptr, const char *scene = nullptr) {
@@ -61,7 +54,7 @@ TEST(MissionLogReset, WritesTheHeaderBlock) {
     LogWorld w;
     Mission mission(c.title, c.scene_file);
     KOVMissionLogReset(w.core, mission.m, w.path.c_str());
-    EXPECT_EQ(Slurp(w.path), c.expected);
+    EXPECT_EQ(kovtest::ReadFile(w.path), c.expected);
   }
 }
 
@@ -95,7 +88,7 @@ TEST(MissionLogEvent, LineLayout) {
     Mission mission;
     KOVMissionLogEvent(w.core, mission.m, KOVMissionLogEventTypeTakeOff, c.time, c.position,
                        c.extra, c.extra_count, c.text, w.path.c_str());
-    EXPECT_EQ(Slurp(w.path), c.expected);
+    EXPECT_EQ(kovtest::ReadFile(w.path), c.expected);
   }
 }
 
@@ -123,7 +116,7 @@ TEST(MissionLogEvent, NothingWithoutSceneMissionOrPath) {
     // The header needs no scene: a log starts before the flight's scene is set.
     if (!c.with_mission || c.path != file.c_str())
       KOVMissionLogReset(w.core, c.with_mission ? mission.m : nullptr, c.path);
-    EXPECT_EQ(Slurp(file), "");
+    EXPECT_EQ(kovtest::ReadFile(file), "");
   }
   w.core->scene = w.scene;
   // A path that cannot be opened is skipped quietly.
@@ -137,7 +130,8 @@ TEST(MissionLogReset, ASecondMissionReplacesTheFirstLog) {
   KOVMissionLogReset(w.core, first.m, w.path.c_str());
   KOVMissionLogEvent(w.core, first.m, 12, 5.0f, nullptr, nullptr, 0, "Ann crashed", w.path.c_str());
   KOVMissionLogReset(w.core, second.m, w.path.c_str());
-  EXPECT_EQ(Slurp(w.path), "BeginHeader\n    Version 2 3 3\n    Title Second\nEndHeader\n");
+  EXPECT_EQ(kovtest::ReadFile(w.path),
+            "BeginHeader\n    Version 2 3 3\n    Title Second\nEndHeader\n");
 }
 
 // What the log map gets back from the file: the header and every event.

@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A pilot list that frees itself.
 struct Pilots {
   ~Pilots() {
@@ -68,14 +61,15 @@ TEST(PilotsSave, WritesTheLayoutWithMode0600AndSkipsEmptySlots) {
   p.Add("Bob");
   const std::string path = dir / "pilots.ini";
   ASSERT_EQ(p.Save(path), 0);
-  EXPECT_EQ(Slurp(path), std::string(kHeader) +
-                             "PilotNew = Ann\n\tScore = 150\n\tCrashes = 1\n\tRescues = 2\n"
-                             "\tMissionsSucceeded = 3\n\tMissionsFailed = 4\n"
-                             "\tTimeAloft = 5000000000\n\tLastMission = 6\n"
-                             "\tLastFreeFlight = 7\n\n"
-                             "PilotNew = Bob\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
-                             "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
-                             "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
+  EXPECT_EQ(kovtest::ReadFile(path),
+            std::string(kHeader) +
+                "PilotNew = Ann\n\tScore = 150\n\tCrashes = 1\n\tRescues = 2\n"
+                "\tMissionsSucceeded = 3\n\tMissionsFailed = 4\n"
+                "\tTimeAloft = 5000000000\n\tLastMission = 6\n"
+                "\tLastFreeFlight = 7\n\n"
+                "PilotNew = Bob\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
+                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
+                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -93,7 +87,7 @@ TEST(PilotsSave, ReplacesAnOpenFileKeepingMode0600) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(Slurp(path).rfind(kHeader, 0), 0u);
+  EXPECT_EQ(kovtest::ReadFile(path).rfind(kHeader, 0), 0u);
 }
 
 // Names the pilot prompt accepts, each written and read back among others: a
@@ -254,7 +248,7 @@ TEST(PilotsSave, AFailedWriteKeepsThePilotsOnDisk) {
   Pilots careers;
   careers.Add("Veteran")->score = 12345;
   ASSERT_EQ(careers.Save(path), 0);
-  const std::string before = Slurp(path);
+  const std::string before = kovtest::ReadFile(path);
 
   Pilots more;
   for (int i = 0; i < 200; i++) more.Add(("Pilot number " + std::to_string(i)).c_str());
@@ -264,7 +258,7 @@ TEST(PilotsSave, AFailedWriteKeepsThePilotsOnDisk) {
     result = more.Save(path);
   }
   EXPECT_EQ(result, -1) << "a full disk is a failure";
-  EXPECT_EQ(Slurp(path), before) << "the old file is untouched";
+  EXPECT_EQ(kovtest::ReadFile(path), before) << "the old file is untouched";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
       << "nothing is left beside it";
 }

@@ -30,13 +30,6 @@ extern char **environ;
 
 namespace kovtest {
 
-inline std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 inline void WriteFile(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -201,6 +194,30 @@ class KovProcess {
   int wstatus_ = 0;
   bool done_ = false;
 };
+
+// The bundled data directory of the source tree.
+inline std::string KovDataDir() {
+  return std::string(KOV_SOURCE_DIR) + "/data";
+}
+
+// kov2 with HOME and the working directory in home, the bundled data, the
+// null sound driver and, unless with_display is false, the test's display
+// (without one, start-up stops after the options are installed).
+inline RunSetup KovSetup(const TempDir &home, std::vector<std::string> args, bool with_display) {
+  RunSetup setup;
+  setup.args = std::move(args);
+  setup.env["HOME"] = home.path();
+  setup.env["KOV2_DATA"] = KovDataDir();
+  setup.env["ALSOFT_DRIVERS"] = std::string("null");
+  if (!with_display) setup.env["DISPLAY"] = std::nullopt;
+  setup.cwd = home.path();
+  return setup;
+}
+
+// The per-user options file of a kov2 run with HOME in home.
+inline std::string OptionsPath(const TempDir &home) {
+  return home / ".config/kov2/kov2.ini";
+}
 
 inline RunResult RunKov(const RunSetup &setup) {
   KovProcess p(setup);

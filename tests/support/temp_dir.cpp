@@ -7,8 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace kovtest {
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 TempDir::TempDir(const std::string &prefix) {
   std::string tmpl = "/tmp/" + prefix + "-XXXXXX";

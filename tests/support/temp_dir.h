@@ -1,6 +1,6 @@
-// Scratch directories of the tests: a TempDir lasts for its scope, a
-// ScratchDir() until the test program ends. Both live under /tmp and are
-// removed with everything in them.
+// Scratch directories of the tests and reading files back: a TempDir lasts
+// for its scope, a ScratchDir() until the test program ends. Both live under
+// /tmp and are removed with everything in them.
 #ifndef KOV_TESTS_SUPPORT_TEMP_DIR_H
 #define KOV_TESTS_SUPPORT_TEMP_DIR_H
 
@@ -29,6 +29,9 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The whole content of a file, empty when it cannot be read.
+std::string ReadFile(const std::string &path);
 
 // A fresh directory that stays until the test program ends.
 std::string ScratchDir(const std::string &prefix = "kov-test");

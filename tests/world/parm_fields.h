@@ -192,12 +192,7 @@ inline void WriteFile(const std::string &path, const std::string &text) {
   out << text;
 }
 
-inline std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using kovtest::ReadFile;
 
 inline std::string Fixture(const std::string &name) {
   return std::string(KOV_TEST_DIR) + "/fixtures/parm/" + name;

@@ -1,0 +1,52 @@
+// Menu geometry shared by drawing and pointer handling.
+#include "menu/menugeom.h"
+
+#include <algorithm>
+
+#include "menu/menu.h"
+
+bool KOVMenuWindowSize(GWDisplay *display, KOVMenuWin *win) {
+  return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
+                      &win->w, &win->h) == 0;
+}
+
+KOVMenuFontCell KOVMenuFontMetrics(GWFont *font) {
+  KOVMenuFontCell m;
+  GWGetFontSize(font, nullptr, nullptr, &m.cw, &m.lh);
+  return m;
+}
+
+void KOVMenuObjectCentre(const KOVMenuWin &win, const void *obj, int *cx, int *cy) {
+  auto *o = static_cast<const KOVMenuObject *>(obj);
+  *cx = static_cast<int>(static_cast<float>(win.w) * o->x);
+  *cy = static_cast<int>(static_cast<float>(win.h) * o->y);
+}
+
+KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, float hf) {
+  KOVMenuBox b;
+  KOVMenuObjectCentre(win, obj, &b.cx, &b.cy);
+  b.w = static_cast<int>(static_cast<float>(win.w) * wf);
+  if (b.w < 1) b.w = win.w - 50;
+  if (b.w < 1) b.w = 25;
+  if (hf > 0.0f) {
+    b.h = static_cast<int>(static_cast<float>(win.h) * hf);
+    if (b.h < 1) b.h = 20;
+  } else {
+    b.h = 100;
+  }
+  b.left = b.cx - b.w / 2;
+  b.top = b.cy - b.h / 2;
+  return b;
+}
+
+KOVMenuBox KOVMenuWideFrame(const KOVMenuWin &win, const void *obj, float wf, float hf,
+                            GWFont *font) {
+  KOVMenuBox b;
+  KOVMenuObjectCentre(win, obj, &b.cx, &b.cy);
+  b.w = static_cast<int>(static_cast<float>(win.w) * wf);
+  b.h =
+      std::max(static_cast<int>(static_cast<float>(win.h) * hf), KOVMenuFontMetrics(font).lh + 20);
+  b.left = b.cx - b.w / 2;
+  b.top = b.cy - b.h / 2;
+  return b;
+}

@@ -1,0 +1,40 @@
+// Menu geometry shared by drawing and pointer handling: the current window's
+// size, a font's cell, an object's centre and the boxes of framed objects and
+// of spins and sliders, all in window pixels from the top-left corner. Layout
+// is kept in window fractions, so both sides convert through these. Calls gw.
+#ifndef KOV_MENU_MENUGEOM_H
+#define KOV_MENU_MENUGEOM_H
+
+#include "gw/gw.h"
+
+struct KOVMenuWin {
+  int w = 0, h = 0;
+};
+
+// The current window's size; false when the display has none.
+bool KOVMenuWindowSize(GWDisplay *display, KOVMenuWin *win);
+
+struct KOVMenuFontCell {
+  int cw = 0, lh = 0;  // character and line spacing, 0 without a font
+};
+
+KOVMenuFontCell KOVMenuFontMetrics(GWFont *font);
+
+// Centre of a menu object (any record beginning with a KOVMenuObject head).
+void KOVMenuObjectCentre(const KOVMenuWin &win, const void *obj, int *cx, int *cy);
+
+struct KOVMenuBox {
+  int left = 0, top = 0, w = 0, h = 0, cx = 0, cy = 0;
+};
+
+// Box of a message box, list or custom display of the given size fractions:
+// a width below one pixel becomes the window width less 50 (at least 25), a
+// height fraction of 0 or less 100 pixels, a height below one pixel 20.
+KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, float hf);
+
+// Frame of a spin or slider: width from the fraction, height at least a line
+// of the font + 20.
+KOVMenuBox KOVMenuWideFrame(const KOVMenuWin &win, const void *obj, float wf, float hf,
+                            GWFont *font);
+
+#endif
