@@ -50,10 +50,6 @@ constexpr float kDiverHeight = 1.9f, kDiverMass = 54.0f;
 constexpr float kBasketNormalSide = 0.33f, kBasketNormalUp = 0.88f;
 constexpr float kBasketStripe = 0.9f;
 
-StateGLState *Cache(KOVDrawContext *dc) {
-  return &dc->display->state_gl;
-}
-
 void Turn(float rad, float x, float y, float z) {
   if (rad != 0.0f) gl.Rotatef(-rad * float(kRadToDeg), x, y, z);
 }
@@ -116,7 +112,7 @@ void BasketFace(MOXTexture *t, const float c[4][3], const float n[4][3]) {
 }
 
 void Basket(KOVDrawContext *dc, const KOVObjHoist *h, float rope) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const float r = h->contact_radius, top = h->contact_z_max / 2.0f, zmax = h->contact_z_max;
   const float d = r / 2.0f, ns = kBasketNormalSide, nu = kBasketNormalUp;
   const GLenum shade = s->shade_model;
@@ -213,7 +209,7 @@ void Hoist(KOVDrawContext *dc, KOVObject *obj, const KOVObjHoist *h) {
 // GL light 1 from the searchlight, in the aircraft's frame.
 void SearchlightLight(KOVDrawContext *dc, KOVObject *obj, const KOVObjAircraft *ac) {
   if (dc->flir) return;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const float b = KOVDrawSearchlightBrightness(dc->scene->light_color, dc->scene->lightning_flash);
   const KOVObjLight *spot = nullptr;
   for (int i = 0; b < kSearchlightDark && obj->obj_lights != nullptr && i < obj->total_obj_lights;
@@ -254,7 +250,7 @@ void SearchlightLight(KOVDrawContext *dc, KOVObject *obj, const KOVObjAircraft *
 
 // Mounted external fuel tanks.
 void FuelTanks(KOVDrawContext *dc, const KOVObjAircraft *ac) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   for (int i = 0; ac->fuel_tanks != nullptr && i < ac->total_fuel_tanks; i++) {
     const KOVObjExternalFuelTank *t = ac->fuel_tanks[i];
     if (t == nullptr || !(t->flags & KOVExternalFuelTankFlagMounted)) continue;
@@ -299,7 +295,7 @@ void BladeArc(float radius, float height, int k) {
 }
 
 void BlurStyle1(KOVDrawContext *dc, const KOVObjRotor *rotor, float spin) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const GLboolean tex2d = s->texture_2d;
   const float rr = rotor->radius, h = rotor->blur_height, c = kBladeHalfChord * rr;
   StateGLEnable(s, GL_TEXTURE_2D);
@@ -339,7 +335,7 @@ void BlurStyle1(KOVDrawContext *dc, const KOVObjRotor *rotor, float spin) {
 }
 
 void Rotor(KOVDrawContext *dc, KOVObject *obj, const KOVObjAircraft *ac, const KOVObjRotor *r) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const bool ir = dc->flir && r->visual_model_ir != nullptr;
   const KOVVisualModel *model = ir ? r->visual_model_ir : r->visual_model;
   if (model == nullptr) return;
@@ -437,7 +433,7 @@ void KOVDrawAircraft(KOVDrawContext *dc, KOVObject *obj) {
   // The aircraft the camera sits in shows its cockpit model instead of its
   // exterior; that holds for the player whether or not a controller exists.
   if (player && dc->in_cockpit) {
-    StateGLState *s = Cache(dc);
+    StateGLState *s = KOVDrawStateGL(dc);
     dc->cockpit_obj = obj;
     if (obj->obj_flags & (KOVObjFlagPolygonOffset | KOVObjFlagPolygonOffsetReverse)) {
       StateGLDepthMask(s, GL_TRUE);
@@ -502,7 +498,7 @@ void KOVDrawSearchlightSpot(KOVDrawContext *dc) {
   if (!(height >= 0.0f && height < kSpotMaxHeight && d[2] < 0.0)) return;
   const float r = height / kSpotMaxHeight * kSpotRadiusSpan + kSpotRadiusMin;
   const float c = (1.0f - height / kSpotMaxHeight) * in;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const GLboolean lighting = s->lighting, depth_test = s->depth_test, depth_mask = s->depth_mask,
                   poly = s->polygon_offset_fill;
   if (lighting) StateGLDisable(s, GL_LIGHTING);

@@ -52,10 +52,6 @@ constexpr GLfloat kModelAmbient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
 constexpr GLfloat kModelAmbientInfrared[4] = {0.0f, 0.1f, 0.0f, 1.0f};
 constexpr GLfloat kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-StateGLState *Cache(KOVDrawContext *dc) {
-  return &dc->display->state_gl;
-}
-
 // Step 1: the context from the core.
 void FillContext(KOVDrawContext *dc, KOVCore *core) {
   std::memset(dc, 0, sizeof(*dc));
@@ -98,7 +94,7 @@ void SetLightColor(KOVDrawContext *dc) {
 
 // Steps 9 and 10: sky colour, fog and the clear.
 void ClearSky(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const KOVCloudLayer *highest = dc->cloud_layer_highest;
   const KOVDrawSky sky =
       KOVDrawSkyFor(dc->scene->sky_colors[0], dc->light_color, highest != nullptr,
@@ -126,7 +122,7 @@ void ClearSky(KOVDrawContext *dc) {
 
 // Step 11.
 void DrawGround(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_LIGHT0);
   StateGLDisable(s, GL_DEPTH_TEST);
@@ -140,7 +136,7 @@ void DrawGround(KOVDrawContext *dc) {
 
 // Step 12: horizon and cloud layers.
 void DrawCloudLayers(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   KOVScene *scene = dc->scene;
   KOVCloudLayer *highest = dc->cloud_layer_highest;
   const float cz = dc->camera_pos[2];
@@ -174,7 +170,7 @@ void DrawCloudLayers(KOVDrawContext *dc) {
 
 // Steps 13 and 14.
 void DrawSkyObjects(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const KOVScene *scene = dc->scene;
   for (int i = 0; i < 3; i++) dc->sun_pos[i] = dc->camera_pos[i] + kSunDistance * scene->sun_dir[i];
   StateGLDisable(s, GL_DEPTH_TEST);
@@ -187,7 +183,7 @@ void DrawSkyObjects(KOVDrawContext *dc) {
 
 // Step 15: the scene light and the objects' material.
 void SetSceneLight(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   if (dc->options->celestial_objects) {
     StateGLEnable(s, GL_LIGHTING);
     StateGLEnable(s, GL_LIGHT0);
@@ -219,7 +215,7 @@ void SetSceneLight(KOVDrawContext *dc) {
 
 // Step 16.
 void SetObjectTexturing(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   if (dc->options->textured_objects) {
     StateGLEnable(s, GL_ALPHA_TEST);
     StateGLAlphaFunc(s, GL_GREATER, kAlphaRef);
@@ -240,7 +236,7 @@ void DrawCockpit(KOVDrawContext *dc) {
   KOVObject *obj = dc->cockpit_obj;
   if (obj == nullptr || obj->obj_type != KOVObjTypeAircraft || obj->obj_data == nullptr) return;
   const auto *ac = static_cast<const KOVObjAircraft *>(obj->obj_data);
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const KOVScene *scene = dc->scene;
   const float *dir = obj->obj_dir;
   gl.MatrixMode(GL_MODELVIEW);
@@ -273,7 +269,7 @@ void DrawCockpit(KOVDrawContext *dc) {
 
 // Step 20: head-up display or outside read-out, then the overlays.
 void DrawOverlays(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   KOVCore *core = dc->core;
   KOVObject *player = dc->scene->player_obj;
   GWOrtho2D(dc->display);
@@ -345,7 +341,7 @@ void KOVDraw(KOVCore *core) {
     KOVDrawMap(core, 0, 0, -1);
     return;
   }
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   dc->visibility = KOVDrawVisibility(dc->options->visibility_max);
   SetProjectionAndCamera(dc);
   SetLightColor(dc);
@@ -365,4 +361,8 @@ void KOVDraw(KOVCore *core) {
     const GLenum err = gl.GetError();
     if (err != GL_NO_ERROR) KOVReportGLError(core, int(err));
   }
+}
+
+StateGLState *KOVDrawStateGL(KOVDrawContext *dc) {
+  return &dc->display->state_gl;
 }

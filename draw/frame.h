@@ -16,6 +16,7 @@ struct KOVObject;
 struct KOVCloudLayer;
 struct GWDisplay;
 struct GCtl;
+struct StateGLState;
 
 // The scene's camera reference modes; anything above 4 is the cockpit.
 enum KOVCameraRef : int {
@@ -61,6 +62,9 @@ struct KOVDrawContext {
   int stall;
   int overspeed;
 };
+
+// The window's GL state cache, through which every drawer sets state.
+StateGLState *KOVDrawStateGL(KOVDrawContext *dc);
 
 // Far clip of the frame in metres: 3 x (option + 1) miles, at least 100 m.
 float KOVDrawVisibility(int visibility_max);

@@ -273,17 +273,7 @@ void Ripple(KOVDrawContext *dc, MOXTexture *t, float f) {
   StateGLDepthMask(s, GL_FALSE);
   StateGLEnable(s, GL_POLYGON_OFFSET_FILL);
   StateGLPolygonOffset(s, dc->options->gl_polygon_offset_factor, -1.0f);
-  gl.Begin(GL_QUADS);
-  gl.Normal3f(0.0f, 1.0f, 0.0f);
-  gl.TexCoord2f(0.0f, 1.0f);
-  gl.Vertex3f(-kRippleHalf, 0.0f, kRippleHalf);
-  gl.TexCoord2f(1.0f, 1.0f);
-  gl.Vertex3f(kRippleHalf, 0.0f, kRippleHalf);
-  gl.TexCoord2f(1.0f, 0.0f);
-  gl.Vertex3f(kRippleHalf, 0.0f, -kRippleHalf);
-  gl.TexCoord2f(0.0f, 0.0f);
-  gl.Vertex3f(-kRippleHalf, 0.0f, -kRippleHalf);
-  gl.End();
+  KOVDrawFlatSquare(kRippleHalf);
   StateGLDisable(s, GL_POLYGON_OFFSET_FILL);
   StateGLDisable(s, GL_BLEND);
   StateGLDepthMask(s, depth_mask);

@@ -65,10 +65,6 @@ constexpr float kOtherMarker[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kGridAlphaUp[4] = {1.0f, 0.2f, 0.4f, 0.2f};
 constexpr float kGridAlphaDown[4] = {0.2f, 0.4f, 0.2f, 1.0f};
 
-StateGLState *Cache(KOVDrawContext *dc) {
-  return &dc->display->state_gl;
-}
-
 void Color(const float *c) {
   gl.Color4f(c[0], c[1], c[2], c[3]);
 }
@@ -135,7 +131,7 @@ void SetUpQueryView(KOVDrawContext *dc, int obj_num) {
 
 // Clear and the flat state the map draws in.
 void ClearAndReset(KOVDrawContext *dc, bool stencil) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const float *t = dc->scene->ground_tile_color;
   gl.ClearDepth(1.0);
   gl.ClearColor(t[0], t[1], t[2], stencil ? 0.0f : t[3]);
@@ -153,7 +149,7 @@ void ClearAndReset(KOVDrawContext *dc, bool stencil) {
 }
 
 void SetObjectTexturing(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   if (dc->options->textured_objects) {
     StateGLEnable(s, GL_ALPHA_TEST);
     StateGLAlphaFunc(s, GL_GREATER, kAlphaRef);
@@ -166,7 +162,7 @@ void SetObjectTexturing(KOVDrawContext *dc) {
 }
 
 void SetObjectDepthAndShade(KOVDrawContext *dc, const KOVObject *obj) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   if (obj->obj_flags & KOVObjFlagNoDepthTest) {
     StateGLDisable(s, GL_DEPTH_TEST);
     StateGLDepthFunc(s, GL_ALWAYS);
@@ -180,7 +176,7 @@ void SetObjectDepthAndShade(KOVDrawContext *dc, const KOVObject *obj) {
 }
 
 void AfterObject(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   gl.PopMatrix();
   StateGLEnableF(s, GL_ALPHA_TEST, GL_TRUE);
   StateGLDisableF(s, GL_BLEND, GL_TRUE);
@@ -301,9 +297,9 @@ void DrawObjects(KOVDrawContext *dc, bool map_view, float k, float s) {
         gl.LoadName(GLuint(i));
         if (!map_view) break;
         DrawAircraftMap(dc, obj, static_cast<KOVObjAircraft *>(data), s);
-        StateGLEnableF(Cache(dc), GL_ALPHA_TEST, GL_TRUE);
-        StateGLDisableF(Cache(dc), GL_BLEND, GL_TRUE);
-        StateGLPointSize(Cache(dc), 1.0f);
+        StateGLEnableF(KOVDrawStateGL(dc), GL_ALPHA_TEST, GL_TRUE);
+        StateGLDisableF(KOVDrawStateGL(dc), GL_BLEND, GL_TRUE);
+        StateGLPointSize(KOVDrawStateGL(dc), 1.0f);
         break;
       default: break;
     }
@@ -328,7 +324,7 @@ void DrawGrid(KOVDrawContext *dc) {
   const KOVScene *scene = dc->scene;
   const double r = scene->planet_radius;
   if (r < kGridMinRadius) return;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const double cx = dc->camera_pos[0], cy = dc->camera_pos[1];
   const double lon0 = scene->gps_longitude, lat0 = scene->gps_latitude;
   // In single precision as the scene stores it, so that a latitude of 90
@@ -371,7 +367,7 @@ void ReportGLErrorOnce(KOVDrawContext *dc) {
 
 // The map view's finish: grid, centre cross, read-out, overlays and swap.
 void FinishMapView(KOVDrawContext *dc) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   KOVCore *core = dc->core;
   StateGLDisable(s, GL_ALPHA_TEST);
   StateGLDisable(s, GL_COLOR_MATERIAL);
@@ -461,7 +457,7 @@ void KOVDrawMap(KOVCore *core, int select, int stencil, int obj_num) {
                &dc->width, &dc->height);
   if (dc->width < 1 || dc->height < 1) return;
   KOVScene *scene = dc->scene;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const bool pass = select || stencil;
   dc->aspect = float(dc->width) / float(dc->height) + dc->display->aspect_offset;
   dc->fov_coeff = float(2.0 * std::tan(scene->camera_fov / 2.0));

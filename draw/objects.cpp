@@ -28,10 +28,6 @@ namespace {
 
 constexpr float kPointSizeSparks = 2.0f;
 
-StateGLState *Cache(KOVDrawContext *dc) {
-  return &dc->display->state_gl;
-}
-
 void Turn(float rad, float x, float y, float z) {
   if (rad != 0.0f) gl.Rotatef(-rad * float(kRadToDeg), x, y, z);
 }
@@ -100,7 +96,7 @@ void BillboardQuad(float x0, float y0, float x1, float y1) {
 // Type 10: smoke puffs and sparks.
 void DrawSmoke(KOVDrawContext *dc, KOVObject *obj) {
   const auto *smoke = static_cast<const KOVObjSmoke *>(obj->obj_data);
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   MOXTextureSelect(SceneTexture(dc->scene, smoke->tex_num));
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
   const GLboolean lighting = s->lighting;
@@ -163,7 +159,7 @@ void SelectEffectFrame(MOXTexture *t, int frame) {
 
 // Type 11: a fire billboard standing on the object.
 void DrawFire(KOVDrawContext *dc, KOVObject *obj) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   gl.PushMatrix();
   gl.Translatef(obj->obj_pos[0], obj->obj_pos[2], -obj->obj_pos[1]);
   FaceCamera(dc, obj->obj_pos);
@@ -189,7 +185,7 @@ void DrawFire(KOVDrawContext *dc, KOVObject *obj) {
 
 // Type 12: an explosion or splash billboard centred on the object.
 void DrawExplosion(KOVDrawContext *dc, KOVObject *obj) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   gl.PushMatrix();
   gl.Translatef(obj->obj_pos[0], obj->obj_pos[2], -obj->obj_pos[1]);
   FaceCamera(dc, obj->obj_pos);
@@ -345,7 +341,7 @@ void KOVDrawObjPlace(KOVDrawContext *dc, KOVObject *obj, int with_shadow) {
 }
 
 void KOVDrawObjPolygonOffset(KOVDrawContext *dc, const KOVObject *obj) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const float factor = dc->options->gl_polygon_offset_factor;
   if (obj->obj_flags & KOVObjFlagPolygonOffset) {
     if (!(obj->obj_flags & KOVObjFlagPolygonOffsetWriteDepth)) StateGLDepthMask(s, GL_FALSE);
@@ -359,7 +355,7 @@ void KOVDrawObjPolygonOffset(KOVDrawContext *dc, const KOVObject *obj) {
 }
 
 void KOVDrawObjClose(KOVDrawContext *dc, const KOVObject *obj, int with_polygon_offset) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   if (with_polygon_offset &&
       (obj->obj_flags & (KOVObjFlagPolygonOffset | KOVObjFlagPolygonOffsetReverse))) {
     StateGLDepthMask(s, GL_TRUE);
@@ -370,7 +366,7 @@ void KOVDrawObjClose(KOVDrawContext *dc, const KOVObject *obj, int with_polygon_
 }
 
 void KOVDrawObjModelSet(KOVDrawContext *dc, KOVObject *obj) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   KOVVisualModel **m = obj->obj_models;
   const unsigned mask =
       KOVDrawModelMask(obj->obj_flags, dc->scene->day_phase, dc->flir,
@@ -409,7 +405,7 @@ void KOVDrawObjNear(KOVDrawContext *dc, KOVObject *obj) {
 void KOVDrawObjects(KOVDrawContext *dc) {
   if (dc == nullptr || dc->display == nullptr || dc->scene == nullptr || dc->objects == nullptr)
     return;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   for (int i = 0; i < dc->total_objects; i++) {
     KOVObject *obj = dc->objects[i];
     if (obj == nullptr) continue;

@@ -90,17 +90,7 @@ void DrawRotorWash(KOVDrawContext *dc, const KOVObjAircraft *ac, float hg) {
                KOVDrawRotorWashAlpha(hg, dc->options->rotor_wash_vis_coeff, ac->throttle));
     StateGLShadeModel(s, GL_FLAT);
     const float q = rotor->radius * kWashHalfSizePerRadius;
-    gl.Begin(GL_QUADS);
-    gl.Normal3f(0.0f, 1.0f, 0.0f);
-    gl.TexCoord2f(0.0f, 1.0f);
-    gl.Vertex3f(-q, 0.0f, q);
-    gl.TexCoord2f(1.0f, 1.0f);
-    gl.Vertex3f(q, 0.0f, q);
-    gl.TexCoord2f(1.0f, 0.0f);
-    gl.Vertex3f(q, 0.0f, -q);
-    gl.TexCoord2f(0.0f, 0.0f);
-    gl.Vertex3f(-q, 0.0f, -q);
-    gl.End();
+    KOVDrawFlatSquare(q);
   }
   StateGLDisable(s, GL_POLYGON_OFFSET_FILL);
   StateGLDisable(s, GL_BLEND);

@@ -37,10 +37,6 @@ constexpr float kLightningFall = 1.4285715f;
 constexpr float kBoltTint[3] = {0.93f, 0.75f, 1.0f};
 constexpr float kAlphaRef = 0.5f;
 
-StateGLState *Cache(KOVDrawContext *dc) {
-  return &dc->display->state_gl;
-}
-
 void SetCapability(StateGLState *s, GLenum cap, GLboolean on) {
   if (on)
     StateGLEnable(s, cap);
@@ -107,7 +103,7 @@ float GridOrigin(float camera, int tile, float offset) {
 }
 
 void DrawBolt(KOVDrawContext *dc, const float (*bolt)[3], float l) {
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const GLboolean fog = s->fog, alpha = s->alpha_test, blend = s->blend;
   MOXTextureSelect(nullptr);
   if (dc->flir)
@@ -171,7 +167,7 @@ void KOVDrawSceneFoundations(KOVDrawContext *dc) {
   const bool map = dc->camera_mode == KOVCameraRefMap;
   const KOVCloudLayer *lowest = dc->cloud_layer_lowest;
   if (lowest != nullptr && !map && dc->camera_pos[2] >= lowest->z) return;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const float *c = ColourFactor(dc, kInfraredGround);
   gl.PushMatrix();
   gl.Translatef(float(KOVDrawSnap(dc->camera_pos[0], scene->ground_tile_width)), 0.0f,
@@ -221,7 +217,7 @@ void KOVDrawSceneHorizon(KOVDrawContext *dc) {
       break;
     }
   }
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const GLboolean depth_mask = s->depth_mask;
   const GLenum shade = s->shade_model;
   StateGLEnable(s, GL_TEXTURE_1D);
@@ -259,7 +255,7 @@ void KOVDrawSceneHorizon(KOVDrawContext *dc) {
 
 void KOVDrawSunMoon(KOVDrawContext *dc) {
   KOVScene *scene = dc->scene;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   const GLboolean alpha = s->alpha_test, blend = s->blend, fog = s->fog;
   const GLboolean depth_mask = s->depth_mask;
   const GLenum shade = s->shade_model;
@@ -289,7 +285,7 @@ void KOVDrawSunMoon(KOVDrawContext *dc) {
 
 void KOVDrawCloudBBs(KOVDrawContext *dc) {
   KOVScene *scene = dc->scene;
-  StateGLState *s = Cache(dc);
+  StateGLState *s = KOVDrawStateGL(dc);
   for (int n = 0; n < scene->total_cloud_bbs; n++) {
     const KOVCloudBB *bb = scene->cloud_bbs[n];
     if (bb == nullptr || !KOVIsTextureAllocated(scene, bb->tex_num)) continue;

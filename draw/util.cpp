@@ -94,3 +94,18 @@ void KOVDrawBoxNS(float width, float length, float height) {
   EmitBox(std::min(-hw, hw), std::max(-hw, hw), std::min(-hh, hh), std::max(-hh, hh),
           std::min(-hl, hl), std::max(-hl, hl), true);
 }
+
+void KOVDrawFlatSquare(float half_side) {
+  const float q = half_side;
+  gl.Begin(GL_QUADS);
+  gl.Normal3f(0.0f, 1.0f, 0.0f);
+  gl.TexCoord2f(0.0f, 1.0f);
+  gl.Vertex3f(-q, 0.0f, q);
+  gl.TexCoord2f(1.0f, 1.0f);
+  gl.Vertex3f(q, 0.0f, q);
+  gl.TexCoord2f(1.0f, 0.0f);
+  gl.Vertex3f(q, 0.0f, -q);
+  gl.TexCoord2f(0.0f, 0.0f);
+  gl.Vertex3f(-q, 0.0f, -q);
+  gl.End();
+}

@@ -19,5 +19,8 @@ void KOVDrawSetColorFLIRTemperature(float t);
 void KOVDrawBoxBaseNS(float width, float length, float height, int with_bottom);
 // The same box centred on the origin, all six faces.
 void KOVDrawBoxNS(float width, float length, float height);
+// A textured square lying flat in the object's frame (GL y up), half_side
+// from its centre to each edge, the texture's top edge to the south.
+void KOVDrawFlatSquare(float half_side);
 
 #endif
