@@ -36,6 +36,8 @@ struct CompileState {
   int open_type;  // MOX primitive type of the open glBegin, 0 none
   bool blending;
   float last_s, last_t;  // last texture coordinate issued from a list
+  bool normal_issued;    // last_n holds the last normal issued
+  double last_n[3];
 };
 
 // Adds one compiled GL call (or a group of calls) to the statistics.
@@ -70,6 +72,27 @@ void Begin(CompileState *cs, int type) {
 void End(CompileState *cs) {
   gl.End();
   Count(cs, KOVCompileBytesEnd, 1);
+}
+
+void IssueNormal(CompileState *cs, double x, double y, double z) {
+  gl.Normal3d(x, y, z);
+  cs->normal_issued = true;
+  cs->last_n[0] = x;
+  cs->last_n[1] = y;
+  cs->last_n[2] = z;
+}
+
+// Ends the open run of independent primitives. Before a strip, fan, loop or
+// polygon the last normal is issued once more: that leaves the current normal
+// as it was, but keeps the software GL from merging the run with the
+// primitives after it in the list, a merge that crashes it when the list is
+// called in selection mode (independent quads, a polygon, then anything).
+void EndFixedRun(CompileState *cs, bool variable_follows) {
+  End(cs);
+  cs->open_type = 0;
+  if (!variable_follows || !cs->normal_issued) return;
+  gl.Normal3d(cs->last_n[0], cs->last_n[1], cs->last_n[2]);
+  Count(cs, KOVCompileBytesNormal, 1);
 }
 
 void TextureBind(CompileState *cs, const MOXTexture *t) {
@@ -118,9 +141,9 @@ void IssueVertex(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
   if (has_n_list) {
     const MOXMPVertex *use = !IsZero(n) ? n : first_n;
     if (use != nullptr) {
-      gl.Normal3d(use->x, use->z, -use->y);
+      IssueNormal(cs, use->x, use->z, -use->y);
     } else {
-      gl.Normal3d(0.0, 0.0, 0.0);
+      IssueNormal(cs, 0.0, 0.0, 0.0);
     }
     Count(cs, KOVCompileBytesNormal, 1);
   }
@@ -269,10 +292,7 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
     MOXMPItem *p = primitive[i];
     if (p == nullptr) continue;
     const int type = p->type;
-    if (cs.open_type != 0 && type != cs.open_type) {
-      End(&cs);
-      cs.open_type = 0;
-    }
+    if (cs.open_type != 0 && type != cs.open_type) EndFixedRun(&cs, IsVariableType(type));
     if (IsFixedType(type) || IsVariableType(type)) {
       DoGeometry(&cs, p);
       continue;
@@ -305,7 +325,7 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
   }
 
   // 4. Close what is open and the list.
-  if (cs.open_type != 0) End(&cs);
+  if (cs.open_type != 0) EndFixedRun(&cs, false);
   if (cs.blending) BlendOff(&cs);
   KOVVisualModelEndCompile(vmodel);
 }

@@ -85,8 +85,11 @@ TEST(Compile, FixedPrimitivesOfOneKindShareABeginAndVerticesGoLastToFirst) {
                         "Normal 0 0 -0", "Vertex 7 9 -8", "Normal 0 0 -0", "Vertex 4 6 -5",
                         "Normal 0 0 -0", "Vertex 1 3 -2", "Normal 0 0 -0", "Vertex 0 0 -1",
                         "Normal 0 0 -0", "Vertex 1 0 -0", "Normal 0 0 -0", "Vertex 0 0 -0", "End",
-                        "Begin TRIANGLE_STRIP", "Normal 0 0 -0", "Vertex 0 3 -0", "Normal 0 0 -0",
-                        "Vertex 0 2 -0", "Normal 0 0 -0", "Vertex 0 1 -0", "End", "EndList"}));
+                        // the last normal again before a strip keeps the
+                        // software GL from merging the two in the list
+                        "Normal 0 0 -0", "Begin TRIANGLE_STRIP", "Normal 0 0 -0", "Vertex 0 3 -0",
+                        "Normal 0 0 -0", "Vertex 0 2 -0", "Normal 0 0 -0", "Vertex 0 1 -0", "End",
+                        "EndList"}));
   EXPECT_EQ(c.err, "");
   EXPECT_EQ(c.vm.load_state, KOVVisualModelLoadStateReady);
   EXPECT_EQ(c.vm.primitives, 3);
