@@ -38,6 +38,8 @@ struct CompileState {
   float last_s, last_t;  // last texture coordinate issued from a list
   bool normal_issued;    // last_n holds the last normal issued
   double last_n[3];
+  bool begun;  // last_mode holds the mode of the last glBegin
+  GLenum last_mode;
 };
 
 // Adds one compiled GL call (or a group of calls) to the statistics.
@@ -64,8 +66,24 @@ bool IsVariableType(int type) {
          type == MOXMPTypeQuadStrip || type == MOXMPTypePolygon;
 }
 
+// Before a primitive of another mode than the one before it the last normal
+// is issued once more. That leaves the current normal as it was, but keeps
+// the software GL from merging primitives of different modes in the list: a
+// merge of three or more of them crashes it when the list is called in
+// selection mode (quads, a polygon, then anything).
+void SeparateMode(CompileState *cs, GLenum mode) {
+  const bool other = cs->begun && mode != cs->last_mode;
+  cs->begun = true;
+  cs->last_mode = mode;
+  if (!other || !cs->normal_issued) return;
+  gl.Normal3d(cs->last_n[0], cs->last_n[1], cs->last_n[2]);
+  Count(cs, KOVCompileBytesNormal, 1);
+}
+
 void Begin(CompileState *cs, int type) {
-  gl.Begin(BeginMode(type));
+  const GLenum mode = BeginMode(type);
+  SeparateMode(cs, mode);
+  gl.Begin(mode);
   Count(cs, KOVCompileBytesBegin, 1);
 }
 
@@ -80,19 +98,6 @@ void IssueNormal(CompileState *cs, double x, double y, double z) {
   cs->last_n[0] = x;
   cs->last_n[1] = y;
   cs->last_n[2] = z;
-}
-
-// Ends the open run of independent primitives. Before a strip, fan, loop or
-// polygon the last normal is issued once more: that leaves the current normal
-// as it was, but keeps the software GL from merging the run with the
-// primitives after it in the list, a merge that crashes it when the list is
-// called in selection mode (independent quads, a polygon, then anything).
-void EndFixedRun(CompileState *cs, bool variable_follows) {
-  End(cs);
-  cs->open_type = 0;
-  if (!variable_follows || !cs->normal_issued) return;
-  gl.Normal3d(cs->last_n[0], cs->last_n[1], cs->last_n[2]);
-  Count(cs, KOVCompileBytesNormal, 1);
 }
 
 void TextureBind(CompileState *cs, const MOXTexture *t) {
@@ -292,7 +297,10 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
     MOXMPItem *p = primitive[i];
     if (p == nullptr) continue;
     const int type = p->type;
-    if (cs.open_type != 0 && type != cs.open_type) EndFixedRun(&cs, IsVariableType(type));
+    if (cs.open_type != 0 && type != cs.open_type) {
+      End(&cs);
+      cs.open_type = 0;
+    }
     if (IsFixedType(type) || IsVariableType(type)) {
       DoGeometry(&cs, p);
       continue;
@@ -325,7 +333,7 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
   }
 
   // 4. Close what is open and the list.
-  if (cs.open_type != 0) EndFixedRun(&cs, false);
+  if (cs.open_type != 0) End(&cs);
   if (cs.blending) BlendOff(&cs);
   KOVVisualModelEndCompile(vmodel);
 }
