@@ -36,6 +36,10 @@ struct CompileState {
   int open_type;  // MOX primitive type of the open glBegin, 0 none
   bool blending;
   float last_s, last_t;  // last texture coordinate issued from a list
+  bool normal_issued;    // last_n holds the last normal issued
+  double last_n[3];
+  bool begun;  // last_mode holds the mode of the last glBegin
+  GLenum last_mode;
 };
 
 // Adds one compiled GL call (or a group of calls) to the statistics.
@@ -62,14 +66,38 @@ bool IsVariableType(int type) {
          type == MOXMPTypeQuadStrip || type == MOXMPTypePolygon;
 }
 
+// Before a primitive of another mode than the one before it the last normal
+// is issued once more. That leaves the current normal as it was, but keeps
+// the software GL from merging primitives of different modes in the list: a
+// merge of three or more of them crashes it when the list is called in
+// selection mode (quads, a polygon, then anything).
+void SeparateMode(CompileState *cs, GLenum mode) {
+  const bool other = cs->begun && mode != cs->last_mode;
+  cs->begun = true;
+  cs->last_mode = mode;
+  if (!other || !cs->normal_issued) return;
+  gl.Normal3d(cs->last_n[0], cs->last_n[1], cs->last_n[2]);
+  Count(cs, KOVCompileBytesNormal, 1);
+}
+
 void Begin(CompileState *cs, int type) {
-  gl.Begin(BeginMode(type));
+  const GLenum mode = BeginMode(type);
+  SeparateMode(cs, mode);
+  gl.Begin(mode);
   Count(cs, KOVCompileBytesBegin, 1);
 }
 
 void End(CompileState *cs) {
   gl.End();
   Count(cs, KOVCompileBytesEnd, 1);
+}
+
+void IssueNormal(CompileState *cs, double x, double y, double z) {
+  gl.Normal3d(x, y, z);
+  cs->normal_issued = true;
+  cs->last_n[0] = x;
+  cs->last_n[1] = y;
+  cs->last_n[2] = z;
 }
 
 void TextureBind(CompileState *cs, const MOXTexture *t) {
@@ -118,9 +146,9 @@ void IssueVertex(CompileState *cs, const MOXMPVertex *v, const MOXMPVertex *n,
   if (has_n_list) {
     const MOXMPVertex *use = !IsZero(n) ? n : first_n;
     if (use != nullptr) {
-      gl.Normal3d(use->x, use->z, -use->y);
+      IssueNormal(cs, use->x, use->z, -use->y);
     } else {
-      gl.Normal3d(0.0, 0.0, 0.0);
+      IssueNormal(cs, 0.0, 0.0, 0.0);
     }
     Count(cs, KOVCompileBytesNormal, 1);
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -24,6 +25,7 @@
 #include "tests/support/world_fixture.h"
 #include "world/aircraft.h"
 #include "world/object.h"
+#include "world/objfile.h"
 #include "world/scene.h"
 #include "world/visual.h"
 
@@ -201,6 +203,25 @@ TEST_F(GroundQuery, TheGroundBaseIsRecordedUnderTheObjectCount) {
   EXPECT_EQ(Look(over_sea).something, 1);
   KOVVisualModelUnref(w.scene, ground);
   w.scene->ground_far_model = nullptr;
+}
+
+TEST_F(GroundQuery, TheBundledCutterInTheSceneDoesNotUpsetThePasses) {
+  // The cutter 8 km off lies inside its own drawing range and is drawn in
+  // both passes, though far out of the askers' views.
+  const int ship = w.New(KOVObjTypeVessel);
+  const std::string file = std::string(KOV_SOURCE_DIR) + "/data/vessels/uscg378.3d";
+  ASSERT_EQ(KOVObjLoadFromFile(w.core, ship, file.c_str()), 0);
+  KOVObject *o = w.Obj(ship);
+  ASSERT_NE(o->obj_models[KOVObjModelStandard], nullptr);
+  o->obj_pos[0] = 8000.0f;
+  EXPECT_EQ(Hits(player), (std::vector<int>{pad, building}));
+  const Answer b = Look(player);
+  EXPECT_EQ(b.rc, 0);
+  EXPECT_EQ(b.something, 1);
+  // And right below the asker it is found like any other object.
+  o->obj_pos[0] = -3000.0f;
+  EXPECT_EQ(Hits(over_sea), (std::vector<int>{ship}));
+  EXPECT_EQ(Look(over_sea).something, 1);
 }
 
 TEST(GroundQueryArgs, MissingArgumentsAnswerNothing) {

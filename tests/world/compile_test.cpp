@@ -85,11 +85,33 @@ TEST(Compile, FixedPrimitivesOfOneKindShareABeginAndVerticesGoLastToFirst) {
                         "Normal 0 0 -0", "Vertex 7 9 -8", "Normal 0 0 -0", "Vertex 4 6 -5",
                         "Normal 0 0 -0", "Vertex 1 3 -2", "Normal 0 0 -0", "Vertex 0 0 -1",
                         "Normal 0 0 -0", "Vertex 1 0 -0", "Normal 0 0 -0", "Vertex 0 0 -0", "End",
-                        "Begin TRIANGLE_STRIP", "Normal 0 0 -0", "Vertex 0 3 -0", "Normal 0 0 -0",
-                        "Vertex 0 2 -0", "Normal 0 0 -0", "Vertex 0 1 -0", "End", "EndList"}));
+                        // the last normal again before another mode
+                        "Normal 0 0 -0", "Begin TRIANGLE_STRIP", "Normal 0 0 -0", "Vertex 0 3 -0",
+                        "Normal 0 0 -0", "Vertex 0 2 -0", "Normal 0 0 -0", "Vertex 0 1 -0", "End",
+                        "EndList"}));
   EXPECT_EQ(c.err, "");
   EXPECT_EQ(c.vm.load_state, KOVVisualModelLoadStateReady);
   EXPECT_EQ(c.vm.primitives, 3);
+}
+
+// Primitives of different modes are kept apart in the list by issuing the
+// last normal again before the mode changes; the same mode again needs none.
+TEST(Compile, TheLastNormalIsIssuedAgainOnlyWhenTheModeChanges) {
+  World w;
+  const Compiled c = Compile(w,
+                             "begin_model standard\n"
+                             "begin_polygon\nnormal 0 0 1\n0 0 0\n1 0 0\n1 1 0\nend_polygon\n"
+                             "begin_polygon\nnormal 0 0 1\n0 0 0\n1 0 0\n1 1 0\nend_polygon\n"
+                             "begin_quads\nnormal 1 0 0\n0 0 0\n0 1 0\n0 1 1\n0 0 1\nend_quads\n"
+                             "end_model\n");
+  std::vector<std::string> between;  // calls outside glBegin / glEnd
+  bool inside = false;
+  for (const std::string &call : c.calls) {
+    if (call.rfind("Begin", 0) == 0) inside = true;
+    if (!inside) between.push_back(call);
+    if (call == "End") inside = false;
+  }
+  EXPECT_EQ(between, V({"Texture none", "Normal 0 1 -0", "EndList"}));
 }
 
 TEST(Compile, AColourBetweenTrianglesClosesTheGroupAndOpensAnother) {
