@@ -52,20 +52,6 @@ constexpr GLfloat kModelAmbient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
 constexpr GLfloat kModelAmbientInfrared[4] = {0.0f, 0.1f, 0.0f, 1.0f};
 constexpr GLfloat kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-// Step 1: the context from the core.
-void FillContext(KOVDrawContext *dc, KOVCore *core) {
-  std::memset(dc, 0, sizeof(*dc));
-  dc->core = core;
-  dc->options = &core->options;
-  dc->scene = core->scene;
-  dc->objects = core->objects;
-  dc->total_objects = core->total_objects;
-  dc->display = core->display;
-  dc->gctl = core->gctl;
-  dc->flir = core->flir;
-  dc->flight_model_type = -1;
-}
-
 // Steps 5 to 7: viewport, projection, camera and the cloud layers in use.
 void SetProjectionAndCamera(KOVDrawContext *dc) {
   KOVScene *scene = dc->scene;
@@ -332,7 +318,7 @@ void KOVDraw(KOVCore *core) {
   if (core == nullptr) return;
   KOVDrawContext ctx;
   KOVDrawContext *dc = &ctx;
-  FillContext(dc, core);
+  KOVDrawContextFromCore(dc, core);
   if (dc->display == nullptr || dc->scene == nullptr) return;
   GWContextGet(dc->display, GWContextCurrent(dc->display), nullptr, nullptr, nullptr, nullptr,
                &dc->width, &dc->height);
@@ -365,4 +351,17 @@ void KOVDraw(KOVCore *core) {
 
 StateGLState *KOVDrawStateGL(KOVDrawContext *dc) {
   return &dc->display->state_gl;
+}
+
+void KOVDrawContextFromCore(KOVDrawContext *dc, KOVCore *core) {
+  std::memset(dc, 0, sizeof(*dc));
+  dc->core = core;
+  dc->options = &core->options;
+  dc->scene = core->scene;
+  dc->objects = core->objects;
+  dc->total_objects = core->total_objects;
+  dc->display = core->display;
+  dc->gctl = core->gctl;
+  dc->flir = core->flir;
+  dc->flight_model_type = -1;
 }

@@ -65,6 +65,8 @@ struct KOVDrawContext {
 
 // The window's GL state cache, through which every drawer sets state.
 StateGLState *KOVDrawStateGL(KOVDrawContext *dc);
+// Clears the context and fills it from the core (step 1 of a frame).
+void KOVDrawContextFromCore(KOVDrawContext *dc, KOVCore *core);
 
 // Far clip of the frame in metres: 3 x (option + 1) miles, at least 100 m.
 float KOVDrawVisibility(int visibility_max);

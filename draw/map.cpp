@@ -83,18 +83,6 @@ void Place(const KOVObject *obj, bool flat) {
   Turn(obj->obj_dir[2], 0.0f, 0.0f, 1.0f);
 }
 
-void NewContext(KOVDrawContext *dc, KOVCore *core) {
-  std::memset(dc, 0, sizeof(*dc));
-  dc->core = core;
-  dc->options = &core->options;
-  dc->scene = core->scene;
-  dc->objects = core->objects;
-  dc->total_objects = core->total_objects;
-  dc->display = core->display;
-  dc->gctl = core->gctl;
-  dc->flight_model_type = -1;
-}
-
 // Selection or stencil pass set-up: the 100 x 70 view straight down from
 // the object (or the player).
 void SetUpQueryView(KOVDrawContext *dc, int obj_num) {
@@ -451,7 +439,9 @@ void KOVDrawMap(KOVCore *core, int select, int stencil, int obj_num) {
   if (core == nullptr) return;
   KOVDrawContext ctx;
   KOVDrawContext *dc = &ctx;
-  NewContext(dc, core);
+  // The map passes draw without the infrared view.
+  KOVDrawContextFromCore(dc, core);
+  dc->flir = 0;
   if (dc->display == nullptr || dc->scene == nullptr) return;
   GWContextGet(dc->display, GWContextCurrent(dc->display), nullptr, nullptr, nullptr, nullptr,
                &dc->width, &dc->height);
