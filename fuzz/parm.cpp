@@ -59,9 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   // The reader's warnings would flood the log.
   fuzz::CloseTargetStderr(argc, argv);
 
-  char dir[] = "/tmp/kov_fuzz_parm_XXXXXX";
-  if (!mkdtemp(dir)) abort();
-  g_dir = dir;
+  g_dir = fuzz::MakeTempDir("parm");
   g_in = g_dir + "/in";
   g_out = g_dir + "/out";
   atexit(RemoveFiles);
