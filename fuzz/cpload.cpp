@@ -28,6 +28,8 @@ using fuzz::Check;
 namespace {
 
 std::string g_dir;
+// The panel's files, each taking one part of the input.
+const char *const kFileNames[] = {"instruments.ini", "a.ini", "b.ini"};
 
 bool InColorRange(const CPColor *set) {
   for (int i = 0; i < CPLightingSlots; i++)
@@ -83,18 +85,21 @@ extern "C" void glGetIntegerv(GLenum pname, GLint *params) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_dir = fuzz::MakeTempDir("cpload");
+  atexit([] {
+    for (const char *name : kFileNames) unlink((g_dir + "/" + name).c_str());
+    rmdir(g_dir.c_str());
+  });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (memchr(data, '/', size) != nullptr || memchr(data, '\\', size) != nullptr) return 0;
-  const char *names[] = {"instruments.ini", "a.ini", "b.ini"};
   size_t start = 0;
   for (int i = 0; i < 3; i++) {
     const void *nul = i < 2 ? memchr(data + start, '\0', size - start) : nullptr;
     const size_t end = nul ? size_t(static_cast<const uint8_t *>(nul) - data) : size;
     if (LargeImage(data + start, end - start)) return 0;
-    if (!fuzz::WriteInput(g_dir + "/" + names[i], data + start, end - start)) return 0;
+    if (!fuzz::WriteInput(g_dir + "/" + kFileNames[i], data + start, end - start)) return 0;
     start = nul ? end + 1 : size;
   }
 
