@@ -15,11 +15,11 @@
 namespace {
 
 std::string g_dir;
-std::string g_in;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("parm_in");
 std::string g_out;
 
 void RemoveFiles() {
-  unlink(g_in.c_str());
   unlink(g_out.c_str());
   rmdir(g_dir.c_str());
 }
@@ -60,14 +60,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   fuzz::CloseTargetStderr(argc, argv);
 
   g_dir = fuzz::MakeTempDir("parm");
-  g_in = g_dir + "/in";
   g_out = g_dir + "/out";
   atexit(RemoveFiles);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_in, data, size)) abort();
+  if (!g_in.Set(data, size)) abort();
+  // Warnings go to a buffered sink, not a write each to the closed stderr.
+  fuzz::QuietStderr quiet;
 
   ReadWriteRead(KOVParmFormatScene);
   ReadWriteRead(KOVParmFormatMissionLog);
