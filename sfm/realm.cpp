@@ -15,17 +15,29 @@ namespace {
 constexpr double kGravity = 9.8;
 constexpr double kMsPerSecond = 1000.0;
 
+// The start of the allocation holding the model list.
+SFMModel **ModelAllocation(const SFMRealm *realm) {
+  return realm->models ? realm->models - realm->models_offset : nullptr;
+}
+
+// Releases the model array; the list is then empty.
+void ReleaseModelList(SFMRealm *realm) {
+  std::free(ModelAllocation(realm));
+  realm->models = nullptr;
+  realm->models_offset = 0;
+}
+
 // Resize the model array to n slots. On failure the old array stays as it is
 // (still valid) and false is returned; n == 0 releases the array.
 bool ResizeModelList(SFMRealm *realm, int n) {
   if (n <= 0) {
-    std::free(realm->models);
-    realm->models = nullptr;
+    ReleaseModelList(realm);
     return true;
   }
-  void *p = std::realloc(realm->models, sizeof(SFMModel *) * static_cast<size_t>(n));
+  const size_t slots = static_cast<size_t>(realm->models_offset) + static_cast<size_t>(n);
+  void *p = std::realloc(ModelAllocation(realm), sizeof(SFMModel *) * slots);
   if (!p) return false;
-  realm->models = static_cast<SFMModel **>(p);
+  realm->models = static_cast<SFMModel **>(p) + realm->models_offset;
   return true;
 }
 
@@ -38,6 +50,22 @@ void RemoveSlot(SFMRealm *realm, int i) {
   // Shrinking cannot lose entries: a failed shrink keeps the larger array.
   ResizeModelList(realm, realm->total_models);
   if (realm->total_models <= 0) realm->total_models = 0;
+}
+
+// Remove the first slot. The list seen from outside is the same as after
+// RemoveSlot(realm, 0), but its start moves on instead of every entry moving
+// down, so emptying a list from the front costs one step per model. The
+// spare slots before the start go with the array.
+void RemoveFirstSlot(SFMRealm *realm) {
+  if (realm->total_models <= 1) {
+    RemoveSlot(realm, 0);
+    return;
+  }
+  if (realm->index) realm->index->models.erase(realm->models[0]);
+  realm->models++;
+  realm->models_offset++;
+  realm->total_models--;
+  realm->removals++;
 }
 
 double Clamp(double v, double lo, double hi) {
@@ -66,15 +94,17 @@ SFMRealm *SFMInit() {
 void SFMShutdown(SFMRealm *realm) {
   if (!realm) return;
   // Delete the first model until none is left; the destroy callback runs
-  // once per model. Empty slots (never made by this library) are dropped.
+  // once per model, after the model has left the list. Empty slots (never
+  // made by this library) are dropped. A model always stands in the list
+  // once, so the first slot is where SFMModelDelete would find it.
   while (realm->total_models > 0 && realm->models) {
     SFMModel *m = realm->models[0];
-    if (m)
-      SFMModelDelete(realm, m);
-    else
-      RemoveSlot(realm, 0);
+    RemoveFirstSlot(realm);
+    if (!m) continue;
+    delete m;
+    if (realm->destroy_model_cb) realm->destroy_model_cb(realm, m, realm->destroy_model_cb_data);
   }
-  std::free(realm->models);
+  ReleaseModelList(realm);
   delete realm->index;
   delete realm;
 }
