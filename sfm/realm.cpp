@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 
@@ -54,8 +55,7 @@ void RemoveSlot(SFMRealm *realm, int i) {
 
 // Remove the first slot. The list seen from outside is the same as after
 // RemoveSlot(realm, 0), but its start moves on instead of every entry moving
-// down, so emptying a list from the front costs one step per model. The
-// spare slots before the start go with the array.
+// down, so emptying a list from the front costs one step per model.
 void RemoveFirstSlot(SFMRealm *realm) {
   if (realm->total_models <= 1) {
     RemoveSlot(realm, 0);
@@ -66,6 +66,22 @@ void RemoveFirstSlot(SFMRealm *realm) {
   realm->models_offset++;
   realm->total_models--;
   realm->removals++;
+  // Once the spare slots outnumber the entries, the entries move to the
+  // start and the array shrinks: each entry moves at most once for every
+  // entry removed before it, so the cost per removal stays constant.
+  if (realm->models_offset > realm->total_models) {
+    SFMModel **base = ModelAllocation(realm);
+    std::memmove(base, realm->models,
+                 sizeof(SFMModel *) * static_cast<size_t>(realm->total_models));
+    realm->models = base;
+    realm->models_offset = 0;
+    ResizeModelList(realm, realm->total_models);
+  }
+}
+
+// Releases a model whose address the destroy callback still gets as a key.
+[[gnu::noinline]] void ReleaseModel(SFMModel *model) {
+  delete model;
 }
 
 double Clamp(double v, double lo, double hi) {
@@ -101,7 +117,8 @@ void SFMShutdown(SFMRealm *realm) {
     SFMModel *m = realm->models[0];
     RemoveFirstSlot(realm);
     if (!m) continue;
-    delete m;
+    ReleaseModel(m);
+    // The address is only a key from here on.
     if (realm->destroy_model_cb) realm->destroy_model_cb(realm, m, realm->destroy_model_cb_data);
   }
   ReleaseModelList(realm);

@@ -200,7 +200,9 @@ void WatchDestroy(SFMRealm *realm, SFMModel *m, void *data) {
   auto *w = static_cast<ShutdownWatch *>(data);
   w->destroyed.push_back(m);
   w->lists.emplace_back(realm->models, realm->models + realm->total_models);
-  if (realm->total_models == 0) EXPECT_EQ(realm->models, nullptr);
+  if (realm->total_models == 0) {
+    EXPECT_EQ(realm->models, nullptr);
+  }
   if (w->delete_on == m && w->delete_other) {
     SFMModel *other = w->delete_other;
     w->delete_other = nullptr;
@@ -228,9 +230,9 @@ const ShutdownCase kShutdownCases[] = {
     {"callback_adds_to_the_only_model", 1, -1, -1, 1, {0, 1}},
 };
 
-class SFMShutdown : public ::testing::TestWithParam<ShutdownCase> {};
+class SFMShutdownCallbacks : public ::testing::TestWithParam<ShutdownCase> {};
 
-TEST_P(SFMShutdown, CallbacksSeeTheListAsEachDeletionLeftIt) {
+TEST_P(SFMShutdownCallbacks, CallbacksSeeTheListAsEachDeletionLeftIt) {
   const ShutdownCase &c = GetParam();
   ShutdownWatch w;
   SFMRealm *r = SFMInit();
@@ -267,7 +269,7 @@ TEST_P(SFMShutdown, CallbacksSeeTheListAsEachDeletionLeftIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SFMShutdown, ::testing::ValuesIn(kShutdownCases),
+INSTANTIATE_TEST_SUITE_P(Cases, SFMShutdownCallbacks, ::testing::ValuesIn(kShutdownCases),
                          [](const ::testing::TestParamInfo<ShutdownCase> &i) {
                            return std::string(i.param.name);
                          });
