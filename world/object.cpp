@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -237,6 +238,8 @@ void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int 
 // instead of one pass per object.
 // The aircraft slots of the core's array by the flight model they hold.
 struct KOVFdmOwners {
+  const KOVCore *core;              // whose array was indexed ...
+  const KOVObject *const *objects;  // ... as it stood
   std::unordered_map<const SFMModel *, std::vector<int>> slots;
 };
 
@@ -246,7 +249,9 @@ struct KOVFdmOwners {
 static void FdmOwnersBegin(KOVCore *core, KOVScene *scene) {
   if (core->objects == nullptr || core->total_objects <= 0) return;
   try {
-    auto *owners = new KOVFdmOwners();
+    auto owners = std::make_unique<KOVFdmOwners>();
+    owners->core = core;
+    owners->objects = core->objects;
     for (int i = 0; i < core->total_objects; i++) {
       KOVObject *obj = core->objects[i];
       if (obj == nullptr || obj->obj_type != KOVObjTypeAircraft || obj->obj_data == nullptr)
@@ -254,7 +259,7 @@ static void FdmOwnersBegin(KOVCore *core, KOVScene *scene) {
       const SFMModel *fdm = static_cast<KOVObjAircraft *>(obj->obj_data)->fdm;
       if (fdm != nullptr) owners->slots[fdm].push_back(i);
     }
-    scene->fdm_owners = owners;
+    scene->fdm_owners = owners.release();
   } catch (const std::bad_alloc &) {
     scene->fdm_owners = nullptr;
   }
@@ -266,8 +271,10 @@ static void FdmOwnersEnd(KOVScene *scene) {
 }
 
 bool KOVObjFdmOwners(const KOVCore *core, const SFMModel *model, const int **slots, int *count) {
-  if (core == nullptr || core->scene == nullptr || core->scene->fdm_owners == nullptr) return false;
-  const auto &index = core->scene->fdm_owners->slots;
+  if (core == nullptr || core->scene == nullptr) return false;
+  const KOVFdmOwners *owners = core->scene->fdm_owners;
+  if (owners == nullptr || owners->core != core || owners->objects != core->objects) return false;
+  const auto &index = owners->slots;
   const auto it = index.find(model);
   *slots = it != index.end() ? it->second.data() : nullptr;
   *count = it != index.end() ? static_cast<int>(it->second.size()) : 0;
