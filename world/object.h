@@ -260,8 +260,8 @@ bool KOVObjFdmOwners(const KOVCore *core, const SFMModel *model, const int **slo
 // runs in between), KOVObjNew may start its search for a free slot at the
 // first slot that can be free, known from its own creations and deletions,
 // instead of checking every slot. The scene loader opens such a stretch
-// around applying each parameter; ending it (or beginning another) drops
-// what was known.
+// while it applies a file's parameters, ending it around each progress call
+// (outside code); ending it (or beginning another) drops what was known.
 void KOVObjSlotHintBegin(KOVObject ***objects);
 void KOVObjSlotHintEnd();
 
