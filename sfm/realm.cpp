@@ -199,7 +199,11 @@ void SFMModelDelete(SFMRealm *realm, SFMModel *model) {
 
 int SFMModelInRealm(const SFMRealm *realm, const SFMModel *model) {
   if (!realm || !model || !realm->models) return -1;
-  for (int i = 0; i < realm->total_models; i++)
+  // The set answers whether it is listed at all; a listed model stands in
+  // one slot only (adding it again keeps its slot), so the search may run
+  // from the end, where the game deletes first when it deletes everything.
+  if (realm->index && realm->index->models.count(model) == 0) return -1;
+  for (int i = realm->total_models - 1; i >= 0; i--)
     if (realm->models[i] == model) return i;
   return -1;
 }
