@@ -1,7 +1,10 @@
 // Reading of line-oriented text data files, one character at a time.
 #include "util/fio.h"
 
+#include "util/strings.h"
+
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +44,21 @@ inline int Get(FILE *fp) {
 void Unread(FILE *fp, int c) {
   if (c != EOF) ungetc(c, fp);
 }
+
+// Where the shared readers below take their characters from: a stream, or a
+// file held in memory.
+struct StreamSource {
+  FILE *fp;
+  int Get() { return getc_unlocked(fp); }
+  void Unread(int c) {
+    if (c != EOF) ungetc(c, fp);
+  }
+};
+struct TextSource {
+  FText *t;
+  int Get() { return FTextGet(t); }
+  void Unread(int c) { FTextUnread(t, c); }
+};
 
 // A malloc'ed text under construction. On allocation failure the text is freed
 // and every further append fails.
@@ -88,12 +106,13 @@ struct HeapText {
 
 // Consumes the rest of a comment or unwanted line, raising the line counter for
 // every line end consumed (escaped ones included). Returns false at end of file.
-bool SkipLineCounted(FILE *fp, int *line_count) {
+template <typename Source>
+bool SkipLine(Source src, int *line_count) {
   for (;;) {
-    int c = Get(fp);
+    int c = src.Get();
     if (c == EOF) return false;
     if (c == '\\') {
-      c = Get(fp);
+      c = src.Get();
       if (c == EOF) return false;
       if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
       continue;
@@ -103,6 +122,20 @@ bool SkipLineCounted(FILE *fp, int *line_count) {
       return true;
     }
   }
+}
+
+bool SkipLineCounted(FILE *fp, int *line_count) {
+  return SkipLine(StreamSource{fp}, line_count);
+}
+
+// Consumes blanks and tabs, leaving the next character unread.
+template <typename Source>
+void SkipBlanks(Source src) {
+  int c;
+  do {
+    c = src.Get();
+  } while (IsBlank(c));
+  src.Unread(c);
 }
 
 // Collects one numeric token. Sets *line_ended when the line (or the file)
@@ -183,11 +216,7 @@ void FSeekNextLine(FILE *fp) {
 
 void FSeekPastSpaces(FILE *fp) {
   if (fp == nullptr) return;
-  int c;
-  do {
-    c = Get(fp);
-  } while (IsBlank(c));
-  Unread(fp, c);
+  SkipBlanks(StreamSource{fp});
 }
 
 void FSeekPastChar(FILE *fp, char c) {
@@ -330,7 +359,8 @@ int FGetValuesL(FILE *fp, long *value, int nvalues) {
 }
 
 int FGetValuesF(FILE *fp, double *value, int nvalues) {
-  return GetValues(fp, value, nvalues, [](const char *tok) { return strtod(tok, nullptr); });
+  return GetValues(fp, value, nvalues,
+                   [](const char *tok) { return StringToDouble(tok, nullptr); });
 }
 
 // Translates the escape character after a backslash for FGetString; -1 means
@@ -349,19 +379,20 @@ static int StringEscape(int c) {
 
 // The body of FGetString, into text. Returns false at end of file or when
 // the text could not grow.
-static bool ReadString(FILE *fp, HeapText &text) {
-  FSeekPastSpaces(fp);
-  int c = Get(fp);
+template <typename Source>
+static bool ReadString(Source src, HeapText &text) {
+  SkipBlanks(src);
+  int c = src.Get();
   if (c == EOF) return false;
 
-  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
+  for (; c != EOF && !IsLineEnd(c); c = src.Get()) {
     if (c == '\\') {
-      c = Get(fp);
+      c = src.Get();
       if (c == EOF) break;
       if (IsLineEnd(c)) continue;  // joins the next line, leading blanks kept
       c = StringEscape(c);
       if (c < 0) {
-        FSeekNextLine(fp);
+        SkipLine(src, nullptr);
         break;
       }
     }
@@ -377,22 +408,28 @@ static bool ReadString(FILE *fp, HeapText &text) {
 char *FGetString(FILE *fp) {
   if (fp == nullptr) return nullptr;
   HeapText text;
-  if (!ReadString(fp, text)) {
+  if (!ReadString(StreamSource{fp}, text)) {
     free(text.data);
     return nullptr;
   }
   return text.data;
 }
 
-char *FGetStringBuf(FILE *fp, char **buf, size_t *cap) {
-  if (fp == nullptr || buf == nullptr || cap == nullptr) return nullptr;
+// FGetStringBuf's body for either source.
+template <typename Source>
+static char *ReadStringBuf(Source src, char **buf, size_t *cap) {
   HeapText text;
   text.data = *buf;
   text.cap = *buf != nullptr ? *cap : 0;
-  const bool ok = ReadString(fp, text);
+  const bool ok = ReadString(src, text);
   *buf = text.data;  // null after a failed growth, which freed it
   *cap = text.cap;
   return ok ? text.data : nullptr;
+}
+
+char *FGetStringBuf(FILE *fp, char **buf, size_t *cap) {
+  if (fp == nullptr || buf == nullptr || cap == nullptr) return nullptr;
+  return ReadStringBuf(StreamSource{fp}, buf, cap);
 }
 
 char *FGetStringLined(FILE *fp) {
@@ -488,4 +525,52 @@ char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count) {
 
 char *FReadNextLineAlloc(FILE *fp, char comment) {
   return FReadNextLineAllocCount(fp, comment, nullptr);
+}
+
+bool FTextLoad(FILE *fp, FText *text) {
+  FTextFree(text);
+  if (fp == nullptr) return true;
+  // Start from the size the file says it has and grow if it holds more.
+  size_t cap = kTextStep;
+  struct stat st;
+  if (fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    cap = static_cast<size_t>(st.st_size) + 1;  // + 1 sees the end of the file in one read
+  }
+  char *data = nullptr;
+  size_t size = 0;
+  for (;;) {
+    if (size == cap || data == nullptr) {
+      if (data != nullptr) cap = cap + cap / 2 + kTextStep;
+      char *grown = static_cast<char *>(realloc(data, cap));
+      if (grown == nullptr) {
+        free(data);
+        return false;
+      }
+      data = grown;
+    }
+    const size_t n = fread(data + size, 1, cap - size, fp);
+    size += n;
+    if (n == 0) break;
+  }
+  text->data = data;
+  text->size = size;
+  return true;
+}
+
+void FTextFree(FText *text) {
+  free(text->data);
+  *text = FText{};
+}
+
+void FTextSeekNextLine(FText *t) {
+  SkipLine(TextSource{t}, nullptr);
+}
+
+void FTextSeekPastSpaces(FText *t) {
+  SkipBlanks(TextSource{t});
+}
+
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap) {
+  if (buf == nullptr || cap == nullptr) return nullptr;
+  return ReadStringBuf(TextSource{t}, buf, cap);
 }

@@ -66,4 +66,33 @@ char *FGetStringLiteral(FILE *fp);
 char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count);
 char *FReadNextLineAlloc(FILE *fp, char comment);
 
+// A whole file held in memory, for a reader that owns its file and reads it
+// from start to end: the FText functions read it with exactly the character
+// rules of the stream functions of the same name, without the per-character
+// cost of a stream. pos is the number of bytes read, as ftell would give it.
+struct FText {
+  char *data = nullptr;  // malloc'ed; null when empty
+  size_t size = 0;
+  size_t pos = 0;
+};
+
+// Reads the rest of the stream into text (a read error ends it like end of
+// file). Returns false, with text empty, when memory runs out.
+bool FTextLoad(FILE *fp, FText *text);
+// Frees the text and empties it.
+void FTextFree(FText *text);
+
+// The next byte as getc gives it, or EOF.
+inline int FTextGet(FText *t) {
+  return t->pos < t->size ? static_cast<unsigned char>(t->data[t->pos++]) : EOF;
+}
+// Leaves c, the byte just read, unread; nothing for EOF.
+inline void FTextUnread(FText *t, int c) {
+  if (c != EOF) t->pos--;
+}
+
+void FTextSeekNextLine(FText *t);
+void FTextSeekPastSpaces(FText *t);
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap);
+
 #endif

@@ -2,6 +2,7 @@
 #include "util/strings.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -526,4 +527,47 @@ char *StringFormatTimePeriod(time_t seconds) {
   else
     snprintf(buf, sizeof(buf), "%ld day%s", s / kDay, s >= 2 * kDay ? "s" : "");
   return buf;
+}
+
+namespace {
+
+bool IsDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The end of the digits starting at p.
+const char *SkipDigits(const char *p) {
+  while (IsDecimalDigit(*p)) p++;
+  return p;
+}
+
+}  // namespace
+
+double StringToDouble(const char *s, char **end) {
+  // Find the plain decimal number at s, the exact text strtod would take.
+  const char *p = s;
+  if (*p == '-') p++;
+  const char *digits = p;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return strtod(s, end);  // hexadecimal
+  p = SkipDigits(p);
+  bool any = p != digits;
+  if (*p == '.') {
+    const char *frac = p + 1;
+    p = SkipDigits(frac);
+    any = any || p != frac;
+  }
+  if (!any) return strtod(s, end);  // blanks, "+", "inf", "nan", "." and the like
+  if (*p == 'e' || *p == 'E') {
+    const char *q = p + 1;
+    if (*q == '+' || *q == '-') q++;
+    if (IsDecimalDigit(*q)) p = SkipDigits(q);  // else the "e" is not part of the number
+  }
+  // from_chars rounds correctly like strtod; out-of-range results (where
+  // strtod gives HUGE_VAL or 0 and sets errno) and any disagreement about the
+  // span go to strtod.
+  double v = 0.0;
+  const std::from_chars_result r = std::from_chars(s, p, v);
+  if (r.ec != std::errc() || r.ptr != p) return strtod(s, end);
+  if (end != nullptr) *end = const_cast<char *>(p);
+  return v;
 }

@@ -171,7 +171,7 @@ long ArgLong(const char **pos) {
 }
 
 float ArgReal(const char **pos) {
-  const double v = strtod(*pos, nullptr);
+  const double v = StringToDouble(*pos, nullptr);
   *pos = NEXT_ARG(*pos);
   return static_cast<float>(v);
 }
@@ -659,19 +659,19 @@ int KeywordType(const char *kw) {
 // or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
 // first is the keyword's first character, already read.
-void ReadKeyword(FILE *fp, int first, char *kw) {
+void ReadKeyword(FText *t, int first, char *kw) {
   int n = 0;
   int c = first;
   while (n < kKeywordMax) {
-    if (n > 0) c = getc_unlocked(fp);
+    if (n > 0) c = FTextGet(t);
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
-      ungetc(c, fp);
+      FTextUnread(t, c);
       break;
     }
     if (c == '\\') {
-      c = getc_unlocked(fp);
-      if (c != '\\' && c != EOF) c = getc_unlocked(fp);
+      c = FTextGet(t);
+      if (c != '\\' && c != EOF) c = FTextGet(t);
       if (c == EOF) break;
     }
     kw[n++] = static_cast<char>(c);
@@ -701,20 +701,26 @@ int CountLineEnds(const char *s) {
   return n;
 }
 
+// The file is read into memory once and parsed from there with the stream
+// readers' character rules; positions given to the progress callback are
+// the byte positions a stream would be at.
 void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
                      int filter, void *client_data, KOVParmProgressCB progress_cb) {
+  FText text;
+  if (!FTextLoad(fp, &text)) return;  // no memory for the file: nothing is read
+  FText *t = &text;
   char kw[kKeywordMax + 1];
   // Each line's value is read into this one buffer, reused from line to line.
   char *value_buf = nullptr;
   size_t value_cap = 0;
   int line = 0;
   for (;;) {
-    int c = getc_unlocked(fp);
+    int c = FTextGet(t);
     if (c == EOF) break;
-    if (progress_cb && progress_cb(client_data, ftell(fp), file_size)) break;
+    if (progress_cb && progress_cb(client_data, static_cast<long>(t->pos), file_size)) break;
     if (IsBlank(c)) {
-      FSeekPastSpaces(fp);
-      c = getc_unlocked(fp);
+      FTextSeekPastSpaces(t);
+      c = FTextGet(t);
       if (c == EOF) break;
     }
     if (IsLineEnd(c)) {
@@ -722,19 +728,20 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
       continue;
     }
     if (c == '#') {
-      FSeekNextLine(fp);
+      FTextSeekNextLine(t);
       line++;
       continue;
     }
-    ReadKeyword(fp, c, kw);
+    ReadKeyword(t, c, kw);
 
-    char *value = FGetStringBuf(fp, &value_buf, &value_cap);
+    char *value = FTextGetStringBuf(t, &value_buf, &value_cap);
     if (!value) continue;
     line += 1 + CountLineEnds(value);
     const LineContext ctx{path, line, kw};
     HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
   }
   free(value_buf);
+  FTextFree(&text);
 }
 
 // sscanf-style "%i %f %f ..." over s: fills as many values as parse, in order.
