@@ -39,25 +39,39 @@ inline int Get(FILE *fp) {
   return getc_unlocked(fp);
 }
 
-// Leaves c unread. Done with ungetc (one character of push-back is all the
-// readers ever need), which also keeps non-seekable streams working.
-void Unread(FILE *fp, int c) {
-  if (c != EOF) ungetc(c, fp);
+// Leaves c, the character just read, unread. One character of push-back is
+// all the readers ever need; ungetc gives it and keeps non-seekable streams
+// working. With the GNU C library, stepping back over the byte just taken
+// from the stream's buffer is exactly what ungetc does first, here without
+// its stream lock, which costs more than the rest of a character's reading.
+inline void Unread(FILE *fp, int c) {
+  if (c == EOF) return;
+#if defined(__GLIBC__)
+  if (fp->_IO_read_ptr > fp->_IO_read_base &&
+      static_cast<unsigned char>(fp->_IO_read_ptr[-1]) == static_cast<unsigned char>(c)) {
+    fp->_IO_read_ptr--;
+    return;
+  }
+#endif
+  ungetc(c, fp);
 }
 
 // Where the shared readers below take their characters from: a stream, or a
 // file held in memory.
+struct HeapText;
 struct StreamSource {
   FILE *fp;
   int Get() { return getc_unlocked(fp); }
-  void Unread(int c) {
-    if (c != EOF) ungetc(c, fp);
-  }
+  // Appends the run of characters up to the next backslash or line end where
+  // that can be done in one piece; a stream leaves them to Get.
+  bool AppendPlainRun(HeapText &) { return true; }
+  void Unread(int c) { ::Unread(fp, c); }
 };
 struct TextSource {
   FText *t;
   int Get() { return FTextGet(t); }
   void Unread(int c) { FTextUnread(t, c); }
+  bool AppendPlainRun(HeapText &text);
 };
 
 // A malloc'ed text under construction. On allocation failure the text is freed
@@ -103,6 +117,20 @@ struct HeapText {
     return p;
   }
 };
+
+bool TextSource::AppendPlainRun(HeapText &text) {
+  const char *start = t->data + t->pos;
+  const char *end = t->data + t->size;
+  const char *p = start;
+  while (p != end && *p != '\\' && !IsLineEnd(static_cast<unsigned char>(*p))) p++;
+  const size_t run = static_cast<size_t>(p - start);
+  if (run == 0) return true;
+  if (!text.Reserve(text.len + run + 1)) return false;
+  memcpy(text.data + text.len, start, run);
+  text.len += run;
+  t->pos += run;
+  return true;
+}
 
 // Consumes the rest of a comment or unwanted line, raising the line counter for
 // every line end consumed (escaped ones included). Returns false at end of file.
@@ -396,7 +424,7 @@ static bool ReadString(Source src, HeapText &text) {
         break;
       }
     }
-    if (!text.Append(c)) return false;
+    if (!text.Append(c) || !src.AppendPlainRun(text)) return false;
   }
 
   if (text.len > 0 && IsBlank(static_cast<unsigned char>(text.data[text.len - 1]))) text.len--;

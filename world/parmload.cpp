@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <cstdint>
 
 #include <stdio.h>
 #include <strings.h>
@@ -200,7 +199,9 @@ void ArgDirection(const char **pos, float &heading, float &pitch, float &bank) {
 
 // A copy of the current word (empty text when there is none).
 char *ArgWord(const char **pos) {
-  char *word = strdup(*pos);
+  size_t n = 0;
+  while ((*pos)[n] != '\0' && !IsBlank(static_cast<unsigned char>((*pos)[n]))) n++;
+  char *word = strndup(*pos, n);
   if (word) CHOP_STR_BLANK(word);
   *pos = NEXT_ARG(*pos);
   return word;
@@ -634,16 +635,53 @@ bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
   return true;
 }
 
+// FNV-1a over a keyword's bytes.
+uint32_t KeywordHash(const char *s, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+  return h;
+}
+
+// Every keyword of the table with its type, in open-addressed slots.
+struct KeywordIndex {
+  static constexpr size_t kSlots = 512;  // a power of two, several times the keyword count
+  struct Slot {
+    const char *keyword = nullptr;
+    size_t len = 0;
+    int type = -1;
+  };
+  Slot slots[kSlots];
+
+  KeywordIndex() {
+    for (const KeywordEntry &e : kKeywords)
+      for (const char *const *k = e.keywords; *k; k++) Add(*k, e.type);
+  }
+  // The first entry of a keyword wins, as in a scan of the table.
+  void Add(const char *kw, int type) {
+    const size_t n = strlen(kw);
+    for (size_t i = KeywordHash(kw, n);; i++) {
+      Slot &slot = slots[i & (kSlots - 1)];
+      if (slot.keyword != nullptr && slot.len == n && memcmp(slot.keyword, kw, n) == 0) return;
+      if (slot.keyword == nullptr) {
+        slot = Slot{kw, n, type};
+        return;
+      }
+    }
+  }
+  int Find(const char *kw, size_t n) const {
+    for (size_t i = KeywordHash(kw, n);; i++) {
+      const Slot &slot = slots[i & (kSlots - 1)];
+      if (slot.keyword == nullptr) return -1;
+      if (slot.len == n && memcmp(slot.keyword, kw, n) == 0) return slot.type;
+    }
+  }
+};
+
 // The parameter type whose keyword equals kw (case ignored), or -1. The
 // table's keywords are lower case; kw is looked up lowered in an index built
-// once from the table (the first entry of a keyword wins, as in a scan).
+// once from the table.
 int KeywordType(const char *kw) {
-  static const std::unordered_map<std::string_view, int> index = [] {
-    std::unordered_map<std::string_view, int> m;
-    for (const KeywordEntry &e : kKeywords)
-      for (const char *const *k = e.keywords; *k; k++) m.emplace(*k, e.type);
-    return m;
-  }();
+  static const KeywordIndex index;
   char low[kKeywordMax + 1];
   size_t n = 0;
   for (; kw[n] != '\0'; n++) {
@@ -651,8 +689,7 @@ int KeywordType(const char *kw) {
     const char c = kw[n];
     low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
   }
-  const auto it = index.find(std::string_view(low, n));
-  return it == index.end() ? -1 : it->second;
+  return index.Find(low, n);
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
