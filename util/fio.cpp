@@ -4,7 +4,6 @@
 #include "util/strings.h"
 
 #include <stdio.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +118,8 @@ struct HeapText {
 };
 
 bool TextSource::AppendPlainRun(HeapText &text) {
-  const char *start = t->data + t->pos;
-  const char *end = t->data + t->size;
+  const char *start = t->block + t->pos;
+  const char *end = t->block + t->size;
   const char *p = start;
   while (p != end && *p != '\\' && !IsLineEnd(static_cast<unsigned char>(*p))) p++;
   const size_t run = static_cast<size_t>(p - start);
@@ -555,39 +554,27 @@ char *FReadNextLineAlloc(FILE *fp, char comment) {
   return FReadNextLineAllocCount(fp, comment, nullptr);
 }
 
-bool FTextLoad(FILE *fp, FText *text) {
-  FTextFree(text);
-  if (fp == nullptr) return true;
-  // Start from the size the file says it has and grow if it holds more.
-  size_t cap = kTextStep;
-  struct stat st;
-  if (fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    cap = static_cast<size_t>(st.st_size) + 1;  // + 1 sees the end of the file in one read
+void FTextInit(FText *t, FILE *fp) {
+  t->fp = fp;
+  t->start = 0;
+  if (fp != nullptr) {
+    const long at = ftell(fp);
+    if (at > 0) t->start = at;
   }
-  char *data = nullptr;
-  size_t size = 0;
-  for (;;) {
-    if (size == cap || data == nullptr) {
-      if (data != nullptr) cap = cap + cap / 2 + kTextStep;
-      char *grown = static_cast<char *>(realloc(data, cap));
-      if (grown == nullptr) {
-        free(data);
-        return false;
-      }
-      data = grown;
-    }
-    const size_t n = fread(data + size, 1, cap - size, fp);
-    size += n;
-    if (n == 0) break;
-  }
-  text->data = data;
-  text->size = size;
-  return true;
+  t->size = t->pos = 0;
+  t->at_end = fp == nullptr;
 }
 
-void FTextFree(FText *text) {
-  free(text->data);
-  *text = FText{};
+int FTextNextBlock(FText *t) {
+  if (t->at_end) return EOF;
+  t->start += static_cast<long long>(t->size);
+  t->pos = 0;
+  t->size = fread(t->block, 1, sizeof(t->block), t->fp);
+  if (t->size == 0) {
+    t->at_end = true;
+    return EOF;
+  }
+  return static_cast<unsigned char>(t->block[t->pos++]);
 }
 
 void FTextSeekNextLine(FText *t) {

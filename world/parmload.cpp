@@ -738,14 +738,14 @@ int CountLineEnds(const char *s) {
   return n;
 }
 
-// The file is read into memory once and parsed from there with the stream
-// readers' character rules; positions given to the progress callback are
-// the byte positions a stream would be at.
+// The file is read in blocks and parsed from them with the stream readers'
+// character rules; positions given to the progress callback are the byte
+// positions the stream would be at.
 void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
                      int filter, void *client_data, KOVParmProgressCB progress_cb) {
   FText text;
-  if (!FTextLoad(fp, &text)) return;  // no memory for the file: nothing is read
   FText *t = &text;
+  FTextInit(t, fp);
   char kw[kKeywordMax + 1];
   // Each line's value is read into this one buffer, reused from line to line.
   char *value_buf = nullptr;
@@ -754,7 +754,7 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
   for (;;) {
     int c = FTextGet(t);
     if (c == EOF) break;
-    if (progress_cb && progress_cb(client_data, static_cast<long>(t->pos), file_size)) break;
+    if (progress_cb && progress_cb(client_data, static_cast<long>(FTextTell(t)), file_size)) break;
     if (IsBlank(c)) {
       FTextSeekPastSpaces(t);
       c = FTextGet(t);
@@ -778,7 +778,6 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
     HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
   }
   free(value_buf);
-  FTextFree(&text);
 }
 
 // sscanf-style "%i %f %f ..." over s: fills as many values as parse, in order.
