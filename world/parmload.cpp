@@ -635,11 +635,13 @@ bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
   return true;
 }
 
-// FNV-1a over a keyword's bytes.
+// A slot number from a keyword's length and three of its characters: cheap,
+// and spreads the table's keywords well enough for a few probes at most.
 uint32_t KeywordHash(const char *s, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
-  return h;
+  if (n == 0) return 0;
+  const auto at = [s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+  const uint32_t h = static_cast<uint32_t>(n) ^ at(0) << 6 ^ at(n / 2) << 12 ^ at(n - 1) << 18;
+  return (h * 0x9e3779b1u) >> 20;
 }
 
 // Every keyword of the table with its type, in open-addressed slots.
@@ -733,9 +735,12 @@ void HandleKeywordLine(const char *kw, const char *value, const LineContext &ctx
 
 int CountLineEnds(const char *s) {
   int n = 0;
-  for (; *s; s++)
-    if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
-  return n;
+  for (;;) {
+    s += strcspn(s, "\n\r");
+    if (*s == '\0') return n;
+    n++;
+    s++;
+  }
 }
 
 // The file is read in blocks and parsed from them with the stream readers'
