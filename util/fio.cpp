@@ -165,19 +165,24 @@ void SkipBlanks(Source src) {
   src.Unread(c);
 }
 
-// Collects one numeric token. Sets *line_ended when the line (or the file)
-// ended inside it. Backslash rules of the value readers apply.
-void ReadToken(FILE *fp, char *tok, bool *line_ended) {
+// Collects one numeric token, starting with c, the character already read.
+// Sets *line_ended when the line (or the file) ended inside it. Returns the
+// first character after the token and the blanks after it, read but not
+// taken, so that no character is ever pushed back between tokens.
+// Backslash rules of the value readers apply.
+int ReadToken(FILE *fp, int c, char *tok, bool *line_ended) {
   int len = 0;
-  for (;;) {
-    int c = Get(fp);
+  for (;; c = Get(fp)) {
     if (c == EOF || IsLineEnd(c)) {
       *line_ended = true;
       break;
     }
     if (IsSeparator(c)) {
-      FSeekPastSpaces(fp);
-      break;
+      do {
+        c = Get(fp);
+      } while (IsBlank(c));
+      tok[len] = '\0';
+      return c;
     }
     if (c == '\\') {
       c = Get(fp);
@@ -200,27 +205,36 @@ void ReadToken(FILE *fp, char *tok, bool *line_ended) {
     tok[len++] = static_cast<char>(c);
   }
   tok[len] = '\0';
+  return *line_ended ? EOF : Get(fp);
+}
+
+// Consumes the rest of the line as FSeekNextLine does, c being its first
+// character, already read.
+void SkipLineFrom(FILE *fp, int c) {
+  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
+    if (c == '\\' && Get(fp) == EOF) return;
+  }
 }
 
 template <typename T, typename Convert>
 int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
   if (fp == nullptr) return -1;
-  FSeekPastSpaces(fp);
-  if (nvalues <= 0) {
-    FSeekNextLine(fp);
-    return 0;
-  }
+  // The first character after the leading blanks.
+  int c;
+  do {
+    c = Get(fp);
+  } while (IsBlank(c));
   bool line_ended = false;
   for (int i = 0; i < nvalues; i++) {
     T v = 0;
     if (!line_ended) {
       char tok[kTokenSize];
-      ReadToken(fp, tok, &line_ended);
+      c = ReadToken(fp, c, tok, &line_ended);
       v = convert(tok);
     }
     if (value != nullptr) value[i] = v;
   }
-  if (!line_ended) FSeekNextLine(fp);
+  if (!line_ended) SkipLineFrom(fp, c);
   return 0;
 }
 
