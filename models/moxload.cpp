@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -52,12 +51,20 @@ constexpr size_t kStreamBlock = 64 * 1024;
 // Numeric tokens keep at most kTokenMax characters (as FGetValuesF).
 constexpr int kTokenMax = 79;
 
+// A block of this size stands in when the block buffer cannot be had.
+constexpr size_t kStreamFallbackBlock = 256;
+
 class StreamText {
  public:
-  explicit StreamText(FILE *fp) : fp_(fp), buf_(new char[kStreamBlock]) {
-    const long start = ftell(fp);
+  explicit StreamText(FILE *fp) : fp_(fp) {
+    const long start = fp ? ftell(fp) : -1;
     block_start_ = start < 0 ? -1 : start;
   }
+  ~StreamText() {
+    if (buf_ != fallback_) free(buf_);
+  }
+  StreamText(const StreamText &) = delete;
+  StreamText &operator=(const StreamText &) = delete;
 
   // The next character, EOF at the end (which stays the end).
   int Get() { return pos_ < len_ ? static_cast<unsigned char>(buf_[pos_++]) : Refill(); }
@@ -72,9 +79,17 @@ class StreamText {
 
  private:
   int Refill() {
-    if (at_end_) return EOF;
+    if (at_end_ || !fp_) return EOF;
+    if (!buf_) {
+      buf_ = static_cast<char *>(malloc(kStreamBlock));
+      cap_ = kStreamBlock;
+      if (!buf_) {
+        buf_ = fallback_;
+        cap_ = sizeof(fallback_);
+      }
+    }
     if (block_start_ >= 0) block_start_ += static_cast<long long>(len_);
-    len_ = fread(buf_.get(), 1, kStreamBlock, fp_);
+    len_ = fread(buf_, 1, cap_, fp_);
     pos_ = 0;
     if (len_ == 0) {
       at_end_ = true;
@@ -84,10 +99,11 @@ class StreamText {
   }
 
   FILE *fp_;
-  std::unique_ptr<char[]> buf_;
-  size_t pos_ = 0, len_ = 0;
+  char *buf_ = nullptr;
+  size_t cap_ = 0, pos_ = 0, len_ = 0;
   long long block_start_;  // stream position of buf_[0]
   bool at_end_ = false;
+  char fallback_[kStreamFallbackBlock];
 };
 
 // The stream itself, character by character, for MOXLoadGetParmF.
@@ -1085,10 +1101,10 @@ int MOXLoadModel(const char *const *lines, FILE *fp, MOXMHItem ***mh_item, int *
   }
   if ((!lines && !fp) || !mh_item || !total_mh_items || !model || !total_models) return -1;
 
-  std::unique_ptr<StreamText> stream(fp ? new StreamText(fp) : nullptr);
+  StreamText stream(fp);
   LineText line_text;
   ReaderState st;
-  st.src.in = stream.get();
+  st.src.in = fp ? &stream : nullptr;
   st.src.text = &line_text;
   st.src.lines = lines;
   st.src.pos = lines ? *lines : nullptr;
