@@ -169,7 +169,7 @@ struct LineText {
   char *Take() {
     char *out = failed ? nullptr : static_cast<char *>(malloc(len + 1));
     if (out) {
-      memcpy(out, data, len);
+      if (len > 0) memcpy(out, data, len);  // data is null while nothing was appended
       out[len] = '\0';
     }
     len = 0;

@@ -24,6 +24,11 @@ struct LoadCase {
 };
 
 const LoadCase load_cases[] = {
+    {"EmptyFirstLineIsAnEmptyOtherDataLine", "\nbegin_model m\nend_model\n",
+     "M other \"other\"\n"
+     "  | \"\"\n"
+     "M standard \"m\"\n",
+     SAME},
     {"QuadsBlockOfFourVerticesIsOneQuad",
      "begin_model box\nbegin_quads\n0 0 0\n1 0 0\n1 1 0\n0 1 0\nend_quads\nend_model box\n",
      "M standard \"box\"\n"
