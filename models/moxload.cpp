@@ -11,11 +11,13 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <stdio.h>
 #include <strings.h>
@@ -39,19 +41,251 @@ double DegToRad(double d) {
   return d * MOX_PI / 180.0;
 }
 
+// ------------------------------------------------------------------ stream text
+
+// A stream is read through a block buffer of the reader's own: one fread per
+// block in place of a library call per character. The reader always reads to
+// the end of the stream, so reading ahead takes nothing a caller would read.
+constexpr size_t kStreamBlock = 64 * 1024;
+
+// Numeric tokens keep at most kTokenMax characters (as FGetValuesF).
+constexpr int kTokenMax = 79;
+
+// A block of this size stands in when the block buffer cannot be had.
+constexpr size_t kStreamFallbackBlock = 256;
+
+class StreamText {
+ public:
+  explicit StreamText(FILE *fp) : fp_(fp) {
+    const long start = fp ? ftell(fp) : -1;
+    block_start_ = start < 0 ? -1 : start;
+  }
+  ~StreamText() {
+    if (buf_ != fallback_) free(buf_);
+  }
+  StreamText(const StreamText &) = delete;
+  StreamText &operator=(const StreamText &) = delete;
+
+  // The next character, EOF at the end (which stays the end).
+  int Get() { return pos_ < len_ ? static_cast<unsigned char>(buf_[pos_++]) : Refill(); }
+  // Leaves the character just read unread.
+  void Unget(int c) {
+    if (c != EOF) pos_--;
+  }
+  // The stream position of the next character; -1 when the stream has none.
+  long long Tell() const {
+    return block_start_ < 0 ? -1 : block_start_ + static_cast<long long>(pos_);
+  }
+
+ private:
+  int Refill() {
+    if (at_end_ || !fp_) return EOF;
+    if (!buf_) {
+      buf_ = static_cast<char *>(malloc(kStreamBlock));
+      cap_ = kStreamBlock;
+      if (!buf_) {
+        buf_ = fallback_;
+        cap_ = sizeof(fallback_);
+      }
+    }
+    if (block_start_ >= 0) block_start_ += static_cast<long long>(len_);
+    len_ = fread(buf_, 1, cap_, fp_);
+    pos_ = 0;
+    if (len_ == 0) {
+      at_end_ = true;
+      return EOF;
+    }
+    return static_cast<unsigned char>(buf_[pos_++]);
+  }
+
+  FILE *fp_;
+  char *buf_ = nullptr;
+  size_t cap_ = 0, pos_ = 0, len_ = 0;
+  long long block_start_;  // stream position of buf_[0]
+  bool at_end_ = false;
+  char fallback_[kStreamFallbackBlock];
+};
+
+// The stream itself, character by character, for MOXLoadGetParmF.
+struct FileChars {
+  FILE *fp;
+  int Get() { return getc_unlocked(fp); }
+  void Unget(int c) {
+    if (c != EOF) ungetc(c, fp);
+  }
+};
+
+// The character rules of the data-file reader functions (FSeekPastSpaces,
+// FSeekNextLine, FGetStringLined, FGetValuesF), over a StreamText.
+
+template <typename In>
+void SkipBlanks(In &in) {
+  int c;
+  do {
+    c = in.Get();
+  } while (IsBlank(c));
+  in.Unget(c);
+}
+
+// Consumes the rest of the line and its end; a backslash takes the character
+// after it, a line end included.
+void SkipRestOfLine(StreamText &in) {
+  for (;;) {
+    int c = in.Get();
+    if (c == EOF) return;
+    if (c == '\\') {
+      if (in.Get() == EOF) return;
+      continue;
+    }
+    if (IsLineEnd(c)) return;
+  }
+}
+
+// A text being built in a buffer reused from line to line; handed over as an
+// allocation of its own size.
+struct LineText {
+  char *data = nullptr;
+  size_t len = 0, cap = 0;
+  bool failed = false;
+
+  ~LineText() { free(data); }
+  void Append(char c) {
+    if (len == cap && !Grow()) return;
+    data[len++] = c;
+  }
+  bool Grow() {
+    if (failed) return false;
+    const size_t ncap = cap ? 2 * cap : 256;
+    char *p = static_cast<char *>(realloc(data, ncap));
+    if (!p) {
+      failed = true;
+      return false;
+    }
+    data = p;
+    cap = ncap;
+    return true;
+  }
+  // A heap copy of the text; null when memory ran out on the way.
+  char *Take() {
+    char *out = failed ? nullptr : static_cast<char *>(malloc(len + 1));
+    if (out) {
+      if (len > 0) memcpy(out, data, len);  // data is null while nothing was appended
+      out[len] = '\0';
+    }
+    len = 0;
+    failed = false;
+    return out;
+  }
+};
+
+// The raw line (FGetStringLined): null at end of input. A run of backslashes
+// stands as it is, except before a line end: there each pair stands for one
+// backslash, and an odd one left over escapes the line end, which stays in the
+// text.
+char *ReadLined(StreamText &in, LineText &text) {
+  int c = in.Get();
+  if (c == EOF) return nullptr;
+  for (; c != EOF && !IsLineEnd(c); c = in.Get()) {
+    if (c != '\\') {
+      text.Append(static_cast<char>(c));
+      continue;
+    }
+    size_t run = 0;
+    for (; c == '\\'; c = in.Get()) run++;
+    const bool at_line_end = IsLineEnd(c);
+    const size_t kept = at_line_end ? run / 2 : run;
+    for (size_t i = 0; i < kept; i++) text.Append('\\');
+    if (c == EOF || (at_line_end && run % 2 == 0)) break;
+    text.Append(static_cast<char>(c));
+  }
+  return text.Take();
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// strtod's value for a token, bit for bit. The plain decimal forms
+// [-]digits[.digits][(e|E)[+|-]digits] go through std::from_chars, which rounds
+// correctly as strtod does and is several times faster; everything else (a
+// leading '+', hexadecimal, inf and nan, no digits, out of range) is left to
+// strtod itself.
+double ParseReal(const char *tok, size_t len) {
+  const char *end = tok + len;
+  const char *q = tok + (len > 0 && *tok == '-');
+  const bool hex = q + 1 < end && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
+  if (q < end && (IsDigit(*q) || *q == '.') && !hex) {
+    double v;
+    const std::from_chars_result r = std::from_chars(tok, end, v, std::chars_format::general);
+    if (r.ec == std::errc()) return v;
+  }
+  return strtod(tok, nullptr);
+}
+
+// One numeric token (FGetValuesF's rules): ends at a blank, tab or comma (the
+// blanks after it consumed) or at the line end or end of input (consumed; sets
+// *line_ended). Backslash escapes as in words.
+size_t ReadNumberToken(StreamText &in, char *tok, bool *line_ended) {
+  size_t len = 0;
+  for (;;) {
+    int c = in.Get();
+    if (c == EOF || IsLineEnd(c)) {
+      *line_ended = true;
+      break;
+    }
+    if (IsBlank(c) || c == ',') {
+      SkipBlanks(in);
+      break;
+    }
+    if (c == '\\') {
+      c = in.Get();
+      if (c == EOF) {
+        *line_ended = true;
+        break;
+      }
+      if (c != '\\') {
+        c = in.Get();
+        if (c == EOF) {
+          *line_ended = true;
+          break;
+        }
+      }
+    }
+    if (len >= kTokenMax) break;  // the 80th character is dropped
+    tok[len++] = static_cast<char>(c);
+  }
+  tok[len] = '\0';
+  return len;
+}
+
+// n numbers from the rest of the line (FGetValuesF), which is consumed.
+void ReadNumbers(StreamText &in, double *v, int n) {
+  SkipBlanks(in);
+  bool line_ended = false;
+  for (int i = 0; i < n; i++) {
+    v[i] = 0.0;
+    if (line_ended) continue;
+    char tok[kTokenMax + 1];
+    const size_t len = ReadNumberToken(in, tok, &line_ended);
+    v[i] = ParseReal(tok, len);
+  }
+  if (!line_ended) SkipRestOfLine(in);
+}
+
 // ------------------------------------------------------------------ input
 
 // Where text comes from: a stream, or an array of lines with a position in
 // the current line.
 struct Source {
-  FILE *fp;
+  StreamText *in;            // stream mode; null in line mode
+  LineText *text;            // stream mode: the buffer lines are built in
   const char *const *lines;  // line mode: the current entry
   const char *pos;           // line mode: position in *lines
   long long size;            // stream mode: bytes, for progress
 };
 
 bool LineMode(const Source &src) {
-  return src.fp == nullptr;
+  return src.in == nullptr;
 }
 
 void NextEntry(Source &src) {
@@ -61,25 +295,31 @@ void NextEntry(Source &src) {
 
 bool AtEnd(Source &src) {
   if (LineMode(src)) return *src.lines == nullptr;
-  int c = getc_unlocked(src.fp);
+  int c = src.in->Get();
   if (c == EOF) return true;
-  ungetc(c, src.fp);
+  src.in->Unget(c);
   return false;
 }
 
 // A whole top-level line (heap); null at end of input.
 char *ReadLine(Source &src) {
-  if (!LineMode(src)) return FGetStringLined(src.fp);
+  if (!LineMode(src)) return ReadLined(*src.in, *src.text);
   if (!*src.lines) return nullptr;
   char *line = strdup(*src.lines);
   NextEntry(src);
   return line;
 }
 
+char stream_word[MOX_WORD_MAX + 1];
+char line_word[MOX_WORD_MAX + 1];
+
+template <typename In>
+const char *ReadStreamWord(In &in);
+
 // The keyword starting here. In line mode the position moves past it and the
 // blanks after it.
 const char *ReadKeyword(Source &src) {
-  if (!LineMode(src)) return MOXLoadGetParmF(src.fp);
+  if (!LineMode(src)) return ReadStreamWord(*src.in);
   src.pos = strskipblanks(MOXLoadGetParmD(src.pos));
   return MOXLoadGetParmDWord();
 }
@@ -100,7 +340,7 @@ void ScanValues(const char *s, double *v, int n) {
 // n numbers from the rest of the line, which is consumed.
 void ReadValues(Source &src, double *v, int n) {
   if (!LineMode(src)) {
-    FGetValuesF(src.fp, v, n);
+    ReadNumbers(*src.in, v, n);
     return;
   }
   ScanValues(src.pos, v, n);
@@ -109,7 +349,7 @@ void ReadValues(Source &src, double *v, int n) {
 
 // The rest of the line (heap), which is consumed; null at end of input.
 char *ReadRest(Source &src) {
-  if (!LineMode(src)) return FGetStringLined(src.fp);
+  if (!LineMode(src)) return ReadLined(*src.in, *src.text);
   char *rest = strdup(src.pos);
   NextEntry(src);
   return rest;
@@ -117,7 +357,7 @@ char *ReadRest(Source &src) {
 
 void SkipLine(Source &src) {
   if (!LineMode(src))
-    FSeekNextLine(src.fp);
+    SkipRestOfLine(*src.in);
   else
     NextEntry(src);
 }
@@ -134,11 +374,12 @@ int ReadModelLineStart(Source &src) {
     }
     return static_cast<unsigned char>(*src.pos);
   }
-  FSeekPastSpaces(src.fp);
-  int c = getc_unlocked(src.fp);
+  StreamText &in = *src.in;
+  SkipBlanks(in);
+  int c = in.Get();
   if (c == EOF) return EOF;
   if (IsLineEnd(c)) return '\n';
-  ungetc(c, src.fp);
+  in.Unget(c);
   return c;
 }
 
@@ -149,7 +390,7 @@ void ReportProgress(Source &src, void *client_data, MOXProgressFunc progress_cb)
     progress_cb(client_data, 0, 0);
     return;
   }
-  long long pos = ftell(src.fp);
+  long long pos = src.in->Tell();
   long long total = src.size;
   if (pos < 0) pos = 0;
   while (total > INT_MAX) {
@@ -739,11 +980,6 @@ void ApplyModelFlags(MOXModel *m) {
 // ------------------------------------------------------------------ word readers
 
 namespace {
-char stream_word[MOX_WORD_MAX + 1];
-char line_word[MOX_WORD_MAX + 1];
-}  // namespace
-
-namespace {
 
 // A blank taken through an escape ends a keyword like any blank (it is the
 // blank after the keyword), except as its first character: a statement kept
@@ -753,30 +989,28 @@ bool EndsKeyword(int c, size_t len) {
   return c == ' ' && len > 0;
 }
 
-}  // namespace
-
-const char *MOXLoadGetParmF(FILE *fp) {
+// One word from a stream into the stream-mode word buffer.
+template <typename In>
+const char *ReadStreamWord(In &in) {
   size_t len = 0;
-  stream_word[0] = '\0';
-  if (!fp) return stream_word;
-  FSeekPastSpaces(fp);
+  SkipBlanks(in);
   for (;;) {
-    int c = getc_unlocked(fp);
+    int c = in.Get();
     if (c == EOF) break;
     if (IsBlank(c)) break;
     if (IsLineEnd(c)) {
-      ungetc(c, fp);
+      in.Unget(c);
       break;
     }
     if (len >= MOX_WORD_MAX) {
-      ungetc(c, fp);  // cut: the rest starts what follows
+      in.Unget(c);  // cut: the rest starts what follows
       break;
     }
     if (c == '\\') {
-      c = getc_unlocked(fp);
+      c = in.Get();
       if (c == EOF) break;
       if (c != '\\') {
-        c = getc_unlocked(fp);  // the escaped character is dropped, the next one taken as is
+        c = in.Get();  // the escaped character is dropped, the next one taken as is
         if (c == EOF) break;
       }
       if (EndsKeyword(c, len)) break;
@@ -785,6 +1019,15 @@ const char *MOXLoadGetParmF(FILE *fp) {
   }
   stream_word[len] = '\0';
   return stream_word;
+}
+
+}  // namespace
+
+const char *MOXLoadGetParmF(FILE *fp) {
+  stream_word[0] = '\0';
+  if (!fp) return stream_word;
+  FileChars in{fp};
+  return ReadStreamWord(in);
 }
 
 const char *MOXLoadGetParmD(const char *s) {
@@ -858,8 +1101,11 @@ int MOXLoadModel(const char *const *lines, FILE *fp, MOXMHItem ***mh_item, int *
   }
   if ((!lines && !fp) || !mh_item || !total_mh_items || !model || !total_models) return -1;
 
+  StreamText stream(fp);
+  LineText line_text;
   ReaderState st;
-  st.src.fp = fp;
+  st.src.in = fp ? &stream : nullptr;
+  st.src.text = &line_text;
   st.src.lines = lines;
   st.src.pos = lines ? *lines : nullptr;
   st.src.size = fp ? StreamSize(fp) : 0;

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -105,13 +105,26 @@ int ColourMapEntryBytes(int entry_size) {
   }
 }
 
-// A zeroed buffer of width x height x bytes_per_pixel bytes, computed in 64
-// bits; null for an empty or oversized image or exhausted memory.
-uint8_t *AllocPixels(int64_t width, int64_t height, int64_t bytes_per_pixel) {
-  if (width < 1 || height < 1 || bytes_per_pixel < 1) return nullptr;
+// Bytes of a width x height x bytes_per_pixel buffer, computed in 64 bits; 0
+// for an empty or oversized image.
+uint64_t PixelBytes(int64_t width, int64_t height, int64_t bytes_per_pixel) {
+  if (width < 1 || height < 1 || bytes_per_pixel < 1) return 0;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels > TgaMaxBufferBytes / uint64_t(bytes_per_pixel)) return nullptr;
-  return static_cast<uint8_t *>(calloc(pixels, size_t(bytes_per_pixel)));
+  if (pixels > TgaMaxBufferBytes / uint64_t(bytes_per_pixel)) return 0;
+  return pixels * uint64_t(bytes_per_pixel);
+}
+
+// A zeroed buffer of width x height x bytes_per_pixel bytes; null for an empty
+// or oversized image or exhausted memory.
+uint8_t *AllocPixels(int64_t width, int64_t height, int64_t bytes_per_pixel) {
+  const uint64_t bytes = PixelBytes(width, height, bytes_per_pixel);
+  return bytes ? static_cast<uint8_t *>(calloc(bytes, 1)) : nullptr;
+}
+
+// As AllocPixels, unzeroed: for a caller that writes every byte itself.
+uint8_t *AllocPixelsUnset(int64_t width, int64_t height, int64_t bytes_per_pixel) {
+  const uint64_t bytes = PixelBytes(width, height, bytes_per_pixel);
+  return bytes ? static_cast<uint8_t *>(malloc(bytes)) : nullptr;
 }
 
 // Offset of the pixel data in the file.
@@ -305,19 +318,20 @@ int64_t ReadFilePixels(FILE *fp, int src_bytes, int64_t first, int64_t count, bo
                        Sink sink) {
   const int64_t chunk_pixels = std::min(int64_t(kReadChunkBytes) / src_bytes, count);
   if (chunk_pixels <= 0) return 0;
-  std::vector<uint8_t> chunk(size_t(chunk_pixels * src_bytes));
+  // Only the bytes fread filled (and the zeroed rest of a partial pixel) are
+  // handed on, so the chunk needs no zeroing.
+  std::unique_ptr<uint8_t[]> chunk(new uint8_t[size_t(chunk_pixels * src_bytes)]);
   int64_t done = 0;
   while (done < count) {
     const int64_t want = std::min(count - done, chunk_pixels);
-    const size_t got = fread(chunk.data(), 1, size_t(want * src_bytes), fp);
+    const size_t got = fread(chunk.get(), 1, size_t(want * src_bytes), fp);
     int64_t whole = int64_t(got) / src_bytes;
     const size_t partial = got % size_t(src_bytes);
     if (keep_partial && partial) {
-      std::fill(chunk.begin() + long(got), chunk.begin() + long(got) + (src_bytes - long(partial)),
-                0);
+      memset(chunk.get() + got, 0, size_t(src_bytes) - partial);
       whole++;
     }
-    sink(chunk.data(), first + done, whole);
+    sink(chunk.get(), first + done, whole);
     done += whole;
     if (int64_t(got) < want * src_bytes) break;
   }
@@ -368,23 +382,51 @@ int BeginFileRead(const char *path, TgaData *td, int dest_depth, bool accept_gre
   return TgaSuccess;
 }
 
+// Grey levels to RGBA, black transparent. Whole blocks go through local
+// copies of fixed size, a loop the compiler turns into vector shuffles even at
+// -O2; the last few pixels one by one.
+constexpr int kGreyBlock = 16;
+
+inline void GreyPixelToRGBA(uint8_t g, uint8_t *d) {
+  d[0] = g;
+  d[1] = g;
+  d[2] = g;
+  d[3] = g ? 0xFF : 0x00;
+}
+
+inline void GreyBlockToRGBA(const uint8_t *src, uint8_t *dst) {
+  uint8_t s[kGreyBlock];
+  uint8_t d[kGreyBlock * 4];
+  memcpy(s, src, sizeof(s));
+  for (int i = 0; i < kGreyBlock; i++) GreyPixelToRGBA(s[i], d + 4 * i);
+  memcpy(dst, d, sizeof(d));
+}
+
+void GreyToRGBA(const uint8_t *s, uint8_t *d, int64_t n) {
+  int64_t k = 0;
+  for (; k + kGreyBlock <= n; k += kGreyBlock) GreyBlockToRGBA(s + k, d + 4 * k);
+  for (; k < n; k++) GreyPixelToRGBA(s[k], d + 4 * k);
+}
+
+// Zeroes the RGBA pixels that file pixels first .. first + count - 1 would
+// fill, in FileToRGBA's order: those a short file lacks.
+void ZeroRGBA(const TgaData &td, uint8_t *rgba, int64_t first, int64_t count) {
+  const int w = td.width, h = td.height;
+  const bool top_first = (td.img_desc & TgaDescTopFirst) != 0;
+  for (int64_t p = first; count > 0;) {
+    const int64_t file_row = p / w;
+    const int col = int(p % w);
+    const int64_t run = std::min<int64_t>(count, w - col);
+    const int64_t row = top_first ? file_row : h - 1 - file_row;
+    memset(rgba + (row * w + col) * 4, 0, size_t(run) * 4);
+    p += run;
+    count -= run;
+  }
+}
+
 // Converts count file pixels (file order, from pixel first) into RGBA bytes,
 // top row first: 32-bit files keep their alpha; in 8 and 24-bit files a pure
 // black pixel gets alpha 0 and every other pixel 255.
-// Grey levels to RGBA, black transparent: one table look-up and one 4-byte
-// store per pixel.
-void GreyToRGBA(const uint8_t *s, uint8_t *d, int64_t n) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (int g = 0; g < 256; g++) {
-      const uint8_t px[4] = {uint8_t(g), uint8_t(g), uint8_t(g), uint8_t(g ? 0xFF : 0x00)};
-      memcpy(&t[size_t(g)], px, sizeof(px));
-    }
-    return t;
-  }();
-  for (int64_t k = 0; k < n; k++) memcpy(d + 4 * k, &table[s[k]], 4);
-}
-
 void FileToRGBA(const TgaData &td, uint8_t *rgba, const uint8_t *s, int64_t first, int64_t count) {
   const int w = td.width, h = td.height, sb = td.depth / 8;
   const bool top_first = (td.img_desc & TgaDescTopFirst) != 0;
@@ -576,14 +618,16 @@ uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint
     TgaDestroyData(&td);
     return nullptr;
   }
-  // Pixels a short file lacks stay all zero.
-  uint8_t *rgba = AllocPixels(td.width, td.height, 4);
+  // Every pixel is written below: by the file, or as zero where a short file
+  // lacks it. So the buffer is not zeroed first, which would write it twice.
+  const int64_t pixels = int64_t(td.width) * td.height;
+  uint8_t *rgba = AllocPixelsUnset(td.width, td.height, 4);
   int64_t got = 0;
   if (rgba) {
     FILE *fp = fopen(path, "rb");
     if (fp) {
       if (fseeko(fp, off_t(PixelDataOffset(&td)), SEEK_SET) == 0)
-        got = ReadFilePixels(fp, td.depth / 8, 0, int64_t(td.width) * td.height, true,
+        got = ReadFilePixels(fp, td.depth / 8, 0, pixels, true,
                              [&td, rgba](const uint8_t *src, int64_t p, int64_t n) {
                                FileToRGBA(td, rgba, src, p, n);
                              });
@@ -591,6 +635,7 @@ uint8_t *TgaReadFromFileFastRGBA(const char *path, int *width, int *height, uint
     }
   }
   if (got > 0) {
+    ZeroRGBA(td, rgba, got, pixels - got);
     if (width) *width = td.width;
     if (height) *height = td.height;
   } else {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,11 @@ struct LoadCase {
 };
 
 const LoadCase load_cases[] = {
+    {"EmptyFirstLineIsAnEmptyOtherDataLine", "\nbegin_model m\nend_model\n",
+     "M other \"other\"\n"
+     "  | \"\"\n"
+     "M standard \"m\"\n",
+     SAME},
     {"QuadsBlockOfFourVerticesIsOneQuad",
      "begin_model box\nbegin_quads\n0 0 0\n1 0 0\n1 1 0\n0 1 0\nend_quads\nend_model box\n",
      "M standard \"box\"\n"
@@ -467,6 +475,126 @@ TEST(MoxLoad, ProgressReportsBytePositionsInStreamModeAndZerosInLineMode) {
             0);
   ASSERT_FALSE(log2.calls.empty());
   for (const auto &call : log2.calls) EXPECT_EQ(call, std::make_pair(0, 0));
+}
+
+// Numbers in a stream are strtod's values bit for bit, whatever path the
+// reader takes to them: plain decimals, forms only strtod knows (a leading
+// plus, hexadecimal, inf and nan), too many digits for a quick answer, values
+// out of range either way, and tokens that are no number or only part of one.
+TEST(MoxLoadNumbers, StreamNumbersAreStrtodsValueBitForBit) {
+  struct Case {
+    const char *name;
+    std::string token;
+  };
+  const Case cases[] = {
+      {"plain", "1.25"},
+      {"negative_without_leading_zero", "-.5"},
+      {"point_without_fraction", "5."},
+      {"exponent_after_bare_point", "1.e5"},
+      {"exponent_without_digits", "1e"},
+      {"exponent_sign_without_digits", "1e+"},
+      {"trailing_letters", "1.5e+3x"},
+      {"only_a_point", "."},
+      {"only_a_minus", "-"},
+      {"minus_point", "-."},
+      {"leading_plus", "+5"},
+      {"hexadecimal", "0x10"},
+      {"hexadecimal_capital_with_exponent", "-0X1p3"},
+      {"zero_then_hex_prefix_later", "00x1"},
+      {"negative_zero", "-0"},
+      {"zero_with_huge_exponent", "0e999"},
+      {"nan", "nan"},
+      {"nan_with_payload", "nan(123)"},
+      {"inf", "inf"},
+      {"negative_infinity", "-infinity"},
+      {"smallest_subnormal", "4.9406564584124654e-324"},
+      {"below_half_the_smallest_subnormal", "2.4703282292062327e-324"},
+      {"above_half_the_smallest_subnormal", "2.4703282292062328e-324"},
+      {"largest_subnormal", "2.2250738585072009e-308"},
+      {"smallest_normal", "2.2250738585072014e-308"},
+      {"underflow_to_zero", "1e-400"},
+      {"largest_double", "1.7976931348623157e308"},
+      {"overflow_to_infinity", "1.7976931348623159e308"},
+      {"negative_overflow", "-1e400"},
+      {"exponent_with_many_digits", "1e0000000000000000000000000001"},
+      {"seventeen_digits", "0.30000000000000004"},
+      {"halfway_past_2_pow_53", "9007199254740993"},
+      {"thirty_digits", "123456789012345678901234567890"},
+      {"twenty_five_fraction_digits", "0.1234567890123456789012345"},
+      {"halfway_case_with_long_tail",
+       "1.00000000000000011102230246251565404236316680908203125000000001"},
+      {"seventy_nine_digits", std::string(79, '7')},
+      {"cut_after_seventy_nine_characters", "0." + std::string(90, '3') + "e5"},
+  };
+  for (const Case &c : cases) {
+    MoxRead r;
+    MoxReadText("begin_model m\ntranslate " + c.token + " 0 0\nend_model\n", MoxMode::Stream, &r);
+    ASSERT_EQ(r.total_models, 1) << c.name;
+    ASSERT_EQ(r.models[0]->total_primitives, 1) << c.name;
+    const double got = r.models[0]->primitive[0]->translate.x;
+    // A token keeps at most 79 characters.
+    const double want = strtod(c.token.substr(0, 79).c_str(), nullptr);
+    EXPECT_EQ(memcmp(&got, &want, sizeof got), 0) << c.name << ": " << got << " vs " << want;
+  }
+}
+
+// The stream is read in blocks of 64 KiB. Text that behaves differently
+// around them - a character read and put back, an escaped line end, a
+// backslash run, a cut word, a number token - reads the same wherever a block
+// ends: the body below is read after padding that moves each of its bytes in
+// turn across the first block's end.
+TEST(MoxLoad, StreamReadsTheSameWhereverItsBlocksEnd) {
+  const std::string body =
+      "begin_model m\\\n1\n"
+      "# a comment \\\\ with an escaped line end \\\ngoing on\n"
+      "begin_polygon\n"
+      "  normal 0,0,\\\n1\n"
+      "\t1.25\t-2.5 3e2 ignored\n"
+      " -.5 1e400 0x10\n"
+      "end_polygon\n"
+      "texture_select skin\\\\\\\nsecond\\\\\n"
+      "unknown_keyword  rest  \n"
+      "a_word_longer_than_seventy_nine_characters_is_cut_there_and_the_rest_starts_the_line\n"
+      "\n"
+      "color 1 0.5 0.25\r\n"
+      "end_model\n";
+  MoxRead alone;
+  MoxReadText(body, MoxMode::Stream, &alone);
+  const std::string body_dump = alone.Dump(17);
+  constexpr size_t kBlock = 64 * 1024;
+  for (size_t start = kBlock - body.size(); start <= kBlock + 1; start++) {
+    const std::string pad(start - 1, 'x');  // a line of its own, with its line end
+    MoxRead r;
+    MoxReadText(pad + "\n" + body, MoxMode::Stream, &r);
+    const std::string expect = "M other \"other\"\n  | \"" + pad + "\"\n" + body_dump;
+    ASSERT_EQ(r.Dump(17), expect) << "body starts at " << start;
+  }
+}
+
+// Positions are the stream's own, across block ends and for a stream that
+// was not at its start.
+TEST(MoxLoad, ProgressPositionsAreTheStreamsAcrossBlocks) {
+  constexpr long kBlock = 64 * 1024;
+  // Blocks count from where reading starts; the lines after the first start at
+  // block offsets kBlock - 1 and kBlock + 1.
+  const std::string first(kBlock - 2, 'a');
+  const std::string text = "skipped\n" + first + "\nb\nc\n";
+  FILE *fp = tmpfile();
+  ASSERT_NE(fp, nullptr);
+  fputs(text.c_str(), fp);
+  fseek(fp, 8, SEEK_SET);  // past "skipped"
+  MoxRead r;
+  ProgressLog log;
+  ASSERT_EQ(MOXLoadModel(nullptr, fp, &r.mh, &r.total_mh, &r.models, &r.total_models, &log,
+                         RecordProgress),
+            0);
+  fclose(fp);
+  const int size = static_cast<int>(text.size());
+  const std::vector<std::pair<int, int>> expect = {
+      {8, size}, {8 + kBlock - 1, size}, {8 + kBlock + 1, size}, {size, size}, {size, size}};
+  EXPECT_EQ(log.calls, expect);
+  ASSERT_EQ(r.total_models, 1);
+  EXPECT_EQ(r.models[0]->total_other_data_lines, 3);
 }
 
 // Object definition files: keyword lines around the model blocks arrive as

@@ -334,6 +334,67 @@ TEST_F(TgaFiles, PartialLastPixelIsMissingButItsBytesCountForRGBA) {
   testing::internal::GetCapturedStderr();
 }
 
+// The RGBA reader does not zero its buffer before filling it, so each pixel a
+// short file lacks must be zeroed on its own. Rows of 37 pixels put grey rows
+// through whole blocks and single tail pixels; the cut falls at row ends, mid
+// row and mid pixel, in both row orders. (Sanitizer builds fill fresh memory
+// with a pattern, and a freed buffer of the same size filled with one here is
+// likely to be handed back, so a pixel left unwritten shows.)
+TEST_F(TgaFiles, RGBAReaderZeroesEveryPixelAShortFileLacks) {
+  constexpr int kW = 37, kH = 40;
+  struct Case {
+    const char *name;
+    int depth;
+    bool top_first;
+    size_t present_bytes;
+  };
+  const Case cases[] = {
+      {"grey_bottom_first_ten_whole_rows", 8, false, 10 * kW},
+      {"grey_top_first_cut_mid_row", 8, true, 10 * kW + 20},
+      {"grey_bottom_first_cut_in_the_tail_pixels", 8, false, 3 * kW + 34},
+      {"rgb_bottom_first_cut_mid_pixel", 24, false, (10 * kW + 20) * 3 + 2},
+      {"rgba_top_first_one_pixel", 32, true, 4},
+  };
+  for (const Case &c : cases) {
+    const int sb = c.depth / 8;
+    Bytes data(c.present_bytes);
+    for (size_t k = 0; k < data.size(); k++) data[k] = uint8_t(1 + k % 251);
+    const std::string p =
+        Write("short.tga", MakeTga(kW, kH, c.depth, c.top_first ? TOP_FIRST : 0, data));
+    // What the buffer must hold: every file pixel present (a partial one with
+    // its missing bytes 0) in place, all else zero.
+    Bytes expect(size_t(kW) * kH * 4, 0);
+    for (size_t px = 0; px * sb < data.size(); px++) {
+      uint8_t s[4] = {0, 0, 0, 0};
+      for (int b = 0; b < sb && px * sb + b < data.size(); b++) s[b] = data[px * sb + b];
+      const size_t row = c.top_first ? px / kW : kH - 1 - px / kW;
+      uint8_t *e = &expect[(row * kW + px % kW) * 4];
+      if (sb == 1) {
+        e[0] = e[1] = e[2] = s[0];
+        e[3] = s[0] ? 255 : 0;
+      } else {
+        e[0] = s[2];
+        e[1] = s[1];
+        e[2] = s[0];
+        e[3] = sb == 4 ? s[3] : ((s[0] | s[1] | s[2]) ? 255 : 0);
+      }
+    }
+    void *stale = malloc(expect.size());
+    ASSERT_NE(stale, nullptr);
+    memset(stale, 0xAB, expect.size());
+    free(stale);
+    int w = 0, h = 0;
+    testing::internal::CaptureStderr();
+    uint8_t *rgba = TgaReadFromFileFastRGBA(p.c_str(), &w, &h, 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(rgba, nullptr) << c.name;
+    EXPECT_EQ(w, kW) << c.name;
+    EXPECT_EQ(h, kH) << c.name;
+    EXPECT_EQ(Bytes(rgba, rgba + expect.size()), expect) << c.name;
+    free(rgba);
+  }
+}
+
 TEST_F(TgaFiles, RefusesFilesItCannotRead) {
   const std::string dir = Path("subdir");
   mkdir(dir.c_str(), 0700);
