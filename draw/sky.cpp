@@ -182,15 +182,15 @@ void DrawNearGround(KOVDrawContext *dc, StateGLState *s, const float *c, bool ma
   KOVVisualModelCallList(dc->scene->ground_near_model);
 }
 
-// Whether the near ground, drawn opaque over the far ground, can go first and
-// keep the far ground to the pixels it leaves: only without alpha test and
-// blending (every near-ground fragment then replaces what is under it) and
-// with the stencil test free for the marking.
+// Whether the near ground can go first and keep the far ground to the pixels
+// it leaves: only without blending (every near-ground fragment that passes
+// the alpha test then replaces what is under it, and only those mark the
+// stencil) and with the stencil test free for the marking.
 bool NearGroundHidesFar(KOVDrawContext *dc, const StateGLState *s) {
   const KOVVisualModel *near = dc->scene->ground_near_model;
   return dc->options->textured_ground && near != nullptr &&
-         near->load_state == KOVVisualModelLoadStateReady && near->gl_list != 0 && !s->alpha_test &&
-         !s->blend && !s->stencil_test;
+         near->load_state == KOVVisualModelLoadStateReady && near->gl_list != 0 && !s->blend &&
+         !s->stencil_test;
 }
 
 // The far and near ground with the same result as far-then-near, for a
