@@ -78,18 +78,21 @@ void SetLightColor(KOVDrawContext *dc) {
                                   : std::min(1.0f, scene->lightning_flash + scene->light_color[i]);
 }
 
-// Whether the current window has a stencil buffer; asked of GL once per
-// display and context.
+// Whether the current window has a stencil buffer; asked of GL once for each
+// GL context the frame is drawn in.
 bool HasStencil(const KOVDrawContext *dc) {
-  static const GWDisplay *asked_display = nullptr;
-  static int asked_context = -1;
+  static const void *asked = nullptr;
   static GLint bits = 0;
-  const int context = GWContextCurrent(dc->display);
-  if (asked_display != dc->display || asked_context != context) {
+  GWDisplay *d = dc->display;
+  const int n = GWContextCurrent(d);
+  const void *context = n >= 0 && n < d->context_count && d->glx_contexts != nullptr
+                            ? static_cast<const void *>(d->glx_contexts[n])
+                            : nullptr;
+  if (context == nullptr) return false;
+  if (context != asked) {
     bits = 0;
     gl.GetIntegerv(GL_STENCIL_BITS, &bits);
-    asked_display = dc->display;
-    asked_context = context;
+    asked = context;
   }
   return bits > 0;
 }
