@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +116,15 @@ void Finish(GWDisplay *d) {
   XSync(d->x_display, False);
 }
 
+// Milliseconds of processor time the whole process (the rasteriser's threads
+// too) has used so far: steadier than the wall clock on a loaded machine.
+double ProcessCpuMs() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return 1e3 * double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         1e-3 * double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+
 // Milliseconds of one clear and swap of the window: the floor every frame
 // pays whatever it draws.
 double ClearAndSwapMs(GWDisplay *d) {
@@ -172,8 +182,10 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   // Each iteration draws a frame, then clears and swaps once more, so the
   // frame and its floor are measured side by side under the same load; only
   // the frame counts as the iteration's time.
-  std::vector<double> frames, floors;
+  // Processor time is taken too: the rasteriser's threads share the machine.
+  std::vector<double> frames, floors, frame_cpus, floor_cpus;
   for (auto _ : state) {
+    const double c0 = ProcessCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     KOVDraw(w.core);
     Finish(w.core->display);
@@ -181,13 +193,19 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(ms / 1000.0);
     frames.push_back(ms);
+    const double c1 = ProcessCpuMs();
+    frame_cpus.push_back(c1 - c0);
     floors.push_back(ClearAndSwapMs(w.core->display));
+    floor_cpus.push_back(ProcessCpuMs() - c1);
   }
   const double frame_ms = Median(frames), floor_ms = Median(floors);
   state.counters["floor_ms"] = floor_ms;
   state.counters["frame_ms"] = frame_ms;
   state.counters["ratio"] = frame_ms / floor_ms;
   state.counters["fps"] = 1000.0 / frame_ms;
+  const double frame_cpu = Median(frame_cpus), floor_cpu = Median(floor_cpus);
+  state.counters["frame_cpu_ms"] = frame_cpu;
+  state.counters["cpu_ratio"] = floor_cpu > 0.0 ? frame_cpu / floor_cpu : 0.0;
   o = saved;
 }
 #define KOV_FRAME_BENCH(name, ref, off) \
