@@ -19,6 +19,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "draw/cull.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
 #include "gw/gldispatch.h"
@@ -340,6 +341,8 @@ void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
     return;
   }
   AddCrowd(w);
+  // KOV_BENCH_NO_CULL draws every object in range, for comparing frames.
+  KOVDrawSetObjectCulling(std::getenv("KOV_BENCH_NO_CULL") == nullptr);
   BM_Frame(state, camera_ref, kNone);
   DumpCrowdFrame(w, name);
 }
