@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "draw/frame.h"
+#include "draw/geomlist.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
@@ -67,6 +68,76 @@ void Point(float x, float y) {
   gl.End();
 }
 
+// Geometry list kinds of this drawer.
+enum GeomKind : int {
+  kGeomDashes = 200,
+  kGeomBorders,
+  kGeomEdgeLights,
+  kGeomApproachAlign,
+  kGeomApproachGlide,
+  kGeomEndLights
+};
+
+void Geom(GWDisplay *d, int kind, std::initializer_list<float> sizes, KOVDrawGeomEmit emit) {
+  float p[KOVDrawGeomMaxSizes] = {};
+  int n = 0;
+  for (float v : sizes)
+    if (n < KOVDrawGeomMaxSizes) p[n++] = v;
+  KOVDrawGeomList(d, kind, p, n, emit);
+}
+
+// p: S, N, g, d, dash count.
+void EmitDashes(const float *p) {
+  const float S = p[0], N = p[1], g = p[2], d = p[3];
+  const int dashes = int(p[4]);
+  for (int k = 0; k < dashes; k++) {
+    const float y0 = S + float(2 * k + 1) * g;
+    if (!(y0 + g < N)) break;
+    Quad(-d, y0, d, y0 + g);
+  }
+}
+
+// p: hw, S, N.
+void EmitBorders(const float *p) {
+  Quad(-p[0], p[1], -kBorder * p[0], p[2]);
+  Quad(kBorder * p[0], p[1], p[0], p[2]);
+}
+
+// p: hw, s, n, step.
+void EmitEdgeLights(const float *p) {
+  const float hw = p[0], s = p[1], n = p[2], q = p[3];
+  for (int k = 0; k < kMaxEdgeLightPairs && float(k) * q < n - s; k++) {
+    const float y = s + float(k) * q;
+    Point(-hw, y);
+    Point(hw, y);
+  }
+  Point(-hw, n);
+  Point(hw, n);
+}
+
+// p: hl, sign.
+void EmitApproachAlign(const float *p) {
+  const float hl = p[0], sign = p[1];
+  for (int k = 0; k < 10; k++) Point(0.0f, sign * (hl + kBarSpacing * float(k)));
+  for (int j = 0; j < 6; j++) Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + 250.0f));
+  for (int j = 0; j < 6; j++) Point(sign * (-50.0f + 20.0f * float(j)), sign * (hl + 50.0f));
+}
+
+// p: hl, sign.
+void EmitApproachGlide(const float *p) {
+  const float hl = p[0], sign = p[1];
+  for (int j = 0; j < 6; j++)
+    for (float y : {100.0f, 150.0f, 200.0f})
+      Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + y));
+}
+
+// p: hw, y, w7.
+void EmitEndLights(const float *p) {
+  const float hw = p[0], y = p[1], w7 = p[2];
+  for (float x = 0.0f; x <= hw; x += w7) Point(x, y);
+  for (float x = -w7; x >= -hw; x -= w7) Point(x, y);
+}
+
 float Miles(float mi) {
   return float(SFMMilesToMeters(mi));
 }
@@ -109,13 +180,8 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
     // Counted by dash, not by adding up y: far from the centre a float sum
     // stops moving and the loop would never end.
     const int dashes = std::min(rw->dashes, kMaxDashes);
-    for (int k = 0; k < dashes; k++) {
-      const float y0 = S + float(2 * k + 1) * g;
-      if (!(y0 + g < N)) break;
-      Quad(-d, y0, d, y0 + g);
-    }
+    Geom(dc->display, kGeomDashes, {S, N, g, d, float(dashes)}, EmitDashes);
   }
-  (void)dc;
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * N, true);
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * S, false);
   PlaceModel(rw->midway_markers_model, 0.0f, 0.5f * N, true);
@@ -124,8 +190,7 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
   PlaceModel(rw->threshold_model, 0.0f, S, false);
   if (rw->flags & KOVRunwayFlagBorders) {
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    Quad(-hw, S, -kBorder * hw, N);
-    Quad(kBorder * hw, S, hw, N);
+    Geom(dc->display, kGeomBorders, {hw, S, N}, EmitBorders);
   }
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
   if (rw->north_label_width > 0.0f)
@@ -134,16 +199,10 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
     PlaceModel(rw->south_label_model, -rw->south_label_width / 2.0f, S + f.l + kLabelGap, false);
 }
 
-void EdgeLights(const Frame &f, float distance) {
+void EdgeLights(GWDisplay *d, const Frame &f, float distance) {
   const float q = KOVDrawRunwayEdgeLightStep(distance);
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  for (int k = 0; k < kMaxEdgeLightPairs && float(k) * q < f.n - f.s; k++) {
-    const float y = f.s + float(k) * q;
-    Point(-f.hw, y);
-    Point(f.hw, y);
-  }
-  Point(-f.hw, f.n);
-  Point(f.hw, f.n);
+  Geom(d, kGeomEdgeLights, {f.hw, f.s, f.n, q}, EmitEdgeLights);
 }
 
 // Approach bars and ILS lights of one end; sign 1 north, -1 south.
@@ -153,18 +212,14 @@ void ApproachLights(KOVDrawContext *dc, std::uint32_t bits, float distance, cons
   const float hl = f.hl;
   if (bits & KOVRunwayApproachLightingAlign) {
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (int k = 0; k < 10; k++) Point(0.0f, sign * (hl + kBarSpacing * float(k)));
-    for (int j = 0; j < 6; j++) Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + 250.0f));
-    for (int j = 0; j < 6; j++) Point(sign * (-50.0f + 20.0f * float(j)), sign * (hl + 50.0f));
+    Geom(dc->display, kGeomApproachAlign, {hl, sign}, EmitApproachAlign);
   }
   if (bits & KOVRunwayApproachLightingILSGlide) {
     if (dc->flir)
       gl.Color4f(0.7f, 0.7f, 0.7f, 1.0f);
     else
       gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
-    for (int j = 0; j < 6; j++)
-      for (float y : {100.0f, 150.0f, 200.0f})
-        Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + y));
+    Geom(dc->display, kGeomApproachGlide, {hl, sign}, EmitApproachGlide);
   }
 }
 
@@ -215,8 +270,7 @@ void EndLights(KOVDrawContext *dc, const Frame &f, float y, bool green) {
     gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
   const float w7 = 2.0f * f.hw / 7.0f;
   if (w7 <= 0.0f) return;
-  for (float x = 0.0f; x <= f.hw; x += w7) Point(x, y);
-  for (float x = -w7; x >= -f.hw; x -= w7) Point(x, y);
+  Geom(dc->display, kGeomEndLights, {f.hw, y, w7}, EmitEndLights);
 }
 
 void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance) {
@@ -225,7 +279,7 @@ void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance
   if (lighting) StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_POINT_SMOOTH);
   StateGLPointSize(s, 1.0f);
-  if (rw->edge_light_spacing > 0.0f) EdgeLights(f, distance);
+  if (rw->edge_light_spacing > 0.0f) EdgeLights(dc->display, f, distance);
   ApproachLights(dc, rw->north_approach_lighting, distance, f, 1.0f);
   ApproachLights(dc, rw->south_approach_lighting, distance, f, -1.0f);
   if (distance <= Miles(kGlideSlopeMiles)) {
