@@ -39,6 +39,8 @@ struct Lists {
   std::unordered_map<Key, GLuint, KeyHash> lists;
 };
 
+bool g_enabled = true;
+
 Lists &TheLists() {
   static Lists l;
   return l;
@@ -52,7 +54,7 @@ bool HasContext(const GWDisplay *d) {
 
 void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDrawGeomEmit emit) {
   if (emit == nullptr) return;
-  if (!HasContext(display) || n < 1 || n > KOVDrawGeomMaxSizes) {
+  if (!g_enabled || !HasContext(display) || n < 1 || n > KOVDrawGeomMaxSizes) {
     emit(p);
     return;
   }
@@ -86,4 +88,21 @@ void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDra
   gl.EndList();
   l.lists.emplace(key, list);
   gl.CallList(list);
+}
+
+void KOVDrawGeomList(GWDisplay *display, int kind, std::initializer_list<float> sizes,
+                     KOVDrawGeomEmit emit) {
+  float p[KOVDrawGeomMaxSizes] = {};
+  int n = 0;
+  for (float v : sizes)
+    if (n < KOVDrawGeomMaxSizes) p[n++] = v;
+  KOVDrawGeomList(display, kind, p, n, emit);
+}
+
+void KOVDrawSetGeomLists(int on) {
+  g_enabled = on != 0;
+}
+
+int KOVDrawGeomLists() {
+  return g_enabled ? 1 : 0;
 }

@@ -7,6 +7,8 @@
 #ifndef KOV_DRAW_GEOMLIST_H
 #define KOV_DRAW_GEOMLIST_H
 
+#include <initializer_list>
+
 struct GWDisplay;
 
 // Emits the geometry for the sizes p.
@@ -20,5 +22,13 @@ constexpr int KOVDrawGeomMaxSizes = 8;
 // when n is out of 1 .. KOVDrawGeomMaxSizes. Not for use while a list is
 // being compiled.
 void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDrawGeomEmit emit);
+
+// The same with the sizes listed (at most KOVDrawGeomMaxSizes are kept).
+void KOVDrawGeomList(GWDisplay *display, int kind, std::initializer_list<float> sizes,
+                     KOVDrawGeomEmit emit);
+
+// Geometry lists on (the default) or off, for comparing the two.
+void KOVDrawSetGeomLists(int on);
+int KOVDrawGeomLists();
 
 #endif  // KOV_DRAW_GEOMLIST_H

@@ -122,26 +122,19 @@ void PT(float x, float z, float sigma, float H, bool centre = false) {
   V(x * H, sigma * w * H, z * H);
 }
 
-// Geometry list kinds of this drawer.
+// Geometry list kinds of this drawer. Only lines go into lists: the
+// software GL splits a listed quad into triangles whose flat-shaded colour
+// comes from another corner than in immediate mode, which shows under a
+// positional light (the searchlight).
 enum GeomKind : int {
-  kGeomWalls = 1,
-  kGeomRoof,
-  kGeomCabin,
-  kGeomCabinTop,
-  kGeomMastLines,
+  kGeomMastLines = 5,
   kGeomMastStrip,
   kGeomMastFar,
-  kGeomDish,
-  kGeomPowerNear,
+  kGeomPowerNear = 9,
   kGeomPowerFar
 };
 
-void EmitWalls(const float *p) {
-  Walls(p[0], p[1], p[2]);
-}
-
-void EmitRoof(const float *p) {
-  const float hw = p[0], hl = p[1], H = p[2];
+void Roof(float hw, float hl, float H) {
   gl.Begin(GL_QUADS);
   N(0, 0, 1);
   TexV(0, 1, hw, -hl, H);
@@ -152,8 +145,7 @@ void EmitRoof(const float *p) {
 }
 
 // The slanted glass of the control tower's cab.
-void EmitCabin(const float *p) {
-  const float hw = p[0], hl = p[1], hs = p[2], fw = p[3], fl = p[4], H = p[5];
+void Cabin(float hw, float hl, float hs, float fw, float fl, float H) {
   gl.Begin(GL_QUADS);
   N(0, 0.8f, -0.2f);
   V(hw, hl, hs), V(-hw, hl, hs), V(-hw, fl, H), V(hw, fl, H);
@@ -174,8 +166,7 @@ void EmitCabin(const float *p) {
   gl.End();
 }
 
-void EmitCabinTop(const float *p) {
-  const float hw = p[0], hl = p[1], fw = p[2], fl = p[3], H = p[4];
+void CabinTop(float hw, float hl, float fw, float fl, float H) {
   gl.Begin(GL_QUADS);
   N(0, 0, 1);
   TexV(1, 1, fw, hl, H), TexV(1, 0, hw, fl, H), TexV(0, 0, -hw, fl, H), TexV(0, 1, -fw, hl, H);
@@ -214,10 +205,6 @@ void EmitMastFar(const float *p) {
   N(0, 0, 1);
   Line(0, 0, 0, 0, 0, p[0]);
   gl.End();
-}
-
-void EmitDish(const float *p) {
-  Dish(p[0], p[1]);
 }
 
 void EmitPowerFar(const float *p) {
@@ -290,17 +277,9 @@ void EmitPowerNear(const float *p) {
   }
 }
 
-void Geom(KOVDrawContext *dc, int kind, std::initializer_list<float> sizes, KOVDrawGeomEmit emit) {
-  float p[KOVDrawGeomMaxSizes] = {};
-  int n = 0;
-  for (float v : sizes)
-    if (n < KOVDrawGeomMaxSizes) p[n++] = v;
-  KOVDrawGeomList(dc->display, kind, p, n, emit);
-}
-
 void Mast(KOVDrawContext *dc, float a) {
-  Geom(dc, kGeomMastLines, {a}, EmitMastLines);
-  Geom(dc, kGeomMastStrip, {a}, EmitMastStrip);
+  KOVDrawGeomList(dc->display, kGeomMastLines, {a}, EmitMastLines);
+  KOVDrawGeomList(dc->display, kGeomMastStrip, {a}, EmitMastStrip);
 }
 
 }  // namespace
@@ -326,15 +305,15 @@ void KOVDrawPremodeledBuilding(KOVDrawContext *dc, KOVObject *obj, KOVObjPremode
   StateGLShadeModel(s, GL_FLAT);
   const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
   FaceLook(dc, obj, pm->texture_num[0]);
-  Geom(dc, kGeomWalls, {hw, hl, H}, EmitWalls);
+  Walls(hw, hl, H);
   if (dc->scene->day_phase != KOVDayPhaseDay && !dc->flir) {
     StateGLDisable(s, GL_LIGHTING);
     FaceLook(dc, obj, pm->texture_num[1]);
-    Geom(dc, kGeomWalls, {hw, hl, H}, EmitWalls);
+    Walls(hw, hl, H);
     if (lighting) StateGLEnable(s, GL_LIGHTING);
   }
   FaceLook(dc, obj, pm->texture_num[2]);
-  Geom(dc, kGeomRoof, {hw, hl, H}, EmitRoof);
+  Roof(hw, hl, H);
   StateGLShadeModel(s, shade);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
 }
@@ -349,7 +328,7 @@ void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPre
   const float hs = H - kCabHeight > kMinShaft ? H - kCabHeight : kMinShaft;
   const float fw = kFlare * hw, fl = kFlare * hl;
   FaceLook(dc, obj, pm->texture_num[0]);
-  Geom(dc, kGeomWalls, {hw, hl, hs}, EmitWalls);
+  Walls(hw, hl, hs);
   if (!dc->flir) {
     MOXTextureSelect(nullptr);
     if (dc->scene->day_phase == KOVDayPhaseDay) {
@@ -359,12 +338,12 @@ void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPre
       gl.Color4f(0.25f, 0.2f, 0.05f, 1.0f);
     }
   }
-  Geom(dc, kGeomCabin, {hw, hl, hs, fw, fl, H}, EmitCabin);
+  Cabin(hw, hl, hs, fw, fl, H);
   if (!dc->flir) {
     if (lighting) StateGLEnable(s, GL_LIGHTING);
     FaceLook(dc, obj, pm->texture_num[1]);
   }
-  Geom(dc, kGeomCabinTop, {hw, hl, fw, fl, H}, EmitCabinTop);
+  CabinTop(hw, hl, fw, fl, H);
   StateGLShadeModel(s, shade);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
 }
@@ -375,7 +354,7 @@ void KOVDrawPremodeledTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *p
   if (distance < kNearForm)
     Mast(dc, a);
   else
-    Geom(dc, kGeomMastFar, {100.0f * a}, EmitMastFar);
+    KOVDrawGeomList(dc->display, kGeomMastFar, {100.0f * a}, EmitMastFar);
   StateGLShadeModel(&dc->display->state_gl, shade);
 }
 
@@ -385,10 +364,10 @@ void KOVDrawPremodeledRadioTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodel
   const float a = pm->height / 100.0f;
   if (distance < kNearForm) {
     Mast(dc, a);
-    Geom(dc, kGeomDish, {-1.0f, 50.0f * a}, EmitDish);
-    Geom(dc, kGeomDish, {1.0f, 75.0f * a}, EmitDish);
+    Dish(-1.0f, 50.0f * a);
+    Dish(1.0f, 75.0f * a);
   } else {
-    Geom(dc, kGeomMastFar, {100.0f * a}, EmitMastFar);
+    KOVDrawGeomList(dc->display, kGeomMastFar, {100.0f * a}, EmitMastFar);
   }
   StateGLShadeModel(&dc->display->state_gl, shade);
 }
@@ -398,8 +377,8 @@ void KOVDrawPremodeledPowerTransmissionTower(KOVDrawContext *dc, KOVObject *, KO
   const GLenum shade = TowerBegin(dc);
   const float H = pm->height;
   if (distance >= kNearForm)
-    Geom(dc, kGeomPowerFar, {H}, EmitPowerFar);
+    KOVDrawGeomList(dc->display, kGeomPowerFar, {H}, EmitPowerFar);
   else
-    Geom(dc, kGeomPowerNear, {H}, EmitPowerNear);
+    KOVDrawGeomList(dc->display, kGeomPowerNear, {H}, EmitPowerNear);
   StateGLShadeModel(&dc->display->state_gl, shade);
 }

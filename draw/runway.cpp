@@ -68,40 +68,15 @@ void Point(float x, float y) {
   gl.End();
 }
 
-// Geometry list kinds of this drawer.
+// Geometry list kinds of this drawer: the light groups (points) only; quads
+// stay out of lists, where the software GL would flat-shade them from
+// another corner.
 enum GeomKind : int {
-  kGeomDashes = 200,
-  kGeomBorders,
-  kGeomEdgeLights,
+  kGeomEdgeLights = 202,
   kGeomApproachAlign,
   kGeomApproachGlide,
   kGeomEndLights
 };
-
-void Geom(GWDisplay *d, int kind, std::initializer_list<float> sizes, KOVDrawGeomEmit emit) {
-  float p[KOVDrawGeomMaxSizes] = {};
-  int n = 0;
-  for (float v : sizes)
-    if (n < KOVDrawGeomMaxSizes) p[n++] = v;
-  KOVDrawGeomList(d, kind, p, n, emit);
-}
-
-// p: S, N, g, d, dash count.
-void EmitDashes(const float *p) {
-  const float S = p[0], N = p[1], g = p[2], d = p[3];
-  const int dashes = int(p[4]);
-  for (int k = 0; k < dashes; k++) {
-    const float y0 = S + float(2 * k + 1) * g;
-    if (!(y0 + g < N)) break;
-    Quad(-d, y0, d, y0 + g);
-  }
-}
-
-// p: hw, S, N.
-void EmitBorders(const float *p) {
-  Quad(-p[0], p[1], -kBorder * p[0], p[2]);
-  Quad(kBorder * p[0], p[1], p[0], p[2]);
-}
 
 // p: hw, s, n, step.
 void EmitEdgeLights(const float *p) {
@@ -146,7 +121,7 @@ struct Frame {
   float hl, hw, n, s, l, cy, cz;
 };
 
-void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOXTexture *tex) {
+void NearSurface(const KOVObjRunway *rw, const Frame &f, MOXTexture *tex) {
   const float hw = f.hw, hl = f.hl, N = f.n, S = f.s;
   MOXTextureSelect(tex);
   if (tex != nullptr)
@@ -180,7 +155,11 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
     // Counted by dash, not by adding up y: far from the centre a float sum
     // stops moving and the loop would never end.
     const int dashes = std::min(rw->dashes, kMaxDashes);
-    Geom(dc->display, kGeomDashes, {S, N, g, d, float(dashes)}, EmitDashes);
+    for (int k = 0; k < dashes; k++) {
+      const float y0 = S + float(2 * k + 1) * g;
+      if (!(y0 + g < N)) break;
+      Quad(-d, y0, d, y0 + g);
+    }
   }
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * N, true);
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * S, false);
@@ -190,7 +169,8 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
   PlaceModel(rw->threshold_model, 0.0f, S, false);
   if (rw->flags & KOVRunwayFlagBorders) {
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    Geom(dc->display, kGeomBorders, {hw, S, N}, EmitBorders);
+    Quad(-hw, S, -kBorder * hw, N);
+    Quad(kBorder * hw, S, hw, N);
   }
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
   if (rw->north_label_width > 0.0f)
@@ -202,7 +182,7 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
 void EdgeLights(GWDisplay *d, const Frame &f, float distance) {
   const float q = KOVDrawRunwayEdgeLightStep(distance);
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  Geom(d, kGeomEdgeLights, {f.hw, f.s, f.n, q}, EmitEdgeLights);
+  KOVDrawGeomList(d, kGeomEdgeLights, {f.hw, f.s, f.n, q}, EmitEdgeLights);
 }
 
 // Approach bars and ILS lights of one end; sign 1 north, -1 south.
@@ -212,14 +192,14 @@ void ApproachLights(KOVDrawContext *dc, std::uint32_t bits, float distance, cons
   const float hl = f.hl;
   if (bits & KOVRunwayApproachLightingAlign) {
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    Geom(dc->display, kGeomApproachAlign, {hl, sign}, EmitApproachAlign);
+    KOVDrawGeomList(dc->display, kGeomApproachAlign, {hl, sign}, EmitApproachAlign);
   }
   if (bits & KOVRunwayApproachLightingILSGlide) {
     if (dc->flir)
       gl.Color4f(0.7f, 0.7f, 0.7f, 1.0f);
     else
       gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
-    Geom(dc->display, kGeomApproachGlide, {hl, sign}, EmitApproachGlide);
+    KOVDrawGeomList(dc->display, kGeomApproachGlide, {hl, sign}, EmitApproachGlide);
   }
 }
 
@@ -270,7 +250,7 @@ void EndLights(KOVDrawContext *dc, const Frame &f, float y, bool green) {
     gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
   const float w7 = 2.0f * f.hw / 7.0f;
   if (w7 <= 0.0f) return;
-  Geom(dc->display, kGeomEndLights, {f.hw, y, w7}, EmitEndLights);
+  KOVDrawGeomList(dc->display, kGeomEndLights, {f.hw, y, w7}, EmitEndLights);
 }
 
 void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance) {
@@ -350,7 +330,7 @@ void KOVDrawRunway(KOVDrawContext *dc, KOVObject *obj, KOVObjRunway *rw, float d
     gl.Color4f(0.4f, 0.4f, 0.4f, 1.0f);
     Quad(-f.hw, -f.hl, f.hw, f.hl);
   } else {
-    NearSurface(dc, rw, f, tex);
+    NearSurface(rw, f, tex);
   }
   if (rw->edge_light_spacing > 0.0f ||
       (rw->flags & (KOVRunwayFlagNorthGS | KOVRunwayFlagSouthGS)) ||
