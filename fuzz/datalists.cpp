@@ -13,12 +13,13 @@ using fuzz::Check;
 
 namespace {
 
-std::string g_path;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("datalists");
 
 void FuzzTextureList() {
   KOVTextureListEntry **list = nullptr;
   int total = 0;
-  Check(KOVTextureListLoadFromFile(g_path.c_str(), &list, &total) == 0);
+  Check(KOVTextureListLoadFromFile(g_in.c_str(), &list, &total) == 0);
   for (int i = 0; i < total; i++) {
     Check(list[i] != nullptr);
     Check(list[i]->priority >= 0.0 && list[i]->priority <= 1.0);
@@ -30,7 +31,7 @@ void FuzzTextureList() {
 void FuzzMusicList() {
   KOVMusicRef **list = nullptr;
   int total = 0;
-  Check(KOVMusicListLoadFromFile(g_path.c_str(), &list, &total) == 0);
+  Check(KOVMusicListLoadFromFile(g_in.c_str(), &list, &total) == 0);
   const std::uint32_t known = KOVMusicFlagRepeating | KOVMusicFlagFadeIn | KOVMusicFlagFadeOut;
   for (int i = 0; i < total; i++) {
     Check(list[i] != nullptr);
@@ -44,14 +45,9 @@ void FuzzMusicList() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  g_path = fuzz::MakeTempFile("datalists");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  if (!fuzz::WriteInput(g_path, data + 1, size - 1)) return 0;
+  if (!g_in.Set(data + 1, size - 1)) return 0;
   // The readers' warnings would flood the log.
   fuzz::QuietStderr quiet;
   if (data[0] & 1) {

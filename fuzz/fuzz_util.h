@@ -1,10 +1,11 @@
-// Helpers shared by the fuzz targets: a private file that carries each input
-// to a reader that takes a path, quieting the readers' warnings, checks that
-// stop the run, and the comparison of what a writer wrote before and after a
-// read.
+// Helpers shared by the fuzz targets: an in-memory file that carries each
+// input to a reader that takes a path, quieting the readers' warnings, checks
+// that stop the run, bounds on image sizes named in headers, and the
+// comparison of what a writer wrote before and after a read.
 #ifndef KOV_FUZZ_FUZZ_UTIL_H
 #define KOV_FUZZ_FUZZ_UTIL_H
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -23,15 +24,56 @@ inline void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-// Makes an empty private file /tmp/kov-fuzz-<name>-XXXXXX and returns its
-// path; aborts when it cannot.
-inline std::string MakeTempFile(const char *name) {
-  std::string tmpl = std::string("/tmp/kov-fuzz-") + name + "-XXXXXX";
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) abort();
-  close(fd);
-  return tmpl;
+// An in-memory file reachable by path (/proc/self/fd/N), rewritten for every
+// input: no disk, nothing to remove at exit. Make it once (a static) and Set
+// it for each input.
+class MemFile {
+ public:
+  // Aborts when no such file can be made.
+  explicit MemFile(const char *name) : fd_(memfd_create(name, 0)) {
+    if (fd_ < 0) abort();
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  MemFile(const MemFile &) = delete;
+  MemFile &operator=(const MemFile &) = delete;
+
+  // Replaces the contents with the given bytes; false when it cannot.
+  bool Set(const uint8_t *data, size_t size) const {
+    if (ftruncate(fd_, 0) != 0) return false;
+    return size == 0 || pwrite(fd_, data, size, 0) == ssize_t(size);
+  }
+  const std::string &path() const { return path_; }
+  const char *c_str() const { return path_.c_str(); }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Pixels a Targa header at the start of the bytes names (width times height),
+// 0 when the bytes are too short to hold one. Readers allocate and clear a
+// buffer of that size before reading a pixel, so a few header bytes can make
+// each run slow: harnesses send large images only through the paths that
+// refuse them before allocating.
+inline uint64_t TgaHeaderPixels(const uint8_t *data, size_t size) {
+  if (size < 16) return 0;
+  const uint64_t w = data[12] | (data[13] << 8), h = data[14] | (data[15] << 8);
+  return w * h;
 }
+
+// Pixels the whole-image Targa readers allocate for the bytes: those of the
+// header when its type and depth are ones they read, else 0 (text files, say,
+// whose bytes 12-15 make a large but unread size).
+inline uint64_t TgaReadPixels(const uint8_t *data, size_t size) {
+  if (size < 18) return 0;
+  const uint8_t type = data[2], depth = data[16];
+  if (type == 1 || type == 9 || type == 10 || type == 11) return 0;
+  if (depth != 8 && depth != 24 && depth != 32) return 0;
+  return TgaHeaderPixels(data, size);
+}
+
+// Images up to this many pixels go through every reader.
+constexpr uint64_t kFullPassMaxPixels = uint64_t(1) << 16;
 
 // Makes a private directory kov-fuzz-<name>-XXXXXX in /dev/shm (in memory,
 // so writers that sync each file stay fast) or else in /tmp, and returns its

@@ -63,6 +63,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
+  // Warnings go to a buffered sink, not a write each to the closed stderr.
+  fuzz::QuietStderr quiet;
   if (text.find('/') != std::string::npos) return 0;
 
   KOVCore core{};

@@ -10,7 +10,8 @@ using fuzz::Check;
 
 namespace {
 
-std::string g_path;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("options");
 
 bool In01(float v) {
   return v >= 0.0f && v <= 1.0f;
@@ -18,13 +19,8 @@ bool In01(float v) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  g_path = fuzz::MakeTempFile("options");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_path, data, size)) return 0;
+  if (!g_in.Set(data, size)) return 0;
 
   KOVOptions opt;
   KOVOptionsSetDefaults(&opt);
@@ -32,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   {
     // The reader's warnings would flood the log.
     fuzz::QuietStderr quiet;
-    r = KOVOptionsLoadFromFile(&opt, g_path.c_str());
+    r = KOVOptionsLoadFromFile(&opt, g_in.c_str());
   }
 
   Check(r == 0);

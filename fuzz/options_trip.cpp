@@ -15,10 +15,11 @@
 
 namespace {
 
-std::string g_dir, g_in, g_out;
+std::string g_dir, g_out;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("options_trip_in");
 
 void RemoveFiles() {
-  unlink(g_in.c_str());
   unlink(g_out.c_str());
   rmdir(g_dir.c_str());
 }
@@ -118,14 +119,13 @@ std::string Compare(const KOVOptions &a, const KOVOptions &b) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_dir = fuzz::MakeTempDir("options_trip");
-  g_in = g_dir + "/in.ini";
   g_out = g_dir + "/out.ini";
   atexit(RemoveFiles);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_in, data, size)) abort();
+  if (!g_in.Set(data, size)) abort();
   KOVOptions first, second;
   KOVOptionsSetDefaults(&first);
   KOVOptionsSetDefaults(&second);

@@ -15,11 +15,11 @@
 namespace {
 
 std::string g_dir;
-std::string g_in;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("parm_in");
 std::string g_out;
 
 void RemoveFiles() {
-  unlink(g_in.c_str());
   unlink(g_out.c_str());
   rmdir(g_dir.c_str());
 }
@@ -59,17 +59,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   // The reader's warnings would flood the log.
   fuzz::CloseTargetStderr(argc, argv);
 
-  char dir[] = "/tmp/kov_fuzz_parm_XXXXXX";
-  if (!mkdtemp(dir)) abort();
-  g_dir = dir;
-  g_in = g_dir + "/in";
+  g_dir = fuzz::MakeTempDir("parm");
   g_out = g_dir + "/out";
   atexit(RemoveFiles);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_in, data, size)) abort();
+  if (!g_in.Set(data, size)) abort();
+  // Warnings go to a buffered sink, not a write each to the closed stderr.
+  fuzz::QuietStderr quiet;
 
   ReadWriteRead(KOVParmFormatScene);
   ReadWriteRead(KOVParmFormatMissionLog);

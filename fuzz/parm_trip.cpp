@@ -16,10 +16,12 @@
 
 namespace {
 
-std::string g_dir, g_in, g_out, g_out2;
+std::string g_dir, g_out, g_out2;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("parm_trip_in");
 
 void RemoveFiles() {
-  for (const std::string &f : {g_in, g_out, g_out2}) unlink(f.c_str());
+  for (const std::string &f : {g_out, g_out2}) unlink(f.c_str());
   rmdir(g_dir.c_str());
 }
 
@@ -54,7 +56,7 @@ void RoundTrip(int format) {
   {
     // The reader's warnings would flood the log.
     fuzz::QuietStderr quiet;
-    Load(g_in, format, &first, &first_total);
+    Load(g_in.path(), format, &first, &first_total);
     Save(g_out, format, first, first_total);
     Load(g_out, format, &second, &second_total);
     Save(g_out2, format, second, second_total);
@@ -78,7 +80,6 @@ void RoundTrip(int format) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_dir = fuzz::MakeTempDir("parm_trip");
-  g_in = g_dir + "/in";
   g_out = g_dir + "/out";
   g_out2 = g_dir + "/out2";
   atexit(RemoveFiles);
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_in, data, size)) abort();
+  if (!g_in.Set(data, size)) abort();
   RoundTrip(KOVParmFormatScene);
   RoundTrip(KOVParmFormatMissionLog);
   return 0;

@@ -15,12 +15,12 @@
 namespace {
 
 std::string g_dir;
-std::string g_in;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("pilots_in");
 std::string g_out;
 std::string g_again;
 
 void RemoveFiles() {
-  unlink(g_in.c_str());
   unlink(g_out.c_str());
   unlink(g_again.c_str());
   rmdir(g_dir.c_str());
@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   if (dir == nullptr) dir = mkdtemp(tmp_dir);
   if (dir == nullptr) abort();
   g_dir = dir;
-  g_in = g_dir + "/in.ini";
   g_out = g_dir + "/out.ini";
   g_again = g_dir + "/again.ini";
   atexit(RemoveFiles);
@@ -80,7 +79,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_in, data, size)) abort();
+  if (!g_in.Set(data, size)) abort();
+  // Warnings go to a buffered sink, not a write each to the closed stderr.
+  fuzz::QuietStderr quiet;
 
   List read;
   fuzz::Check(KOVPlayerStatsLoadFromFile(&read.pilots, &read.total, g_in.c_str()) == 0);

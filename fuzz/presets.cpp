@@ -12,7 +12,8 @@ using fuzz::Check;
 
 namespace {
 
-std::string g_path;
+// The input, as a file the readers open by path.
+const fuzz::MemFile g_in("presets");
 
 void CheckWeather(const KOVWeatherPresets *p) {
   Check(p->total_entries >= 0);
@@ -50,13 +51,8 @@ void CheckHumans(const KOVHumanPresets *p) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  g_path = fuzz::MakeTempFile("presets");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz::WriteInput(g_path, data, size)) return 0;
+  if (!g_in.Set(data, size)) return 0;
 
   KOVWeatherPresets *weather = KOVWeatherPresetsInit(nullptr);
   KOVHumanPresets *humans = KOVHumanPresetsInit(nullptr);
@@ -64,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   {
     // The readers' warnings would flood the log.
     fuzz::QuietStderr quiet;
-    rw = KOVWeatherLoadFromFile(weather, g_path.c_str());
-    rh = KOVHumanLoadFromFile(humans, g_path.c_str());
+    rw = KOVWeatherLoadFromFile(weather, g_in.c_str());
+    rh = KOVHumanLoadFromFile(humans, g_in.c_str());
   }
 
   Check(rw == 0 && rh == 0);

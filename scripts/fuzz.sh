@@ -8,9 +8,11 @@
 #
 #   scripts/fuzz.sh [seconds]
 #
-# KOV_FUZZ_TARGETS="mox parm" limits the hunt to some targets; KOV_FUZZ_BUILD
-# names the fuzz build directory (default build-fuzz, built here when missing
-# or stale). Not part of CI; run it under `nice` on a shared machine.
+# KOV_FUZZ_TARGETS="mox parm" limits the hunt to some targets;
+# KOV_FUZZ_FORKS="cpload=3 parm=2" gives slow targets more than one worker
+# process (libFuzzer's -fork=N; default 1 each); KOV_FUZZ_BUILD names the fuzz
+# build directory (default build-fuzz, built here when missing or stale). Not
+# part of CI; run it under `nice` on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -25,6 +27,19 @@ esac
 case "$OUT" in
   "$ROOT" | "$ROOT"/*) echo "KOV_FUZZ_DIR must be outside the repository" >&2; exit 2 ;;
 esac
+
+# Worker processes per target from KOV_FUZZ_FORKS ("name=N ...").
+declare -A forks=()
+for spec in ${KOV_FUZZ_FORKS:-}; do
+  case "$spec" in
+    *=*) name=${spec%%=*} n=${spec#*=} ;;
+    *) name='' n='' ;;
+  esac
+  case "$n" in
+    '' | *[!0-9]* | 0) echo "KOV_FUZZ_FORKS: '$spec' is not target=N with N >= 1" >&2; exit 2 ;;
+  esac
+  forks[$name]=$n
+done
 
 echo "== fuzz build ($BUILD)"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON >/dev/null
@@ -41,27 +56,31 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Executions of a run: the last progress line ("#N:" in fork mode).
+# Executions of a run: the last progress line ("#N:" in fork mode). In fork
+# mode the parent prints after each finished job the executions of all jobs
+# so far, of every worker, so the last line holds the sum.
 run_execs() {
   local n
   n=$(sed -n 's/^#\([0-9][0-9]*\)[:[:space:]].*/\1/p' "$1" | tail -1)
   echo "${n:-0}"
 }
 
-# Runs one target for the time in fork mode: a finding is saved and the hunt
-# goes on (crashes, leaks, timeouts and running out of memory alike).
+# Runs one target for the time in fork mode with its number of workers: a
+# finding is saved and the hunt goes on (crashes, leaks, timeouts and running
+# out of memory alike).
 hunt() {
-  local name=$1 bin="$ROOT/$BUILD/fuzz/fuzz_$1" dir="$OUT/$1"
+  local name=$1 bin="$ROOT/$BUILD/fuzz/fuzz_$1" dir="$OUT/$1" workers=${forks[$1]:-1}
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"
   local seeds=()
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
   local log="$dir/logs/run-$(date +%Y%m%d-%H%M%S).log" start="$dir/logs/.start"
   : >"$start"
-  "$bin" "$dir/corpus" "${seeds[@]}" -fork=1 -ignore_crashes=1 -ignore_ooms=1 \
+  "$bin" "$dir/corpus" "${seeds[@]}" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 \
     -ignore_timeouts=1 -max_total_time="$SECONDS_TOTAL" -seed=0 -rss_limit_mb=2048 \
     -artifact_prefix="$dir/findings/" >"$log" 2>&1 || true
   {
     echo "execs $(run_execs "$log")"
+    echo "workers $workers"
     echo "log $log"
     find "$dir/findings" -type f -newer "$start" | sort | while read -r f; do
       echo "finding: $(basename "$f")"
@@ -69,6 +88,10 @@ hunt() {
     done
   } >"$dir/summary"
 }
+
+for name in "${!forks[@]}"; do
+  [ -x "$BUILD/fuzz/fuzz_$name" ] || { echo "KOV_FUZZ_FORKS: no target fuzz_$name" >&2; exit 2; }
+done
 
 echo "== hunting ${#targets[@]} targets for ${SECONDS_TOTAL} s; corpora in $OUT"
 pids=()
@@ -84,11 +107,13 @@ found=0
 for name in "${targets[@]}"; do
   summary="$OUT/$name/summary"
   execs=$(sed -n 's/^execs \([0-9]*\)$/\1/p' "$summary")
-  awk -v n="$name" -v e="${execs:-0}" -v s="$SECONDS_TOTAL" \
-    'BEGIN { printf "%-12s %12d executions in %d s (%d/s)\n", n, e, s, (s > 0 ? e / s : 0) }'
+  workers=$(sed -n 's/^workers \([0-9]*\)$/\1/p' "$summary")
+  awk -v n="$name" -v e="${execs:-0}" -v s="$SECONDS_TOTAL" -v w="${workers:-1}" \
+    'BEGIN { printf "%-12s %12d executions in %d s (%d/s, %d worker%s)\n", n, e, s,
+             (s > 0 ? e / s : 0), w, (w == 1 ? "" : "s") }'
   if grep -q '^finding:' "$summary"; then
     found=1
-    grep -v -e '^execs ' -e '^log ' "$summary" | sed 's/^/    /'
+    grep -v -e '^execs ' -e '^workers ' -e '^log ' "$summary" | sed 's/^/    /'
   fi
 done
 [ $found -eq 0 ] && echo "no findings"
