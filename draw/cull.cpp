@@ -446,7 +446,9 @@ float PremodeledReach(const KOVObjPremodeled *pm) {
   }
 }
 
-bool RunwayReach(const KOVObjRunway *rw, float *r) {
+// Half sizes of a box about the runway's origin, in its placed frame (GL x
+// across, y up, z along), that holds everything its drawer draws.
+bool RunwayBox(const KOVObjRunway *rw, double *half) {
   float models = 0.0f;
   const KOVVisualModel *ms[] = {rw->threshold_model,
                                 rw->td_markers_model,
@@ -462,8 +464,59 @@ bool RunwayReach(const KOVObjRunway *rw, float *r) {
                       std::fabs(rw->south_displaced_threshold) + kRunwayLightReach;
   const float across =
       hw + kRunwaySideReach + std::fabs(rw->north_label_width) + std::fabs(rw->south_label_width);
-  *r = std::max(*r, along + across + models);
+  half[0] = double(across) + models + kRadiusMargin;
+  half[1] = double(models) + kRadiusMargin;
+  half[2] = double(along) + models + kRadiusMargin;
   return true;
+}
+
+bool RunwayReach(const KOVObjRunway *rw, float *r) {
+  double half[3];
+  if (!RunwayBox(rw, half)) return false;
+  *r = std::max(*r, float(std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2])));
+  return true;
+}
+
+// A point of the object's placed frame in the frame the placement started
+// from: bank about z, pitch about x, heading about y (each turned by minus the
+// angle, as the placement turns), then the object's position.
+void PlacedPoint(const KOVObject *obj, const double *v, double *out) {
+  double x = v[0], y = v[1], z = v[2];
+  const double bank = -double(obj->obj_dir[2]), pitch = -double(obj->obj_dir[1]);
+  const double heading = -double(obj->obj_dir[0]);
+  double t;
+  t = x * std::cos(bank) - y * std::sin(bank);
+  y = x * std::sin(bank) + y * std::cos(bank);
+  x = t;
+  t = y * std::cos(pitch) - z * std::sin(pitch);
+  z = y * std::sin(pitch) + z * std::cos(pitch);
+  y = t;
+  t = x * std::cos(heading) + z * std::sin(heading);
+  z = -x * std::sin(heading) + z * std::cos(heading);
+  x = t;
+  out[0] = double(obj->obj_pos[0]) + x;
+  out[1] = double(obj->obj_pos[2]) + y;
+  out[2] = -double(obj->obj_pos[1]) + z;
+}
+
+// True when the placed box lies wholly outside one plane.
+bool BoxOutside(const KOVDrawFrustum *f, const KOVObject *obj, const double *half) {
+  double corner[8][3];
+  for (int i = 0; i < 8; i++) {
+    const double v[3] = {i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1],
+                         i & 4 ? half[2] : -half[2]};
+    PlacedPoint(obj, v, corner[i]);
+  }
+  for (const auto &pl : f->plane) {
+    bool all_out = true;
+    for (const auto &c : corner)
+      if (pl[0] * c[0] + pl[1] * c[1] + pl[2] * c[2] + pl[3] >= -kRadiusMargin) {
+        all_out = false;
+        break;
+      }
+    if (all_out) return true;
+  }
+  return false;
 }
 
 bool HelipadReach(const KOVObjHelipad *hp, float *r) {
@@ -574,6 +627,21 @@ int KOVDrawObjCullRadius(const KOVDrawContext *dc, const KOVObject *obj, float *
   r = std::max(r, LightsReach(obj));
   *radius = float(double(r) * kRadiusScaleMargin + kRadiusMargin);
   return 1;
+}
+
+int KOVDrawObjOutsideFrustum(const KOVDrawContext *dc, const KOVDrawFrustum *f,
+                             const KOVObject *obj) {
+  if (f == nullptr || !f->valid) return 0;
+  float r = 0.0f;
+  if (!KOVDrawObjCullRadius(dc, obj, &r)) return 0;
+  if (KOVDrawFrustumSphereOutside(f, obj->obj_pos[0], obj->obj_pos[2], -obj->obj_pos[1], r))
+    return 1;
+  // A runway is long and narrow: its box fits far closer than a sphere.
+  double half[3];
+  if (obj->obj_type == KOVObjTypeRunway && obj->obj_data != nullptr &&
+      RunwayBox(static_cast<const KOVObjRunway *>(obj->obj_data), half) && BoxOutside(f, obj, half))
+    return 1;
+  return 0;
 }
 
 void KOVDrawQuietBegin() {

@@ -49,6 +49,12 @@ int KOVDrawModelRadius(const KOVVisualModel *model, float *radius);
 // not known.
 int KOVDrawObjCullRadius(const KOVDrawContext *dc, const KOVObject *obj, float *radius);
 
+// True (1) when nothing the object pass draws for the object can touch the
+// window: its bounding sphere, or for a runway its placed box, lies outside
+// the frustum; 0 for objects that are never culled.
+int KOVDrawObjOutsideFrustum(const KOVDrawContext *dc, const KOVDrawFrustum *f,
+                             const KOVObject *obj);
+
 // Quiet run of one object's drawing; Flush sets the recorded current values.
 void KOVDrawQuietBegin();
 void KOVDrawQuietEnd();

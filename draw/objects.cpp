@@ -417,11 +417,8 @@ void KOVDrawObjects(KOVDrawContext *dc) {
     KOVObject *obj = dc->objects[i];
     if (obj == nullptr) continue;
     SetDepthAndShade(s, obj);
-    float r = 0.0f;
     if (frustum.valid && KOVDrawObjInRange(KOVDrawObjDistance2(dc, obj), obj->obj_range) &&
-        KOVDrawObjCullRadius(dc, obj, &r) &&
-        KOVDrawFrustumSphereOutside(&frustum, obj->obj_pos[0], obj->obj_pos[2], -obj->obj_pos[1],
-                                    r)) {
+        KOVDrawObjOutsideFrustum(dc, &frustum, obj)) {
       KOVDrawQuietBegin();
       DrawObject(dc, obj);
       KOVDrawQuietEnd();

@@ -285,6 +285,28 @@ TEST(CullRules, SpheresOutsideAPlaneAreCulledAndOthersKept) {
   EXPECT_EQ(KOVDrawFrustumSphereOutside(&none, 0, 0, 10, 1), 0);
 }
 
+TEST(CullRules, ARunwayBehindTheCameraIsCulledByItsBoxThoughItsSphereReachesTheView) {
+  const double p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0 / 99.0, -1, 0, 0, -200.0 / 99.0, 0};
+  const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  KOVDrawFrustum f{};
+  KOVDrawFrustumFromMatrices(&f, p, m, 0.0, 0.0);
+  objtest::World w;
+  KOVDrawContext dc{};
+  dc.scene = w.scene;
+  KOVObject *o = w.Obj(w.New(KOVObjTypeRunway));
+  auto *rw = static_cast<KOVObjRunway *>(o->obj_data);
+  rw->length = 1500.0f;
+  rw->width = 40.0f;
+  o->obj_pos[1] = -300.0f;     // GL z 300, behind the camera looking down -z
+  o->obj_dir[0] = 1.5707964f;  // lying across the view
+  EXPECT_EQ(KOVDrawObjOutsideFrustum(&dc, &f, o), 1);
+  o->obj_dir[0] = 0.0f;  // pointing into the view
+  EXPECT_EQ(KOVDrawObjOutsideFrustum(&dc, &f, o), 0);
+  o->obj_dir[0] = 1.5707964f;
+  o->obj_pos[1] = -50.0f;  // the approach lights beyond its end reach into the view
+  EXPECT_EQ(KOVDrawObjOutsideFrustum(&dc, &f, o), 0);
+}
+
 TEST(CullRules, AircraftAndEffectsAreNeverCulledAndPeopleReachTheirRipples) {
   objtest::World w;
   KOVDrawContext dc{};
