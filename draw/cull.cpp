@@ -20,7 +20,7 @@ namespace {
 constexpr double kFeedbackHalfSize = 200000.0;  // metres
 constexpr double kFeedbackEdge = 0.999;
 constexpr size_t kFeedbackFirstSize = 1 << 16;
-constexpr size_t kFeedbackMaxSize = size_t(1) << 26;
+constexpr size_t kFeedbackMaxSize = size_t(1) << 24;
 // Added to every bounding radius: rounding in feedback and in the planes.
 constexpr double kRadiusMargin = 0.5;
 constexpr double kRadiusScaleMargin = 1.001;
@@ -216,6 +216,11 @@ ListInfo Learn(Cache &c, GLuint list) {
   info.bounded = n >= 0 && FeedbackRadius(c.feedback, n, depth_range, &radius);
   info.radius = float(radius * kRadiusScaleMargin + kRadiusMargin);
   RunInFeedback(c, list, from_b, &after_b);
+  // A buffer grown for one big list is not kept.
+  if (c.feedback.size() > kFeedbackFirstSize) {
+    c.feedback.resize(kFeedbackFirstSize);
+    c.feedback.shrink_to_fit();
+  }
   Real().PopMatrix();
   Real().MatrixMode(GL_PROJECTION);
   Real().PopMatrix();
