@@ -214,4 +214,30 @@ BENCHMARK(BM_RealmFillEmpty)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
 
+// Deleting every model of a realm one by one from the last, as the scene's
+// destruction deletes its aircraft; counter: microseconds per model.
+void BM_RealmDeleteFromLast(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  double delete_s = 0.0;
+  std::vector<SFMModel *> models(static_cast<size_t>(n));
+  for (auto _ : state) {
+    SFMRealm *realm = SFMInit();
+    for (SFMModel *&m : models) {
+      m = SFMModelAllocate();
+      SFMModelAdd(realm, m);
+    }
+    const double t0 = bench::CpuNow();
+    for (int i = n - 1; i >= 0; i--) SFMModelDelete(realm, models[static_cast<size_t>(i)]);
+    delete_s += bench::CpuNow() - t0;
+    SFMShutdown(realm);
+  }
+  state.counters["delete_us"] = delete_s * 1e6 / (double(state.iterations()) * n);
+}
+BENCHMARK(BM_RealmDeleteFromLast)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 
@@ -15,17 +16,29 @@ namespace {
 constexpr double kGravity = 9.8;
 constexpr double kMsPerSecond = 1000.0;
 
+// The start of the allocation holding the model list.
+SFMModel **ModelAllocation(const SFMRealm *realm) {
+  return realm->models ? realm->models - realm->models_offset : nullptr;
+}
+
+// Releases the model array; the list is then empty.
+void ReleaseModelList(SFMRealm *realm) {
+  std::free(ModelAllocation(realm));
+  realm->models = nullptr;
+  realm->models_offset = 0;
+}
+
 // Resize the model array to n slots. On failure the old array stays as it is
 // (still valid) and false is returned; n == 0 releases the array.
 bool ResizeModelList(SFMRealm *realm, int n) {
   if (n <= 0) {
-    std::free(realm->models);
-    realm->models = nullptr;
+    ReleaseModelList(realm);
     return true;
   }
-  void *p = std::realloc(realm->models, sizeof(SFMModel *) * static_cast<size_t>(n));
+  const size_t slots = static_cast<size_t>(realm->models_offset) + static_cast<size_t>(n);
+  void *p = std::realloc(ModelAllocation(realm), sizeof(SFMModel *) * slots);
   if (!p) return false;
-  realm->models = static_cast<SFMModel **>(p);
+  realm->models = static_cast<SFMModel **>(p) + realm->models_offset;
   return true;
 }
 
@@ -38,6 +51,37 @@ void RemoveSlot(SFMRealm *realm, int i) {
   // Shrinking cannot lose entries: a failed shrink keeps the larger array.
   ResizeModelList(realm, realm->total_models);
   if (realm->total_models <= 0) realm->total_models = 0;
+}
+
+// Remove the first slot. The list seen from outside is the same as after
+// RemoveSlot(realm, 0), but its start moves on instead of every entry moving
+// down, so emptying a list from the front costs one step per model.
+void RemoveFirstSlot(SFMRealm *realm) {
+  if (realm->total_models <= 1) {
+    RemoveSlot(realm, 0);
+    return;
+  }
+  if (realm->index) realm->index->models.erase(realm->models[0]);
+  realm->models++;
+  realm->models_offset++;
+  realm->total_models--;
+  realm->removals++;
+  // Once the spare slots outnumber the entries, the entries move to the
+  // start and the array shrinks: each entry moves at most once for every
+  // entry removed before it, so the cost per removal stays constant.
+  if (realm->models_offset > realm->total_models) {
+    SFMModel **base = ModelAllocation(realm);
+    std::memmove(base, realm->models,
+                 sizeof(SFMModel *) * static_cast<size_t>(realm->total_models));
+    realm->models = base;
+    realm->models_offset = 0;
+    ResizeModelList(realm, realm->total_models);
+  }
+}
+
+// Releases a model whose address the destroy callback still gets as a key.
+[[gnu::noinline]] void ReleaseModel(SFMModel *model) {
+  delete model;
 }
 
 double Clamp(double v, double lo, double hi) {
@@ -66,15 +110,18 @@ SFMRealm *SFMInit() {
 void SFMShutdown(SFMRealm *realm) {
   if (!realm) return;
   // Delete the first model until none is left; the destroy callback runs
-  // once per model. Empty slots (never made by this library) are dropped.
+  // once per model, after the model has left the list. Empty slots (never
+  // made by this library) are dropped. A model always stands in the list
+  // once, so the first slot is where SFMModelDelete would find it.
   while (realm->total_models > 0 && realm->models) {
     SFMModel *m = realm->models[0];
-    if (m)
-      SFMModelDelete(realm, m);
-    else
-      RemoveSlot(realm, 0);
+    RemoveFirstSlot(realm);
+    if (!m) continue;
+    ReleaseModel(m);
+    // The address is only a key from here on.
+    if (realm->destroy_model_cb) realm->destroy_model_cb(realm, m, realm->destroy_model_cb_data);
   }
-  std::free(realm->models);
+  ReleaseModelList(realm);
   delete realm->index;
   delete realm;
 }
@@ -152,7 +199,11 @@ void SFMModelDelete(SFMRealm *realm, SFMModel *model) {
 
 int SFMModelInRealm(const SFMRealm *realm, const SFMModel *model) {
   if (!realm || !model || !realm->models) return -1;
-  for (int i = 0; i < realm->total_models; i++)
+  // The set answers whether it is listed at all; a listed model stands in
+  // one slot only (adding it again keeps its slot), so the search may run
+  // from the end, where the game deletes first when it deletes everything.
+  if (realm->index && realm->index->models.count(model) == 0) return -1;
+  for (int i = realm->total_models - 1; i >= 0; i--)
     if (realm->models[i] == model) return i;
   return -1;
 }

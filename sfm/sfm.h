@@ -201,6 +201,9 @@ struct SFMRealm {
   // The models of the list as a set, kept by the realm functions, so that
   // adding a model needs no search of the list (null: search it).
   SFMRealmIndex *index;
+  // Slots of the allocation before models[0]: shutting a realm down drops
+  // its first entry by moving the list's start instead of the entries.
+  int models_offset;
 };
 
 // ---------------------------------------------------------------------------

@@ -265,16 +265,34 @@ int KOVSimTouchDownOutcome(int air_worthy_state, double impact_coeff, int over_w
 
 void KOVSimInitModelCB(SFMRealm *, SFMModel *model, void *client_data) {
   auto *core = static_cast<KOVCore *>(client_data);
-  if (core == nullptr || model == nullptr) return;
-  int n = -1;
-  if (KOVSimMatchObjectFromFDM(core->objects, core->total_objects, model, &n) != nullptr)
-    model->landed = 1;
+  if (core == nullptr || model == nullptr || core->objects == nullptr) return;
+  // Whether an aircraft owns the model, not which one: the search runs from
+  // the last slot, where the object loader's new aircraft usually stands.
+  for (int i = core->total_objects - 1; i >= 0; i--) {
+    KOVObjAircraft *ac = AircraftOf(core->objects[i]);
+    if (ac != nullptr && ac->fdm == model) {
+      model->landed = 1;
+      return;
+    }
+  }
 }
 
 void KOVSimDestroyModelCB(SFMRealm *, SFMModel *model, void *client_data) {
   auto *core = static_cast<KOVCore *>(client_data);
   if (core == nullptr || model == nullptr) return;
   // The model is gone: its address is only compared.
+  const int *slots = nullptr;
+  int count = 0;
+  if (KOVObjFdmOwners(core, model, &slots, &count)) {
+    // Every object is being deleted: only the aircraft that held the model
+    // then can hold it now.
+    for (int k = 0; k < count; k++) {
+      if (slots[k] >= core->total_objects || core->objects == nullptr) continue;
+      KOVObjAircraft *ac = AircraftOf(core->objects[slots[k]]);
+      if (ac != nullptr && ac->fdm == model) ac->fdm = nullptr;
+    }
+    return;
+  }
   for (int i = 0; i < core->total_objects; i++) {
     KOVObjAircraft *ac = AircraftOf(core->objects[i]);
     if (ac != nullptr && ac->fdm == model) ac->fdm = nullptr;

@@ -10,26 +10,11 @@
 #include "world/object.h"
 #include "world/scene.h"
 
-float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects, const float *pos) {
-  if (scene == nullptr || pos == nullptr) return 0.0f;
-  float ground = 0.0f;
-  for (int i = total_objects - 1; i >= 0 && objects != nullptr; i--) {
-    const KOVObject *obj = objects[i];
-    if (obj == nullptr) continue;
-    const KOVContactBounds *cb = obj->obj_contact_bounds;
-    if (cb != nullptr && (cb->crash_flags & KOVCrashFlagSupportSurface) != 0) {
-      ground = std::fmax(ground,
-                         KOVSimSupportSurfaceHeight(obj, cb, pos, KOVSimSupportSurfaceTolerance));
-    }
-    ground = std::fmax(ground, KOVSimHFGetGroundHeight(obj, pos));
-  }
-  return ground > 0.0f ? ground : 0.0f;
-}
+namespace {
 
-float KOVSimSupportSurfaceHeight(const KOVObject *obj, const KOVContactBounds *cb, const float *pos,
-                                 float tolerance) {
-  if (obj == nullptr || cb == nullptr || pos == nullptr) return 0.0f;
-  if (tolerance < 0.0f) tolerance = 0.0f;
+// The top of a support surface under or just below the point, else 0.
+inline float SupportTop(const KOVObject *obj, const KOVContactBounds *cb, const float *pos,
+                        float tolerance) {
   const float dx = pos[0] - obj->obj_pos[0];
   const float dy = pos[1] - obj->obj_pos[1];
   const float z = pos[2];
@@ -56,6 +41,38 @@ float KOVSimSupportSurfaceHeight(const KOVObject *obj, const KOVContactBounds *c
     default: return 0.0f;
   }
   return z + tolerance >= top ? top : 0.0f;
+}
+
+}  // namespace
+
+float KOVSimFindGround(KOVScene *scene, KOVObject **objects, int total_objects, const float *pos) {
+  if (scene == nullptr || pos == nullptr) return 0.0f;
+  // The largest height seen, starting at 0. A support surface's top is never
+  // NaN (a NaN top fails the height test and gives 0), so a plain comparison
+  // keeps what the larger-of would; objects of other types than ground have
+  // no heightfield height (0, which cannot raise the result), so they cost
+  // no call.
+  float ground = 0.0f;
+  for (int i = total_objects - 1; i >= 0 && objects != nullptr; i--) {
+    const KOVObject *obj = objects[i];
+    if (obj == nullptr) continue;
+    const KOVContactBounds *cb = obj->obj_contact_bounds;
+    if (cb != nullptr && (cb->crash_flags & KOVCrashFlagSupportSurface) != 0) {
+      const float top = SupportTop(obj, cb, pos, KOVSimSupportSurfaceTolerance);
+      if (top > ground) ground = top;
+    }
+    if (obj->obj_type == KOVObjTypeGround) {
+      ground = std::fmax(ground, KOVSimHFGetGroundHeight(obj, pos));
+    }
+  }
+  return ground > 0.0f ? ground : 0.0f;
+}
+
+float KOVSimSupportSurfaceHeight(const KOVObject *obj, const KOVContactBounds *cb, const float *pos,
+                                 float tolerance) {
+  if (obj == nullptr || cb == nullptr || pos == nullptr) return 0.0f;
+  if (tolerance < 0.0f) tolerance = 0.0f;
+  return SupportTop(obj, cb, pos, tolerance);
 }
 
 float KOVSimHFGetGroundHeight(const KOVObject *obj, const float *pos) {

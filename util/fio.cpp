@@ -1,6 +1,8 @@
 // Reading of line-oriented text data files, one character at a time.
 #include "util/fio.h"
 
+#include "util/strings.h"
+
 #include <stdio.h>
 
 #include <cstdlib>
@@ -36,11 +38,40 @@ inline int Get(FILE *fp) {
   return getc_unlocked(fp);
 }
 
-// Leaves c unread. Done with ungetc (one character of push-back is all the
-// readers ever need), which also keeps non-seekable streams working.
-void Unread(FILE *fp, int c) {
-  if (c != EOF) ungetc(c, fp);
+// Leaves c, the character just read, unread. One character of push-back is
+// all the readers ever need; ungetc gives it and keeps non-seekable streams
+// working. With the GNU C library, stepping back over the byte just taken
+// from the stream's buffer is exactly what ungetc does first, here without
+// its stream lock, which costs more than the rest of a character's reading.
+inline void Unread(FILE *fp, int c) {
+  if (c == EOF) return;
+#if defined(__GLIBC__)
+  if (fp->_IO_read_ptr > fp->_IO_read_base &&
+      static_cast<unsigned char>(fp->_IO_read_ptr[-1]) == static_cast<unsigned char>(c)) {
+    fp->_IO_read_ptr--;
+    return;
+  }
+#endif
+  ungetc(c, fp);
 }
+
+// Where the shared readers below take their characters from: a stream, or a
+// file held in memory.
+struct HeapText;
+struct StreamSource {
+  FILE *fp;
+  int Get() { return getc_unlocked(fp); }
+  // Appends the run of characters up to the next backslash or line end where
+  // that can be done in one piece; a stream leaves them to Get.
+  bool AppendPlainRun(HeapText &) { return true; }
+  void Unread(int c) { ::Unread(fp, c); }
+};
+struct TextSource {
+  FText *t;
+  int Get() { return FTextGet(t); }
+  void Unread(int c) { FTextUnread(t, c); }
+  bool AppendPlainRun(HeapText &text);
+};
 
 // A malloc'ed text under construction. On allocation failure the text is freed
 // and every further append fails.
@@ -86,14 +117,29 @@ struct HeapText {
   }
 };
 
+bool TextSource::AppendPlainRun(HeapText &text) {
+  const char *start = t->block + t->pos;
+  const char *end = t->block + t->size;
+  const char *p = start;
+  while (p != end && *p != '\\' && !IsLineEnd(static_cast<unsigned char>(*p))) p++;
+  const size_t run = static_cast<size_t>(p - start);
+  if (run == 0) return true;
+  if (!text.Reserve(text.len + run + 1)) return false;
+  memcpy(text.data + text.len, start, run);
+  text.len += run;
+  t->pos += run;
+  return true;
+}
+
 // Consumes the rest of a comment or unwanted line, raising the line counter for
 // every line end consumed (escaped ones included). Returns false at end of file.
-bool SkipLineCounted(FILE *fp, int *line_count) {
+template <typename Source>
+bool SkipLine(Source src, int *line_count) {
   for (;;) {
-    int c = Get(fp);
+    int c = src.Get();
     if (c == EOF) return false;
     if (c == '\\') {
-      c = Get(fp);
+      c = src.Get();
       if (c == EOF) return false;
       if (IsLineEnd(c) && line_count != nullptr) (*line_count)++;
       continue;
@@ -105,19 +151,38 @@ bool SkipLineCounted(FILE *fp, int *line_count) {
   }
 }
 
-// Collects one numeric token. Sets *line_ended when the line (or the file)
-// ended inside it. Backslash rules of the value readers apply.
-void ReadToken(FILE *fp, char *tok, bool *line_ended) {
+bool SkipLineCounted(FILE *fp, int *line_count) {
+  return SkipLine(StreamSource{fp}, line_count);
+}
+
+// Consumes blanks and tabs, leaving the next character unread.
+template <typename Source>
+void SkipBlanks(Source src) {
+  int c;
+  do {
+    c = src.Get();
+  } while (IsBlank(c));
+  src.Unread(c);
+}
+
+// Collects one numeric token, starting with c, the character already read.
+// Sets *line_ended when the line (or the file) ended inside it. Returns the
+// first character after the token and the blanks after it, read but not
+// taken, so that no character is ever pushed back between tokens.
+// Backslash rules of the value readers apply.
+int ReadToken(FILE *fp, int c, char *tok, bool *line_ended) {
   int len = 0;
-  for (;;) {
-    int c = Get(fp);
+  for (;; c = Get(fp)) {
     if (c == EOF || IsLineEnd(c)) {
       *line_ended = true;
       break;
     }
     if (IsSeparator(c)) {
-      FSeekPastSpaces(fp);
-      break;
+      do {
+        c = Get(fp);
+      } while (IsBlank(c));
+      tok[len] = '\0';
+      return c;
     }
     if (c == '\\') {
       c = Get(fp);
@@ -140,27 +205,36 @@ void ReadToken(FILE *fp, char *tok, bool *line_ended) {
     tok[len++] = static_cast<char>(c);
   }
   tok[len] = '\0';
+  return *line_ended ? EOF : Get(fp);
+}
+
+// Consumes the rest of the line as FSeekNextLine does, c being its first
+// character, already read.
+void SkipLineFrom(FILE *fp, int c) {
+  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
+    if (c == '\\' && Get(fp) == EOF) return;
+  }
 }
 
 template <typename T, typename Convert>
 int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
   if (fp == nullptr) return -1;
-  FSeekPastSpaces(fp);
-  if (nvalues <= 0) {
-    FSeekNextLine(fp);
-    return 0;
-  }
+  // The first character after the leading blanks.
+  int c;
+  do {
+    c = Get(fp);
+  } while (IsBlank(c));
   bool line_ended = false;
   for (int i = 0; i < nvalues; i++) {
     T v = 0;
     if (!line_ended) {
       char tok[kTokenSize];
-      ReadToken(fp, tok, &line_ended);
+      c = ReadToken(fp, c, tok, &line_ended);
       v = convert(tok);
     }
     if (value != nullptr) value[i] = v;
   }
-  if (!line_ended) FSeekNextLine(fp);
+  if (!line_ended) SkipLineFrom(fp, c);
   return 0;
 }
 
@@ -183,11 +257,7 @@ void FSeekNextLine(FILE *fp) {
 
 void FSeekPastSpaces(FILE *fp) {
   if (fp == nullptr) return;
-  int c;
-  do {
-    c = Get(fp);
-  } while (IsBlank(c));
-  Unread(fp, c);
+  SkipBlanks(StreamSource{fp});
 }
 
 void FSeekPastChar(FILE *fp, char c) {
@@ -330,7 +400,8 @@ int FGetValuesL(FILE *fp, long *value, int nvalues) {
 }
 
 int FGetValuesF(FILE *fp, double *value, int nvalues) {
-  return GetValues(fp, value, nvalues, [](const char *tok) { return strtod(tok, nullptr); });
+  return GetValues(fp, value, nvalues,
+                   [](const char *tok) { return StringToDouble(tok, nullptr); });
 }
 
 // Translates the escape character after a backslash for FGetString; -1 means
@@ -349,23 +420,24 @@ static int StringEscape(int c) {
 
 // The body of FGetString, into text. Returns false at end of file or when
 // the text could not grow.
-static bool ReadString(FILE *fp, HeapText &text) {
-  FSeekPastSpaces(fp);
-  int c = Get(fp);
+template <typename Source>
+static bool ReadString(Source src, HeapText &text) {
+  SkipBlanks(src);
+  int c = src.Get();
   if (c == EOF) return false;
 
-  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
+  for (; c != EOF && !IsLineEnd(c); c = src.Get()) {
     if (c == '\\') {
-      c = Get(fp);
+      c = src.Get();
       if (c == EOF) break;
       if (IsLineEnd(c)) continue;  // joins the next line, leading blanks kept
       c = StringEscape(c);
       if (c < 0) {
-        FSeekNextLine(fp);
+        SkipLine(src, nullptr);
         break;
       }
     }
-    if (!text.Append(c)) return false;
+    if (!text.Append(c) || !src.AppendPlainRun(text)) return false;
   }
 
   if (text.len > 0 && IsBlank(static_cast<unsigned char>(text.data[text.len - 1]))) text.len--;
@@ -377,22 +449,28 @@ static bool ReadString(FILE *fp, HeapText &text) {
 char *FGetString(FILE *fp) {
   if (fp == nullptr) return nullptr;
   HeapText text;
-  if (!ReadString(fp, text)) {
+  if (!ReadString(StreamSource{fp}, text)) {
     free(text.data);
     return nullptr;
   }
   return text.data;
 }
 
-char *FGetStringBuf(FILE *fp, char **buf, size_t *cap) {
-  if (fp == nullptr || buf == nullptr || cap == nullptr) return nullptr;
+// FGetStringBuf's body for either source.
+template <typename Source>
+static char *ReadStringBuf(Source src, char **buf, size_t *cap) {
   HeapText text;
   text.data = *buf;
   text.cap = *buf != nullptr ? *cap : 0;
-  const bool ok = ReadString(fp, text);
+  const bool ok = ReadString(src, text);
   *buf = text.data;  // null after a failed growth, which freed it
   *cap = text.cap;
   return ok ? text.data : nullptr;
+}
+
+char *FGetStringBuf(FILE *fp, char **buf, size_t *cap) {
+  if (fp == nullptr || buf == nullptr || cap == nullptr) return nullptr;
+  return ReadStringBuf(StreamSource{fp}, buf, cap);
 }
 
 char *FGetStringLined(FILE *fp) {
@@ -488,4 +566,40 @@ char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count) {
 
 char *FReadNextLineAlloc(FILE *fp, char comment) {
   return FReadNextLineAllocCount(fp, comment, nullptr);
+}
+
+void FTextInit(FText *t, FILE *fp) {
+  t->fp = fp;
+  t->start = 0;
+  if (fp != nullptr) {
+    const long at = ftell(fp);
+    if (at > 0) t->start = at;
+  }
+  t->size = t->pos = 0;
+  t->at_end = fp == nullptr;
+}
+
+int FTextNextBlock(FText *t) {
+  if (t->at_end) return EOF;
+  t->start += static_cast<long long>(t->size);
+  t->pos = 0;
+  t->size = fread(t->block, 1, sizeof(t->block), t->fp);
+  if (t->size == 0) {
+    t->at_end = true;
+    return EOF;
+  }
+  return static_cast<unsigned char>(t->block[t->pos++]);
+}
+
+void FTextSeekNextLine(FText *t) {
+  SkipLine(TextSource{t}, nullptr);
+}
+
+void FTextSeekPastSpaces(FText *t) {
+  SkipBlanks(TextSource{t});
+}
+
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap) {
+  if (buf == nullptr || cap == nullptr) return nullptr;
+  return ReadStringBuf(TextSource{t}, buf, cap);
 }

@@ -66,4 +66,41 @@ char *FGetStringLiteral(FILE *fp);
 char *FReadNextLineAllocCount(FILE *fp, char comment, int *line_count);
 char *FReadNextLineAlloc(FILE *fp, char comment);
 
+// A stream read in blocks, for a reader that owns its file and reads it to
+// the end: the FText functions read it with exactly the character rules of
+// the stream functions of the same name, without the per-character cost of a
+// stream. The stream is read ahead and is not to be read otherwise while an
+// FText reads it.
+struct FText {
+  static constexpr size_t kBlockSize = 16384;
+  FILE *fp = nullptr;
+  long long start = 0;  // the stream position of block[0]
+  size_t size = 0;      // bytes in the block
+  size_t pos = 0;       // the next unread byte of the block
+  bool at_end = false;  // the stream has ended (or failed, which ends it too)
+  char block[kBlockSize];
+};
+
+// Starts reading the stream (null reads as empty) at its current position.
+void FTextInit(FText *t, FILE *fp);
+// The next byte from a new block, or EOF (FTextGet's slow path).
+int FTextNextBlock(FText *t);
+
+// The next byte as getc gives it, or EOF.
+inline int FTextGet(FText *t) {
+  return t->pos < t->size ? static_cast<unsigned char>(t->block[t->pos++]) : FTextNextBlock(t);
+}
+// Leaves c, the byte just read, unread; nothing for EOF.
+inline void FTextUnread(FText *t, int c) {
+  if (c != EOF) t->pos--;
+}
+// The stream position of the next unread byte, as ftell would give it.
+inline long long FTextTell(const FText *t) {
+  return t->start + static_cast<long long>(t->pos);
+}
+
+void FTextSeekNextLine(FText *t);
+void FTextSeekPastSpaces(FText *t);
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap);
+
 #endif

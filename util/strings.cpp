@@ -2,6 +2,9 @@
 #include "util/strings.h"
 
 #include <cctype>
+#include <charconv>
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -526,4 +529,82 @@ char *StringFormatTimePeriod(time_t seconds) {
   else
     snprintf(buf, sizeof(buf), "%ld day%s", s / kDay, s >= 2 * kDay ? "s" : "");
   return buf;
+}
+
+namespace {
+
+bool IsDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The end of the digits starting at p.
+const char *SkipDigits(const char *p) {
+  while (IsDecimalDigit(*p)) p++;
+  return p;
+}
+
+}  // namespace
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+// Integers up to this are exact in a double.
+constexpr uint64_t kMaxExactInteger = uint64_t{1} << 53;
+
+double StringToDouble(const char *s, char **end) {
+  // Find the plain decimal number at s, the exact text strtod would take,
+  // gathering its digits as an integer while they fit.
+  const char *p = s;
+  const bool negative = *p == '-';
+  if (negative) p++;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return strtod(s, end);  // hexadecimal
+  uint64_t mantissa = 0;
+  bool exact = true;    // the digits fit kMaxExactInteger
+  long long scale = 0;  // the power of ten the digits are to be multiplied by
+  long long digits = 0;
+  auto take_digit = [&](char c) {
+    if (mantissa > (kMaxExactInteger - 9) / 10) exact = false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    digits++;
+  };
+  for (; IsDecimalDigit(*p); p++) take_digit(*p);
+  if (*p == '.') {
+    for (p++; IsDecimalDigit(*p); p++) {
+      take_digit(*p);
+      scale--;
+    }
+  }
+  if (digits == 0) return strtod(s, end);  // blanks, "+", "inf", "nan", "." and the like
+  if (*p == 'e' || *p == 'E') {
+    const char *q = p + 1;
+    const bool exp_negative = *q == '-';
+    if (*q == '+' || *q == '-') q++;
+    if (IsDecimalDigit(*q)) {  // else the "e" is not part of the number
+      long long exponent = 0;
+      for (; IsDecimalDigit(*q); q++) {
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      }
+      scale += exp_negative ? -exponent : exponent;
+      p = q;
+    }
+  }
+  // Digits and power of ten both exact: one multiplication or division,
+  // which rounds correctly, gives what strtod gives.
+  // (Only where doubles are computed in double precision, as on x86-64.)
+  if (FLT_EVAL_METHOD == 0 && exact && scale >= -kMaxExactPower && scale <= kMaxExactPower) {
+    double v = static_cast<double>(mantissa);
+    v = scale < 0 ? v / kExactPowersOfTen[-scale] : v * kExactPowersOfTen[scale];
+    if (end != nullptr) *end = const_cast<char *>(p);
+    return negative ? -v : v;
+  }
+  // Else from_chars, which rounds correctly like strtod; out-of-range results
+  // (where strtod gives HUGE_VAL or 0 and sets errno) and any disagreement
+  // about the span go to strtod.
+  double v = 0.0;
+  const std::from_chars_result r = std::from_chars(s, p, v);
+  if (r.ec != std::errc() || r.ptr != p) return strtod(s, end);
+  if (end != nullptr) *end = const_cast<char *>(p);
+  return v;
 }

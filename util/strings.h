@@ -52,6 +52,12 @@ char **StringQSort(char **strings, int n);
 char **strexp(const char *s, int *n);
 char **strchrexp(const char *s, char c, int *n);
 
+// strtod with the same result and end position for every input, and quicker
+// on plain decimal numbers ([-]digits[.digits][e[+-]digits]), which it
+// converts locale-free (the program keeps the C locale). errno is left alone
+// on that path; every other text goes to strtod itself.
+double StringToDouble(const char *s, char **end);
+
 // Parsing and formatting (static result buffers).
 char *StringCfgParseParm(const char *s);
 char *StringCfgParseValue(const char *s);

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "core/core.h"
 #include "models/texture.h"
@@ -46,13 +50,39 @@ static size_t ObjDataSize(int type) {
   }
 }
 
+// The first slot of the hinted array that can be free: every slot before it
+// held a live object of a type above 0 when last seen by the object code.
+// Valid only between KOVObjSlotHintBegin and KOVObjSlotHintEnd, while outside
+// code (which might set an object's type to 0) cannot run.
+struct SlotHint {
+  KOVObject ***objects = nullptr;  // the array it is for, null: none
+  int first_free = 0;
+};
+static SlotHint slot_hint;
+
+void KOVObjSlotHintBegin(KOVObject ***objects) {
+  slot_hint.objects = objects;
+  slot_hint.first_free = 0;
+}
+
+void KOVObjSlotHintEnd() {
+  slot_hint.objects = nullptr;
+  slot_hint.first_free = 0;
+}
+
+// A slot of the array was emptied by the object code.
+static void SlotHintFreed(KOVObject ***objects, int n) {
+  if (slot_hint.objects == objects && n < slot_hint.first_free) slot_hint.first_free = n;
+}
+
 // The first free slot: a null one gets a new zeroed record, one holding a
 // type-0 object is taken as it is. Appends a slot when none is free. -1 when
 // the array cannot grow or the record cannot be allocated.
 static int ObjTakeSlot(KOVObject ***objects, int *total) {
   if (*total < 0) *total = 0;
+  const bool hinted = slot_hint.objects == objects;
   int n = -1;
-  for (int i = 0; i < *total && *objects != nullptr; i++) {
+  for (int i = hinted ? slot_hint.first_free : 0; i < *total && *objects != nullptr; i++) {
     KOVObject *obj = (*objects)[i];
     if (obj == nullptr || obj->obj_type == KOVObjTypeFree) {
       n = i;
@@ -63,8 +93,10 @@ static int ObjTakeSlot(KOVObject ***objects, int *total) {
   if (n < 0) return -1;
   if ((*objects)[n] == nullptr) {
     (*objects)[n] = static_cast<KOVObject *>(calloc(1, sizeof(KOVObject)));
-    if ((*objects)[n] == nullptr) return -1;
+    if ((*objects)[n] == nullptr) return -1;  // the hint, at most n, still holds
   }
+  // Slot n gets a type above 0 right away; the slots before it are taken.
+  if (hinted) slot_hint.first_free = n + 1;
   return n;
 }
 
@@ -204,9 +236,56 @@ void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int 
 // Deleting every object: the references to each deleted number need no
 // clearing in the others, which all go too, so the whole list costs one pass
 // instead of one pass per object.
+// The aircraft slots of the core's array by the flight model they hold.
+struct KOVFdmOwners {
+  const KOVCore *core;              // whose array was indexed ...
+  const KOVObject *const *objects;  // ... as it stood
+  std::unordered_map<const SFMModel *, std::vector<int>> slots;
+};
+
+// Indexes the core's aircraft by flight model into the scene, for the
+// realm's destroy callback; nothing (the callback searches) when memory
+// runs out.
+static void FdmOwnersBegin(KOVCore *core, KOVScene *scene) {
+  if (core->objects == nullptr || core->total_objects <= 0) return;
+  try {
+    auto owners = std::make_unique<KOVFdmOwners>();
+    owners->core = core;
+    owners->objects = core->objects;
+    for (int i = 0; i < core->total_objects; i++) {
+      KOVObject *obj = core->objects[i];
+      if (obj == nullptr || obj->obj_type != KOVObjTypeAircraft || obj->obj_data == nullptr)
+        continue;
+      const SFMModel *fdm = static_cast<KOVObjAircraft *>(obj->obj_data)->fdm;
+      if (fdm != nullptr) owners->slots[fdm].push_back(i);
+    }
+    scene->fdm_owners = owners.release();
+  } catch (const std::bad_alloc &) {
+    scene->fdm_owners = nullptr;
+  }
+}
+
+static void FdmOwnersEnd(KOVScene *scene) {
+  delete scene->fdm_owners;
+  scene->fdm_owners = nullptr;
+}
+
+bool KOVObjFdmOwners(const KOVCore *core, const SFMModel *model, const int **slots, int *count) {
+  if (core == nullptr || core->scene == nullptr) return false;
+  const KOVFdmOwners *owners = core->scene->fdm_owners;
+  if (owners == nullptr || owners->core != core || owners->objects != core->objects) return false;
+  const auto &index = owners->slots;
+  const auto it = index.find(model);
+  *slots = it != index.end() ? it->second.data() : nullptr;
+  *count = it != index.end() ? static_cast<int>(it->second.size()) : 0;
+  return true;
+}
+
 void KOVObjDeleteAll(KOVCore *core, KOVObject ***objects, int *total) {
   if (total == nullptr) return;
   KOVScene *scene = core != nullptr ? core->scene : nullptr;
+  const bool index = scene != nullptr && scene->fdm_owners == nullptr;
+  if (index) FdmOwnersBegin(core, scene);
   for (int i = *total - 1; i >= 0; i--) {
     if (scene == nullptr) {
       fprintf(stderr, "KOVObjDelete(): Error: Scene is NULL.\n");
@@ -214,6 +293,7 @@ void KOVObjDeleteAll(KOVCore *core, KOVObject ***objects, int *total) {
     }
     ObjDelete(core, scene, objects, total, i, false);
   }
+  if (index) FdmOwnersEnd(scene);
 }
 
 static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total, int obj_num,
@@ -245,6 +325,7 @@ static void ObjDelete(KOVCore *core, KOVScene *scene, KOVObject ***objects, int 
   free(obj->obj_name);
   free(obj);
   (*objects)[obj_num] = nullptr;
+  SlotHintFreed(objects, obj_num);
 
   for (int i = 0; sweep && i < *total; i++) {
     KOVObject *other = (*objects)[i];

@@ -13,6 +13,7 @@ struct KOVScene;
 struct KOVVisualModel;
 struct KOVSoundSource;
 struct MOXTexture;
+struct SFMModel;
 
 // Object number: index in the core's object array; -1 none, -2 (as a human's
 // target only) the player's aircraft.
@@ -249,6 +250,20 @@ void KOVObjDeleteInScene(KOVScene *scene, KOVObject ***objects, int *total, int 
 // Deletes every object of the list, last first, as KOVObjDelete would one by
 // one, without clearing references between objects that all go.
 void KOVObjDeleteAll(KOVCore *core, KOVObject ***objects, int *total);
+// While KOVObjDeleteAll runs: true, with the slots of the core's object array
+// whose aircraft held the model when the deletion began (each still to be
+// checked, since objects go one by one). Nothing gives an aircraft a model
+// meanwhile, so no other aircraft can hold it. Otherwise false.
+bool KOVObjFdmOwners(const KOVCore *core, const SFMModel *model, const int **slots, int *count);
+
+// While only the caller's own code changes the object array (no outside code
+// runs in between), KOVObjNew may start its search for a free slot at the
+// first slot that can be free, known from its own creations and deletions,
+// instead of checking every slot. The scene loader opens such a stretch
+// while it applies a file's parameters, ending it around each progress call
+// (outside code); ending it (or beginning another) drops what was known.
+void KOVObjSlotHintBegin(KOVObject ***objects);
+void KOVObjSlotHintEnd();
 
 // ---------------------------------------------------------------------------
 // Lookups.

@@ -73,7 +73,7 @@ const char *GET_ARG_F(const char *s, float *v) {
   if (AtEnd(s) || v == nullptr) return s;
   // "nan" and "inf" read as numbers too; they would poison the flight model
   // and every clamp applied later, so they read as 0.
-  const float f = static_cast<float>(strtod(NumberStart(s), nullptr));
+  const float f = static_cast<float>(StringToDouble(NumberStart(s), nullptr));
   *v = std::isfinite(f) ? f : 0.0f;
   return NEXT_ARG(*s == '"' ? SkipQuoted(s) : s);
 }

@@ -1,6 +1,7 @@
 // Parameter records: making, appending and freeing.
 #include "world/parm.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-const int kParmTypes[] = {
+constexpr int kParmTypes[] = {
     KOVParmTypeVersion,
     KOVParmTypeName,
     KOVParmTypeDescription,
@@ -129,10 +130,22 @@ void FreeTexts(KOVParm *p) {
 
 }  // namespace
 
-int KOVParmTypeIsValid(int type) {
+// Type numbers are small: one flag per number up to the largest, built once,
+// answers without a scan of the type list (a reader asks once per record).
+constexpr int kTypeNumberLimit = 256;
+static_assert([] {
   for (int t : kParmTypes)
-    if (t == type) return 1;
-  return 0;
+    if (t < 0 || t >= kTypeNumberLimit) return false;
+  return true;
+}());
+
+int KOVParmTypeIsValid(int type) {
+  static const std::array<bool, kTypeNumberLimit> valid = [] {
+    std::array<bool, kTypeNumberLimit> v{};
+    for (int t : kParmTypes) v[static_cast<size_t>(t)] = true;
+    return v;
+  }();
+  return type >= 0 && type < kTypeNumberLimit && valid[static_cast<size_t>(type)] ? 1 : 0;
 }
 
 KOVParm *KOVParmNew(int type) {

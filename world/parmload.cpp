@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <cstdint>
 
 #include <stdio.h>
 #include <strings.h>
@@ -171,7 +170,7 @@ long ArgLong(const char **pos) {
 }
 
 float ArgReal(const char **pos) {
-  const double v = strtod(*pos, nullptr);
+  const double v = StringToDouble(*pos, nullptr);
   *pos = NEXT_ARG(*pos);
   return static_cast<float>(v);
 }
@@ -200,7 +199,9 @@ void ArgDirection(const char **pos, float &heading, float &pitch, float &bank) {
 
 // A copy of the current word (empty text when there is none).
 char *ArgWord(const char **pos) {
-  char *word = strdup(*pos);
+  size_t n = 0;
+  while ((*pos)[n] != '\0' && !IsBlank(static_cast<unsigned char>((*pos)[n]))) n++;
+  char *word = strndup(*pos, n);
   if (word) CHOP_STR_BLANK(word);
   *pos = NEXT_ARG(*pos);
   return word;
@@ -634,16 +635,55 @@ bool AppendParm(KOVParm ***list, int *total, KOVParm *p) {
   return true;
 }
 
+// A slot number from a keyword's length and three of its characters: cheap,
+// and spreads the table's keywords well enough for a few probes at most.
+uint32_t KeywordHash(const char *s, size_t n) {
+  if (n == 0) return 0;
+  const auto at = [s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+  const uint32_t h = static_cast<uint32_t>(n) ^ at(0) << 6 ^ at(n / 2) << 12 ^ at(n - 1) << 18;
+  return (h * 0x9e3779b1u) >> 20;
+}
+
+// Every keyword of the table with its type, in open-addressed slots.
+struct KeywordIndex {
+  static constexpr size_t kSlots = 512;  // a power of two, several times the keyword count
+  struct Slot {
+    const char *keyword = nullptr;
+    size_t len = 0;
+    int type = -1;
+  };
+  Slot slots[kSlots];
+
+  KeywordIndex() {
+    for (const KeywordEntry &e : kKeywords)
+      for (const char *const *k = e.keywords; *k; k++) Add(*k, e.type);
+  }
+  // The first entry of a keyword wins, as in a scan of the table.
+  void Add(const char *kw, int type) {
+    const size_t n = strlen(kw);
+    for (size_t i = KeywordHash(kw, n);; i++) {
+      Slot &slot = slots[i & (kSlots - 1)];
+      if (slot.keyword != nullptr && slot.len == n && memcmp(slot.keyword, kw, n) == 0) return;
+      if (slot.keyword == nullptr) {
+        slot = Slot{kw, n, type};
+        return;
+      }
+    }
+  }
+  int Find(const char *kw, size_t n) const {
+    for (size_t i = KeywordHash(kw, n);; i++) {
+      const Slot &slot = slots[i & (kSlots - 1)];
+      if (slot.keyword == nullptr) return -1;
+      if (slot.len == n && memcmp(slot.keyword, kw, n) == 0) return slot.type;
+    }
+  }
+};
+
 // The parameter type whose keyword equals kw (case ignored), or -1. The
 // table's keywords are lower case; kw is looked up lowered in an index built
-// once from the table (the first entry of a keyword wins, as in a scan).
+// once from the table.
 int KeywordType(const char *kw) {
-  static const std::unordered_map<std::string_view, int> index = [] {
-    std::unordered_map<std::string_view, int> m;
-    for (const KeywordEntry &e : kKeywords)
-      for (const char *const *k = e.keywords; *k; k++) m.emplace(*k, e.type);
-    return m;
-  }();
+  static const KeywordIndex index;
   char low[kKeywordMax + 1];
   size_t n = 0;
   for (; kw[n] != '\0'; n++) {
@@ -651,27 +691,26 @@ int KeywordType(const char *kw) {
     const char c = kw[n];
     low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
   }
-  const auto it = index.find(std::string_view(low, n));
-  return it == index.end() ? -1 : it->second;
+  return index.Find(low, n);
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
 // or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
 // first is the keyword's first character, already read.
-void ReadKeyword(FILE *fp, int first, char *kw) {
+void ReadKeyword(FText *t, int first, char *kw) {
   int n = 0;
   int c = first;
   while (n < kKeywordMax) {
-    if (n > 0) c = getc_unlocked(fp);
+    if (n > 0) c = FTextGet(t);
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
-      ungetc(c, fp);
+      FTextUnread(t, c);
       break;
     }
     if (c == '\\') {
-      c = getc_unlocked(fp);
-      if (c != '\\' && c != EOF) c = getc_unlocked(fp);
+      c = FTextGet(t);
+      if (c != '\\' && c != EOF) c = FTextGet(t);
       if (c == EOF) break;
     }
     kw[n++] = static_cast<char>(c);
@@ -696,25 +735,34 @@ void HandleKeywordLine(const char *kw, const char *value, const LineContext &ctx
 
 int CountLineEnds(const char *s) {
   int n = 0;
-  for (; *s; s++)
-    if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
-  return n;
+  for (;;) {
+    s += strcspn(s, "\n\r");
+    if (*s == '\0') return n;
+    n++;
+    s++;
+  }
 }
 
+// The file is read in blocks and parsed from them with the stream readers'
+// character rules; positions given to the progress callback are the byte
+// positions the stream would be at.
 void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list, int *total,
                      int filter, void *client_data, KOVParmProgressCB progress_cb) {
+  FText text;
+  FText *t = &text;
+  FTextInit(t, fp);
   char kw[kKeywordMax + 1];
   // Each line's value is read into this one buffer, reused from line to line.
   char *value_buf = nullptr;
   size_t value_cap = 0;
   int line = 0;
   for (;;) {
-    int c = getc_unlocked(fp);
+    int c = FTextGet(t);
     if (c == EOF) break;
-    if (progress_cb && progress_cb(client_data, ftell(fp), file_size)) break;
+    if (progress_cb && progress_cb(client_data, static_cast<long>(FTextTell(t)), file_size)) break;
     if (IsBlank(c)) {
-      FSeekPastSpaces(fp);
-      c = getc_unlocked(fp);
+      FTextSeekPastSpaces(t);
+      c = FTextGet(t);
       if (c == EOF) break;
     }
     if (IsLineEnd(c)) {
@@ -722,13 +770,13 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
       continue;
     }
     if (c == '#') {
-      FSeekNextLine(fp);
+      FTextSeekNextLine(t);
       line++;
       continue;
     }
-    ReadKeyword(fp, c, kw);
+    ReadKeyword(t, c, kw);
 
-    char *value = FGetStringBuf(fp, &value_buf, &value_cap);
+    char *value = FTextGetStringBuf(t, &value_buf, &value_cap);
     if (!value) continue;
     line += 1 + CountLineEnds(value);
     const LineContext ctx{path, line, kw};

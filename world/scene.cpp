@@ -535,12 +535,21 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
   KOVWeatherSetScenePreset(core->weather_presets, scene, weather_preset);
 
   SceneLoad ld = {core, scene, path, -1, CurData::None};
+  // Between progress calls only the loader changes the objects, so object
+  // creation may trust what it knows of the free slots; the progress
+  // callback is outside code and ends each such stretch.
+  KOVObjSlotHintBegin(&core->objects);
   for (int i = 0; i < total_parms; i++) {
     const KOVParm *p = parms[i];
     if (p == nullptr) continue;
-    if (progress_func != nullptr && progress_func(progress_data, i + 1, total_parms) != 0) break;
+    if (progress_func != nullptr) {
+      KOVObjSlotHintEnd();
+      if (progress_func(progress_data, i + 1, total_parms) != 0) break;
+      KOVObjSlotHintBegin(&core->objects);
+    }
     ApplyParm(&ld, p);
   }
+  KOVObjSlotHintEnd();
 
   KOVParmDeleteAll(&parms, &total_parms);
   return 0;

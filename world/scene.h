@@ -25,6 +25,7 @@ struct KOVMenu;
 struct KOVMenuList;
 struct MOXTexture;
 struct SFMRealm;
+struct KOVFdmOwners;
 struct CP;
 struct KOVParmVersion;
 
@@ -109,6 +110,10 @@ struct KOVScene {
   std::uint64_t camera_title_until;
   SFMRealm *realm;
   char *welcome_message;
+  // While every object is being deleted: the slots of the aircraft holding
+  // each flight model, so the realm's destroy callback needs no pass over
+  // the object array (null otherwise).
+  KOVFdmOwners *fdm_owners;
 };
 
 // Loading progress callback of the scene loader: client data, parameter

@@ -2,6 +2,7 @@
 // value-change operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -183,6 +184,95 @@ TEST(SFMRealmLife, ShutdownDestroysEveryModelOnce) {
   EXPECT_EQ(rec.All(Cb::Destroy)[0].model, a);
   EXPECT_EQ(rec.All(Cb::Destroy)[1].model, b);
 }
+
+// What a destroy callback sees while a realm shuts down, and what it may do
+// there: the list it reads, models it deletes and models it adds.
+struct ShutdownWatch {
+  std::vector<SFMModel *> destroyed;
+  std::vector<std::vector<SFMModel *>> lists;  // the list as each callback saw it
+  std::vector<SFMModel *> added;               // on the first callback, once
+  SFMModel *delete_on = nullptr;               // when it is destroyed ...
+  SFMModel *delete_other = nullptr;            // ... this one is deleted too
+  std::vector<int> add_indices;
+};
+
+void WatchDestroy(SFMRealm *realm, SFMModel *m, void *data) {
+  auto *w = static_cast<ShutdownWatch *>(data);
+  w->destroyed.push_back(m);
+  w->lists.emplace_back(realm->models, realm->models + realm->total_models);
+  if (realm->total_models == 0) {
+    EXPECT_EQ(realm->models, nullptr);
+  }
+  if (w->delete_on == m && w->delete_other) {
+    SFMModel *other = w->delete_other;
+    w->delete_other = nullptr;
+    SFMModelDelete(realm, other);
+  }
+  for (SFMModel *a : w->added) w->add_indices.push_back(SFMModelAdd(realm, a));
+  w->added.clear();
+}
+
+struct ShutdownCase {
+  const char *name;
+  int models;
+  int delete_on;                // index of the model whose callback deletes another, -1 none
+  int delete_other;             // index of the model it deletes
+  int add;                      // models the first callback adds
+  std::vector<int> want_order;  // destroyed, by index (added models follow the first ones)
+};
+
+const ShutdownCase kShutdownCases[] = {
+    {"front_to_back", 4, -1, -1, 0, {0, 1, 2, 3}},
+    {"one_model", 1, -1, -1, 0, {0}},
+    {"callback_deletes_a_later_model", 4, 0, 2, 0, {0, 2, 1, 3}},
+    {"callback_deletes_the_last_model", 3, 1, 2, 0, {0, 1, 2}},
+    {"callback_adds_models", 3, -1, -1, 2, {0, 1, 2, 3, 4}},
+    {"callback_adds_to_the_only_model", 1, -1, -1, 1, {0, 1}},
+};
+
+class SFMShutdownCallbacks : public ::testing::TestWithParam<ShutdownCase> {};
+
+TEST_P(SFMShutdownCallbacks, CallbacksSeeTheListAsEachDeletionLeftIt) {
+  const ShutdownCase &c = GetParam();
+  ShutdownWatch w;
+  SFMRealm *r = SFMInit();
+  r->destroy_model_cb = WatchDestroy;
+  r->destroy_model_cb_data = &w;
+  std::vector<SFMModel *> models;
+  for (int i = 0; i < c.models; i++) {
+    models.push_back(SFMModelAllocate());
+    ASSERT_EQ(SFMModelAdd(r, models.back()), i);
+  }
+  for (int i = 0; i < c.add; i++) {
+    models.push_back(SFMModelAllocate());
+    w.added.push_back(models.back());
+  }
+  if (c.delete_on >= 0) {
+    w.delete_on = models[c.delete_on];
+    w.delete_other = models[c.delete_other];
+  }
+  // The list each callback should see: the models not yet deleted, in order.
+  std::vector<SFMModel *> alive(models.begin(), models.begin() + c.models);
+  SFMShutdown(r);
+
+  ASSERT_EQ(w.destroyed.size(), c.want_order.size());
+  for (size_t k = 0; k < c.want_order.size(); k++) {
+    SFMModel *m = models[c.want_order[k]];
+    EXPECT_EQ(w.destroyed[k], m) << k;
+    alive.erase(std::find(alive.begin(), alive.end(), m));
+    EXPECT_EQ(w.lists[k], alive) << k;
+    // The first callback's additions stand at the end from then on.
+    if (k == 0) alive.insert(alive.end(), models.begin() + c.models, models.end());
+  }
+  for (size_t k = 0; k < w.add_indices.size(); k++) {
+    EXPECT_EQ(w.add_indices[k], c.models - 1 + static_cast<int>(k));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SFMShutdownCallbacks, ::testing::ValuesIn(kShutdownCases),
+                         [](const ::testing::TestParamInfo<ShutdownCase> &i) {
+                           return std::string(i.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Value changes.

@@ -1,9 +1,11 @@
 // Reading of name = value text data files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -562,5 +564,109 @@ TEST(Fio, LoaderLoopOverAForeignFile) {
   EXPECT_EQ(texts["PilotName"], "Kay");
   EXPECT_EQ(unknown, (std::vector<std::string>{"UnknownKey", "Second"}));
 }
+
+// ---------------------------------------------------------------- FText
+
+// One step of a reader loop over either source, logged with the position
+// after it: "s" skips blanks, "l" skips the line, "v" reads a string value,
+// "g" reads one character and "u" reads one and leaves it unread.
+std::string StepStream(FILE *fp, char step, char **buf, size_t *cap) {
+  std::string got;
+  switch (step) {
+    case 's': FSeekPastSpaces(fp); break;
+    case 'l': FSeekNextLine(fp); break;
+    case 'v': {
+      const char *v = FGetStringBuf(fp, buf, cap);
+      got = v != nullptr ? v : "<none>";
+      break;
+    }
+    case 'g': got = std::to_string(getc(fp)); break;
+    default: {
+      const int c = getc(fp);
+      if (c != EOF) ungetc(c, fp);
+      got = std::to_string(c);
+    }
+  }
+  return got + "@" + std::to_string(ftell(fp));
+}
+
+std::string StepText(FText *t, char step, char **buf, size_t *cap) {
+  std::string got;
+  switch (step) {
+    case 's': FTextSeekPastSpaces(t); break;
+    case 'l': FTextSeekNextLine(t); break;
+    case 'v': {
+      const char *v = FTextGetStringBuf(t, buf, cap);
+      got = v != nullptr ? v : "<none>";
+      break;
+    }
+    case 'g': got = std::to_string(FTextGet(t)); break;
+    default: {
+      const int c = FTextGet(t);
+      FTextUnread(t, c);
+      got = std::to_string(c);
+    }
+  }
+  return got + "@" + std::to_string(FTextTell(t));
+}
+
+struct TextCase {
+  const char *what;
+  std::string text;
+  const char *steps;
+};
+
+class TextReadsAsStream : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextReadsAsStream, SameResultsAndPositions) {
+  const TextCase &tc = GetParam();
+  FILE *fp = StreamOf(tc.text);
+  FILE *fp2 = StreamOf(tc.text);
+  ASSERT_NE(fp, nullptr);
+  ASSERT_NE(fp2, nullptr);
+  auto text = std::make_unique<FText>();
+  FTextInit(text.get(), fp2);
+  char *buf = nullptr, *buf2 = nullptr;
+  size_t cap = 0, cap2 = 0;
+  // The steps repeat until both sources are at their end.
+  for (int round = 0; round < 10000; round++) {
+    for (const char *s = tc.steps; *s != '\0'; s++) {
+      ASSERT_EQ(StepText(text.get(), *s, &buf2, &cap2), StepStream(fp, *s, &buf, &cap))
+          << tc.what << ", round " << round << ", step " << (s - tc.steps);
+    }
+    if (feof(fp) && FTextGet(text.get()) == EOF) break;
+  }
+  free(buf);
+  free(buf2);
+  fclose(fp);
+  fclose(fp2);
+}
+
+std::string Long(size_t n, char c) {
+  return std::string(n, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fio, TextReadsAsStream,
+    testing::Values(
+        TextCase{"empty file", "", "gsvlu"},
+        TextCase{"values with escapes and joined lines",
+                 "a  b\\tc  \n\\\n  joined\\\n next\\0 cut\nend\\", "usgvv"},
+        TextCase{"blanks, comments and escaped line ends", "  # c\\\nhidden\n\t x \r\n y", "sglu"},
+        TextCase{"a value across a block boundary",
+                 "k " + Long(FText::kBlockSize - 3, 'x') + "\\n" + Long(40000, 'y') + "\nz 1\n",
+                 "gsvu"},
+        TextCase{"an escape split by the block boundary",
+                 Long(FText::kBlockSize - 1, ' ') + "\\t" + Long(FText::kBlockSize, 'q') + "\\\n",
+                 "svuv"},
+        TextCase{"line skips across blocks",
+                 Long(FText::kBlockSize + 7, 'a') + "\\\n" + Long(2 * FText::kBlockSize, 'b'),
+                 "lug"}),
+    [](const testing::TestParamInfo<TextCase> &info) {
+      std::string name;
+      for (const char *p = info.param.what; *p; p++)
+        name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Strings and string lists.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -473,3 +474,145 @@ TEST(Strings, FormatTimePeriod) {
 }
 
 }  // namespace
+
+// StringToDouble must agree with strtod bit for bit, end position included.
+static void ExpectSameAsStrtod(const std::string &text) {
+  char *want_end = nullptr;
+  char *got_end = nullptr;
+  const double want = strtod(text.c_str(), &want_end);
+  const double got = StringToDouble(text.c_str(), &got_end);
+  uint64_t want_bits = 0, got_bits = 0;
+  memcpy(&want_bits, &want, sizeof want);
+  memcpy(&got_bits, &got, sizeof got);
+  EXPECT_EQ(got_bits, want_bits) << "\"" << text << "\": " << got << " vs " << want;
+  EXPECT_EQ(got_end - text.c_str(), want_end - text.c_str()) << "\"" << text << "\"";
+}
+
+TEST(Strings, StringToDoubleAgreesWithStrtodOnTrickyTexts) {
+  const char *const cases[] = {
+      // plain forms
+      "0",
+      "-0",
+      "7",
+      "-12.5",
+      "3.14159265",
+      "1.",
+      ".5",
+      "-.5",
+      "007",
+      "1e3",
+      "1E3",
+      "2.5e-3",
+      "1.5e+3",
+      "1.5e+3x",
+      "12abc",
+      "1,5",
+      "1.2.3",
+      "5 6",
+      // no number or not a plain one: strtod decides
+      "",
+      " ",
+      "-",
+      "+",
+      ".",
+      "-.",
+      "e5",
+      "+5",
+      " 5",
+      "\t-2",
+      "0x10",
+      "0X1p4",
+      "-0x1.8p1",
+      "00x5",
+      "inf",
+      "-inf",
+      "INF",
+      "infinity",
+      "nan",
+      "NaN",
+      "nan(123)",
+      "-nan",
+      "abc",
+      // an exponent that is not one
+      "1e",
+      "1e+",
+      "1e-",
+      "1ex",
+      "1.e",
+      "-1.5E",
+      // subnormals, limits and out of range
+      "4.9406564584124654e-324",
+      "2.4703282292062327e-324",
+      "2.4703282292062328e-324",
+      "2.2250738585072011e-308",
+      "2.2250738585072014e-308",
+      "1e-320",
+      "-1e-310",
+      "1.7976931348623157e308",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
+      "1e308",
+      "1e309",
+      "-1e309",
+      "1e-400",
+      "-1e-400",
+      "1e99999999999999999999",
+      "1e-99999999999999999999",
+      "0e99999",
+      "0.0e-99999",
+      // the edges of exact digits and exact powers of ten
+      "9007199254740992",
+      "9007199254740993",
+      "-9007199254740991",
+      "900719925474099.3",
+      "1e22",
+      "1e23",
+      "-1e-22",
+      "1e-23",
+      "123456789e22",
+      "123456789e-22",
+      "4503599627370497.5",
+      "0.000000000000000000001",
+      "12345678901234567890e-5",
+      // 17 and more digits, halfway cases
+      "0.1",
+      "0.30000000000000004",
+      "123456789012345678",
+      "9007199254740993",
+      "9007199254740992.5",
+      "1.00000000000000011102230246251565404236316680908203125",
+      "1.00000000000000011102230246251565404236316680908203124",
+      "1.00000000000000011102230246251565404236316680908203126",
+      "3.1415926535897932384626433832795028841971693993751058209749445923",
+      "0.000000000000000000000000000000000000000000000000000000000000000000000001",
+  };
+  for (const char *c : cases) ExpectSameAsStrtod(c);
+  // Many digits, beyond any fixed buffer.
+  ExpectSameAsStrtod(std::string(800, '9') + "e-800");
+  ExpectSameAsStrtod("0." + std::string(400, '0') + "1e400");
+}
+
+TEST(Strings, StringToDoubleAgreesWithStrtodOnGeneratedNumbers) {
+  // A fixed pseudo-random walk over digit counts, decimal points and
+  // exponents, so a fault shows the same way every run.
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&state](unsigned n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((state >> 33) % n);
+  };
+  for (int i = 0; i < 20000; i++) {
+    std::string t;
+    if (next(4) == 0) t += '-';
+    for (unsigned d = next(20); d > 0; d--) t += static_cast<char>('0' + next(10));
+    if (next(2) == 0) {
+      t += '.';
+      for (unsigned d = next(20); d > 0; d--) t += static_cast<char>('0' + next(10));
+    }
+    if (next(3) == 0) {
+      t += next(2) == 0 ? 'e' : 'E';
+      if (next(2) == 0) t += next(2) == 0 ? '+' : '-';
+      t += std::to_string(next(700));
+    }
+    ExpectSameAsStrtod(t);
+  }
+}

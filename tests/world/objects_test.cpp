@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/effects.h"
+#include "sim/sim.h"
 #include "sound/sound.h"
 #include "sound/source.h"
 #include "world/aircraft.h"
@@ -95,6 +96,44 @@ TEST(ObjNew, TakesASlotHoldingATypeZeroObjectAsItIs) {
   old->obj_type = KOVObjTypeFree;
   EXPECT_TRUE(KOVObjIsAllocated(w.core->objects, w.core->total_objects, 0));
   old->obj_type = KOVObjTypeAircraft;
+}
+
+// Within a stretch in which only the object code changes the array, creation
+// starts its search at the first slot that can be free; deletions inside the
+// stretch are seen, and a type-0 object made from outside is found again once
+// the stretch ends (the scene loader ends one around outside code).
+TEST(ObjNew, SlotHintFollowsDeletionsAndEndsForOutsideWrites) {
+  World w;
+  for (int i = 0; i < 4; i++) ASSERT_EQ(w.New(KOVObjTypeStatic), i);
+
+  KOVObjSlotHintBegin(&w.core->objects);
+  EXPECT_EQ(w.New(KOVObjTypeStatic), 4);
+  w.Delete(1);
+  EXPECT_EQ(w.New(KOVObjTypeVehicle), 1);  // the deletion lowered the hint
+  w.Delete(3);
+  w.Delete(0);
+  EXPECT_EQ(w.New(KOVObjTypeStatic), 0);
+  EXPECT_EQ(w.New(KOVObjTypeStatic), 3);
+  EXPECT_EQ(w.New(KOVObjTypeStatic), 5);
+  KOVObjSlotHintEnd();
+
+  // Emptied from outside between stretches: the next stretch finds it.
+  w.Obj(2)->obj_type = KOVObjTypeFree;
+  KOVObjSlotHintBegin(&w.core->objects);
+  EXPECT_EQ(w.New(KOVObjTypeVessel), 2);
+  KOVObjSlotHintEnd();
+
+  // A stretch over another array leaves this one's search whole.
+  KOVObject **other = nullptr;
+  int total_other = 0;
+  KOVObjSlotHintBegin(&other);
+  EXPECT_EQ(KOVObjNew(w.scene, &other, &total_other, KOVObjTypeStatic), 0);
+  w.Obj(4)->obj_type = KOVObjTypeFree;
+  EXPECT_EQ(w.New(KOVObjTypeStatic), 4);
+  KOVObjSlotHintEnd();
+  free(other[0]);
+  free(other);
+  EXPECT_EQ(w.core->total_objects, 6);
 }
 
 TEST(ObjDelete, OutOfRangeNumbersAndEmptySlotsChangeNothing) {
@@ -306,6 +345,47 @@ TEST(ObjDeleteAll, LeavesWhatDeletingEachObjectLeaves) {
   EXPECT_EQ(rw.w.scene->visual_models[0], nullptr);
   EXPECT_EQ(rw.w.scene->visual_models[1], nullptr);
   EXPECT_EQ(rw.w.scene->realm->total_models, 0);
+}
+
+// Deleting the whole list, the game's destroy callback clears every other
+// aircraft holding the released model, as its search of the array would: an
+// aircraft sharing a model with one deleted before it asks the realm nothing.
+TEST(ObjDeleteAll, DestroyCallbackClearsEveryAircraftHoldingTheModel) {
+  World w;
+  w.scene->realm = SFMInit();
+  static std::vector<SFMModel *> destroyed;
+  destroyed.clear();
+  w.scene->realm->destroy_model_cb_data = w.core;
+  w.scene->realm->destroy_model_cb = [](SFMRealm *realm, SFMModel *m, void *core) {
+    destroyed.push_back(m);
+    KOVSimDestroyModelCB(realm, m, core);
+  };
+  SFMModel *shared = SFMModelAllocate();
+  SFMModel *own = SFMModelAllocate();
+  SFMModelAdd(w.scene->realm, shared);
+  SFMModelAdd(w.scene->realm, own);
+  for (int i = 0; i < 4; i++) ASSERT_EQ(w.New(i == 1 ? KOVObjTypeStatic : KOVObjTypeAircraft), i);
+  w.Data<KOVObjAircraft>(0)->fdm = shared;
+  w.Data<KOVObjAircraft>(2)->fdm = shared;
+  w.Data<KOVObjAircraft>(3)->fdm = own;
+
+  KOVObjDeleteAll(w.core, &w.core->objects, &w.core->total_objects);
+  EXPECT_EQ(destroyed, (std::vector<SFMModel *>{own, shared}));
+  EXPECT_EQ(w.scene->realm->total_models, 0);
+  EXPECT_EQ(w.scene->fdm_owners, nullptr);
+
+  // One by one, with the callback searching the array, the same happens.
+  destroyed.clear();
+  shared = SFMModelAllocate();
+  SFMModelAdd(w.scene->realm, shared);
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(w.New(KOVObjTypeAircraft), i);
+    w.Data<KOVObjAircraft>(i)->fdm = shared;
+  }
+  w.Delete(1);
+  EXPECT_EQ(w.Data<KOVObjAircraft>(0)->fdm, nullptr);
+  w.Delete(0);
+  EXPECT_EQ(destroyed, (std::vector<SFMModel *>{shared}));
 }
 
 TEST(ObjDeleteAll, WithoutASceneReportsForEveryObjectAndKeepsThem) {

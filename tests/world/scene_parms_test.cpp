@@ -372,6 +372,26 @@ TEST_F(SceneParms, ProgressIsReportedBeforeEachParameterAndCanStopTheLoad) {
   }
 }
 
+// The progress callback is outside code: an object it empties by setting its
+// type to 0 is reused by the next creation of the load.
+TEST_F(SceneParms, ObjectEmptiedByTheProgressCallbackIsReused) {
+  const std::string path =
+      WriteTemp("e.scn", "version 2 3 3\ncreate_object 1\ncreate_object 2\ncreate_object 3\n");
+  World w;
+  static KOVCore *core;
+  core = w.core;
+  auto empty_first = [](void *, long done, long) {
+    if (done == 4) core->objects[0]->obj_type = KOVObjTypeFree;
+    return 0;
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(KOVSceneLoadFromFile(w.core, w.scene, path.c_str(), nullptr, nullptr, empty_first), 0);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(w.core->total_objects, 2);
+  EXPECT_EQ(w.core->objects[0]->obj_type, 3);
+  EXPECT_EQ(w.core->objects[1]->obj_type, 2);
+}
+
 TEST_F(SceneParms, LocationsFillTheListInFileOrder) {
   // Items of an earlier fill whose client data must be released first.
   auto *old_data = static_cast<KOVMenuListItemData *>(calloc(1, sizeof(KOVMenuListItemData)));
