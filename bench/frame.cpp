@@ -20,6 +20,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "draw/cull.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
 #include "gw/gldispatch.h"
@@ -311,19 +312,62 @@ void AddCrowd(FrameWorld &w) {
   }
 }
 
-void BM_CrowdFrame(benchmark::State &state, int camera_ref) {
+// With KOV_BENCH_FRAME_DUMP set to a folder, one more frame of each crowd
+// case is drawn after its timing and its pixels written there as raw RGBA
+// ("<case>.rgba"), so that two builds can be compared byte for byte.
+void DumpFrame(FrameWorld &w, const char *dir, const std::string &name) {
+  KOVDraw(w.core);
+  Finish(w.core->display);
+  int width = 0, height = 0;
+  GWContextGet(w.core->display, GWContextCurrent(w.core->display), nullptr, nullptr, nullptr,
+               nullptr, &width, &height);
+  std::vector<unsigned char> px(size_t(width) * size_t(height) * 4);
+  // The software GL keeps the back buffer's pixels through the swap.
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  const std::string path = std::string(dir) + "/" + name + ".rgba";
+  if (FILE *f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(px.data(), 1, px.size(), f);
+    std::fclose(f);
+  }
+}
+
+// The case's own view, and for the spot case the crowd seen from above in
+// four directions too, so that many objects lie across the window's edges.
+void DumpCrowdFrame(FrameWorld &w, const char *name) {
+  const char *dir = std::getenv("KOV_BENCH_FRAME_DUMP");
+  if (dir == nullptr || *dir == '\0') return;
+  DumpFrame(w, dir, name);
+  if (std::strcmp(name, "spot") != 0) return;
+  KOVScene *s = w.scene;
+  const float saved[3] = {s->spot_view_dir[0], s->spot_view_dir[1], s->spot_view_dist};
+  for (int k = 0; k < 4; k++) {
+    s->spot_view_dir[0] = 1.6f * float(k);
+    s->spot_view_dir[1] = -0.9f;
+    s->spot_view_dist = 250.0f;
+    DumpFrame(w, dir, std::string(name) + "_above" + std::to_string(k));
+  }
+  s->spot_view_dir[0] = saved[0];
+  s->spot_view_dir[1] = saved[1];
+  s->spot_view_dist = saved[2];
+}
+
+void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
   FrameWorld &w = World();
   if (w.core == nullptr || w.scene->player_obj == nullptr) {
     state.SkipWithError("no X display or no scene");
     return;
   }
   AddCrowd(w);
+  // KOV_BENCH_NO_CULL draws every object in range, for comparing frames.
+  KOVDrawSetObjectCulling(std::getenv("KOV_BENCH_NO_CULL") == nullptr);
   BM_Frame(state, camera_ref, kNone);
+  DumpCrowdFrame(w, name);
 }
-BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit))
+BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit), "cockpit")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_CrowdFrame, spot_2000_objects, int(KOVCameraRefSpot))
+BENCHMARK_CAPTURE(BM_CrowdFrame, spot_2000_objects, int(KOVCameraRefSpot), "spot")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
