@@ -116,7 +116,7 @@ void ScanValues(const char *s, double *v, int n) {
   int k = 0;
   for (; k < n; k++) {
     char *end;
-    double d = strtod(s, &end);
+    double d = StringToDouble(s, &end);
     if (end == s) break;
     v[k] = d;
     s = end;
@@ -210,7 +210,7 @@ struct WordList {
   const char *Get(int i) const { return i < n && w ? w[i] : nullptr; }
   double Number(int i, double missing) const {
     const char *s = Get(i);
-    return i < n ? (s ? strtod(s, nullptr) : 0.0) : missing;
+    return i < n ? (s ? StringToDouble(s, nullptr) : 0.0) : missing;
   }
 };
 
