@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "draw/cull.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
 #include "gw/gldispatch.h"
@@ -115,6 +117,15 @@ void Finish(GWDisplay *d) {
   XSync(d->x_display, False);
 }
 
+// Milliseconds of processor time the whole process (the rasteriser's threads
+// too) has used so far: steadier than the wall clock on a loaded machine.
+double ProcessCpuMs() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return 1e3 * double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         1e-3 * double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+
 // Milliseconds of one clear and swap of the window: the floor every frame
 // pays whatever it draws.
 double ClearAndSwapMs(GWDisplay *d) {
@@ -172,8 +183,10 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   // Each iteration draws a frame, then clears and swaps once more, so the
   // frame and its floor are measured side by side under the same load; only
   // the frame counts as the iteration's time.
-  std::vector<double> frames, floors;
+  // Processor time is taken too: the rasteriser's threads share the machine.
+  std::vector<double> frames, floors, frame_cpus, floor_cpus;
   for (auto _ : state) {
+    const double c0 = ProcessCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     KOVDraw(w.core);
     Finish(w.core->display);
@@ -181,13 +194,19 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(ms / 1000.0);
     frames.push_back(ms);
+    const double c1 = ProcessCpuMs();
+    frame_cpus.push_back(c1 - c0);
     floors.push_back(ClearAndSwapMs(w.core->display));
+    floor_cpus.push_back(ProcessCpuMs() - c1);
   }
   const double frame_ms = Median(frames), floor_ms = Median(floors);
   state.counters["floor_ms"] = floor_ms;
   state.counters["frame_ms"] = frame_ms;
   state.counters["ratio"] = frame_ms / floor_ms;
   state.counters["fps"] = 1000.0 / frame_ms;
+  const double frame_cpu = Median(frame_cpus), floor_cpu = Median(floor_cpus);
+  state.counters["frame_cpu_ms"] = frame_cpu;
+  state.counters["cpu_ratio"] = floor_cpu > 0.0 ? frame_cpu / floor_cpu : 0.0;
   o = saved;
 }
 #define KOV_FRAME_BENCH(name, ref, off) \
@@ -293,19 +312,62 @@ void AddCrowd(FrameWorld &w) {
   }
 }
 
-void BM_CrowdFrame(benchmark::State &state, int camera_ref) {
+// With KOV_BENCH_FRAME_DUMP set to a folder, one more frame of each crowd
+// case is drawn after its timing and its pixels written there as raw RGBA
+// ("<case>.rgba"), so that two builds can be compared byte for byte.
+void DumpFrame(FrameWorld &w, const char *dir, const std::string &name) {
+  KOVDraw(w.core);
+  Finish(w.core->display);
+  int width = 0, height = 0;
+  GWContextGet(w.core->display, GWContextCurrent(w.core->display), nullptr, nullptr, nullptr,
+               nullptr, &width, &height);
+  std::vector<unsigned char> px(size_t(width) * size_t(height) * 4);
+  // The software GL keeps the back buffer's pixels through the swap.
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  const std::string path = std::string(dir) + "/" + name + ".rgba";
+  if (FILE *f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(px.data(), 1, px.size(), f);
+    std::fclose(f);
+  }
+}
+
+// The case's own view, and for the spot case the crowd seen from above in
+// four directions too, so that many objects lie across the window's edges.
+void DumpCrowdFrame(FrameWorld &w, const char *name) {
+  const char *dir = std::getenv("KOV_BENCH_FRAME_DUMP");
+  if (dir == nullptr || *dir == '\0') return;
+  DumpFrame(w, dir, name);
+  if (std::strcmp(name, "spot") != 0) return;
+  KOVScene *s = w.scene;
+  const float saved[3] = {s->spot_view_dir[0], s->spot_view_dir[1], s->spot_view_dist};
+  for (int k = 0; k < 4; k++) {
+    s->spot_view_dir[0] = 1.6f * float(k);
+    s->spot_view_dir[1] = -0.9f;
+    s->spot_view_dist = 250.0f;
+    DumpFrame(w, dir, std::string(name) + "_above" + std::to_string(k));
+  }
+  s->spot_view_dir[0] = saved[0];
+  s->spot_view_dir[1] = saved[1];
+  s->spot_view_dist = saved[2];
+}
+
+void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
   FrameWorld &w = World();
   if (w.core == nullptr || w.scene->player_obj == nullptr) {
     state.SkipWithError("no X display or no scene");
     return;
   }
   AddCrowd(w);
+  // KOV_BENCH_NO_CULL draws every object in range, for comparing frames.
+  KOVDrawSetObjectCulling(std::getenv("KOV_BENCH_NO_CULL") == nullptr);
   BM_Frame(state, camera_ref, kNone);
+  DumpCrowdFrame(w, name);
 }
-BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit))
+BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit), "cockpit")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_CrowdFrame, spot_2000_objects, int(KOVCameraRefSpot))
+BENCHMARK_CAPTURE(BM_CrowdFrame, spot_2000_objects, int(KOVCameraRefSpot), "spot")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -78,8 +78,29 @@ void SetLightColor(KOVDrawContext *dc) {
                                   : std::min(1.0f, scene->lightning_flash + scene->light_color[i]);
 }
 
-// Steps 9 and 10: sky colour, fog and the clear.
-void ClearSky(KOVDrawContext *dc) {
+// Whether the current window has a stencil buffer; asked of GL once for each
+// GL context the frame is drawn in.
+bool HasStencil(const KOVDrawContext *dc) {
+  static const void *asked = nullptr;
+  static GLint bits = 0;
+  GWDisplay *d = dc->display;
+  const int n = GWContextCurrent(d);
+  const void *context = n >= 0 && n < d->context_count && d->glx_contexts != nullptr
+                            ? static_cast<const void *>(d->glx_contexts[n])
+                            : nullptr;
+  if (context == nullptr) return false;
+  if (context != asked) {
+    bits = 0;
+    gl.GetIntegerv(GL_STENCIL_BITS, &bits);
+    asked = context;
+  }
+  return bits > 0;
+}
+
+// Steps 9 and 10: sky colour, fog and the clear. The stencil buffer is
+// cleared with the depth buffer when there is one (the ground uses it to keep
+// the far ground out from under the near ground); returns whether it was.
+bool ClearSky(KOVDrawContext *dc) {
   StateGLState *s = KOVDrawStateGL(dc);
   const KOVCloudLayer *highest = dc->cloud_layer_highest;
   const KOVDrawSky sky =
@@ -103,11 +124,15 @@ void ClearSky(KOVDrawContext *dc) {
   }
   gl.ClearColor(sky.clear[0], sky.clear[1], sky.clear[2], sky.clear[3]);
   gl.ClearDepth(1.0);
-  gl.Clear(GL_DEPTH_BUFFER_BIT | (sky.clear_color_buffer ? GL_COLOR_BUFFER_BIT : 0));
+  const bool stencil = HasStencil(dc);
+  if (stencil) gl.ClearStencil(0);
+  gl.Clear(GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0) |
+           (sky.clear_color_buffer ? GL_COLOR_BUFFER_BIT : 0));
+  return stencil;
 }
 
 // Step 11.
-void DrawGround(KOVDrawContext *dc) {
+void DrawGround(KOVDrawContext *dc, bool stencil_cleared) {
   StateGLState *s = KOVDrawStateGL(dc);
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_LIGHT0);
@@ -116,7 +141,10 @@ void DrawGround(KOVDrawContext *dc) {
   StateGLDisable(s, GL_TEXTURE_1D);
   StateGLDisable(s, GL_TEXTURE_2D);
   StateGLDepthMask(s, GL_FALSE);
-  KOVDrawSceneFoundations(dc);
+  if (stencil_cleared)
+    KOVDrawSceneFoundationsOverClearStencil(dc);
+  else
+    KOVDrawSceneFoundations(dc);
   StateGLDepthMask(s, GL_TRUE);
 }
 
@@ -331,8 +359,8 @@ void KOVDraw(KOVCore *core) {
   dc->visibility = KOVDrawVisibility(dc->options->visibility_max);
   SetProjectionAndCamera(dc);
   SetLightColor(dc);
-  ClearSky(dc);
-  DrawGround(dc);
+  const bool stencil_cleared = ClearSky(dc);
+  DrawGround(dc, stencil_cleared);
   DrawCloudLayers(dc);
   DrawSkyObjects(dc);
   SetSceneLight(dc);

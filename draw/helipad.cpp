@@ -7,6 +7,7 @@
 
 #include "core/options.h"
 #include "draw/frame.h"
+#include "draw/geomlist.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
@@ -126,6 +127,16 @@ void Railings(float hw, float hl) {
   }
 }
 
+// Geometry list kinds of this drawer: the railings (lines) only; quads and
+// polygons stay out of lists, where the software GL would shade them from
+// other corners.
+constexpr int kGeomRailings = 101;
+
+// p: hw, hl.
+void EmitRailings(const float *p) {
+  Railings(p[0], p[1]);
+}
+
 void Building(KOVDrawContext *dc, const KOVObjHelipad *hp, MOXTexture *tex) {
   StateGLState *s = &dc->display->state_gl;
   const float hw = hp->width / 2.0f, hl = hp->length / 2.0f, r = hp->recession;
@@ -223,7 +234,7 @@ void KOVDrawHelipad(KOVDrawContext *dc, KOVObject *obj, KOVObjHelipad *hp, float
       Grey(0.6f);
       Skirt(hw, hl, hp->recession);
       PadQuad(tex, hw, hl, 0.84f, nullptr);
-      Railings(hw, hl);
+      KOVDrawGeomList(dc->display, kGeomRailings, {hw, hl}, EmitRailings);
       break;
     default:
       MOXTextureSelect(nullptr);

@@ -5,6 +5,7 @@
 
 #include "core/options.h"
 #include "draw/aircraft.h"
+#include "draw/cull.h"
 #include "draw/frame.h"
 #include "draw/helipad.h"
 #include "draw/human.h"
@@ -406,10 +407,25 @@ void KOVDrawObjects(KOVDrawContext *dc) {
   if (dc == nullptr || dc->display == nullptr || dc->scene == nullptr || dc->objects == nullptr)
     return;
   StateGLState *s = KOVDrawStateGL(dc);
+  // Objects in range that cannot touch the window run their drawers quietly:
+  // same state and current values left behind, no geometry sent.
+  KOVDrawFrustum frustum{};
+  if (KOVDrawObjectCulling() && dc->display->context_count > 0 &&
+      dc->display->glx_contexts != nullptr)
+    KOVDrawFrustumFromGL(&frustum);
   for (int i = 0; i < dc->total_objects; i++) {
     KOVObject *obj = dc->objects[i];
     if (obj == nullptr) continue;
     SetDepthAndShade(s, obj);
+    if (frustum.valid && KOVDrawObjInRange(KOVDrawObjDistance2(dc, obj), obj->obj_range) &&
+        KOVDrawObjOutsideFrustum(dc, &frustum, obj)) {
+      KOVDrawQuietBegin();
+      DrawObject(dc, obj);
+      KOVDrawQuietEnd();
+      continue;
+    }
+    KOVDrawQuietFlush();
     DrawObject(dc, obj);
   }
+  KOVDrawQuietFlush();
 }

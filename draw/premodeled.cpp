@@ -1,9 +1,11 @@
 // Premodeled buildings and towers built from their sizes.
 #include "draw/premodeled.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "draw/frame.h"
+#include "draw/geomlist.h"
 #include "draw/util.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
@@ -86,33 +88,6 @@ GLenum TowerBegin(KOVDrawContext *dc) {
   return shade;
 }
 
-void Mast(float a) {
-  gl.Begin(GL_LINES);
-  N(0, 0, 1);
-  Line(-29 * a, -29 * a, 0, 0, 0, 75 * a);
-  Line(29 * a, -29 * a, 0, 0, 0, 75 * a);
-  Line(0, 40 * a, 0, 0, 0, 75 * a);
-  gl.End();
-  static const float kFaces[3][4] = {{3, 0, -3, 0}, {-3, -0.2f, 0, 5}, {0, 5.2f, 3, 0}};
-  static const float kHeights[13] = {0, 0, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0};
-  gl.Begin(GL_LINE_STRIP);
-  N(0, 0, 1);
-  for (const auto &f : kFaces)
-    for (int i = 0; i < 13; i++) {
-      // P at 0, then Q, Q, P, Q, ... alternating from the second point on
-      const bool p = i == 0 || (i >= 3 && i % 2 == 1);
-      V(p ? f[0] : f[2], p ? f[1] : f[3], kHeights[i] * a);
-    }
-  gl.End();
-}
-
-void MastFar(float top) {
-  gl.Begin(GL_LINES);
-  N(0, 0, 1);
-  Line(0, 0, 0, 0, 0, top);
-  gl.End();
-}
-
 // A dish antenna on side sx (-1 or +1) at height h.
 void Dish(float sx, float h) {
   static const float kRim[8][2] = {{0, -8}, {5.6f, -5.6f}, {8, 0},  {5.6f, 5.6f},
@@ -147,37 +122,19 @@ void PT(float x, float z, float sigma, float H, bool centre = false) {
   V(x * H, sigma * w * H, z * H);
 }
 
-}  // namespace
+// Geometry list kinds of this drawer. Only lines go into lists: the
+// software GL splits a listed quad into triangles whose flat-shaded colour
+// comes from another corner than in immediate mode, which shows under a
+// positional light (the searchlight).
+enum GeomKind : int {
+  kGeomMastLines = 5,
+  kGeomMastStrip,
+  kGeomMastFar,
+  kGeomPowerNear = 9,
+  kGeomPowerFar
+};
 
-void KOVDrawPremodeled(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm, float distance) {
-  if (dc == nullptr || obj == nullptr || pm == nullptr) return;
-  switch (pm->kind) {
-    case KOVObjPremodeledBuilding: KOVDrawPremodeledBuilding(dc, obj, pm, distance); break;
-    case KOVObjPremodeledControlTower: KOVDrawPremodeledControlTower(dc, obj, pm, distance); break;
-    case KOVObjPremodeledPowerTransmissionTower:
-      KOVDrawPremodeledPowerTransmissionTower(dc, obj, pm, distance);
-      break;
-    case KOVObjPremodeledTower: KOVDrawPremodeledTower(dc, obj, pm, distance); break;
-    case KOVObjPremodeledRadioTower: KOVDrawPremodeledRadioTower(dc, obj, pm, distance); break;
-    default: break;
-  }
-}
-
-void KOVDrawPremodeledBuilding(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm, float) {
-  StateGLState *s = &dc->display->state_gl;
-  const GLboolean lighting = s->lighting;
-  const GLenum shade = s->shade_model;
-  StateGLShadeModel(s, GL_FLAT);
-  const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
-  FaceLook(dc, obj, pm->texture_num[0]);
-  Walls(hw, hl, H);
-  if (dc->scene->day_phase != KOVDayPhaseDay && !dc->flir) {
-    StateGLDisable(s, GL_LIGHTING);
-    FaceLook(dc, obj, pm->texture_num[1]);
-    Walls(hw, hl, H);
-    if (lighting) StateGLEnable(s, GL_LIGHTING);
-  }
-  FaceLook(dc, obj, pm->texture_num[2]);
+void Roof(float hw, float hl, float H) {
   gl.Begin(GL_QUADS);
   N(0, 0, 1);
   TexV(0, 1, hw, -hl, H);
@@ -185,30 +142,10 @@ void KOVDrawPremodeledBuilding(KOVDrawContext *dc, KOVObject *obj, KOVObjPremode
   TexV(1, 0, -hw, hl, H);
   TexV(1, 1, -hw, -hl, H);
   gl.End();
-  StateGLShadeModel(s, shade);
-  if (lighting) StateGLEnable(s, GL_LIGHTING);
 }
 
-void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm,
-                                   float) {
-  StateGLState *s = &dc->display->state_gl;
-  const GLboolean lighting = s->lighting;
-  const GLenum shade = s->shade_model;
-  StateGLShadeModel(s, GL_FLAT);
-  const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
-  const float hs = H - kCabHeight > kMinShaft ? H - kCabHeight : kMinShaft;
-  const float fw = kFlare * hw, fl = kFlare * hl;
-  FaceLook(dc, obj, pm->texture_num[0]);
-  Walls(hw, hl, hs);
-  if (!dc->flir) {
-    MOXTextureSelect(nullptr);
-    if (dc->scene->day_phase == KOVDayPhaseDay) {
-      gl.Color4f(0.05f, 0.05f, 0.0f, 1.0f);
-    } else {
-      StateGLDisable(s, GL_LIGHTING);
-      gl.Color4f(0.25f, 0.2f, 0.05f, 1.0f);
-    }
-  }
+// The slanted glass of the control tower's cab.
+void Cabin(float hw, float hl, float hs, float fw, float fl, float H) {
   gl.Begin(GL_QUADS);
   N(0, 0.8f, -0.2f);
   V(hw, hl, hs), V(-hw, hl, hs), V(-hw, fl, H), V(hw, fl, H);
@@ -227,58 +164,61 @@ void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPre
   N(-0.6f, 0.6f, -0.2f);
   V(-hw, hl, hs), V(-hw, hl, hs), V(-fw, hl, H), V(-hw, fl, H);
   gl.End();
-  if (!dc->flir) {
-    if (lighting) StateGLEnable(s, GL_LIGHTING);
-    FaceLook(dc, obj, pm->texture_num[1]);
-  }
+}
+
+void CabinTop(float hw, float hl, float fw, float fl, float H) {
   gl.Begin(GL_QUADS);
   N(0, 0, 1);
   TexV(1, 1, fw, hl, H), TexV(1, 0, hw, fl, H), TexV(0, 0, -hw, fl, H), TexV(0, 1, -fw, hl, H);
   TexV(0, 1, -fw, -hl, H), TexV(0, 0, -hw, -fl, H), TexV(1, 0, hw, -fl, H), TexV(1, 1, fw, -hl, H);
   TexV(1, 1, -fw, -hl, H), TexV(1, 0, fw, -hl, H), TexV(0, 0, fw, hl, H), TexV(0, 1, -fw, hl, H);
   gl.End();
-  StateGLShadeModel(s, shade);
-  if (lighting) StateGLEnable(s, GL_LIGHTING);
 }
 
-void KOVDrawPremodeledTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm, float distance) {
-  const GLenum shade = TowerBegin(dc);
-  const float a = pm->height / 100.0f;
-  if (distance < kNearForm)
-    Mast(a);
-  else
-    MastFar(100.0f * a);
-  StateGLShadeModel(&dc->display->state_gl, shade);
+void EmitMastLines(const float *p) {
+  const float a = p[0];
+  gl.Begin(GL_LINES);
+  N(0, 0, 1);
+  Line(-29 * a, -29 * a, 0, 0, 0, 75 * a);
+  Line(29 * a, -29 * a, 0, 0, 0, 75 * a);
+  Line(0, 40 * a, 0, 0, 0, 75 * a);
+  gl.End();
 }
 
-void KOVDrawPremodeledRadioTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm,
-                                 float distance) {
-  const GLenum shade = TowerBegin(dc);
-  const float a = pm->height / 100.0f;
-  if (distance < kNearForm) {
-    Mast(a);
-    Dish(-1.0f, 50.0f * a);
-    Dish(1.0f, 75.0f * a);
-  } else {
-    MastFar(100.0f * a);
-  }
-  StateGLShadeModel(&dc->display->state_gl, shade);
+void EmitMastStrip(const float *p) {
+  const float a = p[0];
+  static const float kFaces[3][4] = {{3, 0, -3, 0}, {-3, -0.2f, 0, 5}, {0, 5.2f, 3, 0}};
+  static const float kHeights[13] = {0, 0, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0};
+  gl.Begin(GL_LINE_STRIP);
+  N(0, 0, 1);
+  for (const auto &f : kFaces)
+    for (int i = 0; i < 13; i++) {
+      // P at 0, then Q, Q, P, Q, ... alternating from the second point on
+      const bool pt = i == 0 || (i >= 3 && i % 2 == 1);
+      V(pt ? f[0] : f[2], pt ? f[1] : f[3], kHeights[i] * a);
+    }
+  gl.End();
 }
 
-void KOVDrawPremodeledPowerTransmissionTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm,
-                                             float distance) {
-  const GLenum shade = TowerBegin(dc);
-  const float H = pm->height;
-  if (distance >= kNearForm) {
-    gl.Begin(GL_LINES);
-    N(0, 0, 1);
-    Line(0, 0, 0, 0, 0, H);
-    Line(0.27f * H, 0, 0.62f * H, -0.27f * H, 0, 0.62f * H);
-    Line(0.26f * H, 0, 0.9f * H, -0.26f * H, 0, 0.9f * H);
-    gl.End();
-    StateGLShadeModel(&dc->display->state_gl, shade);
-    return;
-  }
+void EmitMastFar(const float *p) {
+  gl.Begin(GL_LINES);
+  N(0, 0, 1);
+  Line(0, 0, 0, 0, 0, p[0]);
+  gl.End();
+}
+
+void EmitPowerFar(const float *p) {
+  const float H = p[0];
+  gl.Begin(GL_LINES);
+  N(0, 0, 1);
+  Line(0, 0, 0, 0, 0, H);
+  Line(0.27f * H, 0, 0.62f * H, -0.27f * H, 0, 0.62f * H);
+  Line(0.26f * H, 0, 0.9f * H, -0.26f * H, 0, 0.9f * H);
+  gl.End();
+}
+
+void EmitPowerNear(const float *p) {
+  const float H = p[0];
   struct P {
     float x, z;
     bool centre;
@@ -330,10 +270,115 @@ void KOVDrawPremodeledPowerTransmissionTower(KOVDrawContext *dc, KOVObject *, KO
         const float mx = c == 0 ? 1.0f : -1.0f;
         gl.Begin(GL_LINE_STRIP);
         N(0, 0, 1);
-        for (const P &p : kStrips[i]) PT(mx * p.x, p.z, sigma, H, p.centre);
+        for (const P &pt : kStrips[i]) PT(mx * pt.x, pt.z, sigma, H, pt.centre);
         gl.End();
       }
     }
   }
+}
+
+void Mast(KOVDrawContext *dc, float a) {
+  KOVDrawGeomList(dc->display, kGeomMastLines, {a}, EmitMastLines);
+  KOVDrawGeomList(dc->display, kGeomMastStrip, {a}, EmitMastStrip);
+}
+
+}  // namespace
+
+void KOVDrawPremodeled(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm, float distance) {
+  if (dc == nullptr || obj == nullptr || pm == nullptr) return;
+  switch (pm->kind) {
+    case KOVObjPremodeledBuilding: KOVDrawPremodeledBuilding(dc, obj, pm, distance); break;
+    case KOVObjPremodeledControlTower: KOVDrawPremodeledControlTower(dc, obj, pm, distance); break;
+    case KOVObjPremodeledPowerTransmissionTower:
+      KOVDrawPremodeledPowerTransmissionTower(dc, obj, pm, distance);
+      break;
+    case KOVObjPremodeledTower: KOVDrawPremodeledTower(dc, obj, pm, distance); break;
+    case KOVObjPremodeledRadioTower: KOVDrawPremodeledRadioTower(dc, obj, pm, distance); break;
+    default: break;
+  }
+}
+
+void KOVDrawPremodeledBuilding(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm, float) {
+  StateGLState *s = &dc->display->state_gl;
+  const GLboolean lighting = s->lighting;
+  const GLenum shade = s->shade_model;
+  StateGLShadeModel(s, GL_FLAT);
+  const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
+  FaceLook(dc, obj, pm->texture_num[0]);
+  Walls(hw, hl, H);
+  if (dc->scene->day_phase != KOVDayPhaseDay && !dc->flir) {
+    StateGLDisable(s, GL_LIGHTING);
+    FaceLook(dc, obj, pm->texture_num[1]);
+    Walls(hw, hl, H);
+    if (lighting) StateGLEnable(s, GL_LIGHTING);
+  }
+  FaceLook(dc, obj, pm->texture_num[2]);
+  Roof(hw, hl, H);
+  StateGLShadeModel(s, shade);
+  if (lighting) StateGLEnable(s, GL_LIGHTING);
+}
+
+void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm,
+                                   float) {
+  StateGLState *s = &dc->display->state_gl;
+  const GLboolean lighting = s->lighting;
+  const GLenum shade = s->shade_model;
+  StateGLShadeModel(s, GL_FLAT);
+  const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
+  const float hs = H - kCabHeight > kMinShaft ? H - kCabHeight : kMinShaft;
+  const float fw = kFlare * hw, fl = kFlare * hl;
+  FaceLook(dc, obj, pm->texture_num[0]);
+  Walls(hw, hl, hs);
+  if (!dc->flir) {
+    MOXTextureSelect(nullptr);
+    if (dc->scene->day_phase == KOVDayPhaseDay) {
+      gl.Color4f(0.05f, 0.05f, 0.0f, 1.0f);
+    } else {
+      StateGLDisable(s, GL_LIGHTING);
+      gl.Color4f(0.25f, 0.2f, 0.05f, 1.0f);
+    }
+  }
+  Cabin(hw, hl, hs, fw, fl, H);
+  if (!dc->flir) {
+    if (lighting) StateGLEnable(s, GL_LIGHTING);
+    FaceLook(dc, obj, pm->texture_num[1]);
+  }
+  CabinTop(hw, hl, fw, fl, H);
+  StateGLShadeModel(s, shade);
+  if (lighting) StateGLEnable(s, GL_LIGHTING);
+}
+
+void KOVDrawPremodeledTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm, float distance) {
+  const GLenum shade = TowerBegin(dc);
+  const float a = pm->height / 100.0f;
+  if (distance < kNearForm)
+    Mast(dc, a);
+  else
+    KOVDrawGeomList(dc->display, kGeomMastFar, {100.0f * a}, EmitMastFar);
+  StateGLShadeModel(&dc->display->state_gl, shade);
+}
+
+void KOVDrawPremodeledRadioTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm,
+                                 float distance) {
+  const GLenum shade = TowerBegin(dc);
+  const float a = pm->height / 100.0f;
+  if (distance < kNearForm) {
+    Mast(dc, a);
+    Dish(-1.0f, 50.0f * a);
+    Dish(1.0f, 75.0f * a);
+  } else {
+    KOVDrawGeomList(dc->display, kGeomMastFar, {100.0f * a}, EmitMastFar);
+  }
+  StateGLShadeModel(&dc->display->state_gl, shade);
+}
+
+void KOVDrawPremodeledPowerTransmissionTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm,
+                                             float distance) {
+  const GLenum shade = TowerBegin(dc);
+  const float H = pm->height;
+  if (distance >= kNearForm)
+    KOVDrawGeomList(dc->display, kGeomPowerFar, {H}, EmitPowerFar);
+  else
+    KOVDrawGeomList(dc->display, kGeomPowerNear, {H}, EmitPowerNear);
   StateGLShadeModel(&dc->display->state_gl, shade);
 }

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "draw/frame.h"
+#include "draw/geomlist.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
@@ -67,6 +68,51 @@ void Point(float x, float y) {
   gl.End();
 }
 
+// Geometry list kinds of this drawer: the light groups (points) only; quads
+// stay out of lists, where the software GL would flat-shade them from
+// another corner.
+enum GeomKind : int {
+  kGeomEdgeLights = 202,
+  kGeomApproachAlign,
+  kGeomApproachGlide,
+  kGeomEndLights
+};
+
+// p: hw, s, n, step.
+void EmitEdgeLights(const float *p) {
+  const float hw = p[0], s = p[1], n = p[2], q = p[3];
+  for (int k = 0; k < kMaxEdgeLightPairs && float(k) * q < n - s; k++) {
+    const float y = s + float(k) * q;
+    Point(-hw, y);
+    Point(hw, y);
+  }
+  Point(-hw, n);
+  Point(hw, n);
+}
+
+// p: hl, sign.
+void EmitApproachAlign(const float *p) {
+  const float hl = p[0], sign = p[1];
+  for (int k = 0; k < 10; k++) Point(0.0f, sign * (hl + kBarSpacing * float(k)));
+  for (int j = 0; j < 6; j++) Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + 250.0f));
+  for (int j = 0; j < 6; j++) Point(sign * (-50.0f + 20.0f * float(j)), sign * (hl + 50.0f));
+}
+
+// p: hl, sign.
+void EmitApproachGlide(const float *p) {
+  const float hl = p[0], sign = p[1];
+  for (int j = 0; j < 6; j++)
+    for (float y : {100.0f, 150.0f, 200.0f})
+      Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + y));
+}
+
+// p: hw, y, w7.
+void EmitEndLights(const float *p) {
+  const float hw = p[0], y = p[1], w7 = p[2];
+  for (float x = 0.0f; x <= hw; x += w7) Point(x, y);
+  for (float x = -w7; x >= -hw; x -= w7) Point(x, y);
+}
+
 float Miles(float mi) {
   return float(SFMMilesToMeters(mi));
 }
@@ -75,7 +121,7 @@ struct Frame {
   float hl, hw, n, s, l, cy, cz;
 };
 
-void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOXTexture *tex) {
+void NearSurface(const KOVObjRunway *rw, const Frame &f, MOXTexture *tex) {
   const float hw = f.hw, hl = f.hl, N = f.n, S = f.s;
   MOXTextureSelect(tex);
   if (tex != nullptr)
@@ -115,7 +161,6 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
       Quad(-d, y0, d, y0 + g);
     }
   }
-  (void)dc;
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * N, true);
   PlaceModel(rw->td_markers_model, 0.0f, 0.75f * S, false);
   PlaceModel(rw->midway_markers_model, 0.0f, 0.5f * N, true);
@@ -134,16 +179,10 @@ void NearSurface(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f, MOX
     PlaceModel(rw->south_label_model, -rw->south_label_width / 2.0f, S + f.l + kLabelGap, false);
 }
 
-void EdgeLights(const Frame &f, float distance) {
+void EdgeLights(GWDisplay *d, const Frame &f, float distance) {
   const float q = KOVDrawRunwayEdgeLightStep(distance);
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  for (int k = 0; k < kMaxEdgeLightPairs && float(k) * q < f.n - f.s; k++) {
-    const float y = f.s + float(k) * q;
-    Point(-f.hw, y);
-    Point(f.hw, y);
-  }
-  Point(-f.hw, f.n);
-  Point(f.hw, f.n);
+  KOVDrawGeomList(d, kGeomEdgeLights, {f.hw, f.s, f.n, q}, EmitEdgeLights);
 }
 
 // Approach bars and ILS lights of one end; sign 1 north, -1 south.
@@ -153,18 +192,14 @@ void ApproachLights(KOVDrawContext *dc, std::uint32_t bits, float distance, cons
   const float hl = f.hl;
   if (bits & KOVRunwayApproachLightingAlign) {
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (int k = 0; k < 10; k++) Point(0.0f, sign * (hl + kBarSpacing * float(k)));
-    for (int j = 0; j < 6; j++) Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + 250.0f));
-    for (int j = 0; j < 6; j++) Point(sign * (-50.0f + 20.0f * float(j)), sign * (hl + 50.0f));
+    KOVDrawGeomList(dc->display, kGeomApproachAlign, {hl, sign}, EmitApproachAlign);
   }
   if (bits & KOVRunwayApproachLightingILSGlide) {
     if (dc->flir)
       gl.Color4f(0.7f, 0.7f, 0.7f, 1.0f);
     else
       gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
-    for (int j = 0; j < 6; j++)
-      for (float y : {100.0f, 150.0f, 200.0f})
-        Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + y));
+    KOVDrawGeomList(dc->display, kGeomApproachGlide, {hl, sign}, EmitApproachGlide);
   }
 }
 
@@ -215,8 +250,7 @@ void EndLights(KOVDrawContext *dc, const Frame &f, float y, bool green) {
     gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
   const float w7 = 2.0f * f.hw / 7.0f;
   if (w7 <= 0.0f) return;
-  for (float x = 0.0f; x <= f.hw; x += w7) Point(x, y);
-  for (float x = -w7; x >= -f.hw; x -= w7) Point(x, y);
+  KOVDrawGeomList(dc->display, kGeomEndLights, {f.hw, y, w7}, EmitEndLights);
 }
 
 void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance) {
@@ -225,7 +259,7 @@ void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance
   if (lighting) StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_POINT_SMOOTH);
   StateGLPointSize(s, 1.0f);
-  if (rw->edge_light_spacing > 0.0f) EdgeLights(f, distance);
+  if (rw->edge_light_spacing > 0.0f) EdgeLights(dc->display, f, distance);
   ApproachLights(dc, rw->north_approach_lighting, distance, f, 1.0f);
   ApproachLights(dc, rw->south_approach_lighting, distance, f, -1.0f);
   if (distance <= Miles(kGlideSlopeMiles)) {
@@ -296,7 +330,7 @@ void KOVDrawRunway(KOVDrawContext *dc, KOVObject *obj, KOVObjRunway *rw, float d
     gl.Color4f(0.4f, 0.4f, 0.4f, 1.0f);
     Quad(-f.hw, -f.hl, f.hw, f.hl);
   } else {
-    NearSurface(dc, rw, f, tex);
+    NearSurface(rw, f, tex);
   }
   if (rw->edge_light_spacing > 0.0f ||
       (rw->flags & (KOVRunwayFlagNorthGS | KOVRunwayFlagSouthGS)) ||

@@ -161,7 +161,64 @@ KOVDrawDisc KOVDrawDiscFor(const float *u, float f, float visibility, float fov_
   return d;
 }
 
-void KOVDrawSceneFoundations(KOVDrawContext *dc) {
+namespace {
+
+// Steps 4 and 5 of the ground in their own order.
+void DrawFarGround(KOVDrawContext *dc, StateGLState *s, const float *c) {
+  StateGLDisable(s, GL_TEXTURE_1D);
+  StateGLDisable(s, GL_TEXTURE_2D);
+  const float *t = dc->scene->ground_tile_color;
+  gl.Color4f(t[0] * c[0], t[1] * c[1], t[2] * c[2], 1.0f);
+  KOVVisualModelCallList(dc->scene->ground_far_model);
+}
+
+void DrawNearGround(KOVDrawContext *dc, StateGLState *s, const float *c, bool map) {
+  StateGLEnable(s, GL_TEXTURE_2D);
+  StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  if (map)
+    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+  else
+    gl.Color4f(c[0], c[1], c[2], 1.0f);
+  KOVVisualModelCallList(dc->scene->ground_near_model);
+}
+
+// Whether the near ground can go first and keep the far ground to the pixels
+// it leaves: only without blending (every near-ground fragment that passes
+// the alpha test then replaces what is under it, and only those mark the
+// stencil) and with the stencil test free for the marking.
+bool NearGroundHidesFar(KOVDrawContext *dc, const StateGLState *s) {
+  const KOVVisualModel *near = dc->scene->ground_near_model;
+  return dc->options->textured_ground && near != nullptr &&
+         near->load_state == KOVVisualModelLoadStateReady && near->gl_list != 0 && !s->blend &&
+         !s->stencil_test;
+}
+
+// The far and near ground with the same result as far-then-near, for a
+// stencil buffer cleared to 0: the near ground goes first and marks its
+// pixels, and the far ground fills only the unmarked ones. The state left
+// behind (2-D texture on, the near ground's colour, stencil test off with
+// the cached stencil function and operations) is that of far-then-near.
+void DrawGroundNearFirst(KOVDrawContext *dc, StateGLState *s, const float *c) {
+  const GLenum func = s->stencil_func, fail = s->stencil_fail, zfail = s->stencil_zfail,
+               zpass = s->stencil_zpass;
+  const GLint ref = s->stencil_ref;
+  const GLuint mask = s->stencil_mask;
+  StateGLEnable(s, GL_STENCIL_TEST);
+  StateGLStencilFunc(s, GL_ALWAYS, 1, 1);
+  StateGLStencilOp(s, GL_KEEP, GL_KEEP, GL_REPLACE);
+  StateGLDisable(s, GL_TEXTURE_1D);
+  DrawNearGround(dc, s, c, false);
+  StateGLStencilFunc(s, GL_EQUAL, 0, 1);
+  StateGLStencilOp(s, GL_KEEP, GL_KEEP, GL_KEEP);
+  DrawFarGround(dc, s, c);
+  StateGLDisable(s, GL_STENCIL_TEST);
+  StateGLStencilFunc(s, func, ref, mask);
+  StateGLStencilOp(s, fail, zfail, zpass);
+  StateGLEnable(s, GL_TEXTURE_2D);
+  gl.Color4f(c[0], c[1], c[2], 1.0f);
+}
+
+void DrawFoundations(KOVDrawContext *dc, bool stencil_cleared) {
   KOVScene *scene = dc->scene;
   if (scene->camera_fov <= 0.0f) return;
   const bool map = dc->camera_mode == KOVCameraRefMap;
@@ -172,23 +229,23 @@ void KOVDrawSceneFoundations(KOVDrawContext *dc) {
   gl.PushMatrix();
   gl.Translatef(float(KOVDrawSnap(dc->camera_pos[0], scene->ground_tile_width)), 0.0f,
                 -float(KOVDrawSnap(dc->camera_pos[1], scene->ground_tile_height)));
-  if (!map) {
-    StateGLDisable(s, GL_TEXTURE_1D);
-    StateGLDisable(s, GL_TEXTURE_2D);
-    const float *t = scene->ground_tile_color;
-    gl.Color4f(t[0] * c[0], t[1] * c[1], t[2] * c[2], 1.0f);
-    KOVVisualModelCallList(scene->ground_far_model);
-  }
-  if (dc->options->textured_ground) {
-    StateGLEnable(s, GL_TEXTURE_2D);
-    StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (map)
-      gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    else
-      gl.Color4f(c[0], c[1], c[2], 1.0f);
-    KOVVisualModelCallList(scene->ground_near_model);
+  if (!map && stencil_cleared && NearGroundHidesFar(dc, s)) {
+    DrawGroundNearFirst(dc, s, c);
+  } else {
+    if (!map) DrawFarGround(dc, s, c);
+    if (dc->options->textured_ground) DrawNearGround(dc, s, c, map);
   }
   gl.PopMatrix();
+}
+
+}  // namespace
+
+void KOVDrawSceneFoundations(KOVDrawContext *dc) {
+  DrawFoundations(dc, false);
+}
+
+void KOVDrawSceneFoundationsOverClearStencil(KOVDrawContext *dc) {
+  DrawFoundations(dc, true);
 }
 
 void KOVDrawCloudLayer(KOVDrawContext *dc, KOVCloudLayer *layer, int flipped) {

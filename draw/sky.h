@@ -34,6 +34,10 @@ KOVDrawDisc KOVDrawDiscFor(const float *u, float f, float visibility, float fov_
 
 // The ground tiles snapped to the camera.
 void KOVDrawSceneFoundations(KOVDrawContext *dc);
+// The same ground for a stencil buffer the caller has just cleared to 0: the
+// far ground is then left out where the near ground hides it (the pixels are
+// the same); the stencil buffer keeps marks where the near ground drew.
+void KOVDrawSceneFoundationsOverClearStencil(KOVDrawContext *dc);
 // One cloud layer around the camera; flipped: seen from below.
 void KOVDrawCloudLayer(KOVDrawContext *dc, KOVCloudLayer *layer, int flipped);
 // The twelve horizon band segments around the camera.

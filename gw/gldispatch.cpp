@@ -74,6 +74,9 @@ constexpr GLDispatch RealGL() {
   d.InitNames = glInitNames;
   d.PushName = glPushName;
   d.LoadName = glLoadName;
+  d.FeedbackBuffer = glFeedbackBuffer;
+  d.PushAttrib = glPushAttrib;
+  d.PopAttrib = glPopAttrib;
   d.GenTextures = glGenTextures;
   d.DeleteTextures = glDeleteTextures;
   d.BindTexture = glBindTexture;
@@ -98,6 +101,8 @@ constexpr GLDispatch RealGL() {
   d.CallList = glCallList;
   d.DeleteLists = glDeleteLists;
   d.GetIntegerv = glGetIntegerv;
+  d.GetFloatv = glGetFloatv;
+  d.GetDoublev = glGetDoublev;
   d.GetString = glGetString;
   d.GetError = glGetError;
   d.ErrorString = gluErrorString;

@@ -125,8 +125,15 @@ struct GLDispatch {
   decltype(&glPushName) PushName;
   decltype(&glLoadName) LoadName;
 
+  // Feedback mode and the attribute stack.
+  decltype(&glFeedbackBuffer) FeedbackBuffer;
+  decltype(&glPushAttrib) PushAttrib;
+  decltype(&glPopAttrib) PopAttrib;
+
   // Queries and errors.
   decltype(&glGetIntegerv) GetIntegerv;
+  decltype(&glGetFloatv) GetFloatv;
+  decltype(&glGetDoublev) GetDoublev;
   decltype(&glGetString) GetString;
   decltype(&glGetError) GetError;
   decltype(&gluErrorString) ErrorString;  // GLU

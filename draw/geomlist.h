@@ -1,0 +1,34 @@
+// Display lists of drawer geometry: the begin/end groups a drawer builds from
+// a few sizes, compiled once per GL context and set of sizes and replayed
+// (the software GL replays a list far faster than the same immediate calls).
+// Only geometry goes into a list (vertices, normals, texture coordinates and
+// colours); state changes stay with the drawer, through the state cache.
+// Calls: gw (GL dispatch, display).
+#ifndef KOV_DRAW_GEOMLIST_H
+#define KOV_DRAW_GEOMLIST_H
+
+#include <initializer_list>
+
+struct GWDisplay;
+
+// Emits the geometry for the sizes p.
+using KOVDrawGeomEmit = void (*)(const float *p);
+
+constexpr int KOVDrawGeomMaxSizes = 8;
+
+// Draws what emit(p) emits for the part kind (a number the caller keeps
+// apart per emitter) and the sizes p[0 .. n): from a display list compiled the
+// first time in the current GL context, or directly without a GL context or
+// when n is out of 1 .. KOVDrawGeomMaxSizes. Not for use while a list is
+// being compiled.
+void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDrawGeomEmit emit);
+
+// The same with the sizes listed (at most KOVDrawGeomMaxSizes are kept).
+void KOVDrawGeomList(GWDisplay *display, int kind, std::initializer_list<float> sizes,
+                     KOVDrawGeomEmit emit);
+
+// Geometry lists on (the default) or off, for comparing the two.
+void KOVDrawSetGeomLists(int on);
+int KOVDrawGeomLists();
+
+#endif  // KOV_DRAW_GEOMLIST_H

@@ -1,0 +1,335 @@
+// Frames drawn with object culling and geometry display lists against the
+// same frames with every object drawn and every drawer's calls sent one by
+// one: the same pixels and the same GL state and current values afterwards,
+// from views that put objects inside, outside and across the window's edges,
+// in daylight and at night under the searchlight, in the infrared view too.
+// Also the frustum and bounding rules the culling decides by.
+#include <gtest/gtest.h>
+// after gtest: Xlib defines None
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "draw/cull.h"
+#include "draw/draw.h"
+#include "draw/frame.h"
+#include "draw/geomlist.h"
+#include "draw/human.h"
+#include "gw/gw.h"
+#include "gw/stategl.h"
+#include "models/texture.h"
+#include "tests/support/shared_display.h"
+#include "tests/support/world_fixture.h"
+#include "world/aircraft.h"
+#include "world/human.h"
+
+namespace {
+
+GWDisplay *CullDisplay() {
+  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
+}
+
+// What a frame leaves: the pixels, the state cache, the GL switches and the
+// current values.
+struct FrameResult {
+  std::vector<unsigned char> pixels;
+  StateGLState cache;
+  std::vector<GLboolean> caps;
+  float color[4], normal[3], tex[4];
+  GLint bind2d;
+};
+
+class ObjectCull : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d = CullDisplay();
+    ASSERT_NE(d, nullptr) << "no X display with GLX";
+    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
+    d->current_context = 0;
+    StateGLResetAll(&d->state_gl);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    KOVCore *core = w.core;
+    core->display = d;
+    KOVOptionsSetDefaults(&core->options);
+    core->options.textured_objects = 1;
+    core->options.celestial_objects = 1;
+    core->options.atmosphere = 1;
+    core->options.gl_shade_model = GL_SMOOTH;
+    KOVScene *s = w.scene;
+    s->camera_fov = 1.0f;
+    s->camera_ref = KOVCameraRefSpot;
+    s->spot_view_dist = 60.0f;
+    MakeTexture();
+    AddPlayer();
+    AddWorld();
+  }
+  void TearDown() override {
+    KOVDrawSetObjectCulling(1);
+    KOVDrawSetGeomLists(1);
+    if (d == nullptr) return;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    if (texture != 0) glDeleteTextures(1, &texture);
+    MOXTexture *t = w.scene->textures[tex_num];
+    free(t->frames);
+    t->frames = nullptr;
+  }
+
+  // A checked 8 x 8 texture, so that texture coordinates show in the pixels.
+  void MakeTexture() {
+    unsigned char texels[8 * 8 * 4];
+    for (int i = 0; i < 64; i++) {
+      const bool dark = ((i % 8) + (i / 8)) % 2 == 0;
+      texels[4 * i] = dark ? 40 : 230;
+      texels[4 * i + 1] = dark ? 90 : 200;
+      texels[4 * i + 2] = dark ? 160 : 60;
+      texels[4 * i + 3] = 255;
+    }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    tex_num = w.AddTexture("checks");
+    MOXTexture *t = w.scene->textures[tex_num];
+    t->frame_count = 1;
+    t->dimensions = 2;
+    t->width = t->height = 8;
+    t->frames = static_cast<uint64_t *>(calloc(1, sizeof(uint64_t)));
+    t->frames[0] = texture;
+  }
+
+  void AddPlayer() {
+    const int n = w.New(KOVObjTypeAircraft);
+    KOVObject *o = w.Obj(n);
+    o->obj_pos[2] = 40.0f;
+    o->obj_range = 5000.0f;
+    o->obj_range_far = 5000.0f;
+    w.scene->player_obj = o;
+    w.scene->player_obj_num = n;
+    auto *ac = w.Data<KOVObjAircraft>(n);
+    ac->ground_minus_z = -40.0f;
+    ac->spotlight_dir[1] = 0.8f;
+    KOVObjLight *spot = KOVObjLightNew(w.scene, &o->obj_lights, &o->total_obj_lights);
+    spot->flags = KOVObjLightFlagOn | KOVObjLightFlagSpot;
+  }
+
+  KOVObject *Place(int type, float x, float y) {
+    const int n = w.New(type);
+    KOVObject *o = w.Obj(n);
+    o->obj_pos[0] = x;
+    o->obj_pos[1] = y;
+    o->obj_dir[0] = 0.01f * x;
+    o->obj_range = 5000.0f;
+    return o;
+  }
+
+  // Rings of objects of every kind drawn from code around the player.
+  void AddWorld() {
+    for (int k = 0; k < 24; k++) {
+      const float a = 6.2831853f * float(k) / 24.0f, r = 35.0f + 12.0f * float(k % 4);
+      const float x = r * std::sin(a), y = r * std::cos(a);
+      switch (k % 6) {
+        case 0:
+        case 3: {
+          const int kinds[] = {0, 1, 3, 4, 5};
+          auto *pm = static_cast<KOVObjPremodeled *>(Place(KOVObjTypePremodeled, x, y)->obj_data);
+          pm->kind = kinds[(k / 3) % 5];
+          pm->width = 8.0f + float(k % 3);
+          pm->length = 10.0f;
+          pm->height = pm->kind >= 3 ? 30.0f : 12.0f;
+          pm->texture_num[0] = pm->texture_num[1] = pm->texture_num[2] = tex_num;
+          break;
+        }
+        case 1: {
+          auto *hp = static_cast<KOVObjHelipad *>(Place(KOVObjTypeHelipad, x, y)->obj_data);
+          hp->style = (k / 6) % 4;
+          hp->length = hp->width = 12.0f;
+          hp->recession = 3.0f;
+          hp->flags = KOVHelipadFlagEdgeLighting;
+          hp->texture_num = tex_num;
+          break;
+        }
+        case 2:
+        case 4: {
+          auto *h = static_cast<KOVObjHuman *>(Place(KOVObjTypeHuman, x, y)->obj_data);
+          h->flags = k % 4 == 0 ? KOVHumanFlagAlert : KOVHumanFlagRunning;
+          h->assisting_humans = 1;
+          h->water_ripple_tex_num = -1;
+          for (auto &c : h->palette) c[0] = c[1] = c[2] = c[3] = 0.7f;
+          break;
+        }
+        default: {
+          auto *rw = static_cast<KOVObjRunway *>(Place(KOVObjTypeRunway, x, y)->obj_data);
+          rw->length = 300.0f;
+          rw->width = 20.0f;
+          rw->dashes = 6;
+          rw->edge_light_spacing = 30.0f;
+          rw->flags = KOVRunwayFlagBorders | KOVRunwayFlagNorthGS | KOVRunwayFlagSouthGS;
+          rw->north_approach_lighting = rw->south_approach_lighting = 0xf;
+          rw->texture_num = tex_num;
+          break;
+        }
+      }
+    }
+  }
+
+  FrameResult Draw(int culling, int lists) {
+    KOVDrawSetObjectCulling(culling);
+    KOVDrawSetGeomLists(lists);
+    KOVDraw(w.core);
+    glFinish();
+    FrameResult r{};
+    int width = 0, height = 0;
+    GWContextGet(d, GWContextCurrent(d), nullptr, nullptr, nullptr, nullptr, &width, &height);
+    r.pixels.resize(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, r.pixels.data());
+    r.cache = d->state_gl;
+    for (GLenum cap : {GL_ALPHA_TEST, GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT1,
+                       GL_POINT_SMOOTH, GL_POLYGON_OFFSET_FILL, GL_TEXTURE_2D, GL_FOG})
+      r.caps.push_back(glIsEnabled(cap));
+    glGetFloatv(GL_CURRENT_COLOR, r.color);
+    glGetFloatv(GL_CURRENT_NORMAL, r.normal);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, r.tex);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &r.bind2d);
+    return r;
+  }
+
+  GWDisplay *d = nullptr;
+  objtest::World w;
+  GLuint texture = 0;
+  int tex_num = -1;
+};
+
+TEST_F(ObjectCull, CulledFramesFromDisplayListsMatchFramesWithEverythingSentDirectly) {
+  const struct {
+    const char *name;
+    int phase;
+    float light;
+    int flir;
+  } looks[] = {{"day", KOVDayPhaseDay, 1.0f, 0},
+               {"night under the searchlight", KOVDayPhaseNight, 0.1f, 0},
+               {"infrared view", KOVDayPhaseNight, 0.1f, 1}};
+  int compared = 0;
+  for (const auto &look : looks) {
+    w.scene->day_phase = look.phase;
+    for (float &c : w.scene->light_color) c = look.light;
+    w.core->flir = look.flir;
+    for (int view = 0; view < 8; view++) {
+      w.scene->spot_view_dir[0] = 0.785f * float(view);
+      w.scene->spot_view_dir[1] = view % 2 == 0 ? 0.35f : -0.2f;
+      const std::string name = std::string(look.name) + ", view " + std::to_string(view);
+      const FrameResult direct = Draw(0, 0);
+      const FrameResult fast = Draw(1, 1);
+      // The reference frame once more, after the fast one: it must not
+      // depend on what the fast frame left behind either.
+      const FrameResult again = Draw(0, 0);
+      EXPECT_TRUE(fast.pixels == direct.pixels) << name;
+      EXPECT_TRUE(again.pixels == direct.pixels) << name;
+      EXPECT_EQ(std::memcmp(&fast.cache, &direct.cache, sizeof(StateGLState)), 0) << name;
+      EXPECT_TRUE(fast.caps == direct.caps) << name;
+      EXPECT_EQ(std::memcmp(fast.color, direct.color, sizeof(fast.color)), 0) << name;
+      EXPECT_EQ(std::memcmp(fast.normal, direct.normal, sizeof(fast.normal)), 0) << name;
+      EXPECT_EQ(std::memcmp(fast.tex, direct.tex, sizeof(fast.tex)), 0) << name;
+      EXPECT_EQ(fast.bind2d, direct.bind2d) << name;
+      EXPECT_NE(std::count(direct.pixels.begin(), direct.pixels.end(), direct.pixels[0]),
+                long(direct.pixels.size()))
+          << name << ": something is drawn";
+      compared++;
+    }
+  }
+  EXPECT_EQ(compared, 24);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(CullRules, SpheresOutsideAPlaneAreCulledAndOthersKept) {
+  // Looking down -z from the origin: 90 degrees wide, near 1, far 100.
+  const double p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0 / 99.0, -1, 0, 0, -200.0 / 99.0, 0};
+  const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  KOVDrawFrustum f{};
+  KOVDrawFrustumFromMatrices(&f, p, m, 0.0, 0.0);
+  ASSERT_TRUE(f.valid);
+  const struct {
+    const char *name;
+    double x, y, z, r;
+    int outside;
+  } cases[] = {
+      {"in front", 0, 0, -10, 1, 0},
+      {"behind the camera", 0, 0, 10, 1, 1},
+      {"behind but reaching past the near plane", 0, 0, 0.5, 2, 0},
+      {"beyond the far plane", 0, 0, -120, 5, 1},
+      {"crossing the far plane", 0, 0, -102, 5, 0},
+      {"left of the view", -30, 0, -10, 5, 1},
+      {"left but touching the edge", -12, 0, -10, 1.5, 0},
+      {"above the view", 0, 30, -10, 5, 1},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(KOVDrawFrustumSphereOutside(&f, c.x, c.y, c.z, c.r), c.outside) << c.name;
+  KOVDrawFrustum wide{};
+  KOVDrawFrustumFromMatrices(&wide, p, m, 0.5, 0.5);
+  EXPECT_EQ(KOVDrawFrustumSphereOutside(&wide, -12.5, 0, -10, 1), 0)
+      << "a guard band keeps objects just outside the sides";
+  KOVDrawFrustum none{};
+  const double zero[16] = {};
+  KOVDrawFrustumFromMatrices(&none, zero, m, 0.0, 0.0);
+  EXPECT_FALSE(none.valid) << "no projection: nothing is culled";
+  EXPECT_EQ(KOVDrawFrustumSphereOutside(&none, 0, 0, 10, 1), 0);
+}
+
+TEST(CullRules, ARunwayBehindTheCameraIsCulledByItsBoxThoughItsSphereReachesTheView) {
+  const double p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0 / 99.0, -1, 0, 0, -200.0 / 99.0, 0};
+  const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  KOVDrawFrustum f{};
+  KOVDrawFrustumFromMatrices(&f, p, m, 0.0, 0.0);
+  objtest::World w;
+  KOVDrawContext dc{};
+  dc.scene = w.scene;
+  KOVObject *o = w.Obj(w.New(KOVObjTypeRunway));
+  auto *rw = static_cast<KOVObjRunway *>(o->obj_data);
+  rw->length = 1500.0f;
+  rw->width = 40.0f;
+  o->obj_pos[1] = -300.0f;     // GL z 300, behind the camera looking down -z
+  o->obj_dir[0] = 1.5707964f;  // lying across the view
+  EXPECT_EQ(KOVDrawObjOutsideFrustum(&dc, &f, o), 1);
+  o->obj_dir[0] = 0.0f;  // pointing into the view
+  EXPECT_EQ(KOVDrawObjOutsideFrustum(&dc, &f, o), 0);
+  o->obj_dir[0] = 1.5707964f;
+  o->obj_pos[1] = -50.0f;  // the approach lights beyond its end reach into the view
+  EXPECT_EQ(KOVDrawObjOutsideFrustum(&dc, &f, o), 0);
+}
+
+TEST(CullRules, AircraftAndEffectsAreNeverCulledAndPeopleReachTheirRipples) {
+  objtest::World w;
+  KOVDrawContext dc{};
+  dc.scene = w.scene;
+  float r = -1.0f;
+  for (int type : {KOVObjTypeAircraft, KOVObjTypeSmoke, KOVObjTypeFire, KOVObjTypeExplosion}) {
+    KOVObject *o = w.Obj(w.New(type));
+    EXPECT_EQ(KOVDrawObjCullRadius(&dc, o, &r), 0) << "type " << type;
+  }
+  KOVObject *human = w.Obj(w.New(KOVObjTypeHuman));
+  ASSERT_EQ(KOVDrawObjCullRadius(&dc, human, &r), 1);
+  EXPECT_GE(r, 5.0f * std::sqrt(2.0f) + 0.8f) << "a ripple around an assisting person";
+  KOVObject *pm_obj = w.Obj(w.New(KOVObjTypePremodeled));
+  auto *pm = static_cast<KOVObjPremodeled *>(pm_obj->obj_data);
+  pm->kind = KOVObjPremodeledBuilding;
+  pm->width = 6.0f, pm->length = 8.0f, pm->height = 12.0f;
+  KOVObjLight *lamp = KOVObjLightNew(w.scene, &pm_obj->obj_lights, &pm_obj->total_obj_lights);
+  lamp->x = 40.0f;
+  ASSERT_EQ(KOVDrawObjCullRadius(&dc, pm_obj, &r), 1);
+  EXPECT_GE(r, 40.0f) << "the lamp";
+  lamp->x = 0.0f;
+  ASSERT_EQ(KOVDrawObjCullRadius(&dc, pm_obj, &r), 1);
+  EXPECT_GE(r, 13.0f) << "the far top corner at (3, 4, 12)";
+}
+
+}  // namespace
