@@ -573,7 +573,10 @@ TEST(Fio, LoaderLoopOverAForeignFile) {
 // after it: "s" skips blanks, "l" skips the line, "v" reads a string value,
 // "r" reads a raw line, "n" reads three numbers, "g" reads one character and
 // "u" reads one and leaves it unread.
-std::string Numbers(const double *v) {
+template <typename Read>
+std::string Numbers(Read read) {
+  double v[3];
+  read(v, 3);
   char out[128];
   snprintf(out, sizeof out, "%a %a %a", v[0], v[1], v[2]);
   return out;
@@ -596,12 +599,7 @@ std::string StepStream(FILE *fp, char step, char **buf, size_t *cap) {
       break;
     }
     case 'r': got = Raw(FGetStringLined(fp)); break;
-    case 'n': {
-      double v[3];
-      FGetValuesF(fp, v, 3);
-      got = Numbers(v);
-      break;
-    }
+    case 'n': got = Numbers([fp](double *v, int n) { FGetValuesF(fp, v, n); }); break;
     case 'g': got = std::to_string(getc(fp)); break;
     default: {
       const int c = getc(fp);
@@ -623,12 +621,7 @@ std::string StepText(FText *t, char step, char **buf, size_t *cap) {
       break;
     }
     case 'r': got = Raw(FTextGetStringLined(t)); break;
-    case 'n': {
-      double v[3];
-      FTextGetValuesF(t, v, 3);
-      got = Numbers(v);
-      break;
-    }
+    case 'n': got = Numbers([t](double *v, int n) { FTextGetValuesF(t, v, n); }); break;
     case 'g': got = std::to_string(FTextGet(t)); break;
     default: {
       const int c = FTextGet(t);
