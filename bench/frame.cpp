@@ -30,60 +30,22 @@
 #include "world/human.h"
 #include "world/object.h"
 #include "world/scene.h"
-#include "world/texlist.h"
 #include "world/visual.h"
-#include "world/weather.h"
+
+#include "bundled_scene.h"
 
 namespace {
 
 constexpr int kHorizonBands = 7;
 constexpr int kHorizonTexels = 32;
-// The player at the Los Angeles Airport helipad, 150 m up, facing east-north-east.
-constexpr float kPlayerPos[3] = {-5430.0f, 35750.0f, 150.0f};
-constexpr float kPlayerDir[3] = {1.2217305f, 0.0f, 0.0f};
+using bench::kPlayerDir;
+using bench::kPlayerPos;
 
-std::string SourceDir() {
-  std::string here = __FILE__;
-  here = here.substr(0, here.rfind('/'));  // bench
-  return here.substr(0, here.rfind('/'));
-}
-
-// The core with the bundled data, the 1024 x 768 window and the scene loaded
-// with its first weather preset; the sky state the per-pass scene update
-// keeps (sun, light, horizon bands) is set once by hand.
-struct FrameWorld {
-  KOVCore *core = nullptr;
-  KOVScene *scene = nullptr;
-
-  FrameWorld() {
-    const std::string data = SourceDir() + "/data";
-    snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
-    snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
-    char name[] = "bench_frame", geo_word[] = "--geometry", geo[] = "1024x768+0+0";
-    char *argv[] = {name, geo_word, geo, nullptr};
-    GWDisplay *display = GWInit(3, argv);
-    if (display == nullptr) return;
-    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-    core->display = display;
-    core->cur_music_id = -1;
-    core->cur_menu = -1;
-    KOVOptionsSetDefaults(&core->options);
-    core->weather_presets = KOVWeatherPresetsInit(core);
-    KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
-    core->human_presets = KOVHumanPresetsInit(core);
-    KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
-    KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
-                               &core->total_texture_list);
-    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
-    core->scene = scene;
-    const std::string scn = data + "/scenery/los_angeles.scn";
-    if (KOVSceneLoadFromFile(core, scene, scn.c_str(), nullptr, nullptr, nullptr) != 0) {
-      fprintf(stderr, "bench_frame: %s did not load\n", scn.c_str());
-      return;
-    }
-    const std::string heli = data + "/aircrafts/as350.3d";
-    KOVSceneAddPlayerObject(core, scene, heli.c_str(), kPlayerPos, kPlayerDir);
-    SetSky();
+// The bundled scene with its first weather preset; the sky state the per-pass
+// scene update keeps (sun, light, horizon bands) is set once by hand.
+struct FrameWorld : bench::BundledScene {
+  FrameWorld() : BundledScene("bench_frame") {
+    if (Ready()) SetSky();
   }
 
   void SetSky() {
@@ -163,7 +125,7 @@ enum StepsOff : int {
 
 void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   FrameWorld &w = World();
-  if (w.core == nullptr || w.scene->player_obj == nullptr) {
+  if (!w.Ready()) {
     state.SkipWithError("no X display or no scene");
     return;
   }
@@ -354,7 +316,7 @@ void DumpCrowdFrame(FrameWorld &w, const char *name) {
 
 void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
   FrameWorld &w = World();
-  if (w.core == nullptr || w.scene->player_obj == nullptr) {
+  if (!w.Ready()) {
     state.SkipWithError("no X display or no scene");
     return;
   }

@@ -16,60 +16,17 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/options.h"
 #include "draw/groundquery.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
-#include "world/human.h"
 #include "world/scene.h"
-#include "world/texlist.h"
-#include "world/weather.h"
+
+#include "bundled_scene.h"
 
 namespace {
 
-constexpr float kPlayerPos[3] = {-5430.0f, 35750.0f, 150.0f};
-constexpr float kPlayerDir[3] = {1.2217305f, 0.0f, 0.0f};
-
-std::string SourceDir() {
-  std::string here = __FILE__;
-  here = here.substr(0, here.rfind('/'));  // bench
-  return here.substr(0, here.rfind('/'));
-}
-
-struct QueryWorld {
-  KOVCore *core = nullptr;
-  KOVScene *scene = nullptr;
-
-  QueryWorld() {
-    const std::string data = SourceDir() + "/data";
-    snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
-    snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
-    char name[] = "bench_groundquery", geo_word[] = "--geometry", geo[] = "1024x768+0+0";
-    char *argv[] = {name, geo_word, geo, nullptr};
-    GWDisplay *display = GWInit(3, argv);
-    if (display == nullptr) return;
-    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-    core->display = display;
-    core->cur_music_id = -1;
-    core->cur_menu = -1;
-    KOVOptionsSetDefaults(&core->options);
-    core->weather_presets = KOVWeatherPresetsInit(core);
-    KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
-    core->human_presets = KOVHumanPresetsInit(core);
-    KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
-    KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
-                               &core->total_texture_list);
-    scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
-    core->scene = scene;
-    const std::string scn = data + "/scenery/los_angeles.scn";
-    if (KOVSceneLoadFromFile(core, scene, scn.c_str(), nullptr, nullptr, nullptr) != 0) {
-      fprintf(stderr, "bench_groundquery: %s did not load\n", scn.c_str());
-      scene = nullptr;
-      return;
-    }
-    KOVSceneAddPlayerObject(core, scene, (data + "/aircrafts/as350.3d").c_str(), kPlayerPos,
-                            kPlayerDir);
-  }
+struct QueryWorld : bench::BundledScene {
+  QueryWorld() : BundledScene("bench_groundquery") {}
 };
 
 QueryWorld &World() {
@@ -102,7 +59,7 @@ double Median(std::vector<double> v) {
 
 void BM_Query(benchmark::State &state, bool select) {
   QueryWorld &w = World();
-  if (w.core == nullptr || w.scene == nullptr || w.scene->player_obj == nullptr) {
+  if (!w.Ready()) {
     state.SkipWithError("no X display or no scene");
     return;
   }

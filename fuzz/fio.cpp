@@ -1,11 +1,15 @@
 // Fuzzes the text data file readers: the input is read as a name = value file
 // the way the loaders read it, with every reader, so overreads show up under
-// AddressSanitizer.
+// AddressSanitizer. It is also read in steps through a stream and through a
+// block reader (FText), which must give the same results at the same
+// positions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "util/fio.h"
@@ -87,6 +91,75 @@ void ReadLines(std::vector<char> &buf, char comment) {
   fclose(fp);
 }
 
+std::string Taken(char *s) {
+  std::string got = s != nullptr ? s : "<none>";
+  free(s);
+  return got;
+}
+
+// One reading step over the stream (fp) and the block (t) alike; the two
+// results and positions must agree.
+void SameStep(FILE *fp, FText *t, int step, char **buf, size_t *cap, char **tbuf, size_t *tcap) {
+  std::string a, b;
+  switch (step % 6) {
+    case 0:
+      FSeekPastSpaces(fp);
+      FTextSeekPastSpaces(t);
+      break;
+    case 1:
+      FSeekNextLine(fp);
+      FTextSeekNextLine(t);
+      break;
+    case 2: {
+      const char *v = FGetStringBuf(fp, buf, cap);
+      const char *w = FTextGetStringBuf(t, tbuf, tcap);
+      a = v != nullptr ? v : "<none>";
+      b = w != nullptr ? w : "<none>";
+      break;
+    }
+    case 3:
+      a = Taken(FGetStringLined(fp));
+      b = Taken(FTextGetStringLined(t));
+      break;
+    case 4: {
+      double v[3], w[3];
+      FGetValuesF(fp, v, 3);
+      FTextGetValuesF(t, w, 3);
+      a.assign(reinterpret_cast<const char *>(v), sizeof v);
+      b.assign(reinterpret_cast<const char *>(w), sizeof w);
+      break;
+    }
+    default: {
+      a = std::to_string(getc(fp));
+      b = std::to_string(FTextGet(t));
+    }
+  }
+  if (a != b || ftell(fp) != FTextTell(t)) abort();
+}
+
+void StreamAndBlockAgree(std::vector<char> &buf) {
+  FILE *fp = OpenInput(buf);
+  FILE *fp2 = OpenInput(buf);
+  if (fp == nullptr || fp2 == nullptr) {
+    if (fp != nullptr) fclose(fp);
+    if (fp2 != nullptr) fclose(fp2);
+    return;
+  }
+  auto text = std::make_unique<FText>();
+  FTextInit(text.get(), fp2);
+  char *sbuf = nullptr, *tbuf = nullptr;
+  size_t scap = 0, tcap = 0;
+  // The steps are picked by the input's own bytes, from the end backwards.
+  for (size_t i = 0; i < MAX_STEPS && !feof(fp); i++) {
+    const int step = static_cast<unsigned char>(buf[buf.size() - 1 - i % buf.size()]);
+    SameStep(fp, text.get(), step, &sbuf, &scap, &tbuf, &tcap);
+  }
+  free(sbuf);
+  free(tbuf);
+  fclose(fp);
+  fclose(fp2);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -96,5 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SeekToParm(buf);
   ReadLines(buf, '#');
   ReadLines(buf, '\0');
+  StreamAndBlockAgree(buf);
   return 0;
 }

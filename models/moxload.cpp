@@ -11,13 +11,11 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <stdio.h>
 #include <strings.h>
@@ -43,242 +41,31 @@ double DegToRad(double d) {
 
 // ------------------------------------------------------------------ stream text
 
-// A stream is read through a block buffer of the reader's own: one fread per
-// block in place of a library call per character. The reader always reads to
-// the end of the stream, so reading ahead takes nothing a caller would read.
-constexpr size_t kStreamBlock = 64 * 1024;
-
-// Numeric tokens keep at most kTokenMax characters (as FGetValuesF).
-constexpr int kTokenMax = 79;
-
-// A block of this size stands in when the block buffer cannot be had.
-constexpr size_t kStreamFallbackBlock = 256;
-
-class StreamText {
- public:
-  explicit StreamText(FILE *fp) : fp_(fp) {
-    const long start = fp ? ftell(fp) : -1;
-    block_start_ = start < 0 ? -1 : start;
-  }
-  ~StreamText() {
-    if (buf_ != fallback_) free(buf_);
-  }
-  StreamText(const StreamText &) = delete;
-  StreamText &operator=(const StreamText &) = delete;
-
-  // The next character, EOF at the end (which stays the end).
-  int Get() { return pos_ < len_ ? static_cast<unsigned char>(buf_[pos_++]) : Refill(); }
-  // Leaves the character just read unread.
-  void Unget(int c) {
-    if (c != EOF) pos_--;
-  }
-  // The stream position of the next character; -1 when the stream has none.
-  long long Tell() const {
-    return block_start_ < 0 ? -1 : block_start_ + static_cast<long long>(pos_);
-  }
-
- private:
-  int Refill() {
-    if (at_end_ || !fp_) return EOF;
-    if (!buf_) {
-      buf_ = static_cast<char *>(malloc(kStreamBlock));
-      cap_ = kStreamBlock;
-      if (!buf_) {
-        buf_ = fallback_;
-        cap_ = sizeof(fallback_);
-      }
-    }
-    if (block_start_ >= 0) block_start_ += static_cast<long long>(len_);
-    len_ = fread(buf_, 1, cap_, fp_);
-    pos_ = 0;
-    if (len_ == 0) {
-      at_end_ = true;
-      return EOF;
-    }
-    return static_cast<unsigned char>(buf_[pos_++]);
-  }
-
-  FILE *fp_;
-  char *buf_ = nullptr;
-  size_t cap_ = 0, pos_ = 0, len_ = 0;
-  long long block_start_;  // stream position of buf_[0]
-  bool at_end_ = false;
-  char fallback_[kStreamFallbackBlock];
+// A stream is read through util/fio's block reader (FText), with its character
+// rules; the reader always reads to the end of the stream, so reading ahead
+// takes nothing a caller would read. The word reader also serves
+// MOXLoadGetParmF, which reads the plain stream: both go through these two.
+struct BlockChars {
+  FText *t;
+  int Get() { return FTextGet(t); }
+  void Unget(int c) { FTextUnread(t, c); }
+  void SkipBlanks() { FTextSeekPastSpaces(t); }
 };
-
-// The stream itself, character by character, for MOXLoadGetParmF.
 struct FileChars {
   FILE *fp;
   int Get() { return getc_unlocked(fp); }
   void Unget(int c) {
     if (c != EOF) ungetc(c, fp);
   }
+  void SkipBlanks() { FSeekPastSpaces(fp); }
 };
-
-// The character rules of the data-file reader functions (FSeekPastSpaces,
-// FSeekNextLine, FGetStringLined, FGetValuesF), over a StreamText.
-
-template <typename In>
-void SkipBlanks(In &in) {
-  int c;
-  do {
-    c = in.Get();
-  } while (IsBlank(c));
-  in.Unget(c);
-}
-
-// Consumes the rest of the line and its end; a backslash takes the character
-// after it, a line end included.
-void SkipRestOfLine(StreamText &in) {
-  for (;;) {
-    int c = in.Get();
-    if (c == EOF) return;
-    if (c == '\\') {
-      if (in.Get() == EOF) return;
-      continue;
-    }
-    if (IsLineEnd(c)) return;
-  }
-}
-
-// A text being built in a buffer reused from line to line; handed over as an
-// allocation of its own size.
-struct LineText {
-  char *data = nullptr;
-  size_t len = 0, cap = 0;
-  bool failed = false;
-
-  ~LineText() { free(data); }
-  void Append(char c) {
-    if (len == cap && !Grow()) return;
-    data[len++] = c;
-  }
-  bool Grow() {
-    if (failed) return false;
-    const size_t ncap = cap ? 2 * cap : 256;
-    char *p = static_cast<char *>(realloc(data, ncap));
-    if (!p) {
-      failed = true;
-      return false;
-    }
-    data = p;
-    cap = ncap;
-    return true;
-  }
-  // A heap copy of the text; null when memory ran out on the way.
-  char *Take() {
-    char *out = failed ? nullptr : static_cast<char *>(malloc(len + 1));
-    if (out) {
-      if (len > 0) memcpy(out, data, len);  // data is null while nothing was appended
-      out[len] = '\0';
-    }
-    len = 0;
-    failed = false;
-    return out;
-  }
-};
-
-// The raw line (FGetStringLined): null at end of input. A run of backslashes
-// stands as it is, except before a line end: there each pair stands for one
-// backslash, and an odd one left over escapes the line end, which stays in the
-// text.
-char *ReadLined(StreamText &in, LineText &text) {
-  int c = in.Get();
-  if (c == EOF) return nullptr;
-  for (; c != EOF && !IsLineEnd(c); c = in.Get()) {
-    if (c != '\\') {
-      text.Append(static_cast<char>(c));
-      continue;
-    }
-    size_t run = 0;
-    for (; c == '\\'; c = in.Get()) run++;
-    const bool at_line_end = IsLineEnd(c);
-    const size_t kept = at_line_end ? run / 2 : run;
-    for (size_t i = 0; i < kept; i++) text.Append('\\');
-    if (c == EOF || (at_line_end && run % 2 == 0)) break;
-    text.Append(static_cast<char>(c));
-  }
-  return text.Take();
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// strtod's value for a token, bit for bit. The plain decimal forms
-// [-]digits[.digits][(e|E)[+|-]digits] go through std::from_chars, which rounds
-// correctly as strtod does and is several times faster; everything else (a
-// leading '+', hexadecimal, inf and nan, no digits, out of range) is left to
-// strtod itself.
-double ParseReal(const char *tok, size_t len) {
-  const char *end = tok + len;
-  const char *q = tok + (len > 0 && *tok == '-');
-  const bool hex = q + 1 < end && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
-  if (q < end && (IsDigit(*q) || *q == '.') && !hex) {
-    double v;
-    const std::from_chars_result r = std::from_chars(tok, end, v, std::chars_format::general);
-    if (r.ec == std::errc()) return v;
-  }
-  return strtod(tok, nullptr);
-}
-
-// One numeric token (FGetValuesF's rules): ends at a blank, tab or comma (the
-// blanks after it consumed) or at the line end or end of input (consumed; sets
-// *line_ended). Backslash escapes as in words.
-size_t ReadNumberToken(StreamText &in, char *tok, bool *line_ended) {
-  size_t len = 0;
-  for (;;) {
-    int c = in.Get();
-    if (c == EOF || IsLineEnd(c)) {
-      *line_ended = true;
-      break;
-    }
-    if (IsBlank(c) || c == ',') {
-      SkipBlanks(in);
-      break;
-    }
-    if (c == '\\') {
-      c = in.Get();
-      if (c == EOF) {
-        *line_ended = true;
-        break;
-      }
-      if (c != '\\') {
-        c = in.Get();
-        if (c == EOF) {
-          *line_ended = true;
-          break;
-        }
-      }
-    }
-    if (len >= kTokenMax) break;  // the 80th character is dropped
-    tok[len++] = static_cast<char>(c);
-  }
-  tok[len] = '\0';
-  return len;
-}
-
-// n numbers from the rest of the line (FGetValuesF), which is consumed.
-void ReadNumbers(StreamText &in, double *v, int n) {
-  SkipBlanks(in);
-  bool line_ended = false;
-  for (int i = 0; i < n; i++) {
-    v[i] = 0.0;
-    if (line_ended) continue;
-    char tok[kTokenMax + 1];
-    const size_t len = ReadNumberToken(in, tok, &line_ended);
-    v[i] = ParseReal(tok, len);
-  }
-  if (!line_ended) SkipRestOfLine(in);
-}
 
 // ------------------------------------------------------------------ input
 
 // Where text comes from: a stream, or an array of lines with a position in
 // the current line.
 struct Source {
-  StreamText *in;            // stream mode; null in line mode
-  LineText *text;            // stream mode: the buffer lines are built in
+  FText *in;                 // stream mode; null in line mode
   const char *const *lines;  // line mode: the current entry
   const char *pos;           // line mode: position in *lines
   long long size;            // stream mode: bytes, for progress
@@ -295,15 +82,15 @@ void NextEntry(Source &src) {
 
 bool AtEnd(Source &src) {
   if (LineMode(src)) return *src.lines == nullptr;
-  int c = src.in->Get();
+  int c = FTextGet(src.in);
   if (c == EOF) return true;
-  src.in->Unget(c);
+  FTextUnread(src.in, c);
   return false;
 }
 
 // A whole top-level line (heap); null at end of input.
 char *ReadLine(Source &src) {
-  if (!LineMode(src)) return ReadLined(*src.in, *src.text);
+  if (!LineMode(src)) return FTextGetStringLined(src.in);
   if (!*src.lines) return nullptr;
   char *line = strdup(*src.lines);
   NextEntry(src);
@@ -314,12 +101,12 @@ char stream_word[MOX_WORD_MAX + 1];
 char line_word[MOX_WORD_MAX + 1];
 
 template <typename In>
-const char *ReadStreamWord(In &in);
+const char *ReadStreamWord(In in);
 
 // The keyword starting here. In line mode the position moves past it and the
 // blanks after it.
 const char *ReadKeyword(Source &src) {
-  if (!LineMode(src)) return ReadStreamWord(*src.in);
+  if (!LineMode(src)) return ReadStreamWord(BlockChars{src.in});
   src.pos = strskipblanks(MOXLoadGetParmD(src.pos));
   return MOXLoadGetParmDWord();
 }
@@ -329,7 +116,7 @@ void ScanValues(const char *s, double *v, int n) {
   int k = 0;
   for (; k < n; k++) {
     char *end;
-    double d = strtod(s, &end);
+    double d = StringToDouble(s, &end);
     if (end == s) break;
     v[k] = d;
     s = end;
@@ -340,7 +127,7 @@ void ScanValues(const char *s, double *v, int n) {
 // n numbers from the rest of the line, which is consumed.
 void ReadValues(Source &src, double *v, int n) {
   if (!LineMode(src)) {
-    ReadNumbers(*src.in, v, n);
+    FTextGetValuesF(src.in, v, n);
     return;
   }
   ScanValues(src.pos, v, n);
@@ -349,7 +136,7 @@ void ReadValues(Source &src, double *v, int n) {
 
 // The rest of the line (heap), which is consumed; null at end of input.
 char *ReadRest(Source &src) {
-  if (!LineMode(src)) return ReadLined(*src.in, *src.text);
+  if (!LineMode(src)) return FTextGetStringLined(src.in);
   char *rest = strdup(src.pos);
   NextEntry(src);
   return rest;
@@ -357,7 +144,7 @@ char *ReadRest(Source &src) {
 
 void SkipLine(Source &src) {
   if (!LineMode(src))
-    SkipRestOfLine(*src.in);
+    FTextSeekNextLine(src.in);
   else
     NextEntry(src);
 }
@@ -374,12 +161,12 @@ int ReadModelLineStart(Source &src) {
     }
     return static_cast<unsigned char>(*src.pos);
   }
-  StreamText &in = *src.in;
-  SkipBlanks(in);
-  int c = in.Get();
+  FText *in = src.in;
+  FTextSeekPastSpaces(in);
+  int c = FTextGet(in);
   if (c == EOF) return EOF;
   if (IsLineEnd(c)) return '\n';
-  in.Unget(c);
+  FTextUnread(in, c);
   return c;
 }
 
@@ -390,7 +177,7 @@ void ReportProgress(Source &src, void *client_data, MOXProgressFunc progress_cb)
     progress_cb(client_data, 0, 0);
     return;
   }
-  long long pos = src.in->Tell();
+  long long pos = FTextStreamTell(src.in);
   long long total = src.size;
   if (pos < 0) pos = 0;
   while (total > INT_MAX) {
@@ -423,7 +210,7 @@ struct WordList {
   const char *Get(int i) const { return i < n && w ? w[i] : nullptr; }
   double Number(int i, double missing) const {
     const char *s = Get(i);
-    return i < n ? (s ? strtod(s, nullptr) : 0.0) : missing;
+    return i < n ? (s ? StringToDouble(s, nullptr) : 0.0) : missing;
   }
 };
 
@@ -991,9 +778,9 @@ bool EndsKeyword(int c, size_t len) {
 
 // One word from a stream into the stream-mode word buffer.
 template <typename In>
-const char *ReadStreamWord(In &in) {
+const char *ReadStreamWord(In in) {
   size_t len = 0;
-  SkipBlanks(in);
+  in.SkipBlanks();
   for (;;) {
     int c = in.Get();
     if (c == EOF) break;
@@ -1026,8 +813,7 @@ const char *ReadStreamWord(In &in) {
 const char *MOXLoadGetParmF(FILE *fp) {
   stream_word[0] = '\0';
   if (!fp) return stream_word;
-  FileChars in{fp};
-  return ReadStreamWord(in);
+  return ReadStreamWord(FileChars{fp});
 }
 
 const char *MOXLoadGetParmD(const char *s) {
@@ -1101,11 +887,10 @@ int MOXLoadModel(const char *const *lines, FILE *fp, MOXMHItem ***mh_item, int *
   }
   if ((!lines && !fp) || !mh_item || !total_mh_items || !model || !total_models) return -1;
 
-  StreamText stream(fp);
-  LineText line_text;
+  FText stream;
+  FTextInit(&stream, fp);
   ReaderState st;
   st.src.in = fp ? &stream : nullptr;
-  st.src.text = &line_text;
   st.src.lines = lines;
   st.src.pos = lines ? *lines : nullptr;
   st.src.size = fp ? StreamSize(fp) : 0;

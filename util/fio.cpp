@@ -170,22 +170,23 @@ void SkipBlanks(Source src) {
 // first character after the token and the blanks after it, read but not
 // taken, so that no character is ever pushed back between tokens.
 // Backslash rules of the value readers apply.
-int ReadToken(FILE *fp, int c, char *tok, bool *line_ended) {
+template <typename Source>
+int ReadToken(Source src, int c, char *tok, bool *line_ended) {
   int len = 0;
-  for (;; c = Get(fp)) {
+  for (;; c = src.Get()) {
     if (c == EOF || IsLineEnd(c)) {
       *line_ended = true;
       break;
     }
     if (IsSeparator(c)) {
       do {
-        c = Get(fp);
+        c = src.Get();
       } while (IsBlank(c));
       tok[len] = '\0';
       return c;
     }
     if (c == '\\') {
-      c = Get(fp);
+      c = src.Get();
       if (c == EOF) {
         *line_ended = true;
         break;
@@ -194,7 +195,7 @@ int ReadToken(FILE *fp, int c, char *tok, bool *line_ended) {
       // end or any other escaped character, the next one is taken as
       // it stands.
       if (c != '\\') {
-        c = Get(fp);
+        c = src.Get();
         if (c == EOF) {
           *line_ended = true;
           break;
@@ -205,38 +206,46 @@ int ReadToken(FILE *fp, int c, char *tok, bool *line_ended) {
     tok[len++] = static_cast<char>(c);
   }
   tok[len] = '\0';
-  return *line_ended ? EOF : Get(fp);
+  return *line_ended ? EOF : src.Get();
 }
 
 // Consumes the rest of the line as FSeekNextLine does, c being its first
 // character, already read.
-void SkipLineFrom(FILE *fp, int c) {
-  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
-    if (c == '\\' && Get(fp) == EOF) return;
+template <typename Source>
+void SkipLineFrom(Source src, int c) {
+  for (; c != EOF && !IsLineEnd(c); c = src.Get()) {
+    if (c == '\\' && src.Get() == EOF) return;
   }
 }
 
-template <typename T, typename Convert>
-int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
-  if (fp == nullptr) return -1;
+template <typename T, typename Source, typename Convert>
+void ReadValues(Source src, T *value, int nvalues, Convert convert) {
   // The first character after the leading blanks.
   int c;
   do {
-    c = Get(fp);
+    c = src.Get();
   } while (IsBlank(c));
   bool line_ended = false;
   for (int i = 0; i < nvalues; i++) {
     T v = 0;
     if (!line_ended) {
       char tok[kTokenSize];
-      c = ReadToken(fp, c, tok, &line_ended);
+      c = ReadToken(src, c, tok, &line_ended);
       v = convert(tok);
     }
     if (value != nullptr) value[i] = v;
   }
-  if (!line_ended) SkipLineFrom(fp, c);
+  if (!line_ended) SkipLineFrom(src, c);
+}
+
+template <typename T, typename Convert>
+int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
+  if (fp == nullptr) return -1;
+  ReadValues(StreamSource{fp}, value, nvalues, convert);
   return 0;
 }
+
+constexpr auto kToDouble = [](const char *tok) { return StringToDouble(tok, nullptr); };
 
 }  // namespace
 
@@ -400,8 +409,7 @@ int FGetValuesL(FILE *fp, long *value, int nvalues) {
 }
 
 int FGetValuesF(FILE *fp, double *value, int nvalues) {
-  return GetValues(fp, value, nvalues,
-                   [](const char *tok) { return StringToDouble(tok, nullptr); });
+  return GetValues(fp, value, nvalues, kToDouble);
 }
 
 // Translates the escape character after a backslash for FGetString; -1 means
@@ -473,15 +481,17 @@ char *FGetStringBuf(FILE *fp, char **buf, size_t *cap) {
   return ReadStringBuf(StreamSource{fp}, buf, cap);
 }
 
-char *FGetStringLined(FILE *fp) {
-  if (fp == nullptr) return nullptr;
-  int c = Get(fp);
+// FGetStringLined's body for either source. Running out of memory still
+// consumes the line; the text is then null.
+template <typename Source>
+static char *ReadStringLined(Source src) {
+  int c = src.Get();
   if (c == EOF) return nullptr;
 
-  HeapText text;
-  for (; c != EOF && !IsLineEnd(c); c = Get(fp)) {
+  HeapText text;  // after a failed growth every append fails and the text is null
+  for (; c != EOF && !IsLineEnd(c); c = src.Get()) {
     if (c != '\\') {
-      if (!text.Append(c)) return nullptr;
+      if (text.Append(c)) src.AppendPlainRun(text);
       continue;
     }
     // A run of backslashes stands as it is, except before a line end: there
@@ -489,16 +499,19 @@ char *FGetStringLined(FILE *fp) {
     // the line end, which stays in the text. So a text may end in a
     // backslash without joining the next line.
     size_t run = 0;
-    for (; c == '\\'; c = Get(fp)) run++;
+    for (; c == '\\'; c = src.Get()) run++;
     const bool at_line_end = IsLineEnd(c);
     const size_t kept = at_line_end ? run / 2 : run;
-    for (size_t i = 0; i < kept; i++) {
-      if (!text.Append('\\')) return nullptr;
-    }
+    for (size_t i = 0; i < kept; i++) text.Append('\\');
     if (c == EOF || (at_line_end && run % 2 == 0)) break;
-    if (!text.Append(c)) return nullptr;
+    if (text.Append(c)) src.AppendPlainRun(text);
   }
   return text.Release();
+}
+
+char *FGetStringLined(FILE *fp) {
+  if (fp == nullptr) return nullptr;
+  return ReadStringLined(StreamSource{fp});
 }
 
 char *FGetStringLiteral(FILE *fp) {
@@ -571,12 +584,11 @@ char *FReadNextLineAlloc(FILE *fp, char comment) {
 void FTextInit(FText *t, FILE *fp) {
   t->fp = fp;
   t->start = 0;
-  if (fp != nullptr) {
-    const long at = ftell(fp);
-    if (at > 0) t->start = at;
-  }
+  const long at = fp != nullptr ? ftell(fp) : -1;
+  if (at > 0) t->start = at;
   t->size = t->pos = 0;
   t->at_end = fp == nullptr;
+  t->positioned = fp != nullptr && at >= 0;
 }
 
 int FTextNextBlock(FText *t) {
@@ -602,4 +614,13 @@ void FTextSeekPastSpaces(FText *t) {
 char *FTextGetStringBuf(FText *t, char **buf, size_t *cap) {
   if (buf == nullptr || cap == nullptr) return nullptr;
   return ReadStringBuf(TextSource{t}, buf, cap);
+}
+
+char *FTextGetStringLined(FText *t) {
+  return ReadStringLined(TextSource{t});
+}
+
+int FTextGetValuesF(FText *t, double *value, int nvalues) {
+  ReadValues(TextSource{t}, value, nvalues, kToDouble);
+  return 0;
 }

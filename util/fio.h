@@ -74,10 +74,11 @@ char *FReadNextLineAlloc(FILE *fp, char comment);
 struct FText {
   static constexpr size_t kBlockSize = 16384;
   FILE *fp = nullptr;
-  long long start = 0;  // the stream position of block[0]
-  size_t size = 0;      // bytes in the block
-  size_t pos = 0;       // the next unread byte of the block
-  bool at_end = false;  // the stream has ended (or failed, which ends it too)
+  long long start = 0;      // the stream position of block[0]
+  size_t size = 0;          // bytes in the block
+  size_t pos = 0;           // the next unread byte of the block
+  bool at_end = false;      // the stream has ended (or failed, which ends it too)
+  bool positioned = false;  // the stream has positions (ftell worked when reading began)
   char block[kBlockSize];
 };
 
@@ -99,8 +100,17 @@ inline long long FTextTell(const FText *t) {
   return t->start + static_cast<long long>(t->pos);
 }
 
+// As FTextTell, but -1 for a stream without positions (a pipe), as ftell
+// gives it there.
+inline long long FTextStreamTell(const FText *t) {
+  return t->positioned ? FTextTell(t) : -1;
+}
+
 void FTextSeekNextLine(FText *t);
 void FTextSeekPastSpaces(FText *t);
 char *FTextGetStringBuf(FText *t, char **buf, size_t *cap);
+char *FTextGetStringLined(FText *t);
+// FGetValuesF over the block; always 0.
+int FTextGetValuesF(FText *t, double *value, int nvalues);
 
 #endif

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "util/fio.h"
 
 namespace {
@@ -569,7 +571,23 @@ TEST(Fio, LoaderLoopOverAForeignFile) {
 
 // One step of a reader loop over either source, logged with the position
 // after it: "s" skips blanks, "l" skips the line, "v" reads a string value,
-// "g" reads one character and "u" reads one and leaves it unread.
+// "r" reads a raw line, "n" reads three numbers, "g" reads one character and
+// "u" reads one and leaves it unread.
+template <typename Read>
+std::string Numbers(Read read) {
+  double v[3];
+  read(v, 3);
+  char out[128];
+  snprintf(out, sizeof out, "%a %a %a", v[0], v[1], v[2]);
+  return out;
+}
+
+std::string Raw(char *v) {
+  std::string got = v != nullptr ? v : "<none>";
+  free(v);
+  return got;
+}
+
 std::string StepStream(FILE *fp, char step, char **buf, size_t *cap) {
   std::string got;
   switch (step) {
@@ -580,6 +598,8 @@ std::string StepStream(FILE *fp, char step, char **buf, size_t *cap) {
       got = v != nullptr ? v : "<none>";
       break;
     }
+    case 'r': got = Raw(FGetStringLined(fp)); break;
+    case 'n': got = Numbers([fp](double *v, int n) { FGetValuesF(fp, v, n); }); break;
     case 'g': got = std::to_string(getc(fp)); break;
     default: {
       const int c = getc(fp);
@@ -600,6 +620,8 @@ std::string StepText(FText *t, char step, char **buf, size_t *cap) {
       got = v != nullptr ? v : "<none>";
       break;
     }
+    case 'r': got = Raw(FTextGetStringLined(t)); break;
+    case 'n': got = Numbers([t](double *v, int n) { FTextGetValuesF(t, v, n); }); break;
     case 'g': got = std::to_string(FTextGet(t)); break;
     default: {
       const int c = FTextGet(t);
@@ -661,12 +683,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "svuv"},
         TextCase{"line skips across blocks",
                  Long(FText::kBlockSize + 7, 'a') + "\\\n" + Long(2 * FText::kBlockSize, 'b'),
-                 "lug"}),
+                 "lug"},
+        TextCase{"raw lines with backslash runs", "a\\\\\\\nb\\\\\nc \\t d\\\\\r\n\nlast\\", "rgr"},
+        TextCase{"numbers with separators, escapes and cut tokens",
+                 " 1.5,\t-2e3 ,, 0x10 junk\n+.5 1\\\n2 nan\n" + Long(90, '7') + " 3\n\\", "n"},
+        TextCase{"raw lines and numbers across block boundaries",
+                 Long(FText::kBlockSize - 2, '#') + "\\\\\n1.25 " + Long(FText::kBlockSize, ' ') +
+                     "4e-1\n",
+                 "rnu"}),
     [](const testing::TestParamInfo<TextCase> &info) {
       std::string name;
       for (const char *p = info.param.what; *p; p++)
         name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
+
+// Positions count from the stream's own position where reading began; a
+// stream without positions (a pipe) has none to give.
+TEST(Fio, TextStreamTellIsFtellsAnswer) {
+  FILE *fp = StreamOf("skipped\nab\n");
+  ASSERT_NE(fp, nullptr);
+  fseek(fp, 8, SEEK_SET);
+  auto text = std::make_unique<FText>();
+  FTextInit(text.get(), fp);
+  EXPECT_EQ(FTextStreamTell(text.get()), 8);
+  FTextSeekNextLine(text.get());
+  EXPECT_EQ(FTextStreamTell(text.get()), 11);
+  fclose(fp);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "ab\n", 3), 3);
+  close(fds[1]);
+  FILE *pp = fdopen(fds[0], "r");
+  ASSERT_NE(pp, nullptr);
+  FTextInit(text.get(), pp);
+  FTextSeekNextLine(text.get());
+  EXPECT_EQ(FTextStreamTell(text.get()), -1);
+  EXPECT_EQ(FTextTell(text.get()), 3);
+  fclose(pp);
+}
 
 }  // namespace
