@@ -61,9 +61,15 @@ struct ListInfo {
   Current value;
 };
 
+// List names below this are looked up by index (the GL hands out small
+// names); larger ones in a map.
+constexpr GLuint kIndexedNames = 1 << 16;
+
 struct Cache {
   const KOVScene *scene = nullptr;
   std::uint32_t figure_lists = 0;
+  std::vector<ListInfo> indexed;
+  std::vector<bool> known;
   std::unordered_map<GLuint, ListInfo> lists;
   GLuint sentinel_tex[kTexTargets] = {0, 0, 0};
   std::vector<GLfloat> feedback;
@@ -262,14 +268,24 @@ void CheckScene(Cache &c, const KOVScene *scene) {
   const std::uint32_t figure = scene != nullptr ? scene->figure_box_lists : 0;
   if (c.scene == scene && c.figure_lists == figure) return;
   c.lists.clear();
+  c.indexed.clear();
+  c.known.clear();
   c.scene = scene;
   c.figure_lists = figure;
 }
 
-const ListInfo &InfoForList(Cache &c, GLuint list, const KOVVisualModel *model) {
+// What was learned for the list, null when nothing was.
+ListInfo *FindList(Cache &c, GLuint list) {
+  if (list < kIndexedNames)
+    return list < c.known.size() && c.known[list] ? &c.indexed[list] : nullptr;
   auto it = c.lists.find(list);
-  if (it != c.lists.end()) {
-    const ListInfo &i = it->second;
+  return it != c.lists.end() ? &it->second : nullptr;
+}
+
+// The returned reference holds until the next list is learned.
+const ListInfo &InfoForList(Cache &c, GLuint list, const KOVVisualModel *model) {
+  if (const ListInfo *found = FindList(c, list)) {
+    const ListInfo &i = *found;
     if (model == nullptr || (i.model == model && i.statements == model->statements &&
                              i.primitives == model->primitives && i.mem_used == model->mem_used))
       return i;
@@ -281,7 +297,13 @@ const ListInfo &InfoForList(Cache &c, GLuint list, const KOVVisualModel *model) 
     info.primitives = model->primitives;
     info.mem_used = model->mem_used;
   }
-  return c.lists[list] = info;
+  if (list >= kIndexedNames) return c.lists[list] = info;
+  if (list >= c.known.size()) {
+    c.indexed.resize(size_t(list) + 1);
+    c.known.resize(size_t(list) + 1, false);
+  }
+  c.known[list] = true;
+  return c.indexed[list] = info;
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,9 @@ struct Lists {
 };
 
 bool g_enabled = true;
+// The context taken once for a pass (asking the GL for it per list costs more
+// than replaying a small list); null outside a pass.
+GLXContext g_pass_context = nullptr;
 
 Lists &TheLists() {
   static Lists l;
@@ -58,7 +61,7 @@ void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDra
     emit(p);
     return;
   }
-  const GLXContext context = glXGetCurrentContext();
+  const GLXContext context = g_pass_context != nullptr ? g_pass_context : glXGetCurrentContext();
   if (context == nullptr) {
     emit(p);
     return;
@@ -105,4 +108,8 @@ void KOVDrawSetGeomLists(int on) {
 
 int KOVDrawGeomLists() {
   return g_enabled ? 1 : 0;
+}
+
+void KOVDrawGeomListsPass(int open) {
+  g_pass_context = open ? glXGetCurrentContext() : nullptr;
 }

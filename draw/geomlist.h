@@ -27,6 +27,11 @@ void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDra
 void KOVDrawGeomList(GWDisplay *display, int kind, std::initializer_list<float> sizes,
                      KOVDrawGeomEmit emit);
 
+// Opens (1) or closes (0) a pass of drawing in which the current GL context
+// does not change: the context is asked for once, at the opening, instead of
+// at every list.
+void KOVDrawGeomListsPass(int open);
+
 // Geometry lists on (the default) or off, for comparing the two.
 void KOVDrawSetGeomLists(int on);
 int KOVDrawGeomLists();

@@ -7,6 +7,7 @@
 #include "draw/aircraft.h"
 #include "draw/cull.h"
 #include "draw/frame.h"
+#include "draw/geomlist.h"
 #include "draw/helipad.h"
 #include "draw/human.h"
 #include "draw/premodeled.h"
@@ -413,6 +414,7 @@ void KOVDrawObjects(KOVDrawContext *dc) {
   if (KOVDrawObjectCulling() && dc->display->context_count > 0 &&
       dc->display->glx_contexts != nullptr)
     KOVDrawFrustumFromGL(&frustum);
+  KOVDrawGeomListsPass(1);
   for (int i = 0; i < dc->total_objects; i++) {
     KOVObject *obj = dc->objects[i];
     if (obj == nullptr) continue;
@@ -427,5 +429,6 @@ void KOVDrawObjects(KOVDrawContext *dc) {
     KOVDrawQuietFlush();
     DrawObject(dc, obj);
   }
+  KOVDrawGeomListsPass(0);
   KOVDrawQuietFlush();
 }

@@ -332,4 +332,31 @@ TEST(CullRules, AircraftAndEffectsAreNeverCulledAndPeopleReachTheirRipples) {
   EXPECT_GE(r, 13.0f) << "the far top corner at (3, 4, 12)";
 }
 
+int g_emits = 0;
+void CountingEmit(const float *p) {
+  g_emits++;
+  glBegin(GL_POINTS);
+  glVertex3f(p[0], 0.0f, 0.0f);
+  glEnd();
+}
+
+// A pass asks for the current context once; its lists are the context's
+// lists, replayed outside the pass too, and once the pass is closed every
+// list asks again (without a context the geometry goes out directly).
+TEST_F(ObjectCull, GeometryListsOfAPassAreTheContextsListsAndTheContextIsAskedAgainAfterIt) {
+  g_emits = 0;
+  KOVDrawGeomListsPass(1);
+  KOVDrawGeomList(d, 9001, {1.5f}, CountingEmit);
+  KOVDrawGeomList(d, 9001, {1.5f}, CountingEmit);
+  KOVDrawGeomListsPass(0);
+  KOVDrawGeomList(d, 9001, {1.5f}, CountingEmit);
+  EXPECT_EQ(g_emits, 1) << "compiled once, replayed after";
+  ASSERT_TRUE(glXMakeCurrent(d->x_display, 0, nullptr));
+  KOVDrawGeomList(d, 9001, {1.5f}, CountingEmit);
+  EXPECT_EQ(g_emits, 2) << "no context: sent directly";
+  ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
+  KOVDrawGeomList(d, 9001, {1.5f}, CountingEmit);
+  EXPECT_EQ(g_emits, 2) << "the context's list again";
+}
+
 }  // namespace
