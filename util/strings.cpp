@@ -537,12 +537,6 @@ bool IsDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The end of the digits starting at p.
-const char *SkipDigits(const char *p) {
-  while (IsDecimalDigit(*p)) p++;
-  return p;
-}
-
 }  // namespace
 
 // Powers of ten that doubles hold exactly.
