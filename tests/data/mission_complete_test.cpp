@@ -406,7 +406,9 @@ TEST_P(MissionComplete, AScriptedPilotAccomplishesIt) {
   EXPECT_EQ(picked, f.picked_up);
   // Everyone taken aboard is dropped off at an arrival, unless the last
   // objective was the pick-up itself.
-  if (!ends_with_pick_up) EXPECT_EQ(dropped, f.picked_up);
+  if (!ends_with_pick_up) {
+    EXPECT_EQ(dropped, f.picked_up);
+  }
   EXPECT_EQ(f.Pilot()->rescues, dropped);
 }
 

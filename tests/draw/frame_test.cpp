@@ -66,7 +66,9 @@ class Frame : public ::testing::Test {
     s->player_obj_num = n;
   }
   void TearDown() override {
-    if (d != nullptr) EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    if (d != nullptr) {
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
     KOVVisualModelUnref(w.scene, w.scene->ground_far_model);
     w.scene->ground_far_model = nullptr;
   }

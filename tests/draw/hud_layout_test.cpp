@@ -105,7 +105,9 @@ TEST_F(Layout, HudShowsOnlyWithinAQuarterTurnOfStraightAhead) {
     w.scene->cockpit_view_dir[1] = c.pitch;
     const KOVDrawLayout2D l = Hud();
     EXPECT_EQ(bool(l.visible), c.visible) << c.heading << " " << c.pitch;
-    if (!c.visible) EXPECT_TRUE(l.texts.empty() && l.lines.empty());
+    if (!c.visible) {
+      EXPECT_TRUE(l.texts.empty() && l.lines.empty());
+    }
   }
   w.scene->camera_fov = 0.0f;
   EXPECT_FALSE(Hud().visible);

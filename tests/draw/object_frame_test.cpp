@@ -58,7 +58,9 @@ class ObjectFrame : public ::testing::Test {
     AddWorld();
   }
   void TearDown() override {
-    if (d != nullptr) EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    if (d != nullptr) {
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
   }
 
   void AddPlayer() {

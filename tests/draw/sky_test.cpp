@@ -278,7 +278,9 @@ TEST_F(Sky, InfraredBillboardsHideButTheirLightningShowsGrey) {
     const Calls calls = rec.Calls();
     EXPECT_EQ(Count(calls, "Begin(GL_QUADS)"), c.quads) << c.name;
     EXPECT_EQ(Count(calls, "Begin(GL_LINE_STRIP)"), c.strips) << c.name;
-    if (c.bolt_colour != nullptr) EXPECT_EQ(Count(calls, c.bolt_colour), 1) << c.name;
+    if (c.bolt_colour != nullptr) {
+      EXPECT_EQ(Count(calls, c.bolt_colour), 1) << c.name;
+    }
     EXPECT_EQ(Count(calls, "PushMatrix"), Count(calls, "PopMatrix")) << c.name;
   }
   EXPECT_EQ(display->state_gl.line_smooth, GL_FALSE) << "line smoothing is put back off";
