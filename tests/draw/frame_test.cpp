@@ -40,8 +40,7 @@ class Frame : public ::testing::Test {
     d = FrameDisplay();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_GE(d->context_count, 1);
-    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
-    d->current_context = 0;
+    ASSERT_TRUE(kovtest::UseFirstContext(d));
     int width = 0, height = 0;
     GWContextGet(d, 0, nullptr, nullptr, nullptr, nullptr, &width, &height);
     ASSERT_EQ(width, kWidth);

@@ -56,8 +56,7 @@ class GroundOrder : public ::testing::TestWithParam<GroundCase> {
   void SetUp() override {
     d = kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
     ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
-    d->current_context = 0;
+    ASSERT_TRUE(kovtest::UseFirstContext(d));
     GLint stencil_bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
     if (stencil_bits < 1) GTEST_SKIP() << "the window has no stencil buffer";

@@ -44,11 +44,8 @@ class GroundQuery : public ::testing::Test {
   void SetUp() override {
     d = QueryDisplay();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
-    d->current_context = 0;
-    StateGLResetAll(&d->state_gl);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ASSERT_TRUE(kovtest::UseFirstContext(d));
+    kovtest::ResetGLState(d);
     w.core->display = d;
     w.core->scene = w.scene;
     w.core->options.gl_shade_model = GL_SMOOTH;  // the options' default

@@ -67,11 +67,8 @@ class MapView : public ::testing::Test {
   void SetUp() override {
     d = kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
     ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
-    d->current_context = 0;
-    StateGLResetAll(&d->state_gl);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ASSERT_TRUE(kovtest::UseFirstContext(d));
+    kovtest::ResetGLState(d);
     rec = Recorded{};
     rec.real = gl;
     gl.Color4f = RecColor4f;

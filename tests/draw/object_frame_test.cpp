@@ -34,11 +34,8 @@ class ObjectFrame : public ::testing::Test {
   void SetUp() override {
     d = FrameDisplay();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
-    d->current_context = 0;
-    StateGLResetAll(&d->state_gl);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ASSERT_TRUE(kovtest::UseFirstContext(d));
+    kovtest::ResetGLState(d);
     KOVCore *core = w.core;
     core->display = d;
     KOVOptionsSetDefaults(&core->options);

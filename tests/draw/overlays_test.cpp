@@ -46,8 +46,7 @@ class Overlays : public ::testing::Test {
   void SetUp() override {
     d = kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
     ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0]));
-    d->current_context = 0;
+    ASSERT_TRUE(kovtest::UseFirstContext(d));
     StateGLResetAll(&d->state_gl);
     d->text_seen = Record;
     d->text_seen_data = &seen;

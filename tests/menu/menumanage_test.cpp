@@ -146,7 +146,9 @@ TEST(JoystickTestLayout, StickBoxAndMarkersFollowTheValues) {
     EXPECT_EQ(l.stick_x, c.stick_x) << c.name;
     EXPECT_EQ(l.stick_y, c.stick_y) << c.name;
     EXPECT_EQ(l.heading_x, c.heading_x) << c.name;
-    if (c.throttle == 0.5f) EXPECT_EQ(l.throttle_top, 30 + 170) << c.name;
+    if (c.throttle == 0.5f) {
+      EXPECT_EQ(l.throttle_top, 30 + 170) << c.name;
+    }
   }
 }
 

@@ -3,12 +3,15 @@
 #ifndef KOV_TESTS_SUPPORT_SHARED_DISPLAY_H
 #define KOV_TESTS_SUPPORT_SHARED_DISPLAY_H
 
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gw/gw.h"
+#include "gw/stategl.h"
 
 namespace kovtest {
 
@@ -45,6 +48,22 @@ inline GWDisplay *SharedDisplay(std::vector<std::string> words) {
 
 inline GWDisplay *SharedDisplay(const char *program) {
   return SharedDisplay(std::vector<std::string>{program});
+}
+
+// Makes the display's first context current on its window; false when GLX
+// refuses.
+inline bool UseFirstContext(GWDisplay *d) {
+  if (!glXMakeCurrent(d->x_display, d->windows[0], d->glx_contexts[0])) return false;
+  d->current_context = 0;
+  return true;
+}
+
+// Starts a test from a known GL state: the state cache reset and no GL error
+// left pending from an earlier test.
+inline void ResetGLState(GWDisplay *d) {
+  StateGLResetAll(&d->state_gl);
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 }  // namespace kovtest
