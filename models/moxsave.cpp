@@ -5,6 +5,7 @@
 #include "models/mox.h"
 #include "models/moxlist.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <initializer_list>
 #include <cstdlib>
@@ -90,11 +91,14 @@ struct Line {
   }
 
   // Appends a blank and the number for each value: "%f", or for a number
-  // too long for the reader to take whole, its shortest exact form.
+  // too long for the reader to take whole, its shortest exact form. A
+  // positive infinity or NaN gets its sign written, because the reader takes
+  // a line as a vertex only when it starts with a digit or a sign.
   void AppendNumbers(std::initializer_list<double> values) {
     for (double v : values) {
       char num[kNumberSize];
-      int n = snprintf(num, sizeof(num), "%f", v);
+      const char *fmt = !std::isfinite(v) && !std::signbit(v) ? "%+f" : "%f";
+      int n = snprintf(num, sizeof(num), fmt, v);
       if (n < 0 || static_cast<size_t>(n) > kNumberTextMax) snprintf(num, sizeof(num), "%.17g", v);
       Append(" ");
       Append(num);

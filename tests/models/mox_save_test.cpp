@@ -308,6 +308,24 @@ INSTANTIATE_TEST_SUITE_P(Styles, MoxRoundTrip, testing::ValuesIn(round_trip_case
                            return i.param.name;
                          });
 
+// Numbers beyond a double read as infinities (or NaN when written so); the
+// writer puts them where the reader takes them back: a vertex line must start
+// with a digit or a sign, so "inf" and "nan" go out as "+inf" and "+nan".
+TEST_P(MoxRoundTrip, KeepsValuesBeyondADouble) {
+  const RoundTripCase &c = GetParam();
+  const std::string text =
+      "begin_model m\nbegin_lines\n1e999 0 0\n-1e999 2 0\n+nan 0 1\n-nan 1 1\n"
+      "0 1e999 0\nend_lines\nend_model\n";
+  MoxRead first;
+  MoxReadText(text, c.mode, &first);
+  std::string written = c.mode == MoxMode::Stream ? MoxWriteText(first, c.style)
+                                                  : Join(MoxWriteLines(first, c.style));
+  MoxRead second;
+  MoxReadText(written, c.mode, &second);
+  EXPECT_EQ(second.Dump(17), first.Dump(17)) << written;
+  EXPECT_NE(first.Dump(17).find("inf"), std::string::npos);
+}
+
 // Texture coordinates outside a texture selection are not written by the
 // compact styles, so only style 0 keeps them.
 TEST(MoxSave, OnlyStyleZeroKeepsTexcoordsOutsideASelection) {
