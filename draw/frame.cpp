@@ -43,7 +43,6 @@ constexpr float kInfraredLight[3] = {0.0f, 1.0f, 0.0f};
 constexpr float kSunDistance = 100000.0f;
 constexpr float kLightDiffuseCoeff = 1.1f;
 constexpr float kLightAmbientCoeff = 0.5f;
-constexpr float kAlphaRef = 0.5f;
 
 constexpr GLfloat kMatAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 constexpr GLfloat kMatDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
@@ -227,20 +226,6 @@ void SetSceneLight(KOVDrawContext *dc) {
   gl.Lightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
 }
 
-// Step 16.
-void SetObjectTexturing(KOVDrawContext *dc) {
-  StateGLState *s = KOVDrawStateGL(dc);
-  if (dc->options->textured_objects) {
-    StateGLEnable(s, GL_ALPHA_TEST);
-    StateGLAlphaFunc(s, GL_GREATER, kAlphaRef);
-    StateGLEnable(s, GL_TEXTURE_2D);
-    StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  } else {
-    StateGLDisable(s, GL_TEXTURE_2D);
-  }
-  StateGLDisable(s, GL_TEXTURE_1D);
-}
-
 void Turn(float rad, float x, float y, float z) {
   if (rad != 0.0f) gl.Rotatef(rad * float(kRadToDeg), x, y, z);
 }
@@ -364,7 +349,7 @@ void KOVDraw(KOVCore *core) {
   DrawCloudLayers(dc);
   DrawSkyObjects(dc);
   SetSceneLight(dc);
-  SetObjectTexturing(dc);
+  KOVDrawObjTexturing(dc);
   KOVDrawObjects(dc);
   StateGLDisable(s, GL_FOG);
   if (dc->scene->player_obj != nullptr) KOVDrawSearchlightSpot(dc);

@@ -48,7 +48,6 @@ constexpr int kStencilProbeX = 50, kStencilProbeY = 35;
 constexpr float kLookDownPitch = 1.5707964f;
 constexpr double kEarPitch = -1.570796325;
 constexpr float kMarkerCoeff = 0.05f;
-constexpr float kAlphaRef = 0.5f;
 constexpr std::uint32_t kGroundFlagWater = 0x2;
 constexpr float kOverSomethingFrom = 0.5f;
 constexpr float kGridMinRadius = 1000.0f;
@@ -136,33 +135,6 @@ void ClearAndReset(KOVDrawContext *dc, bool stencil) {
   StateGLDisable(s, GL_TEXTURE_2D);
 }
 
-void SetObjectTexturing(KOVDrawContext *dc) {
-  StateGLState *s = KOVDrawStateGL(dc);
-  if (dc->options->textured_objects) {
-    StateGLEnable(s, GL_ALPHA_TEST);
-    StateGLAlphaFunc(s, GL_GREATER, kAlphaRef);
-    StateGLEnable(s, GL_TEXTURE_2D);
-    StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  } else {
-    StateGLDisable(s, GL_TEXTURE_2D);
-  }
-  StateGLDisable(s, GL_TEXTURE_1D);
-}
-
-void SetObjectDepthAndShade(KOVDrawContext *dc, const KOVObject *obj) {
-  StateGLState *s = KOVDrawStateGL(dc);
-  if (obj->obj_flags & KOVObjFlagNoDepthTest) {
-    StateGLDisable(s, GL_DEPTH_TEST);
-    StateGLDepthFunc(s, GL_ALWAYS);
-    StateGLDepthMask(s, GL_FALSE);
-  } else {
-    StateGLEnable(s, GL_DEPTH_TEST);
-    StateGLDepthFunc(s, GL_LEQUAL);
-    StateGLDepthMask(s, GL_TRUE);
-  }
-  StateGLShadeModel(s, (obj->obj_flags & KOVObjFlagShadeModelSmooth) ? GL_SMOOTH : GL_FLAT);
-}
-
 void AfterObject(KOVDrawContext *dc) {
   StateGLState *s = KOVDrawStateGL(dc);
   gl.PopMatrix();
@@ -238,7 +210,7 @@ void DrawObjects(KOVDrawContext *dc, bool map_view, float k, float s) {
   for (int i = 0; i < dc->total_objects; i++) {
     KOVObject *obj = dc->objects[i];
     if (obj == nullptr || obj->obj_type == KOVObjTypeFree) continue;
-    SetObjectDepthAndShade(dc, obj);
+    KOVDrawObjDepthAndShade(KOVDrawStateGL(dc), obj);
     const float d2 = float(SFMHypot2(obj->obj_pos[0] - cam[0], obj->obj_pos[1] - cam[1]));
     const float d3 = float(SFMHypot2(d2, obj->obj_pos[2] - cam[2]));
     void *data = obj->obj_data;
@@ -487,7 +459,7 @@ void KOVDrawMap(KOVCore *core, int select, int stencil, int obj_num) {
 
   ClearAndReset(dc, stencil && !select);
   KOVDrawSceneFoundations(dc);
-  SetObjectTexturing(dc);
+  KOVDrawObjTexturing(dc);
   DrawObjects(dc, !pass, k, marker);
 
   if (select) {

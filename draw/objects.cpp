@@ -28,6 +28,9 @@
 
 namespace {
 
+// Alpha test reference of textured objects.
+constexpr float kObjAlphaRef = 0.5f;
+
 constexpr float kPointSizeSparks = 2.0f;
 
 void Turn(float rad, float x, float y, float z) {
@@ -36,20 +39,6 @@ void Turn(float rad, float x, float y, float z) {
 
 MOXTexture *SceneTexture(KOVScene *scene, int num) {
   return KOVIsTextureAllocated(scene, num) ? scene->textures[num] : nullptr;
-}
-
-// Every object starts from its own depth and shade state.
-void SetDepthAndShade(StateGLState *s, const KOVObject *obj) {
-  if (obj->obj_flags & KOVObjFlagNoDepthTest) {
-    StateGLDisable(s, GL_DEPTH_TEST);
-    StateGLDepthFunc(s, GL_ALWAYS);
-    StateGLDepthMask(s, GL_FALSE);
-  } else {
-    StateGLEnable(s, GL_DEPTH_TEST);
-    StateGLDepthFunc(s, GL_LEQUAL);
-    StateGLDepthMask(s, GL_TRUE);
-  }
-  StateGLShadeModel(s, (obj->obj_flags & KOVObjFlagShadeModelSmooth) ? GL_SMOOTH : GL_FLAT);
 }
 
 // Alpha test on, blending off, point size 1: the state each object leaves.
@@ -291,6 +280,33 @@ void DrawObject(KOVDrawContext *dc, KOVObject *obj) {
 
 }  // namespace
 
+// Every object starts from its own depth and shade state.
+void KOVDrawObjDepthAndShade(StateGLState *s, const KOVObject *obj) {
+  if (obj->obj_flags & KOVObjFlagNoDepthTest) {
+    StateGLDisable(s, GL_DEPTH_TEST);
+    StateGLDepthFunc(s, GL_ALWAYS);
+    StateGLDepthMask(s, GL_FALSE);
+  } else {
+    StateGLEnable(s, GL_DEPTH_TEST);
+    StateGLDepthFunc(s, GL_LEQUAL);
+    StateGLDepthMask(s, GL_TRUE);
+  }
+  StateGLShadeModel(s, (obj->obj_flags & KOVObjFlagShadeModelSmooth) ? GL_SMOOTH : GL_FLAT);
+}
+
+void KOVDrawObjTexturing(KOVDrawContext *dc) {
+  StateGLState *s = KOVDrawStateGL(dc);
+  if (dc->options->textured_objects) {
+    StateGLEnable(s, GL_ALPHA_TEST);
+    StateGLAlphaFunc(s, GL_GREATER, kObjAlphaRef);
+    StateGLEnable(s, GL_TEXTURE_2D);
+    StateGLTexEnvI(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  } else {
+    StateGLDisable(s, GL_TEXTURE_2D);
+  }
+  StateGLDisable(s, GL_TEXTURE_1D);
+}
+
 int KOVDrawObjInRange(float d2, float range) {
   return d2 <= range ? 1 : 0;
 }
@@ -418,7 +434,7 @@ void KOVDrawObjects(KOVDrawContext *dc) {
   for (int i = 0; i < dc->total_objects; i++) {
     KOVObject *obj = dc->objects[i];
     if (obj == nullptr) continue;
-    SetDepthAndShade(s, obj);
+    KOVDrawObjDepthAndShade(s, obj);
     if (frustum.valid && KOVDrawObjInRange(KOVDrawObjDistance2(dc, obj), obj->obj_range) &&
         KOVDrawObjOutsideFrustum(dc, &frustum, obj)) {
       KOVDrawQuietBegin();

@@ -13,6 +13,7 @@
 
 struct KOVDrawContext;
 struct KOVObject;
+struct StateGLState;
 
 // Which models of an object's model set draw (KOVDrawModelMask bits).
 constexpr unsigned KOVDrawModelStandard = 0x1;
@@ -47,6 +48,12 @@ void KOVDrawObjPolygonOffset(KOVDrawContext *dc, const KOVObject *obj);
 // Closing: undoes the polygon offset when asked, forces alpha test on and
 // blending off, point size 1, pops the placement.
 void KOVDrawObjClose(KOVDrawContext *dc, const KOVObject *obj, int with_polygon_offset);
+
+// Depth test, depth writes and shade model from the object's flags.
+void KOVDrawObjDepthAndShade(StateGLState *s, const KOVObject *obj);
+// Texturing of the object pass: alpha test and 2-D textures modulated when
+// objects are textured, else textures off.
+void KOVDrawObjTexturing(KOVDrawContext *dc);
 // The model set for the scene's day phase and the infrared view.
 void KOVDrawObjModelSet(KOVDrawContext *dc, KOVObject *obj);
 // Far path: placement without shadow, polygon offset, far model (unless it
