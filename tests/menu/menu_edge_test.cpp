@@ -6,6 +6,7 @@
 // box).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "menu/menu.h"
@@ -113,6 +114,10 @@ struct EdgeCase {
   int miss_x, miss_y;   // where the box would have been, outside the drawn box
 };
 
+void PrintTo(const EdgeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class EdgeCases : public MenuEdge, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(EdgeCases, PressesFindTheBoxWhereItIsDrawn) {
@@ -182,18 +187,22 @@ TEST_F(MenuEdge, AListMovedDownPicksTheRowDrawnUnderThePointer) {
   }
 }
 
-// A message box past the top edge is drawn over y 0..120: a press above its
-// drawn middle scrolls up, one below it down.
+// A message box past the top edge is drawn over x 80..240, y 0..120, its
+// down arrow at the bottom of the drawn box (y 84..100 from x 199); a press
+// above its drawn middle scrolls up, one below it (the down arrow) down.
 TEST_F(MenuEdge, AMessageBoxMovedDownScrollsByItsDrawnMiddle) {
   std::string text;
   for (int i = 0; i < 30; i++) text += "line " + std::to_string(i) + "\n";
   const int n = Add(Kind::kMessageBox, 0.5f, 0.125f, 0.5f, 0.5f);
   auto *box = static_cast<KOVMenuMessageBox *>(KOVMenuGetObject(menu, n));
   KOVMenuMessageBoxSet(display, menu, n, text.c_str(), 0);
+  KOVMenuDrawAll(display, menu);
+  EXPECT_TRUE(Near(Pixel(207, 99), {0, 229, 0})) << "down arrow's bottom border";
+  EXPECT_TRUE(Near(Pixel(207, 84), {0, 229, 0})) << "down arrow's top border";
   box->scrolled_line = 3;
   EXPECT_EQ(Press(160, 45), 1);
   EXPECT_EQ(box->scrolled_line, 2);
-  EXPECT_EQ(Press(160, 75), 1);
+  EXPECT_EQ(Press(207, 92), 1);
   EXPECT_EQ(box->scrolled_line, 3);
 }
 
