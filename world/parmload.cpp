@@ -150,28 +150,35 @@ bool IsLineEnd(int c) {
   return c == '\n' || c == '\r';
 }
 
-// CHOP_STR_BLANK: cuts the string at its first blank or tab.
-void CHOP_STR_BLANK(char *s) {
-  while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
-  *s = '\0';
+// Value readers: each reads at *pos and moves *pos to the next word.
+// The next word after a number read at start and ending at end: the number's
+// characters are not scanned again. A number that does not begin at start
+// (the converters skip leading white space, which may hold a blank) leaves
+// the word to be found from start.
+const char *AfterNumber(const char *start, const char *end) {
+  const unsigned char c = static_cast<unsigned char>(*start);
+  const bool began_at_start = c != '\0' && !isspace(c);
+  return NEXT_ARG(began_at_start && end > start ? end : start);
 }
 
-// Value readers: each reads at *pos and moves *pos to the next word.
 int ArgInt(const char **pos) {
-  const long v = strtol(*pos, nullptr, 10);
-  *pos = NEXT_ARG(*pos);
+  char *end = nullptr;
+  const long v = strtol(*pos, &end, 10);
+  *pos = AfterNumber(*pos, end);
   return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
 }
 
 long ArgLong(const char **pos) {
-  const long v = strtol(*pos, nullptr, 10);
-  *pos = NEXT_ARG(*pos);
+  char *end = nullptr;
+  const long v = strtol(*pos, &end, 10);
+  *pos = AfterNumber(*pos, end);
   return v;
 }
 
 float ArgReal(const char **pos) {
-  const double v = StringToDouble(*pos, nullptr);
-  *pos = NEXT_ARG(*pos);
+  char *end = nullptr;
+  const double v = StringToDouble(*pos, &end);
+  *pos = AfterNumber(*pos, end);
   return static_cast<float>(v);
 }
 
@@ -197,13 +204,17 @@ void ArgDirection(const char **pos, float &heading, float &pitch, float &bank) {
   bank = ArgDegrees(pos);
 }
 
-// A copy of the current word (empty text when there is none).
+// A copy of the current word (empty text when there is none). The word is
+// scanned once: its end is where the blanks before the next word begin.
 char *ArgWord(const char **pos) {
   size_t n = 0;
   while ((*pos)[n] != '\0' && !IsBlank(static_cast<unsigned char>((*pos)[n]))) n++;
-  char *word = strndup(*pos, n);
-  if (word) CHOP_STR_BLANK(word);
-  *pos = NEXT_ARG(*pos);
+  char *word = static_cast<char *>(malloc(n + 1));
+  if (word) {
+    memcpy(word, *pos, n);
+    word[n] = '\0';
+  }
+  *pos = strskipblanks(*pos + n);
   return word;
 }
 
