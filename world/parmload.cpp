@@ -690,27 +690,27 @@ struct KeywordIndex {
   }
 };
 
-// The parameter type whose keyword equals kw (case ignored), or -1. The
-// table's keywords are lower case; kw is looked up lowered in an index built
-// once from the table.
-int KeywordType(const char *kw) {
+// Every keyword of the table, looked up by its lower-case spelling; built on
+// first use.
+const KeywordIndex &Keywords() {
   static const KeywordIndex index;
-  char low[kKeywordMax + 1];
-  size_t n = 0;
-  for (; kw[n] != '\0'; n++) {
-    if (n >= kKeywordMax) return -1;  // longer than every keyword
-    const char c = kw[n];
-    low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
-  }
-  return index.Find(low, n);
+  return index;
+}
+
+// The lower-case form of a keyword character, as strcasecmp compares it.
+char LowerKeywordChar(int c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
 // or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
-// first is the keyword's first character, already read.
-void ReadKeyword(FText *t, int first, char *kw) {
+// first is the keyword's first character, already read. low receives the
+// keyword in lower case up to its first null character (where the keyword
+// as a text ends); that length is returned.
+size_t ReadKeyword(FText *t, int first, char *kw, char *low) {
   int n = 0;
+  int text_len = -1;  // the position of the first null character, if any
   int c = first;
   while (n < kKeywordMax) {
     if (n > 0) c = FTextGet(t);
@@ -724,15 +724,20 @@ void ReadKeyword(FText *t, int first, char *kw) {
       if (c != '\\' && c != EOF) c = FTextGet(t);
       if (c == EOF) break;
     }
-    kw[n++] = static_cast<char>(c);
+    if (c == '\0' && text_len < 0) text_len = n;
+    kw[n] = static_cast<char>(c);
+    low[n] = LowerKeywordChar(c);
+    n++;
   }
   kw[n] = '\0';
+  return static_cast<size_t>(text_len < 0 ? n : text_len);
 }
 
 // One keyword line: makes its record when its type is admitted.
-void HandleKeywordLine(const char *kw, const char *value, const LineContext &ctx, int filter,
-                       KOVParm ***list, int *total) {
-  const int type = KeywordType(kw);
+// kw is the keyword as read, low its lower-case form of low_len characters.
+void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const char *value,
+                       const LineContext &ctx, int filter, KOVParm ***list, int *total) {
+  const int type = Keywords().Find(low, low_len);
   if (type < 0 || (filter >= 0 && filter != type)) {
     if (filter < 0)
       fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line, kw);
@@ -763,6 +768,7 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
   FText *t = &text;
   FTextInit(t, fp);
   char kw[kKeywordMax + 1];
+  char low[kKeywordMax];
   // Each line's value is read into this one buffer, reused from line to line.
   char *value_buf = nullptr;
   size_t value_cap = 0;
@@ -785,13 +791,13 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
       line++;
       continue;
     }
-    ReadKeyword(t, c, kw);
+    const size_t low_len = ReadKeyword(t, c, kw, low);
 
     char *value = FTextGetStringBuf(t, &value_buf, &value_cap);
     if (!value) continue;
     line += 1 + CountLineEnds(value);
     const LineContext ctx{path, line, kw};
-    HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
+    HandleKeywordLine(kw, low, low_len, strskipblanks(value), ctx, filter, list, total);
   }
   free(value_buf);
 }
