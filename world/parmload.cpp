@@ -702,6 +702,29 @@ char LowerKeywordChar(int c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
+// A character that stands for itself in a keyword and does not end it.
+bool IsPlainKeywordChar(char c) {
+  return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\\' && c != '\0';
+}
+
+// Copies the plain characters that follow in the block into the keyword at n
+// (and lowered into low), up to kKeywordMax; returns the new length. Most
+// keywords are read whole here, without a stream position kept up to date
+// for every character.
+int TakePlainKeywordChars(FText *t, char *kw, char *low, int n) {
+  const char *block = t->block;
+  const size_t size = t->size;
+  size_t pos = t->pos;
+  while (n < kKeywordMax && pos < size && IsPlainKeywordChar(block[pos])) {
+    kw[n] = block[pos];
+    low[n] = LowerKeywordChar(static_cast<unsigned char>(block[pos]));
+    n++;
+    pos++;
+  }
+  t->pos = pos;
+  return n;
+}
+
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
 // or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
@@ -713,7 +736,11 @@ size_t ReadKeyword(FText *t, int first, char *kw, char *low) {
   int text_len = -1;  // the position of the first null character, if any
   int c = first;
   while (n < kKeywordMax) {
-    if (n > 0) c = FTextGet(t);
+    if (n > 0) {
+      n = TakePlainKeywordChars(t, kw, low, n);
+      if (n == kKeywordMax) break;
+      c = FTextGet(t);
+    }
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
       FTextUnread(t, c);
@@ -751,12 +778,9 @@ void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const ch
 
 int CountLineEnds(const char *s) {
   int n = 0;
-  for (;;) {
-    s += strcspn(s, "\n\r");
-    if (*s == '\0') return n;
-    n++;
-    s++;
-  }
+  for (; *s != '\0'; s++)
+    if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
+  return n;
 }
 
 // The file is read in blocks and parsed from them with the stream readers'
