@@ -6,6 +6,7 @@
 
 #include "core/pass.h"
 #include "parm_fields.h"
+#include "util/fio.h"
 #include "world/parm.h"
 
 namespace {
@@ -331,6 +332,29 @@ TEST(ParmLoad, DocumentsGiveTheirRecordsAndWarnings) {
     EXPECT_EQ(got.Types(), c.types);
     EXPECT_EQ(got.err, c.err);
   }
+}
+
+TEST(ParmLoad, AKeywordAcrossTheEndOfAReadBlockIsReadWhole) {
+  // The reader takes the file in blocks of FText::kBlockSize bytes; the
+  // keyword begins a few bytes before the first block ends.
+  for (size_t before_end = 1; before_end <= 12; before_end++) {
+    SCOPED_TRACE(before_end);
+    const size_t pad = FText::kBlockSize - before_end;  // "#...\n" filling up to the keyword
+    const std::string text = "#" + std::string(pad - 2, 'x') + "\nOBJECT_Name Tower\n";
+    Loaded got;
+    LoadText(got, text);
+    ASSERT_EQ(got.total, 1);
+    EXPECT_EQ(got.list[0]->type, KOVParmTypeObjectName);
+    EXPECT_EQ(parmtest::ParmFields(got.list[0]), Fields({"Tower"}));
+    EXPECT_EQ(got.err, "");
+  }
+}
+
+TEST(ParmLoad, AKeywordEndsAsTextAtANullCharacter) {
+  Loaded got;
+  LoadText(got, std::string("range\0x 5\nna\0me 1\n", 18));
+  EXPECT_EQ(got.Types(), (std::vector<int>{KOVParmTypeRange}));
+  EXPECT_EQ(got.err, "%P: 2: Warning: Unsupported parameter `na'.\n");
 }
 
 TEST(ParmLoad, EveryKeywordAndAliasIsKnown) {
