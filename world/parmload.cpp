@@ -778,9 +778,12 @@ void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const ch
 
 int CountLineEnds(const char *s) {
   int n = 0;
-  for (; *s != '\0'; s++)
-    if (IsLineEnd(static_cast<unsigned char>(*s))) n++;
-  return n;
+  for (;;) {
+    s += strcspn(s, "\n\r");
+    if (*s == '\0') return n;
+    n++;
+    s++;
+  }
 }
 
 // The file is read in blocks and parsed from them with the stream readers'
