@@ -150,7 +150,6 @@ bool IsLineEnd(int c) {
   return c == '\n' || c == '\r';
 }
 
-// Value readers: each reads at *pos and moves *pos to the next word.
 // The next word after a number read at start and ending at end: the number's
 // characters are not scanned again. A number that does not begin at start
 // (the converters skip leading white space, which may hold a blank) leaves
@@ -161,6 +160,7 @@ const char *AfterNumber(const char *start, const char *end) {
   return NEXT_ARG(began_at_start && end > start ? end : start);
 }
 
+// Value readers: each reads at *pos and moves *pos to the next word.
 int ArgInt(const char **pos) {
   char *end = nullptr;
   const long v = strtol(*pos, &end, 10);
