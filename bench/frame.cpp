@@ -123,7 +123,9 @@ enum StepsOff : int {
   kCelestial = 4,       // sun and moon, scene light
 };
 
-void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
+void DumpFrame(FrameWorld &w, const char *dir, const std::string &name);
+
+void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
   FrameWorld &w = World();
   if (!w.Ready()) {
     state.SkipWithError("no X display or no scene");
@@ -171,18 +173,28 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   state.counters["cpu_ratio"] = floor_cpu > 0.0 ? frame_cpu / floor_cpu : 0.0;
   o = saved;
 }
-#define KOV_FRAME_BENCH(name, ref, off) \
-  BENCHMARK_CAPTURE(BM_Frame, name, int(ref), off)->Unit(benchmark::kMillisecond)->UseManualTime()
-KOV_FRAME_BENCH(cockpit, KOVCameraRefCockpit, kNone);
-KOV_FRAME_BENCH(spot, KOVCameraRefSpot, kNone);
-KOV_FRAME_BENCH(map, KOVCameraRefMap, kNone);
+// A case of the bundled scene. With a dump name its frame is dumped too (see
+// DumpFrame) as "scene_<name>.rgba".
+void BM_Frame(benchmark::State &state, int camera_ref, int steps_off, const char *dump_name) {
+  FrameCase(state, camera_ref, steps_off);
+  const char *dir = std::getenv("KOV_BENCH_FRAME_DUMP");
+  if (dump_name != nullptr && dir != nullptr && *dir != '\0' && World().Ready())
+    DumpFrame(World(), dir, std::string("scene_") + dump_name);
+}
+#define KOV_FRAME_BENCH(name, ref, off, dump)            \
+  BENCHMARK_CAPTURE(BM_Frame, name, int(ref), off, dump) \
+      ->Unit(benchmark::kMillisecond)                    \
+      ->UseManualTime()
+KOV_FRAME_BENCH(cockpit, KOVCameraRefCockpit, kNone, "cockpit");
+KOV_FRAME_BENCH(spot, KOVCameraRefSpot, kNone, "spot");
+KOV_FRAME_BENCH(map, KOVCameraRefMap, kNone, "map");
 // The cockpit frame by step: without the near ground, without the clouds and
 // horizon, without sun and moon, and with only the clear and the far ground.
-KOV_FRAME_BENCH(cockpit_no_near_ground, KOVCameraRefCockpit, kTexturedGround);
-KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds);
-KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial);
+KOV_FRAME_BENCH(cockpit_no_near_ground, KOVCameraRefCockpit, kTexturedGround, nullptr);
+KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds, nullptr);
+KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial, nullptr);
 KOV_FRAME_BENCH(cockpit_far_ground_only, KOVCameraRefCockpit,
-                kTexturedGround | kTexturedClouds | kCelestial);
+                kTexturedGround | kTexturedClouds | kCelestial, nullptr);
 
 // A generated crowd of kCrowd objects within 1.5 km of the player, added
 // once after the bundled-scene cases: model objects sharing the models of
@@ -274,8 +286,8 @@ void AddCrowd(FrameWorld &w) {
   }
 }
 
-// With KOV_BENCH_FRAME_DUMP set to a folder, one more frame of each crowd
-// case is drawn after its timing and its pixels written there as raw RGBA
+// With KOV_BENCH_FRAME_DUMP set to a folder, one more frame of each scene and
+// crowd case is drawn after its timing and its pixels written there as raw RGBA
 // ("<case>.rgba"), so that two builds can be compared byte for byte.
 void DumpFrame(FrameWorld &w, const char *dir, const std::string &name) {
   KOVDraw(w.core);
@@ -323,7 +335,7 @@ void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
   AddCrowd(w);
   // KOV_BENCH_NO_CULL draws every object in range, for comparing frames.
   KOVDrawSetObjectCulling(std::getenv("KOV_BENCH_NO_CULL") == nullptr);
-  BM_Frame(state, camera_ref, kNone);
+  FrameCase(state, camera_ref, kNone);
   DumpCrowdFrame(w, name);
 }
 BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit), "cockpit")
