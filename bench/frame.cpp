@@ -79,13 +79,20 @@ void Finish(GWDisplay *d) {
   XSync(d->x_display, False);
 }
 
-// Milliseconds of processor time the whole process (the rasteriser's threads
-// too) has used so far: steadier than the wall clock on a loaded machine.
-double ProcessCpuMs() {
+// Milliseconds of processor time used so far by the whole process (who
+// RUSAGE_SELF, the rasteriser's threads too: steadier than the wall clock on
+// a loaded machine) or by the calling thread (RUSAGE_THREAD).
+double CpuMs(int who) {
   rusage r{};
-  getrusage(RUSAGE_SELF, &r);
+  getrusage(who, &r);
   return 1e3 * double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
          1e-3 * double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+double ProcessCpuMs() {
+  return CpuMs(RUSAGE_SELF);
+}
+double MainThreadCpuMs() {
+  return CpuMs(RUSAGE_THREAD);
 }
 
 // Milliseconds of one clear and swap of the window: the floor every frame
@@ -148,8 +155,9 @@ void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
   // frame and its floor are measured side by side under the same load; only
   // the frame counts as the iteration's time.
   // Processor time is taken too: the rasteriser's threads share the machine.
-  std::vector<double> frames, floors, frame_cpus, floor_cpus;
+  std::vector<double> frames, floors, frame_cpus, floor_cpus, main_cpus;
   for (auto _ : state) {
+    const double m0 = MainThreadCpuMs();
     const double c0 = ProcessCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     KOVDraw(w.core);
@@ -159,6 +167,7 @@ void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
     state.SetIterationTime(ms / 1000.0);
     frames.push_back(ms);
     const double c1 = ProcessCpuMs();
+    main_cpus.push_back(MainThreadCpuMs() - m0);
     frame_cpus.push_back(c1 - c0);
     floors.push_back(ClearAndSwapMs(w.core->display));
     floor_cpus.push_back(ProcessCpuMs() - c1);
@@ -171,6 +180,13 @@ void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
   const double frame_cpu = Median(frame_cpus), floor_cpu = Median(floor_cpus);
   state.counters["frame_cpu_ms"] = frame_cpu;
   state.counters["cpu_ratio"] = floor_cpu > 0.0 ? frame_cpu / floor_cpu : 0.0;
+  // The calling thread's share (vertices, set-up, binning, the swap's copy),
+  // and the quickest frame and floor: steadier when the machine is busy.
+  state.counters["main_cpu_ms"] = Median(main_cpus);
+  if (!frames.empty()) {
+    state.counters["frame_min_ms"] = *std::min_element(frames.begin(), frames.end());
+    state.counters["floor_min_ms"] = *std::min_element(floors.begin(), floors.end());
+  }
   o = saved;
 }
 // A case of the bundled scene. With a dump name its frame is dumped too (see
