@@ -23,6 +23,7 @@
 #include "draw/cull.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
+#include "draw/terrain.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
@@ -156,6 +157,8 @@ void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
   // the frame counts as the iteration's time.
   // Processor time is taken too: the rasteriser's threads share the machine.
   std::vector<double> frames, floors, frame_cpus, floor_cpus, main_cpus;
+  long chunks_drawn0 = 0, chunks_left0 = 0;
+  KOVDrawTerrainCounts(&chunks_drawn0, &chunks_left0, nullptr);
   for (auto _ : state) {
     const double m0 = MainThreadCpuMs();
     const double c0 = ProcessCpuMs();
@@ -187,6 +190,12 @@ void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
     state.counters["frame_min_ms"] = *std::min_element(frames.begin(), frames.end());
     state.counters["floor_min_ms"] = *std::min_element(floors.begin(), floors.end());
   }
+  // Terrain chunks drawn and left out per frame.
+  long chunks_drawn = 0, chunks_left = 0;
+  KOVDrawTerrainCounts(&chunks_drawn, &chunks_left, nullptr);
+  const double n = frames.empty() ? 1.0 : double(frames.size());
+  state.counters["chunks_drawn"] = double(chunks_drawn - chunks_drawn0) / n;
+  state.counters["chunks_left"] = double(chunks_left - chunks_left0) / n;
   o = saved;
 }
 // A case of the bundled scene. With a dump name its frame is dumped too (see
