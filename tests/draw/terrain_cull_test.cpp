@@ -1,11 +1,12 @@
-// Terrain drawn by chunks against the terrain model's own list: a ground
-// object loaded from an object file with a generated heightfield, drawn lit,
-// fogged and textured from views that keep every chunk, leave some out,
-// leave out the last one, or all of them; the same pixels (a triangle drawn
-// after it shows the current values it left), the same current values and
-// matrices afterwards. Also: the split form covers the whole
-// heightfield, and quiet runs and lists being compiled get the model's own
-// list.
+// Terrain drawn by chunks against the terrain model's own list and against
+// the same model compiled whole (its heightfield drawn straight into the
+// list, as without chunks): a ground object loaded from an object file with a
+// generated heightfield, drawn lit, fogged and textured from views that keep
+// every chunk, leave some out, leave out the last one, or all of them; the
+// same pixels (a triangle drawn after it shows the current values it left),
+// the same current values and matrices afterwards. Also: the split form
+// covers the whole heightfield and its triangles are compiled once, and quiet
+// runs and lists being compiled get the model's own list.
 #include <gtest/gtest.h>
 // after gtest: Xlib defines None
 #include <GL/gl.h>
@@ -22,6 +23,7 @@
 #include "draw/terrain.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
+#include "models/moxgl.h"
 #include "tests/support/objfiles_fixture.h"
 #include "tests/support/shared_display.h"
 #include "world/object.h"
@@ -36,6 +38,20 @@ GWDisplay *TerrainDisplay() {
 }
 
 constexpr int kGrid = 40;  // heightfield points per side
+
+// The loader behind a wrapper: a model compiled with it is not split.
+int WrappedHFLoad(const char *path, double x, double y, double z, int *w, int *h, double *dx,
+                  double *dy, double **heights, int draw, const MOXHFOptions *o) {
+  return MOXHFLoadFromFile(path, x, y, z, w, h, dx, dy, heights, draw, o);
+}
+
+// Vertices issued while models are loaded.
+long g_vertices = 0;
+void (*g_real_vertex3f)(GLfloat, GLfloat, GLfloat) = nullptr;
+void CountVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  g_vertices++;
+  g_real_vertex3f(x, y, z);
+}
 constexpr double kSide = 2000.0, kRelief = 300.0;
 
 // A top-row-first 24-bit Targa of rolling hills in the blue channel.
@@ -100,20 +116,33 @@ class TerrainCull : public ::testing::Test {
     w = std::make_unique<objfiles::World>();
     w->AddTexture("land");
     const std::string hf = w->global.Write("hills.tga", HillsTarga());
-    // A colour and a texture before the heightfield, a blended colour after.
-    ground = w->Load(KOVObjTypeGround,
-                     "begin_header\nversion 2 3 3\nend_header\n"
-                     "version 2 3 3\nname Hills\ntype ground\nrange 60000\n"
-                     "begin_model standard\n"
-                     "color 0.8 0.7 0.6 1\n"
-                     "texture_select land\n"
-                     "heightfield_load " +
-                         hf +
-                         " 2000 2000 300 100 -50 -20 0 0 0\n"
-                         "color 0.2 0.9 0.3 0.5\n"
-                         "texture_off\n"
-                         "end_model\n",
-                     &status, &err);
+    g_vertices = 0;
+    g_real_vertex3f = gl.Vertex3f;
+    gl.Vertex3f = CountVertex3f;
+    ground = w->Load(KOVObjTypeGround, Text(hf), &status, &err);
+    split_vertices = g_vertices;
+    g_vertices = 0;
+    const MOXGLHooks saved = moxgl_hooks;
+    moxgl_hooks.HFLoadFromFile = WrappedHFLoad;
+    plain = w->Load(KOVObjTypeGround, Text(hf), &plain_status, &err);
+    moxgl_hooks = saved;
+    plain_vertices = g_vertices;
+    gl.Vertex3f = g_real_vertex3f;
+  }
+
+  // A colour and a texture before the heightfield, a blended colour after.
+  static std::string Text(const std::string &hf) {
+    return "begin_header\nversion 2 3 3\nend_header\n"
+           "version 2 3 3\nname Hills\ntype ground\nrange 60000\n"
+           "begin_model standard\n"
+           "color 0.8 0.7 0.6 1\n"
+           "texture_select land\n"
+           "heightfield_load " +
+           hf +
+           " 2000 2000 300 100 -50 -20 0 0 0\n"
+           "color 0.2 0.9 0.3 0.5\n"
+           "texture_off\n"
+           "end_model\n";
   }
   void TearDown() override {
     KOVDrawSetObjectCulling(1);
@@ -123,14 +152,14 @@ class TerrainCull : public ::testing::Test {
     }
   }
 
-  KOVVisualModel *Model() {
-    KOVObject *o = w->Obj(ground);
+  KOVVisualModel *Model(bool split = true) {
+    KOVObject *o = w->Obj(split ? ground : plain);
     return o != nullptr ? o->obj_models[KOVObjModelStandard] : nullptr;
   }
 
   // Clears, sets the scene's lights, fog and camera, draws the model by
   // chunks or through its own list and reads what it left.
-  Result Draw(const View &v, bool chunks) {
+  Result Draw(const View &v, bool chunks, bool split = true) {
     glViewport(0, 0, 160, 120);
     glClearColor(0.3f, 0.4f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -158,7 +187,7 @@ class TerrainCull : public ::testing::Test {
     glNormal3f(0.0f, 0.0f, 1.0f);
     glTexCoord2f(0.25f, 0.75f);
     KOVDrawSetObjectCulling(chunks ? 1 : 0);
-    KOVDrawTerrainCallList(Model());
+    KOVDrawTerrainCallList(Model(split));
     KOVDrawSetObjectCulling(1);
     // A lit, textured triangle in front of the camera drawn with the normal
     // and texture coordinate the terrain left current.
@@ -193,7 +222,8 @@ class TerrainCull : public ::testing::Test {
 
   GWDisplay *d = nullptr;
   std::unique_ptr<objfiles::World> w;
-  int ground = -1, status = -1;
+  int ground = -1, status = -1, plain = -1, plain_status = -1;
+  long split_vertices = 0, plain_vertices = 0;
   std::string err;
 };
 
@@ -231,6 +261,7 @@ TEST_F(TerrainCull, ChunkedTerrainDrawsTheListsPixelsAndLeavesItsState) {
     int last_left_out = 0;
     KOVDrawTerrainCounts(&drawn1, &skipped1, &last_left_out);
     const Result whole = Draw(v, false);
+    const Result plain = Draw(v, true, false);
     long drawn2 = 0;
     KOVDrawTerrainCounts(&drawn2, nullptr, nullptr);
     EXPECT_EQ(drawn2, drawn1) << v.name << ": culling off draws the model's own list";
@@ -238,6 +269,11 @@ TEST_F(TerrainCull, ChunkedTerrainDrawsTheListsPixelsAndLeavesItsState) {
     EXPECT_EQ(last_left_out != 0, v.last_left_out) << v.name;
     EXPECT_EQ(drawn1 == drawn0, v.all_left_out) << v.name;
     EXPECT_TRUE(split.pixels == whole.pixels) << v.name;
+    EXPECT_TRUE(split.pixels == plain.pixels) << v.name << ": as compiled without chunks";
+    EXPECT_EQ(std::memcmp(split.color, plain.color, sizeof(split.color)), 0) << v.name;
+    EXPECT_EQ(std::memcmp(split.normal, plain.normal, sizeof(split.normal)), 0) << v.name;
+    EXPECT_EQ(std::memcmp(split.tex, plain.tex, sizeof(split.tex)), 0) << v.name;
+    EXPECT_EQ(split.bind2d, plain.bind2d) << v.name;
     EXPECT_EQ(std::memcmp(split.color, whole.color, sizeof(split.color)), 0) << v.name;
     EXPECT_EQ(std::memcmp(split.normal, whole.normal, sizeof(split.normal)), 0) << v.name;
     EXPECT_EQ(std::memcmp(split.tex, whole.tex, sizeof(split.tex)), 0) << v.name;
@@ -266,6 +302,30 @@ TEST_F(TerrainCull, ChunkBoxesCoverTheWholeHeightfield) {
   EXPECT_LE(hi[1], kRelief + 1.0);
   EXPECT_TRUE(t->has_normal);
   EXPECT_TRUE(t->has_texcoord);
+  EXPECT_EQ(t->cullable, 1);
+}
+
+TEST_F(TerrainCull, HeightfieldTrianglesAreCompiledOnce) {
+  ASSERT_EQ(status, 0) << err;
+  ASSERT_EQ(plain_status, 0) << err;
+  ASSERT_NE(Model()->terrain, nullptr);
+  EXPECT_EQ(Model(false)->terrain, nullptr) << "a redirected loader leaves the model whole";
+  // Two triangles a cell, the last row and column continued flat.
+  EXPECT_EQ(plain_vertices, 6L * kGrid * kGrid);
+  EXPECT_EQ(split_vertices, plain_vertices);
+  // The ground data the heightfield gives is the same either way.
+  const auto *a = static_cast<const KOVObjGround *>(w->Obj(ground)->obj_data);
+  const auto *b = static_cast<const KOVObjGround *>(w->Obj(plain)->obj_data);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->grid_points_x, b->grid_points_x);
+  EXPECT_EQ(a->grid_points_y, b->grid_points_y);
+  EXPECT_EQ(a->grid_x_spacing, b->grid_x_spacing);
+  EXPECT_EQ(a->grid_y_spacing, b->grid_y_spacing);
+  ASSERT_NE(a->z_point_value, nullptr);
+  ASSERT_NE(b->z_point_value, nullptr);
+  EXPECT_EQ(std::memcmp(a->z_point_value, b->z_point_value, sizeof(double) * kGrid * kGrid), 0);
+  EXPECT_EQ(Model()->statements, Model(false)->statements);
 }
 
 TEST_F(TerrainCull, QuietRunsListsBeingCompiledAndPlainModelsUseTheModelsOwnList) {
@@ -295,6 +355,31 @@ TEST_F(TerrainCull, QuietRunsListsBeingCompiledAndPlainModelsUseTheModelsOwnList
                         "begin_triangles\n0 0 0\n1 0 0\n0 1 0\nend_triangles\nend_model\n");
   ASSERT_NE(w->Obj(s), nullptr);
   EXPECT_EQ(w->Obj(s)->obj_models[KOVObjModelStandard]->terrain, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerrainCull, ModelCallsGoToTheTerrainDrawerOnceSet) {
+  ASSERT_EQ(status, 0) << err;
+  const View v{"high above", {100, 3000, 60}, {100, -20, 50}, false, false, false};
+  KOVVisualModelSetTerrainDrawer(nullptr);
+  long drawn0 = 0, drawn1 = 0, drawn2 = 0;
+  KOVDrawTerrainCounts(&drawn0, nullptr, nullptr);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.6, 0.6, -0.45, 0.45, 1.0, 5000.0);
+  glMatrixMode(GL_MODELVIEW);
+  LookAt(v.eye, v.at);
+  KOVVisualModelCallList(Model());
+  KOVDrawTerrainCounts(&drawn1, nullptr, nullptr);
+  EXPECT_EQ(drawn1, drawn0) << "without a drawer the list is called whole";
+  KOVVisualModelSetTerrainDrawer(KOVDrawTerrainCallList);
+  KOVVisualModelCallList(Model());
+  KOVDrawTerrainCounts(&drawn2, nullptr, nullptr);
+  EXPECT_GT(drawn2, drawn1) << "the drawer draws the chunks";
+  KOVVisualModelSetTerrainDrawer(nullptr);
 }
 
 }  // namespace
