@@ -133,17 +133,9 @@ struct TranslucentScope {
   }
 };
 
-// ---- Framed boxes (message box, list, custom display) ----
-
+// Framed boxes (message box, list, custom display) are placed by
+// KOVMenuFramedBox, which the pointer handlers share.
 using Box = KOVMenuBox;
-
-// Drawn boxes keep their top-left corner inside the window.
-Box FramedBox(const Win &win, const KOVMenuObject *obj, float wf, float hf) {
-  Box b = KOVMenuFramedBox(win, obj, wf, hf);
-  b.left = std::max(0, b.left);
-  b.top = std::max(0, b.top);
-  return b;
-}
 
 // ---- Message box text ----
 
@@ -276,7 +268,8 @@ void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
   if (o->state == KOVMenuButtonStateArmed && o->armed_image != nullptr) image = o->armed_image;
   if (o->state == KOVMenuButtonStateHighlighted && o->highlighted_image != nullptr)
     image = o->highlighted_image;
-  Image(display, image, X - o->width / 2, Y - o->height / 2, o->width, o->height);
+  const Box box = KOVMenuButtonBox(win, o);
+  Image(display, image, box.left, box.top, box.w, box.h);
   if (o->label == nullptr) return;
   const Metrics m = KOVMenuFontMetrics(o->font);
   GWSetFont(display, o->font);
@@ -298,7 +291,7 @@ void DrawProgress(GWDisplay *display, const Win &win, KOVMenuProgress *o) {
 
 void DrawMessageBox(GWDisplay *display, const Win &win, KOVMenuMessageBox *o, int shadow,
                     int focus) {
-  const Box b = FramedBox(win, reinterpret_cast<KOVMenuObject *>(o), o->width, o->height);
+  const Box b = KOVMenuFramedBox(win, o, o->width, o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, b.left, b.top, b.w, b.h, 1, shadow, focus);
   const Metrics m = KOVMenuFontMetrics(o->font);
   GWSetFont(display, o->font);
@@ -321,7 +314,7 @@ void DrawMessageBox(GWDisplay *display, const Win &win, KOVMenuMessageBox *o, in
 }
 
 void DrawList(GWDisplay *display, const Win &win, KOVMenuList *o, int shadow, int focus) {
-  const Box b = FramedBox(win, reinterpret_cast<KOVMenuObject *>(o), o->width, o->height);
+  const Box b = KOVMenuFramedBox(win, o, o->width, o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, b.left, b.top, b.w, b.h, 1, shadow, focus);
   const Metrics m = KOVMenuFontMetrics(o->font);
   o->items_visible = m.lh < 1 ? 0 : std::max(b.h / m.lh, 3) - 3;
@@ -349,7 +342,7 @@ void DrawList(GWDisplay *display, const Win &win, KOVMenuList *o, int shadow, in
 
 void DrawMDisplay(GWDisplay *display, KOVMenu *menu, const Win &win, KOVMenuMDisplay *o, int shadow,
                   int focus) {
-  const Box b = FramedBox(win, reinterpret_cast<KOVMenuObject *>(o), o->width, o->height);
+  const Box b = KOVMenuFramedBox(win, o, o->width, o->height);
   KOVMenuDrawWindowBG(display, o->frame_images, nullptr, b.left, b.top, b.w, b.h, 1, shadow, focus);
   if (o->draw_cb != nullptr)
     o->draw_cb(display, menu, o, o->id, o->client_data, b.left, b.top, b.left + b.w, b.top + b.h);

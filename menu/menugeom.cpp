@@ -22,6 +22,16 @@ void KOVMenuObjectCentre(const KOVMenuWin &win, const void *obj, int *cx, int *c
   *cy = static_cast<int>(static_cast<float>(win.h) * o->y);
 }
 
+KOVMenuBox KOVMenuButtonBox(const KOVMenuWin &win, const KOVMenuButton *button) {
+  KOVMenuBox b;
+  KOVMenuObjectCentre(win, button, &b.cx, &b.cy);
+  b.w = button->width;
+  b.h = button->height;
+  b.left = std::max(0, b.cx + button->offset_x - b.w / 2);
+  b.top = std::max(0, b.cy + button->offset_y - b.h / 2);
+  return b;
+}
+
 KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, float hf) {
   KOVMenuBox b;
   KOVMenuObjectCentre(win, obj, &b.cx, &b.cy);
@@ -36,6 +46,12 @@ KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, fl
   }
   b.left = b.cx - b.w / 2;
   b.top = b.cy - b.h / 2;
+  // Kept inside the window's top-left corner; the centre moves by as much.
+  const int dx = std::max(0, -b.left), dy = std::max(0, -b.top);
+  b.left += dx;
+  b.cx += dx;
+  b.top += dy;
+  b.cy += dy;
   return b;
 }
 

@@ -7,6 +7,8 @@
 
 #include "gw/gw.h"
 
+struct KOVMenuButton;
+
 struct KOVMenuWin {
   int w = 0, h = 0;
 };
@@ -27,9 +29,17 @@ struct KOVMenuBox {
   int left = 0, top = 0, w = 0, h = 0, cx = 0, cy = 0;
 };
 
+// Box of a button's image and hit area: width x height around the centre
+// moved by the button's offsets, kept inside the window's top-left corner as
+// the image is drawn.
+KOVMenuBox KOVMenuButtonBox(const KOVMenuWin &win, const KOVMenuButton *button);
+
 // Box of a message box, list or custom display of the given size fractions:
 // a width below one pixel becomes the window width less 50 (at least 25), a
 // height fraction of 0 or less 100 pixels, a height below one pixel 20.
+// This is the box as drawn: one that would stick out past the window's left
+// or top edge is moved inside, its centre with it, so drawing and the
+// pointer handlers place frame, text, arrows and rows the same way.
 KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, float hf);
 
 // Frame of a spin or slider: width from the fraction, height at least a line

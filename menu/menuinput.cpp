@@ -33,22 +33,15 @@ struct Rect {
   bool Has(int x, int y) const { return left <= x && x < left + w && top <= y && y < top + h; }
 };
 
-Rect ButtonBox(const Win &win, const KOVMenuButton *b) {
-  int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, b, &cx, &cy);
-  Rect r;
-  r.left = std::max(0, cx + b->offset_x - b->width / 2);
-  r.top = std::max(0, cy + b->offset_y - b->height / 2);
-  r.w = b->width;
-  r.h = b->height;
-  return r;
-}
-
 Rect AsRect(const KOVMenuBox &b) {
   return Rect{b.left, b.top, b.w, b.h};
 }
 
-// The box of a message box, list or custom display.
+Rect ButtonBox(const Win &win, const KOVMenuButton *b) {
+  return AsRect(KOVMenuButtonBox(win, b));
+}
+
+// The box of a message box, list or custom display, where it is drawn.
 Rect FramedBox(const Win &win, const void *obj, float wf, float hf) {
   return AsRect(KOVMenuFramedBox(win, obj, wf, hf));
 }
@@ -242,12 +235,13 @@ void PointerButton(PointerEvent &e, int n, KOVMenuButton *b) {
 
 void PointerMessageBox(PointerEvent &e, int n, KOVMenuMessageBox *m) {
   if (m->message == nullptr || e.taken != 0 || !Press(e)) return;
-  const Rect box = FramedBox(e.win, m, m->width, m->height);
+  const KOVMenuBox drawn = KOVMenuFramedBox(e.win, m, m->width, m->height);
+  const Rect box = AsRect(drawn);
   if (!box.Has(e.x, e.y)) return;
   Select(e, n);
   const MessageView v = MessageGeometry(box, m);
-  const int centre_y = static_cast<int>(static_cast<float>(e.win.h) * m->y);
-  int line = m->scrolled_line + (e.y < centre_y ? -1 : 1);
+  // Above the drawn box's middle scrolls up, below it down.
+  int line = m->scrolled_line + (e.y < drawn.cy ? -1 : 1);
   line = std::max(0, std::min(line, v.last));
   m->scrolled_line = line;
   Redraw(e, n);

@@ -36,6 +36,12 @@ char *CopyText(const char *s) {
   return s != nullptr ? strdup(s) : nullptr;
 }
 
+// Left or top edge of the map rectangle of the given size around a centre
+// coordinate, kept inside the window's top-left corner as it is drawn.
+int DrawnEdge(int centre, int size) {
+  return std::max(centre - size / 2, 0);
+}
+
 bool Selectable(const KOVMenuMapMarking *m) {
   return m != nullptr && m->description != nullptr;
 }
@@ -178,8 +184,9 @@ bool InHitArea(const KOVMenuMap *map, const Win &win, int x, int y) {
     mh = static_cast<int>(H * map->height);
     if (mh < 1) mh = 5;
   }
-  const int left = static_cast<int>(W * map->x - static_cast<float>(mw / 2));
-  const int top = static_cast<int>(H * map->y - static_cast<float>(mh / 2));
+  // Placed where the map is drawn.
+  const int left = DrawnEdge(static_cast<int>(W * map->x), mw);
+  const int top = DrawnEdge(static_cast<int>(H * map->y), mh);
   return left <= x && x < left + mw && top <= y && y < top + mh;
 }
 
@@ -239,9 +246,9 @@ KOVMenuMapGeometry KOVMenuMapGetGeometry(const KOVMenuMap *map, int win_w, int w
   g.mh = static_cast<int>(H * map->height);
   g.cx = static_cast<int>(W * map->x);
   g.cy = static_cast<int>(H * map->y);
-  g.x0 = std::max(g.cx - g.mw / 2, 0);
+  g.x0 = DrawnEdge(g.cx, g.mw);
   g.x1 = g.x0 + g.mw;
-  g.t = std::max(g.cy - g.mh / 2, 0);
+  g.t = DrawnEdge(g.cy, g.mh);
   g.yt = std::max(win_h - g.t, 0);
   g.yb = std::max(win_h - (g.t + g.mh), 0);
   g.gc = std::max(win_h - g.cy, 0);
