@@ -361,6 +361,30 @@ TEST_F(TerrainCull, QuietRunsListsBeingCompiledAndPlainModelsUseTheModelsOwnList
 
 namespace {
 
+TEST_F(TerrainCull, AMissingHeightfieldLeavesTheRestOfTheModelDrawnWhole) {
+  const std::string missing = w->global / "nowhere.tga";
+  int s1 = 0, s2 = 0;
+  std::string e1, e2;
+  ground = w->Load(KOVObjTypeGround, Text(missing), &s1, &e1);
+  const MOXGLHooks saved = moxgl_hooks;
+  moxgl_hooks.HFLoadFromFile = WrappedHFLoad;
+  plain = w->Load(KOVObjTypeGround, Text(missing), &s2, &e2);
+  moxgl_hooks = saved;
+  EXPECT_EQ(s1, s2);
+  EXPECT_EQ(objfiles::Count(e1, "nowhere.tga: No such file."), 1) << e1;
+  EXPECT_EQ(objfiles::Count(e2, "nowhere.tga: No such file."), 1) << e2;
+  ASSERT_NE(Model(), nullptr);
+  if (Model()->terrain != nullptr) {
+    EXPECT_EQ(Model()->terrain->cullable, 0) << "nothing to leave out";
+  }
+  const View v{"high above", {100, 3000, 60}, {100, -20, 50}, false, false, false};
+  const Result split = Draw(v, true);
+  const Result whole = Draw(v, true, false);
+  EXPECT_TRUE(split.pixels == whole.pixels);
+  EXPECT_EQ(std::memcmp(split.color, whole.color, sizeof(split.color)), 0);
+  EXPECT_EQ(split.bind2d, whole.bind2d);
+}
+
 TEST_F(TerrainCull, ModelCallsGoToTheTerrainDrawerOnceSet) {
   ASSERT_EQ(status, 0) << err;
   const View v{"high above", {100, 3000, 60}, {100, -20, 50}, false, false, false};
