@@ -16,6 +16,7 @@
 
 #include "bench/bench_util.h"
 #include "core/core.h"
+#include "core/pass.h"
 #include "gw/gw.h"
 #include "world/human.h"
 #include "world/object.h"
@@ -160,9 +161,10 @@ void BM_SceneLoadGenerated5000(benchmark::State &state) {
 }
 BENCHMARK(BM_SceneLoadGenerated5000)->Unit(benchmark::kMillisecond);
 
-// Loading and destroying generated scenes of 1 to 20 000 objects; counters are
-// microseconds per object for each, flat when both are linear.
-void BM_SceneLoadDestroy(benchmark::State &state) {
+// Loads and destroys the generated scene of state.range(0) objects with the
+// given progress callback; counters are microseconds per object for each,
+// flat when both are linear.
+void LoadDestroy(benchmark::State &state, KOVSceneProgressFunc progress_func) {
   BenchWorld &w = World();
   if (w.core == nullptr) {
     state.SkipWithError("no X display");
@@ -170,10 +172,12 @@ void BM_SceneLoadDestroy(benchmark::State &state) {
   }
   const int n = static_cast<int>(state.range(0));
   const std::string scene = GeneratedScene(n);
+  KOVProgressCBData progress{w.core, 0.0f, 1.0f, 0};
   double load_s = 0.0, destroy_s = 0.0;
   for (auto _ : state) {
     const double t0 = bench::CpuNow();
-    if (KOVSceneLoadFromFile(w.core, w.scene, scene.c_str(), nullptr, nullptr, nullptr) != 0) {
+    if (KOVSceneLoadFromFile(w.core, w.scene, scene.c_str(), nullptr, &progress, progress_func) !=
+        0) {
       state.SkipWithError("the generated scene did not load");
       break;
     }
@@ -187,7 +191,39 @@ void BM_SceneLoadDestroy(benchmark::State &state) {
   state.counters["load_us"] = load_s * per;
   state.counters["destroy_us"] = destroy_s * per;
 }
+
+// Loading and destroying generated scenes of 1 to 20 000 objects.
+void BM_SceneLoadDestroy(benchmark::State &state) {
+  LoadDestroy(state, nullptr);
+}
 BENCHMARK(BM_SceneLoadDestroy)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the program's own progress callback, as a flight start loads
+// (here without a menu, so the callback only returns).
+void BM_SceneLoadDestroyProgramProgress(benchmark::State &state) {
+  LoadDestroy(state, KOVLoadProgressCB);
+}
+BENCHMARK(BM_SceneLoadDestroyProgramProgress)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+
+// A callback that is not the program's own: outside code the loader cannot
+// trust, so it keeps no slot hint and searches the ground over every object.
+int OtherProgress(void *, long, long) {
+  return 0;
+}
+void BM_SceneLoadDestroyOtherProgress(benchmark::State &state) {
+  LoadDestroy(state, OtherProgress);
+}
+BENCHMARK(BM_SceneLoadDestroyOtherProgress)
     ->Arg(1)
     ->Arg(100)
     ->Arg(5000)

@@ -420,12 +420,31 @@ void KOVVisibilityCB(int, void *, GWVisibility vis) {
 
 void KOVSaveYourselfCB(int, void *) {}
 
+// A close for a window the window layer no longer has: another program
+// destroyed it. When it was the window the program draws in, nothing can be
+// shown or asked any more: a flight ends as at a second request and the
+// program quits. Any other window of ours is simply gone.
+static void KOVWindowGone(KOVCore *core) {
+  if (GWContextCurrent(core->display) >= 0) return;
+  if (KOVFlightUnderWay(core)) {
+    if (core->text_input != nullptr && KOVTextInputIsMapped(core->text_input))
+      KOVTextInputUnmap(core->text_input);
+    KOVSimEnd(core);
+  }
+  runlevel = 1;
+}
+
 // In the menus a close request quits. In flight it asks first; a second
 // request while the question shows ends the flight at once. Another prompt
 // that happens to be shown (the console, a message) gives way to the question.
-void KOVCloseCB(int, void *data, Window) {
+void KOVCloseCB(int ctx_num, void *data, Window) {
   auto *core = static_cast<KOVCore *>(data);
   if (core == nullptr) return;
+  if (core->display != nullptr && GWContextGet(core->display, ctx_num, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr) != 0) {
+    KOVWindowGone(core);
+    return;
+  }
   if (!KOVFlightUnderWay(core)) {
     runlevel = 1;
     return;

@@ -191,6 +191,23 @@ void GWContextDelete(GWDisplay *d, int n) {
   GWDebugPrint("GW Debug: Destroyed gl context number %i.\n", n);
 }
 
+void GWContextForgetWindow(GWDisplay *d, int n) {
+  if (d == nullptr || d->windows == nullptr || n < 0 || n >= d->context_count) return;
+  Window w = d->windows[n];
+  if (w == None) return;
+  GWDebugPrint("GW Debug: Window 0x%.8x of gl context number %i was destroyed.\n",
+               static_cast<unsigned int>(w), n);
+  if (n == d->current_context) {
+    // No waits: they would reach the dead drawable.
+    d->current_context = -1;
+    if (d->x_display != nullptr) glXMakeCurrent(d->x_display, None, nullptr);
+  }
+  if (d->grab_window == w) d->grab_window = None;
+  d->windows[n] = None;
+  memset(&d->geometries[n], 0, sizeof(GWGeometry));
+  d->redraw_pending[n] = 0;
+}
+
 int GWContextCurrent(GWDisplay *d) {
   if (d == nullptr || d->context_count <= 0) return -1;
   return d->current_context < d->context_count ? d->current_context : d->context_count - 1;

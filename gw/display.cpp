@@ -23,6 +23,8 @@
 
 int gw_debug = 0;
 volatile int gw_x_error = 0;
+volatile Window gw_x_error_window = None;
+Display *volatile gw_x_error_window_display = nullptr;
 
 static const char *const kDefaultDialogFont =
     "-adobe-helvetica-medium-r-normal-*-12-*-*-*-p-*-iso8859-1";
@@ -69,6 +71,12 @@ int GWXErrorHandler(Display *dpy, XErrorEvent *ev) {
   const int kRequestGetImage = 73;
   if (ev->request_code == kRequestGetImage) return 0;
   gw_x_error = 1;
+  // A window or drawable the server does not know: when it is one of ours,
+  // another program has destroyed it, and the next pass forgets it.
+  if (ev->error_code == BadWindow || ev->error_code == BadDrawable) {
+    gw_x_error_window = static_cast<Window>(ev->resourceid);
+    gw_x_error_window_display = dpy;
+  }
   fprintf(stderr, "X Server error #%ld:  type: %s  major_op_code: %i  minor_op_code: %i\n",
           static_cast<long>(ev->serial), GWXErrorName(ev->error_code),
           static_cast<int>(ev->request_code), static_cast<int>(ev->minor_code));
@@ -435,6 +443,9 @@ GWDisplay *GWInit(int argc, char **argv) {
 
   // 4-5. Error handler and GLX.
   XSetErrorHandler(GWXErrorHandler);
+  // Window ids of an earlier connection may come again on this one.
+  gw_x_error_window = None;
+  gw_x_error_window_display = nullptr;
   GWQueryGLX(d);
 
   // 6-8. Visual.

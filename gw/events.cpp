@@ -190,6 +190,32 @@ static void GWHandleClientMessage(GWDisplay *d, const XClientMessageEvent &ev, i
   // WM_TAKE_FOCUS and _NET_WORKAREA need nothing.
 }
 
+// A window of ours that another program destroyed. A context's window is
+// forgotten and the close callback runs for it, as for a close request (the
+// layers above decide what its loss means); a dialog's is forgotten alone.
+static void GWWindowGone(GWDisplay *d, Window w) {
+  if (w == None) return;
+  const int ctx = GWContextOfWindow(d, w);
+  if (ctx >= 0) {
+    GWContextForgetWindow(d, ctx);
+    if (d->callbacks.close != nullptr) d->callbacks.close(ctx, d->callbacks.close_data, w);
+    return;
+  }
+  GWXDialogForgetWindow(d, &d->message_dialog, w);
+  GWXDialogForgetWindow(d, &d->confirmation_dialog, w);
+}
+
+// A window of ours named by a BadWindow or BadDrawable error is gone, even
+// before its DestroyNotify is taken (which then finds it forgotten).
+static void GWWindowGoneByError(GWDisplay *d) {
+  const Window w = gw_x_error_window;
+  Display *const dpy = gw_x_error_window_display;
+  if (w == None) return;
+  gw_x_error_window = None;
+  gw_x_error_window_display = nullptr;
+  if (dpy == d->x_display) GWWindowGone(d, w);
+}
+
 // Turns one event into its callback (when it is on a context window).
 static void GWHandleEvent(GWDisplay *d, XEvent &ev) {
   const int ctx = GWContextOfWindow(d, ev.xany.window);
@@ -209,6 +235,7 @@ static void GWHandleEvent(GWDisplay *d, XEvent &ev) {
     case ConfigureNotify: GWHandleConfigure(d, ev.xconfigure, ctx); break;
     case VisibilityNotify: GWHandleVisibility(d, ev.xvisibility, ctx); break;
     case ClientMessage: GWHandleClientMessage(d, ev.xclient, ctx); break;
+    case DestroyNotify: GWWindowGone(d, ev.xdestroywindow.window); break;
     default: break;
   }
 }
@@ -224,7 +251,9 @@ void GWManage(GWDisplay *d) {
       // the next event ends the pass, but only after that event has been
       // handled: it is already off the queue and would be lost.
       GWXErrorClear();
-      if (XPending(d->x_display) <= 0) break;
+      const int pending = XPending(d->x_display);
+      GWWindowGoneByError(d);
+      if (pending <= 0) break;
       XEvent ev;  // local copy: nested passes do not disturb it
       XNextEvent(d->x_display, &ev);
       const bool x_error = gw_x_error != 0;
@@ -234,6 +263,7 @@ void GWManage(GWDisplay *d) {
       GWXDialogManage(d, &d->confirmation_dialog, &ev);
       if (x_error) break;
     }
+    GWWindowGoneByError(d);
   }
 
   const int n = d->current_context;

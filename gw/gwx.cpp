@@ -582,6 +582,18 @@ int GWXDialogManage(GWDisplay *display, GWXDialog *d, XEvent *event) {
   return 0;
 }
 
+void GWXDialogForgetWindow(GWDisplay *display, GWXDialog *d, Window w) {
+  if (display == nullptr || d == nullptr || w == None || d->window != w) return;
+  d->window = None;
+  d->icon_window = None;
+  for (GWXButton *btn : {&d->ok_btn, &d->yes_btn, &d->no_btn, &d->cancel_btn}) btn->window = None;
+  d->flags &= ~static_cast<uint32_t>(GWX_MAPPED | GWX_HAS_FOCUS);
+  // A confirmation waiting for its answer would otherwise wait for ever.
+  if (d == &display->confirmation_dialog && gw_confirmation_busy)
+    gw_confirmation_answer =
+        d->type == GWXDialogTypeYesNo ? GWConfirmationNo : GWConfirmationCancel;
+}
+
 // ---- Button callbacks ----------------------------------------------------
 
 void GWXDialogOKBtnCB(GWXButton *btn, void *data) {

@@ -13,6 +13,12 @@ void GWDebugPrint(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 inline void GWXErrorClear() {
   gw_x_error = 0;
 }
+// The resource named by the last BadWindow or BadDrawable error (None when
+// none came since it was last taken) and the connection it came on: a window
+// of ours named there is gone.
+extern volatile Window gw_x_error_window;
+extern Display *volatile gw_x_error_window_display;
+
 // Waits until the X server has handled every request sent so far (events are
 // kept), then tells whether one of them raised an X error.
 bool GWXErrorRaised(Display *dpy);
@@ -40,6 +46,16 @@ bool GWContextIsValid(const GWDisplay *display, int ctx_num);
 void GWContextTableClear(GWDisplay *display);
 // The number of the context whose window is w, or -1.
 int GWContextOfWindow(const GWDisplay *display, Window w);
+// Forgets the window of context ctx_num, destroyed by another program: the
+// slot keeps its GLX context (freed at shut-down) but has no window, so it is
+// no longer valid; when it was current, no context is current any more and
+// GL calls go nowhere instead of to the dead drawable.
+void GWContextForgetWindow(GWDisplay *display, int ctx_num);
+// Forgets the windows of a dialog whose top-level window w was destroyed by
+// another program (its buttons and icon went with it); a confirmation
+// waiting for an answer gets the one its close button gives. Nothing when w
+// is not the dialog's window.
+void GWXDialogForgetWindow(GWDisplay *display, GWXDialog *dialog, Window w);
 
 // Destroys the icon window and frees the icon pixmap and mask that the
 // window-manager hints of w name.

@@ -76,6 +76,11 @@ float LabelChars(const char *s) {
 // Placing.
 
 int KOVObjLoadTranslate(KOVCore *core, KOVScene *scene, KOVObject *obj, const KOVParm *p) {
+  return KOVObjLoadTranslateIndexed(core, scene, obj, p, nullptr);
+}
+
+int KOVObjLoadTranslateIndexed(KOVCore *core, KOVScene *scene, KOVObject *obj, const KOVParm *p,
+                               const KOVSimGroundIndex *ground) {
   if (core == nullptr || scene == nullptr || obj == nullptr || p == nullptr ||
       p->type != KOVParmTypeTranslate) {
     return -1;
@@ -87,7 +92,8 @@ int KOVObjLoadTranslate(KOVCore *core, KOVScene *scene, KOVObject *obj, const KO
     case KOVObjTypeHuman:
     case KOVObjTypeFire:
     case KOVObjTypeFuelTank:
-      obj->obj_ground_elevation = KOVSimFindGround(scene, core->objects, core->total_objects, pos);
+      obj->obj_ground_elevation =
+          KOVSimFindGroundIndexed(scene, ground, core->objects, core->total_objects, pos);
       break;
     default: break;
   }

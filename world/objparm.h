@@ -10,6 +10,7 @@ struct KOVScene;
 struct KOVObject;
 struct KOVParm;
 struct KOVVisualModel;
+struct KOVSimGroundIndex;
 
 // Height added to a human placed by translate (metres).
 constexpr float KOVObjTranslateHumanLift = 6.0f;
@@ -18,6 +19,10 @@ constexpr float KOVObjTranslateHumanLift = 6.0f;
 // aircraft, humans, fires and dropped tanks take the ground height there as
 // their ground elevation. 0, or -1 for a missing object or parameter.
 int KOVObjLoadTranslate(KOVCore *core, KOVScene *scene, KOVObject *obj, const KOVParm *p);
+// KOVObjLoadTranslate with the ground searched over an index of the core's
+// objects kept up to date by the caller (the whole list without one).
+int KOVObjLoadTranslateIndexed(KOVCore *core, KOVScene *scene, KOVObject *obj, const KOVParm *p,
+                               const KOVSimGroundIndex *ground);
 // Moves obj by a random amount within the translate_random radius and height.
 // 0, or -1 for a missing object or parameter.
 int KOVObjLoadTranslateRandom(KOVCore *core, KOVScene *scene, KOVObject *obj, const KOVParm *p);

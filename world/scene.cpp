@@ -15,12 +15,14 @@
 #include "cockpit/cp.h"
 #include "core/core.h"
 #include "core/lookup.h"
+#include "core/pass.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "menu/menu.h"
 #include "models/texture.h"
 #include "sfm/sfm.h"
+#include "sim/ground.h"
 #include "sim/sim.h"
 #include "sim/warp.h"
 #include "sound/source.h"
@@ -276,6 +278,10 @@ struct SceneLoad {
   const char *path;
   int obj_num;   // the current object, -1 none
   CurData data;  // its type data the parameters may change
+  // The ground search's index of the objects, null: search the whole list.
+  // Parameters change only the current object, so every other one is filed
+  // once and stays as filed.
+  KOVSimGroundIndex *ground;
 };
 
 KOVObject *CurObject(const SceneLoad &ld) {
@@ -468,7 +474,8 @@ void ApplyParm(SceneLoad *ld, const KOVParm *p) {
     case KOVParmTypeCreatePremodeled: ApplyPremodeled(ld, p->create_premodeled); break;
     case KOVParmTypeTranslate:
       // Called without a current object too; it then fails quietly.
-      KOVObjLoadTranslate(core, scene, CurObject(*ld), p);
+      KOVSimGroundIndexUpdate(ld->ground, core->objects, core->total_objects, ld->obj_num);
+      KOVObjLoadTranslateIndexed(core, scene, CurObject(*ld), p, ld->ground);
       break;
     case KOVParmTypeGroundElevation:
       if (KOVObjGround *ground = CurGround(*ld)) {
@@ -534,18 +541,24 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
   scene->total_horizon_textures = 0;
   KOVWeatherSetScenePreset(core->weather_presets, scene, weather_preset);
 
-  SceneLoad ld = {core, scene, path, -1, CurData::None};
   // Between progress calls only the loader changes the objects, so object
-  // creation may trust what it knows of the free slots; the progress
-  // callback is outside code and ends each such stretch.
+  // creation may trust what it knows of the free slots and the ground search
+  // its index. The program's own progress callback keeps both: it moves the
+  // bar and, in a menu that has one, runs a window pass that handles only
+  // the menus. Any other callback is outside code that may change objects:
+  // it ends each stretch of the slot hint, and the ground is searched over
+  // the whole list.
+  const bool own_progress = progress_func == nullptr || progress_func == KOVLoadProgressCB;
+  KOVSimGroundIndex ground;
+  SceneLoad ld = {core, scene, path, -1, CurData::None, own_progress ? &ground : nullptr};
   KOVObjSlotHintBegin(&core->objects);
   for (int i = 0; i < total_parms; i++) {
     const KOVParm *p = parms[i];
     if (p == nullptr) continue;
     if (progress_func != nullptr) {
-      KOVObjSlotHintEnd();
+      if (!own_progress) KOVObjSlotHintEnd();
       if (progress_func(progress_data, i + 1, total_parms) != 0) break;
-      KOVObjSlotHintBegin(&core->objects);
+      if (!own_progress) KOVObjSlotHintBegin(&core->objects);
     }
     ApplyParm(&ld, p);
   }

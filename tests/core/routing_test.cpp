@@ -290,6 +290,64 @@ TEST(Close, NoCoreDoesNothing) {
   EXPECT_EQ(runlevel, 2);
 }
 
+// ---- Windows destroyed by another program --------------------------------------------
+
+// The window layer's state after another program destroyed a window of ours:
+// the close callback comes for a context that has no window any more; when it
+// was the program's (current) window, no context is current. The shared
+// window itself stays, and is current again afterwards.
+struct GoneWindow {
+  GWDisplay *display = PassDisplay();
+  int saved_current = display->current_context;
+  int ctx = display->context_count;  // a slot without a window
+  explicit GoneWindow(bool was_current) {
+    if (was_current) display->current_context = -1;
+  }
+  ~GoneWindow() { display->current_context = saved_current; }
+};
+
+struct GoneCase {
+  const char *name;
+  Mode mode;
+  bool asking;  // the quit question shows
+  bool main_window;
+  int runlevel;
+  Calls calls;
+};
+void PrintTo(const GoneCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const GoneCase kGoneCases[] = {
+    {"MainWindowInTheMenusQuits", Mode::Menu, false, true, 1, {}},
+    {"MainWindowInFlightEndsItUnaskedAndQuits", Mode::Flight, false, true, 1, {"KOVSimEnd"}},
+    {"MainWindowWhileAskingHidesTheQuestionEndsAndQuits",
+     Mode::Flight,
+     true,
+     true,
+     1,
+     {"KOVTextInputUnmap", "KOVSimEnd"}},
+    {"OtherWindowInTheMenusIsForgotten", Mode::Menu, false, false, 2, {}},
+    {"OtherWindowInFlightIsForgotten", Mode::Flight, false, false, 2, {}},
+};
+
+class CloseOfGoneWindow : public testing::TestWithParam<GoneCase> {};
+
+TEST_P(CloseOfGoneWindow, EndsTheProgramOnlyForTheMainWindow) {
+  const GoneCase &c = GetParam();
+  Routed r(c.mode);
+  if (c.asking) r.ShowPrompt(KOVTextInputCBQuitSimulation);
+  GoneWindow gone(c.main_window);
+  KOVCloseCB(gone.ctx, r.core, 0x1234);
+  EXPECT_EQ(runlevel, c.runlevel);
+  EXPECT_EQ(pass_calls, c.calls);
+  EXPECT_FALSE(KOVTextInputIsMapped(r.core->text_input));
+  EXPECT_EQ(menu_calls.prompt_map, 0) << "nothing is asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseOfGoneWindow, testing::ValuesIn(kGoneCases),
+                         [](const testing::TestParamInfo<GoneCase> &i) { return i.param.name; });
+
 struct AnswerCase {
   const char *name;
   const char *answer;  // null: cancelled

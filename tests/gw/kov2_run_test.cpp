@@ -1,6 +1,7 @@
 // End to end: the real program opens its window on the test's X server, runs
 // its main loop through GWManage, and ends in order when the window manager
-// asks to close the window (sent from a second X client) or on SIGINT.
+// asks to close the window (sent from a second X client), when another
+// program destroys the window (xdotool) or on SIGINT.
 #include <gtest/gtest.h>
 
 #include "tests/support/kov_process.h"
@@ -32,6 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const auto kStartTimeout = std::chrono::seconds(60);
 constexpr int kExitTimeoutMs = 60000;
+// A destroyed window leaves nothing to wait for: the program ends at once.
+const auto kExitAfterDestroyLimit = std::chrono::seconds(5);
 
 // Runs the program with extra words; its HOME is the given directory and its
 // global data the repository's data/.
@@ -101,7 +104,7 @@ bool ProgramRuns() {
   return kovtest::RunKov(setup).out.rfind("Usage: kov2", 0) == 0;
 }
 
-enum class Ending { DeleteWindow, NetCloseWindow, Interrupt };
+enum class Ending { DeleteWindow, NetCloseWindow, Interrupt, WindowDestroyed };
 
 struct RunCase {
   const char *name;
@@ -113,6 +116,7 @@ const RunCase kRunCases[] = {
     {"WindowManagerDeleteWindow", {}, Ending::DeleteWindow},
     {"WindowManagerNetCloseWindow", {}, Ending::NetCloseWindow},
     {"Interrupt", {}, Ending::Interrupt},
+    {"WindowDestroyedByAnotherProgram", {}, Ending::WindowDestroyed},
     {"NoKeyRepeatLeavesAutoRepeatOnAfterExit", {"--no-keyrepeat"}, Ending::DeleteWindow},
 };
 
@@ -144,8 +148,12 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
     EXPECT_FALSE(AutoRepeatOn(wm)) << "the program runs with auto-repeat off";
   }
 
+  const auto ending_at = Clock::now();
   if (c.ending == Ending::Interrupt) {
     prog.Signal(SIGINT);
+  } else if (c.ending == Ending::WindowDestroyed) {
+    const std::string cmd = "xdotool windowclose " + std::to_string(w);
+    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
   } else {
     XEvent ev{};
     ev.type = ClientMessage;
@@ -165,6 +173,13 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
 
   const kovtest::RunResult r = prog.Wait();
   EXPECT_TRUE(r.exited && r.status == 0) << r.out << r.err;
+  if (c.ending == Ending::WindowDestroyed) {
+    EXPECT_LT(Clock::now() - ending_at, kExitAfterDestroyLimit);
+    // Shut-down asked nothing of the dead window. (A frame drawn in the
+    // moment between the destruction and its notice may still fail, as a
+    // BadDrawable, which no program can prevent.)
+    EXPECT_EQ(r.err.find("type: BadWindow"), std::string::npos) << r.err;
+  }
 
   // Shut-down saved the options file and took the window away.
   const std::string options = home / ".config/kov2/kov2.ini";

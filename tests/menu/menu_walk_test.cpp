@@ -2,7 +2,8 @@
 // menus with pointer clicks sent by xdotool at the button positions the layout
 // rules give; each menu is recognised by regions of the window's pixels (label
 // text in grey where its buttons stand, green list and box frames), and Exit
-// ends the program with status 0.
+// ends the program with status 0. A flight begun the same way ends with the
+// program, status 0, when another program destroys the window.
 #include <gtest/gtest.h>
 
 #include "tests/support/kov_process.h"
@@ -63,6 +64,18 @@ struct Shot {
         if (std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 150 && r < 245) count++;
       }
     return count;
+  }
+  // Whether the top third of the window is mostly a flight's bright sky (the
+  // menus are dark).
+  bool Sky() const {
+    int count = 0;
+    for (int y = 0; y < h / 3; y++)
+      for (int x = 0; x < w; x++) {
+        int r, g, b;
+        Rgb(x, y, &r, &g, &b);
+        if (b > 200 && b > r + 50) count++;
+      }
+    return count > w * (h / 3) / 2;
   }
   // Pixels of the menus' green anywhere in the window.
   int Green() const {
@@ -128,6 +141,7 @@ const Menu kOptions{"Options", [](const Shot &s) {
                       return s.Label(kOptionsSimulation) && s.Label(kLeftBottom) &&
                              !s.Label(kMainMission) && s.Green() == 0;
                     }};
+const Menu kFlight{"Flight", [](const Shot &s) { return s.Sky(); }};
 
 class MenuWalk : public ::testing::Test {
  protected:
@@ -139,6 +153,25 @@ class MenuWalk : public ::testing::Test {
   }
   void TearDown() override {
     if (dpy_ != nullptr) XCloseDisplay(dpy_);
+  }
+
+  kovtest::RunSetup Setup() const {
+    kovtest::RunSetup setup;
+    setup.args = {"--geometry", kGeometry};
+    setup.env["HOME"] = home_.path();
+    setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
+    setup.env["ALSOFT_DRIVERS"] = "null";
+    setup.timeout_ms = 60000;
+    return setup;
+  }
+
+  Window WaitForWindow() {
+    Window win = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(60); win == 0 && Clock::now() < end;) {
+      win = kovtest::FindViewableWindow(dpy_, kTitle);
+      if (win == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return win;
   }
 
   bool WaitForMenu(Window win, const Menu &menu, int timeout_ms = 20000) {
@@ -167,19 +200,8 @@ class MenuWalk : public ::testing::Test {
 };
 
 TEST_F(MenuWalk, MainMissionBriefingFreeFlightAircraftOptionsExit) {
-  kovtest::RunSetup setup;
-  setup.args = {"--geometry", kGeometry};
-  setup.env["HOME"] = home_.path();
-  setup.env["KOV2_DATA"] = std::string(KOV_SOURCE_DIR) + "/data";
-  setup.env["ALSOFT_DRIVERS"] = "null";
-  setup.timeout_ms = 60000;
-  kovtest::KovProcess kov(setup);
-
-  Window win = 0;
-  for (auto end = Clock::now() + std::chrono::seconds(60); win == 0 && Clock::now() < end;) {
-    win = kovtest::FindViewableWindow(dpy_, kTitle);
-    if (win == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  kovtest::KovProcess kov(Setup());
+  const Window win = WaitForWindow();
   ASSERT_NE(win, 0u) << kov.Output();
   ASSERT_TRUE(WaitForMenu(win, kMain, 60000)) << "no drawn main menu";
 
@@ -201,6 +223,32 @@ TEST_F(MenuWalk, MainMissionBriefingFreeFlightAircraftOptionsExit) {
   kovtest::RunResult r = kov.Wait();
   EXPECT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Destroyed by another program (not closed through the window manager, which
+// would ask first): the flight ends unasked and the program with it, at once
+// and with the options saved as on any quit.
+TEST_F(MenuWalk, WindowDestroyedInFlightEndsTheProgram) {
+  kovtest::KovProcess kov(Setup());
+  const Window win = WaitForWindow();
+  ASSERT_NE(win, 0u) << kov.Output();
+  ASSERT_TRUE(WaitForMenu(win, kMain, 60000)) << "no drawn main menu";
+  Click(win, kMainFreeFlight);
+  ASSERT_TRUE(WaitForMenu(win, kFreeFlight));
+  Click(win, kRightBottom);
+  ASSERT_TRUE(WaitForMenu(win, kAircraft));
+  Click(win, kRightBottom);  // "Begin"
+  ASSERT_TRUE(WaitForMenu(win, kFlight, 60000)) << "no flight shown";
+
+  const auto closed_at = Clock::now();
+  const std::string cmd = "xdotool windowclose " + std::to_string(win);
+  ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+  kovtest::RunResult r = kov.Wait();
+  EXPECT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(Clock::now() - closed_at, std::chrono::seconds(5));
+  EXPECT_EQ(kovtest::ReadFile(home_ / ".config/kov2/kov2.ini").rfind("# Kovrane II - Options\n", 0),
+            0u);
 }
 
 }  // namespace

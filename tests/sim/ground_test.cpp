@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
 
 #include "tests/support/objfiles_fixture.h"
 #include "sfm/sfm.h"
@@ -185,6 +189,173 @@ TEST(HeightfieldGround, GivesTheFlatBaseAndTheTerrainWhicheverIsHigher) {
   // Only ground objects have heightfields.
   const int s = w.New(KOVObjTypeStatic);
   EXPECT_EQ(KOVSimHFGetGroundHeight(w.Obj(s), centre), 0.0f);
+}
+
+// The indexed search against the whole-list search, bit for bit, over a
+// grid of points spanning cell edges, for shapes that stress the filing: a
+// table of objects, each case one shape kind among plain neighbours.
+struct IndexShape {
+  const char *name;
+  void (*make)(World &w);
+};
+void PrintTo(const IndexShape &s, std::ostream *os) {
+  *os << s.name;
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+int Surface(World &w, float x, float y, float z) {
+  const int n = w.New(KOVObjTypeStatic);
+  KOVObject *o = w.Obj(n);
+  o->obj_pos[0] = x;
+  o->obj_pos[1] = y;
+  o->obj_pos[2] = z;
+  return n;
+}
+void Cylinder(World &w, float x, float y, float z, float r, float top) {
+  KOVObjAddContactBoundsCylendrical(w.Obj(Surface(w, x, y, z)), KOVCrashFlagSupportSurface, 0, r, 0,
+                                    top);
+}
+void Box(World &w, float x, float y, float z, float heading, float x0, float x1, float y0,
+         float y1) {
+  const int n = Surface(w, x, y, z);
+  KOVObjAddContactBoundsRectangular(w.Obj(n), KOVCrashFlagSupportSurface, 0, x0, x1, y0, y1, 0, 2);
+  const float dir[3] = {heading, 0, 0};
+  KOVSimWarpObject(w.scene, w.Obj(n), nullptr, dir);
+}
+
+const IndexShape kIndexShapes[] = {
+    {"CylindersOnCellCorners",
+     [](World &w) {
+       for (float x : {-64.0f, 0.0f, 64.0f, 127.9f})
+         for (float y : {-64.0f, 0.0f, 63.99f}) Cylinder(w, x, y, 0, 3, 1 + x / 100);
+     }},
+    {"SpheresAndEqualTops",
+     [](World &w) {
+       for (int i = 0; i < 6; i++) {
+         const int n = Surface(w, 10.0f * i - 30, 64.5f, 0);
+         KOVObjAddContactBoundsSpherical(w.Obj(n), KOVCrashFlagSupportSurface, 0, 8);
+       }
+     }},
+    {"LongBoxesTurnedEveryWayFromMidCell",
+     [](World &w) {
+       for (int i = 0; i < 12; i++)
+         Box(w, 64 * (i % 4) - 96, 64 * (i / 4) - 64, 0.1f * i, 0.5f * i, -5, 7, -60, 2);
+     }},
+    {"ABoxWhoseHeadingWasNeverSetHoldsEverywhere",
+     [](World &w) {
+       const int n = Surface(w, 500, 500, 3);
+       KOVObjAddContactBoundsRectangular(w.Obj(n), KOVCrashFlagSupportSurface, 0, -1, 1, -1, 1, 0,
+                                         1);
+       w.Obj(n)->obj_contact_bounds->cos_heading = 0;
+       w.Obj(n)->obj_contact_bounds->sin_heading = 0;
+       Cylinder(w, 0, 0, 0, 2, 2);
+     }},
+    {"ARunwayWiderThanTheGridLimit",
+     [](World &w) {
+       Box(w, 0, 0, -1, 0.3f, -20, 20, -3000, 3000);
+       Cylinder(w, 5, 5, 0, 4, 1);
+     }},
+    {"NotFiniteSizesAndPlaces",
+     [](World &w) {
+       Cylinder(w, 0, 0, 0, kInf, 1.5f);
+       Cylinder(w, 30, 30, 0, kNaN, 2.5f);
+       Cylinder(w, kNaN, 0, 0, 3, 3.5f);
+       Box(w, 10, 10, 0, 0, -kInf, 1, -1, 1);
+       Cylinder(w, 2e7f, 0, 0, 3, 4.5f);
+     }},
+    {"OtherFlagsAndNoBoundsAreNoSurfaces",
+     [](World &w) {
+       KOVObjAddContactBoundsCylendrical(w.Obj(Surface(w, 0, 0, 0)), KOVCrashFlagCrashable, 0, 50,
+                                         0, 9);
+       Surface(w, 1, 1, 0);
+       Cylinder(w, 1, 1, 0, 2, 0.5f);
+     }},
+    {"AHeightfieldGroundObject",
+     [](World &w) {
+       const int g = w.New(KOVObjTypeGround);
+       KOVObjGround *gr = w.Data<KOVObjGround>(g);
+       gr->elevation = 2;
+       gr->x_len = gr->y_len = 200;
+       gr->z_len = 20;
+       gr->grid_points_x = gr->grid_points_y = 2;
+       gr->grid_points_total = 4;
+       gr->z_point_value = static_cast<double *>(malloc(4 * sizeof(double)));
+       for (int i = 0; i < 4; i++) gr->z_point_value[i] = 3 + i;
+       KOVObjAddContactBoundsCylendrical(w.Obj(g), 0, 0, 50, 0, 0);
+       Cylinder(w, 20, 20, 0, 5, 9);
+     }},
+};
+
+class GroundIndex : public ::testing::TestWithParam<IndexShape> {};
+
+TEST_P(GroundIndex, GivesTheWholeListsHeightEverywhere) {
+  World w;
+  GetParam().make(w);
+  KOVSimGroundIndex index;
+  KOVSimGroundIndexUpdate(&index, w.core->objects, w.core->total_objects, -1);
+  int raised = 0;
+  for (float x = -140; x <= 140; x += 1.75f) {
+    for (float y = -100; y <= 100; y += 1.75f) {
+      for (float z : {0.96f, 2.0f, 50.0f}) {
+        const float pos[3] = {x, y, z};
+        const float whole = KOVSimFindGround(w.scene, w.core->objects, w.core->total_objects, pos);
+        const float indexed =
+            KOVSimFindGroundIndexed(w.scene, &index, w.core->objects, w.core->total_objects, pos);
+        ASSERT_EQ(std::memcmp(&whole, &indexed, sizeof(float)), 0)
+            << x << " " << y << " " << z << ": " << whole << " vs " << indexed;
+        raised += whole > 0.0f ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(raised, 0);
+  // Points beyond the grid and not finite are searched over the whole list.
+  for (const float far : {3e7f, -kInf, kNaN}) {
+    const float pos[3] = {far, 0, 10};
+    const float whole = KOVSimFindGround(w.scene, w.core->objects, w.core->total_objects, pos);
+    const float indexed =
+        KOVSimFindGroundIndexed(w.scene, &index, w.core->objects, w.core->total_objects, pos);
+    EXPECT_EQ(std::memcmp(&whole, &indexed, sizeof(float)), 0) << far;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GroundIndex, ::testing::ValuesIn(kIndexShapes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The object left changing is tested as it is at each search, objects added
+// after the last update too; once it is no longer the changing one it stays
+// where it was filed.
+TEST(GroundIndex, TestsTheChangingAndTheNewObjectsAsTheyAre) {
+  World w;
+  Cylinder(w, 0, 0, 0, 2, 1);
+  const int moving = Surface(w, 100, 100, 0);
+  KOVObjAddContactBoundsCylendrical(w.Obj(moving), KOVCrashFlagSupportSurface, 0, 2, 0, 3);
+  KOVSimGroundIndex index;
+  KOVSimGroundIndexUpdate(&index, w.core->objects, w.core->total_objects, moving);
+  auto find = [&](float x, float y) {
+    const float pos[3] = {x, y, 10};
+    return KOVSimFindGroundIndexed(w.scene, &index, w.core->objects, w.core->total_objects, pos);
+  };
+  EXPECT_FLOAT_EQ(find(0, 0), 1.0f);
+  w.Obj(moving)->obj_pos[0] = 300;  // moved after the update
+  EXPECT_FLOAT_EQ(find(300, 100), 3.0f);
+  EXPECT_EQ(find(100, 100), 0.0f);
+  Cylinder(w, -300, 0, 0, 2, 4);  // added after the update
+  EXPECT_FLOAT_EQ(find(-300, 0), 4.0f);
+
+  // The next update files both where they are now.
+  KOVSimGroundIndexUpdate(&index, w.core->objects, w.core->total_objects, -1);
+  EXPECT_FLOAT_EQ(find(300, 100), 3.0f);
+  EXPECT_FLOAT_EQ(find(-300, 0), 4.0f);
+  EXPECT_EQ(index.changing, -1);
+  EXPECT_EQ(index.seen, 3);
+
+  // Without an index: the whole list.
+  const float pos[3] = {0, 0, 10};
+  EXPECT_FLOAT_EQ(
+      KOVSimFindGroundIndexed(w.scene, nullptr, w.core->objects, w.core->total_objects, pos), 1.0f);
+  KOVSimGroundIndexUpdate(nullptr, w.core->objects, w.core->total_objects, 0);
 }
 
 }  // namespace
