@@ -23,6 +23,7 @@
 #include "draw/cull.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
+#include "draw/terrain.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/texture.h"
@@ -79,13 +80,20 @@ void Finish(GWDisplay *d) {
   XSync(d->x_display, False);
 }
 
-// Milliseconds of processor time the whole process (the rasteriser's threads
-// too) has used so far: steadier than the wall clock on a loaded machine.
-double ProcessCpuMs() {
+// Milliseconds of processor time used so far by the whole process (who
+// RUSAGE_SELF, the rasteriser's threads too: steadier than the wall clock on
+// a loaded machine) or by the calling thread (RUSAGE_THREAD).
+double CpuMs(int who) {
   rusage r{};
-  getrusage(RUSAGE_SELF, &r);
+  getrusage(who, &r);
   return 1e3 * double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
          1e-3 * double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+double ProcessCpuMs() {
+  return CpuMs(RUSAGE_SELF);
+}
+double MainThreadCpuMs() {
+  return CpuMs(RUSAGE_THREAD);
 }
 
 // Milliseconds of one clear and swap of the window: the floor every frame
@@ -123,7 +131,9 @@ enum StepsOff : int {
   kCelestial = 4,       // sun and moon, scene light
 };
 
-void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
+void DumpFrame(FrameWorld &w, const char *dir, const std::string &name);
+
+void FrameCase(benchmark::State &state, int camera_ref, int steps_off) {
   FrameWorld &w = World();
   if (!w.Ready()) {
     state.SkipWithError("no X display or no scene");
@@ -146,8 +156,11 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   // frame and its floor are measured side by side under the same load; only
   // the frame counts as the iteration's time.
   // Processor time is taken too: the rasteriser's threads share the machine.
-  std::vector<double> frames, floors, frame_cpus, floor_cpus;
+  std::vector<double> frames, floors, frame_cpus, floor_cpus, main_cpus;
+  long chunks_drawn0 = 0, chunks_left0 = 0;
+  KOVDrawTerrainCounts(&chunks_drawn0, &chunks_left0, nullptr);
   for (auto _ : state) {
+    const double m0 = MainThreadCpuMs();
     const double c0 = ProcessCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     KOVDraw(w.core);
@@ -157,6 +170,7 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
     state.SetIterationTime(ms / 1000.0);
     frames.push_back(ms);
     const double c1 = ProcessCpuMs();
+    main_cpus.push_back(MainThreadCpuMs() - m0);
     frame_cpus.push_back(c1 - c0);
     floors.push_back(ClearAndSwapMs(w.core->display));
     floor_cpus.push_back(ProcessCpuMs() - c1);
@@ -169,20 +183,43 @@ void BM_Frame(benchmark::State &state, int camera_ref, int steps_off) {
   const double frame_cpu = Median(frame_cpus), floor_cpu = Median(floor_cpus);
   state.counters["frame_cpu_ms"] = frame_cpu;
   state.counters["cpu_ratio"] = floor_cpu > 0.0 ? frame_cpu / floor_cpu : 0.0;
+  // The calling thread's share (vertices, set-up, binning, the swap's copy),
+  // and the quickest frame and floor: steadier when the machine is busy.
+  state.counters["main_cpu_ms"] = Median(main_cpus);
+  if (!frames.empty()) {
+    state.counters["frame_min_ms"] = *std::min_element(frames.begin(), frames.end());
+    state.counters["floor_min_ms"] = *std::min_element(floors.begin(), floors.end());
+  }
+  // Terrain chunks drawn and left out per frame.
+  long chunks_drawn = 0, chunks_left = 0;
+  KOVDrawTerrainCounts(&chunks_drawn, &chunks_left, nullptr);
+  const double n = frames.empty() ? 1.0 : double(frames.size());
+  state.counters["chunks_drawn"] = double(chunks_drawn - chunks_drawn0) / n;
+  state.counters["chunks_left"] = double(chunks_left - chunks_left0) / n;
   o = saved;
 }
-#define KOV_FRAME_BENCH(name, ref, off) \
-  BENCHMARK_CAPTURE(BM_Frame, name, int(ref), off)->Unit(benchmark::kMillisecond)->UseManualTime()
-KOV_FRAME_BENCH(cockpit, KOVCameraRefCockpit, kNone);
-KOV_FRAME_BENCH(spot, KOVCameraRefSpot, kNone);
-KOV_FRAME_BENCH(map, KOVCameraRefMap, kNone);
+// A case of the bundled scene. With a dump name its frame is dumped too (see
+// DumpFrame) as "scene_<name>.rgba".
+void BM_Frame(benchmark::State &state, int camera_ref, int steps_off, const char *dump_name) {
+  FrameCase(state, camera_ref, steps_off);
+  const char *dir = std::getenv("KOV_BENCH_FRAME_DUMP");
+  if (dump_name != nullptr && dir != nullptr && *dir != '\0' && World().Ready())
+    DumpFrame(World(), dir, std::string("scene_") + dump_name);
+}
+#define KOV_FRAME_BENCH(name, ref, off, dump)            \
+  BENCHMARK_CAPTURE(BM_Frame, name, int(ref), off, dump) \
+      ->Unit(benchmark::kMillisecond)                    \
+      ->UseManualTime()
+KOV_FRAME_BENCH(cockpit, KOVCameraRefCockpit, kNone, "cockpit");
+KOV_FRAME_BENCH(spot, KOVCameraRefSpot, kNone, "spot");
+KOV_FRAME_BENCH(map, KOVCameraRefMap, kNone, "map");
 // The cockpit frame by step: without the near ground, without the clouds and
 // horizon, without sun and moon, and with only the clear and the far ground.
-KOV_FRAME_BENCH(cockpit_no_near_ground, KOVCameraRefCockpit, kTexturedGround);
-KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds);
-KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial);
+KOV_FRAME_BENCH(cockpit_no_near_ground, KOVCameraRefCockpit, kTexturedGround, nullptr);
+KOV_FRAME_BENCH(cockpit_no_clouds, KOVCameraRefCockpit, kTexturedClouds, nullptr);
+KOV_FRAME_BENCH(cockpit_no_sun, KOVCameraRefCockpit, kCelestial, nullptr);
 KOV_FRAME_BENCH(cockpit_far_ground_only, KOVCameraRefCockpit,
-                kTexturedGround | kTexturedClouds | kCelestial);
+                kTexturedGround | kTexturedClouds | kCelestial, nullptr);
 
 // A generated crowd of kCrowd objects within 1.5 km of the player, added
 // once after the bundled-scene cases: model objects sharing the models of
@@ -274,8 +311,8 @@ void AddCrowd(FrameWorld &w) {
   }
 }
 
-// With KOV_BENCH_FRAME_DUMP set to a folder, one more frame of each crowd
-// case is drawn after its timing and its pixels written there as raw RGBA
+// With KOV_BENCH_FRAME_DUMP set to a folder, one more frame of each scene and
+// crowd case is drawn after its timing and its pixels written there as raw RGBA
 // ("<case>.rgba"), so that two builds can be compared byte for byte.
 void DumpFrame(FrameWorld &w, const char *dir, const std::string &name) {
   KOVDraw(w.core);
@@ -323,7 +360,7 @@ void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
   AddCrowd(w);
   // KOV_BENCH_NO_CULL draws every object in range, for comparing frames.
   KOVDrawSetObjectCulling(std::getenv("KOV_BENCH_NO_CULL") == nullptr);
-  BM_Frame(state, camera_ref, kNone);
+  FrameCase(state, camera_ref, kNone);
   DumpCrowdFrame(w, name);
 }
 BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit), "cockpit")

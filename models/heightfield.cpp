@@ -83,15 +83,16 @@ void EmitVertex(const Grid &g, const DrawOptions &o, int row, int col, float hei
   gl.Vertex3f(float(col) * g.dx - g.half_x, height, float(row) * g.dy - g.half_y);
 }
 
-// Draws every cell as two triangles split along the diagonal P00-P11.
-void DrawTriangles(const uint8_t *px, int w, int h, float z_length, const Grid &g,
-                   const DrawOptions &o) {
+// Draws the cells of rows row0..row1-1 and columns col0..col1-1, row by row,
+// each as two triangles split along the diagonal P00-P11.
+void DrawCells(const uint8_t *px, int w, int h, float z_length, const Grid &g, const DrawOptions &o,
+               int row0, int row1, int col0, int col1) {
   auto at = [&](int i, int j) {
     return float(BlueOf(px, size_t(i) * size_t(w) + size_t(j))) / float(CHANNEL_MAX) * z_length;
   };
   gl.Begin(GL_TRIANGLES);
-  for (int i = 0; i < h; i++) {
-    for (int j = 0; j < w; j++) {
+  for (int i = row0; i < row1; i++) {
+    for (int j = col0; j < col1; j++) {
       float h00, h01, h10, h11;
       CellCorners(i, j, w, h, at, &h00, &h01, &h10, &h11);
       // The triangle with P01, then the one with P10, in the chosen winding.
@@ -116,6 +117,35 @@ void DrawTriangles(const uint8_t *px, int w, int h, float z_length, const Grid &
     }
   }
   gl.End();
+}
+
+// Reads the image and checks the sizes as the loader does; the pixels are in
+// td (the caller destroys it) on success.
+int LoadImage(const char *path, double x_length, double y_length, double z_length,
+              const DrawOptions &opt, TgaData *td) {
+  if (!path) return -1;
+  if (!(x_length > 0.0) || !(y_length > 0.0) || !(z_length > 0.0)) {
+    fprintf(stderr, "MOXHFLoadFromFile(): Error: Heightfield span is not positive.\n");
+    return -3;
+  }
+  if (!(opt.span_x > 0.0f) || !(opt.span_y > 0.0f)) {
+    fprintf(stderr, "MOXHFLoadFromFile(): Error: Heightfield texture span is not positive.\n");
+    return -3;
+  }
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    fprintf(stderr, "%s: No such file.\n", path);
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "%s: Is a directory.\n", path);
+    return -1;
+  }
+  if (TgaReadFromFile(path, td, 32) != TgaSuccess) {
+    TgaDestroyData(td);
+    return -1;
+  }
+  return 0;
 }
 
 // The height array of w x h points, or null (with the message) when the point
@@ -154,30 +184,9 @@ int MOXHFLoadFromFile(const char *path, double x_length, double y_length, double
   if (dy_rtn) *dy_rtn = 0.0;
 
   const DrawOptions opt = ResolveOptions(options, x_length, y_length);
-  if (!path) return -1;
-  if (!(x_length > 0.0) || !(y_length > 0.0) || !(z_length > 0.0)) {
-    fprintf(stderr, "MOXHFLoadFromFile(): Error: Heightfield span is not positive.\n");
-    return -3;
-  }
-  if (!(opt.span_x > 0.0f) || !(opt.span_y > 0.0f)) {
-    fprintf(stderr, "MOXHFLoadFromFile(): Error: Heightfield texture span is not positive.\n");
-    return -3;
-  }
-  struct stat st;
-  if (stat(path, &st) != 0) {
-    fprintf(stderr, "%s: No such file.\n", path);
-    return -1;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "%s: Is a directory.\n", path);
-    return -1;
-  }
-
   TgaData td{};
-  if (TgaReadFromFile(path, &td, 32) != TgaSuccess) {
-    TgaDestroyData(&td);
-    return -1;
-  }
+  const int status = LoadImage(path, x_length, y_length, z_length, opt, &td);
+  if (status != 0) return status;
   const int w = td.width, h = td.height;
   if (w < 2) fprintf(stderr, "%s: Warning: Heightfield image size is too small in width.\n", path);
   if (h < 2) fprintf(stderr, "%s: Warning: Heightfield image size is too small in height.\n", path);
@@ -199,7 +208,38 @@ int MOXHFLoadFromFile(const char *path, double x_length, double y_length, double
     if (dx_rtn) *dx_rtn = dx;
     if (dy_rtn) *dy_rtn = dy;
     const Grid g{float(dx), float(dy), float(x_length) / 2.0f, float(y_length) / 2.0f};
-    DrawTriangles(td.data, w, h, float(z_length), g, opt);
+    DrawCells(td.data, w, h, float(z_length), g, opt, 0, h, 0, w);
+  }
+  TgaDestroyData(&td);
+  return 0;
+}
+
+int MOXHFDrawChunks(const char *path, double x_length, double y_length, double z_length,
+                    const MOXHFOptions *options, int chunks_per_side,
+                    void (*chunk)(void *ctx, int index, int begin), void *ctx) {
+  const DrawOptions opt = ResolveOptions(options, x_length, y_length);
+  TgaData td{};
+  const int status = LoadImage(path, x_length, y_length, z_length, opt, &td);
+  if (status != 0) return status;
+  const int w = td.width, h = td.height;
+  if (!td.data || w < 1 || h < 1 || chunks_per_side < 1) {
+    TgaDestroyData(&td);
+    return -1;
+  }
+  const double dx = x_length / w, dy = y_length / h;
+  const Grid g{float(dx), float(dy), float(x_length) / 2.0f, float(y_length) / 2.0f};
+  const int n = chunks_per_side;
+  int index = 0;
+  for (int a = 0; a < n; a++) {
+    const int row0 = int(int64_t(h) * a / n), row1 = int(int64_t(h) * (a + 1) / n);
+    for (int b = 0; b < n; b++) {
+      const int col0 = int(int64_t(w) * b / n), col1 = int(int64_t(w) * (b + 1) / n);
+      if (row0 == row1 || col0 == col1) continue;
+      if (chunk) chunk(ctx, index, 1);
+      DrawCells(td.data, w, h, float(z_length), g, opt, row0, row1, col0, col1);
+      if (chunk) chunk(ctx, index, 0);
+      index++;
+    }
   }
   TgaDestroyData(&td);
   return 0;

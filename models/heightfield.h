@@ -38,6 +38,16 @@ int MOXHFLoadFromFile(const char *path, double x_length, double y_length, double
                       int *width_rtn, int *height_rtn, double *dx_rtn, double *dy_rtn,
                       double **heights_rtn, int draw, const MOXHFOptions *options);
 
+// Draws the same triangles as MOXHFLoadFromFile in chunks: the grid's rows
+// and columns are each cut into chunks_per_side bands, and every non-empty
+// chunk (row bands outer, column bands inner) is drawn as its own
+// GL_TRIANGLES group with its cells in the loader's order, between
+// chunk(ctx, index, 1) and chunk(ctx, index, 0). Returns as the loader, and -1
+// for an empty image or fewer than one chunk per side.
+int MOXHFDrawChunks(const char *path, double x_length, double y_length, double z_length,
+                    const MOXHFOptions *options, int chunks_per_side,
+                    void (*chunk)(void *ctx, int index, int begin), void *ctx);
+
 // Ground height (metres) under world point x, y of a heightfield placed at
 // hf_x, hf_y, hf_z and turned by hf_heading (radians): 0 outside the grid or
 // for bad sizes, hf_z without a height array, else the height interpolated

@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <stdio.h>
 #include <strings.h>
 
@@ -250,7 +248,27 @@ struct ReaderState {
   MOXMPItem *run = nullptr;   // current comment run
   MOXMPItem *open = nullptr;  // open block primitive
   int next_vertex = 0;        // next-vertex index of the open block
+  // Entries allocated for the current standard model's primitive array and
+  // the "other" model's line array, which grow by doubling while read.
+  long long primitive_room = 0;
+  long long other_line_room = 0;
 };
+
+// Room for one more entry in a pointer array of total entries and *room
+// allocated, doubling it when full; false when it cannot grow (the array is
+// left as it was).
+template <class T>
+bool MakeRoom(T ***array, int total, long long *room) {
+  if (*array != nullptr && total < *room) return true;
+  if (total >= INT_MAX) return false;
+  constexpr long long kFirstRoom = 16;
+  const long long want = total < kFirstRoom ? kFirstRoom : 2LL * total;
+  void *grown = realloc(*array, sizeof(T *) * static_cast<size_t>(want));
+  if (!grown) return false;
+  *array = static_cast<T **>(grown);
+  *room = want;
+  return true;
+}
 
 // A model list that could not grow was emptied: nothing read so far survives.
 void CheckModelList(ReaderState &st) {
@@ -261,11 +279,21 @@ void CheckModelList(ReaderState &st) {
   }
 }
 
-// Appends a primitive to the current model; null when it cannot be made.
+// Appends a primitive to the current model, as MOXMPListInsert appends; null
+// when it cannot be made.
 MOXMPItem *AppendPrimitive(ReaderState &st, int type) {
   MOXModel *m = st.model;
-  MOXMPItem *p = MOXMPListInsert(&m->primitive, &m->total_primitives, -1, type);
-  if (!m->primitive) st.run = st.open = nullptr;  // the list could not grow and was emptied
+  const int total = m->primitive && m->total_primitives > 0 ? m->total_primitives : 0;
+  if (!MakeRoom(&m->primitive, total, &st.primitive_room)) {
+    // The list could not grow and is emptied.
+    MOXMPListDeleteAll(&m->primitive, &m->total_primitives);
+    st.primitive_room = 0;
+    st.run = st.open = nullptr;
+    return nullptr;
+  }
+  MOXMPItem *p = MOXMPCreate(type);  // stored even when null
+  m->primitive[total] = p;
+  m->total_primitives = total + 1;
   return p;
 }
 
@@ -278,6 +306,23 @@ void AddCommentLine(ReaderState &st, const char *text) {
 }
 
 // ------------------------------------------------------------------ top level
+
+// Appends a copy of a line to the "other" model as MOXAddLine does (an array
+// that cannot grow is emptied).
+void AddOtherLine(ReaderState &st, const char *line) {
+  MOXModel *m = st.other;
+  const int total =
+      m->other_data_line && m->total_other_data_lines > 0 ? m->total_other_data_lines : 0;
+  if (!MakeRoom(&m->other_data_line, total, &st.other_line_room)) {
+    MOXLinesFree(m->other_data_line, total);
+    m->other_data_line = nullptr;
+    m->total_other_data_lines = 0;
+    st.other_line_room = 0;
+    return;
+  }
+  m->other_data_line[total] = MOXDupText(line);
+  m->total_other_data_lines = total + 1;
+}
 
 void ReadTopLevelLine(ReaderState &st) {
   char *line = ReadLine(st.src);
@@ -294,6 +339,7 @@ void ReadTopLevelLine(ReaderState &st) {
     CheckModelList(st);
     if (m) {
       st.model = m;
+      st.primitive_room = 0;
       st.context = Context::Model;
       st.run = st.open = nullptr;
       st.next_vertex = 0;
@@ -301,9 +347,10 @@ void ReadTopLevelLine(ReaderState &st) {
   } else {
     if (!st.other) {
       st.other = MOXModelListInsert(st.models, st.total_models, -1, MOXModelTypeOtherData, "other");
+      st.other_line_room = 0;
       CheckModelList(st);
     }
-    if (st.other) MOXAddLine(&st.other->other_data_line, &st.other->total_other_data_lines, line);
+    if (st.other) AddOtherLine(st, line);
   }
   free(line);
 }
@@ -447,15 +494,16 @@ const ModelKeyword model_keywords[] = {
 // Longer than every keyword of the table.
 constexpr size_t kModelKeywordMax = 32;
 
-// The table entry whose word equals word (case ignored), or null. Looked up
-// lowered in an index built once from the table, in place of a scan of it
-// for every line.
+// The table entry whose word equals word (case ignored), or null. The word is
+// lowered once and compared only with the entries of its length, in table
+// order, so the statements of large models are found at the first tries.
 const ModelKeyword *FindModelKeyword(const char *word) {
-  static const std::unordered_map<std::string_view, const ModelKeyword *> index = [] {
-    std::unordered_map<std::string_view, const ModelKeyword *> m;
-    for (const ModelKeyword &k : model_keywords) m.emplace(k.word, &k);
-    return m;
-  }();
+  static const struct Lengths {
+    size_t of[sizeof model_keywords / sizeof model_keywords[0]];
+    Lengths() {
+      for (size_t i = 0; i < sizeof of / sizeof of[0]; i++) of[i] = strlen(model_keywords[i].word);
+    }
+  } lengths;
   char low[kModelKeywordMax];
   size_t n = 0;
   for (; word[n] != '\0'; n++) {
@@ -463,8 +511,12 @@ const ModelKeyword *FindModelKeyword(const char *word) {
     const char c = word[n];
     low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
   }
-  const auto it = index.find(std::string_view(low, n));
-  return it == index.end() ? nullptr : it->second;
+  for (size_t i = 0; i < sizeof lengths.of / sizeof lengths.of[0]; i++) {
+    if (lengths.of[i] == n && memcmp(model_keywords[i].word, low, n) == 0) {
+      return &model_keywords[i];
+    }
+  }
+  return nullptr;
 }
 
 // Vertices a fixed primitive holds; 0 for variable types.

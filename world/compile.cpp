@@ -16,6 +16,7 @@
 #include "models/moxgl.h"
 #include "world/object.h"
 #include "world/objfile.h"
+#include "world/terrain.h"
 #include "world/visual.h"
 
 namespace {
@@ -289,6 +290,10 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
   cs.path = path;
   cs.state_gl = core != nullptr && core->display != nullptr ? &core->display->state_gl : nullptr;
 
+  // Terrain is compiled in parts the drawing can leave out chunks of; the
+  // model's own list calls them.
+  const bool split = KOVTerrainSplitBegin(obj, vmodel, primitive, total_primitives, ir);
+
   // 1. Start unbound with a clear state.
   TextureBind(&cs, nullptr);
 
@@ -335,6 +340,7 @@ void KOVObjLoadProcessVisualModel(KOVCore *core, int obj_num, KOVObject *obj,
   // 4. Close what is open and the list.
   if (cs.open_type != 0) End(&cs);
   if (cs.blending) BlendOff(&cs);
+  if (split) KOVTerrainSplitEnd(vmodel);
   KOVVisualModelEndCompile(vmodel);
 }
 
@@ -370,8 +376,21 @@ int KOVObjLoadHeightField(KOVCore *, int, KOVObject *obj, KOVVisualModel *vmodel
     gl.PushMatrix();
     gl.Translated(hf->x, hf->z, -hf->y);
   }
-  const int status = moxgl_hooks.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length,
-                                                &width, &height, &dx, &dy, &heights, draw, &opt);
+  // A terrain model being split gets its heightfield drawn by chunks: the
+  // loader only reads the heights then.
+  const bool by_chunks = draw && KOVTerrainSplitPending();
+  int status = moxgl_hooks.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length, &width,
+                                          &height, &dx, &dy, &heights, by_chunks ? 0 : draw, &opt);
+  if (by_chunks && status == 0 && width > 0 && height > 0) {
+    dx = hf->x_length / width;
+    dy = hf->y_length / height;
+    if (!KOVTerrainSplitHeightField(path, hf->x_length, hf->y_length, hf->z_length, &opt)) {
+      free(heights);
+      heights = nullptr;
+      status = moxgl_hooks.HFLoadFromFile(path, hf->x_length, hf->y_length, hf->z_length, &width,
+                                          &height, &dx, &dy, &heights, draw, &opt);
+    }
+  }
   if (pushed) gl.PopMatrix();
   free(path);
   if (status != 0) {

@@ -2,8 +2,10 @@
 #include "world/parm.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "util/strings.h"
 
@@ -128,6 +130,95 @@ void FreeTexts(KOVParm *p) {
   }
 }
 
+// Records are carved from blocks of slots: one heap allocation per block in
+// place of one per record, which was most of the cost of reading a long file.
+// A slot knows its block while its record lives; a block chains its free
+// slots and goes back to the heap when its last record is deleted, so memory
+// follows the live records whatever order they are deleted in. Blocks with a
+// free slot are chained; new records come from the first of them.
+//
+// Under AddressSanitizer every block holds one record, so that a leaked or
+// deleted record is seen as such, as with a heap allocation of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBlockRecords = 1;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kBlockRecords = 1;
+#else
+constexpr int kBlockRecords = 64;
+#endif
+#else
+constexpr int kBlockRecords = 64;
+#endif
+
+struct RecordBlock;
+struct RecordSlot {
+  union {
+    RecordBlock *block;     // while the record lives
+    RecordSlot *next_free;  // while the slot is free
+  };
+  KOVParm record;
+};
+
+struct RecordBlock {
+  RecordBlock *prev, *next;  // in the chain of blocks with a free slot
+  RecordSlot *free_slots;    // deleted records' slots
+  int used;                  // slots handed out so far; the rest follow them unused
+  int live;                  // records alive
+  RecordSlot slots[kBlockRecords];
+};
+
+RecordBlock *open_blocks = nullptr;  // the blocks with a free slot
+
+void LinkOpen(RecordBlock *b) {
+  b->prev = nullptr;
+  b->next = open_blocks;
+  if (open_blocks) open_blocks->prev = b;
+  open_blocks = b;
+}
+
+void UnlinkOpen(RecordBlock *b) {
+  if (b->prev)
+    b->prev->next = b->next;
+  else
+    open_blocks = b->next;
+  if (b->next) b->next->prev = b->prev;
+}
+
+// A zeroed record, or null when memory runs out.
+KOVParm *NewRecord() {
+  RecordBlock *b = open_blocks;
+  if (!b) {
+    b = static_cast<RecordBlock *>(malloc(sizeof(RecordBlock)));
+    if (!b) return nullptr;
+    b->free_slots = nullptr;
+    b->used = b->live = 0;
+    LinkOpen(b);
+  }
+  RecordSlot *slot = b->free_slots;
+  if (slot)
+    b->free_slots = slot->next_free;
+  else
+    slot = &b->slots[b->used++];
+  slot->block = b;
+  memset(&slot->record, 0, sizeof(KOVParm));
+  if (++b->live == kBlockRecords) UnlinkOpen(b);  // full
+  return &slot->record;
+}
+
+void DeleteRecord(KOVParm *p) {
+  RecordSlot *slot =
+      reinterpret_cast<RecordSlot *>(reinterpret_cast<char *>(p) - offsetof(RecordSlot, record));
+  RecordBlock *b = slot->block;
+  if (b->live == kBlockRecords) LinkOpen(b);  // full until now
+  slot->next_free = b->free_slots;
+  b->free_slots = slot;
+  if (--b->live == 0) {
+    UnlinkOpen(b);
+    free(b);
+  }
+}
+
 }  // namespace
 
 // Type numbers are small: one flag per number up to the largest, built once,
@@ -153,7 +244,7 @@ KOVParm *KOVParmNew(int type) {
     fprintf(stderr, "KOVParmNew(): Unsupported object type `%i'.\n", type);
     return nullptr;
   }
-  KOVParm *p = static_cast<KOVParm *>(calloc(1, sizeof(KOVParm)));
+  KOVParm *p = NewRecord();
   if (p) p->type = type;
   return p;
 }
@@ -182,7 +273,7 @@ KOVParm *KOVParmNewAppend(int type, KOVParm ***list, int *total) {
 void KOVParmDelete(KOVParm *p) {
   if (!p) return;
   FreeTexts(p);
-  free(p);
+  DeleteRecord(p);
 }
 
 void KOVParmDeleteAll(KOVParm ***list, int *total) {

@@ -150,28 +150,35 @@ bool IsLineEnd(int c) {
   return c == '\n' || c == '\r';
 }
 
-// CHOP_STR_BLANK: cuts the string at its first blank or tab.
-void CHOP_STR_BLANK(char *s) {
-  while (*s != '\0' && !IsBlank(static_cast<unsigned char>(*s))) s++;
-  *s = '\0';
+// The next word after a number read at start and ending at end: the number's
+// characters are not scanned again. A number that does not begin at start
+// (the converters skip leading white space, which may hold a blank) leaves
+// the word to be found from start.
+const char *AfterNumber(const char *start, const char *end) {
+  const unsigned char c = static_cast<unsigned char>(*start);
+  const bool began_at_start = c != '\0' && !isspace(c);
+  return NEXT_ARG(began_at_start && end > start ? end : start);
 }
 
 // Value readers: each reads at *pos and moves *pos to the next word.
 int ArgInt(const char **pos) {
-  const long v = strtol(*pos, nullptr, 10);
-  *pos = NEXT_ARG(*pos);
+  char *end = nullptr;
+  const long v = strtol(*pos, &end, 10);
+  *pos = AfterNumber(*pos, end);
   return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
 }
 
 long ArgLong(const char **pos) {
-  const long v = strtol(*pos, nullptr, 10);
-  *pos = NEXT_ARG(*pos);
+  char *end = nullptr;
+  const long v = strtol(*pos, &end, 10);
+  *pos = AfterNumber(*pos, end);
   return v;
 }
 
 float ArgReal(const char **pos) {
-  const double v = StringToDouble(*pos, nullptr);
-  *pos = NEXT_ARG(*pos);
+  char *end = nullptr;
+  const double v = StringToDouble(*pos, &end);
+  *pos = AfterNumber(*pos, end);
   return static_cast<float>(v);
 }
 
@@ -197,13 +204,17 @@ void ArgDirection(const char **pos, float &heading, float &pitch, float &bank) {
   bank = ArgDegrees(pos);
 }
 
-// A copy of the current word (empty text when there is none).
+// A copy of the current word (empty text when there is none). The word is
+// scanned once: its end is where the blanks before the next word begin.
 char *ArgWord(const char **pos) {
   size_t n = 0;
   while ((*pos)[n] != '\0' && !IsBlank(static_cast<unsigned char>((*pos)[n]))) n++;
-  char *word = strndup(*pos, n);
-  if (word) CHOP_STR_BLANK(word);
-  *pos = NEXT_ARG(*pos);
+  char *word = static_cast<char *>(malloc(n + 1));
+  if (word) {
+    memcpy(word, *pos, n);
+    word[n] = '\0';
+  }
+  *pos = strskipblanks(*pos + n);
   return word;
 }
 
@@ -679,30 +690,57 @@ struct KeywordIndex {
   }
 };
 
-// The parameter type whose keyword equals kw (case ignored), or -1. The
-// table's keywords are lower case; kw is looked up lowered in an index built
-// once from the table.
-int KeywordType(const char *kw) {
+// Every keyword of the table, looked up by its lower-case spelling; built on
+// first use.
+const KeywordIndex &Keywords() {
   static const KeywordIndex index;
-  char low[kKeywordMax + 1];
-  size_t n = 0;
-  for (; kw[n] != '\0'; n++) {
-    if (n >= kKeywordMax) return -1;  // longer than every keyword
-    const char c = kw[n];
-    low[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;  // as strcasecmp
+  return index;
+}
+
+// The lower-case form of a keyword character, as strcasecmp compares it.
+char LowerKeywordChar(int c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+// A character that stands for itself in a keyword and does not end it.
+bool IsPlainKeywordChar(char c) {
+  return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\\' && c != '\0';
+}
+
+// Copies the plain characters that follow in the block into the keyword at n
+// (and lowered into low), up to kKeywordMax; returns the new length. Most
+// keywords are read whole here, without a stream position kept up to date
+// for every character.
+int TakePlainKeywordChars(FText *t, char *kw, char *low, int n) {
+  const char *block = t->block;
+  const size_t size = t->size;
+  size_t pos = t->pos;
+  while (n < kKeywordMax && pos < size && IsPlainKeywordChar(block[pos])) {
+    kw[n] = block[pos];
+    low[n] = LowerKeywordChar(static_cast<unsigned char>(block[pos]));
+    n++;
+    pos++;
   }
-  return index.Find(low, n);
+  t->pos = pos;
+  return n;
 }
 
 // Reads a keyword: up to a blank or tab (consumed), a line end (left unread)
 // or the end of the file, at most kKeywordMax characters. A backslash takes
 // the next character but one literally (two backslashes give one).
-// first is the keyword's first character, already read.
-void ReadKeyword(FText *t, int first, char *kw) {
+// first is the keyword's first character, already read. low receives the
+// keyword in lower case up to its first null character (where the keyword
+// as a text ends); that length is returned.
+size_t ReadKeyword(FText *t, int first, char *kw, char *low) {
   int n = 0;
+  int text_len = -1;  // the position of the first null character, if any
   int c = first;
   while (n < kKeywordMax) {
-    if (n > 0) c = FTextGet(t);
+    if (n > 0) {
+      n = TakePlainKeywordChars(t, kw, low, n);
+      if (n == kKeywordMax) break;
+      c = FTextGet(t);
+    }
     if (c == EOF || IsBlank(c)) break;
     if (IsLineEnd(c)) {
       FTextUnread(t, c);
@@ -713,15 +751,20 @@ void ReadKeyword(FText *t, int first, char *kw) {
       if (c != '\\' && c != EOF) c = FTextGet(t);
       if (c == EOF) break;
     }
-    kw[n++] = static_cast<char>(c);
+    if (c == '\0' && text_len < 0) text_len = n;
+    kw[n] = static_cast<char>(c);
+    low[n] = LowerKeywordChar(c);
+    n++;
   }
   kw[n] = '\0';
+  return static_cast<size_t>(text_len < 0 ? n : text_len);
 }
 
 // One keyword line: makes its record when its type is admitted.
-void HandleKeywordLine(const char *kw, const char *value, const LineContext &ctx, int filter,
-                       KOVParm ***list, int *total) {
-  const int type = KeywordType(kw);
+// kw is the keyword as read, low its lower-case form of low_len characters.
+void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const char *value,
+                       const LineContext &ctx, int filter, KOVParm ***list, int *total) {
+  const int type = Keywords().Find(low, low_len);
   if (type < 0 || (filter >= 0 && filter != type)) {
     if (filter < 0)
       fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line, kw);
@@ -752,6 +795,7 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
   FText *t = &text;
   FTextInit(t, fp);
   char kw[kKeywordMax + 1];
+  char low[kKeywordMax];
   // Each line's value is read into this one buffer, reused from line to line.
   char *value_buf = nullptr;
   size_t value_cap = 0;
@@ -774,13 +818,13 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
       line++;
       continue;
     }
-    ReadKeyword(t, c, kw);
+    const size_t low_len = ReadKeyword(t, c, kw, low);
 
     char *value = FTextGetStringBuf(t, &value_buf, &value_cap);
     if (!value) continue;
     line += 1 + CountLineEnds(value);
     const LineContext ctx{path, line, kw};
-    HandleKeywordLine(kw, strskipblanks(value), ctx, filter, list, total);
+    HandleKeywordLine(kw, low, low_len, strskipblanks(value), ctx, filter, list, total);
   }
   free(value_buf);
 }

@@ -12,6 +12,7 @@
 #include "models/texture.h"
 #include "world/compile.h"
 #include "world/object.h"
+#include "world/terrain.h"
 #include "world/ptrlist.h"
 #include "world/scene.h"
 
@@ -69,6 +70,8 @@ std::uint64_t KOVVisualModelNewList(KOVVisualModel *vmodel) {
     gl.DeleteLists(static_cast<GLuint>(vmodel->gl_list), 1);
     vmodel->gl_list = 0;
   }
+  KOVTerrainSplitDelete(vmodel->terrain);
+  vmodel->terrain = nullptr;
   vmodel->gl_list = gl.GenLists(1);
   return vmodel->gl_list;
 }
@@ -116,8 +119,20 @@ void KOVVisualModelUnref(KOVScene *scene, KOVVisualModel *vmodel) {
   KOVVisualModelDelete(vmodel);
 }
 
+namespace {
+KOVVisualModelTerrainDrawer g_terrain_drawer = nullptr;
+}  // namespace
+
+void KOVVisualModelSetTerrainDrawer(KOVVisualModelTerrainDrawer drawer) {
+  g_terrain_drawer = drawer;
+}
+
 void KOVVisualModelCallList(const KOVVisualModel *vmodel) {
   if (vmodel == nullptr || vmodel->gl_list == 0) return;
+  if (vmodel->terrain != nullptr && g_terrain_drawer != nullptr) {
+    g_terrain_drawer(vmodel);
+    return;
+  }
   gl.CallList(static_cast<GLuint>(vmodel->gl_list));
 }
 
@@ -132,6 +147,7 @@ void KOVVisualModelDelete(KOVVisualModel *vmodel) {
   free(vmodel->file_name);
   free(vmodel->model_name);
   if (vmodel->gl_list != 0) gl.DeleteLists(static_cast<GLuint>(vmodel->gl_list), 1);
+  KOVTerrainSplitDelete(vmodel->terrain);
   free(vmodel);
 }
 

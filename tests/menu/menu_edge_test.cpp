@@ -52,15 +52,10 @@ void OnDraw(GWDisplay *, KOVMenu *, void *, int, void *, int left, int top, int 
 class MenuEdge : public ::testing::Test {
  protected:
   void SetUp() override {
-    display = menutest::Display();
+    display = menutest::FreshDisplay();
     ASSERT_NE(display, nullptr);
-    gl.Viewport(0, 0, kWinW, kWinH);
-    KOVMenuGLStateReset(display);
     menu = KOVMenuNew(0, "Edge", nullptr);
-    // Frame images of 4 x 4 pixels: a grey centre, darker corners and edges.
-    for (int i = 0; i < KOVMenuWindowFrameCount; i++)
-      frame[i] = i == 0 ? menutest::SolidImage(4, 4, 100, 100, 100)
-                        : menutest::SolidImage(4, 4, 50, 50, 50);
+    menutest::GreyFrameImages(frame);
     handed = {};
     ASSERT_TRUE(KOVMenuWindowSize(display, &win));
     ASSERT_EQ(win.w, kWinW);

@@ -25,6 +25,16 @@ inline GWDisplay *Display() {
       std::vector<std::string>{"test_menu", "--geometry", "320x240+0+0", "--title", "menu"});
 }
 
+// The display as each drawing test starts with it: the viewport on the whole
+// window and the menus' GL state reset. Null without a display.
+inline GWDisplay *FreshDisplay() {
+  GWDisplay *display = Display();
+  if (display == nullptr) return nullptr;
+  gl.Viewport(0, 0, kWinW, kWinH);
+  KOVMenuGLStateReset(display);
+  return display;
+}
+
 // Red, green and blue of a back-buffer pixel, x right and y down from the
 // window's top-left corner.
 inline std::array<int, 3> Pixel(int x, int y) {
@@ -62,6 +72,12 @@ inline KOVImage *SolidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::u
     data[i * 4 + 3] = 255;
   }
   return KOVImageNew(0, w, h, data);
+}
+
+// Window frame images of 4 x 4 pixels: a grey centre, darker corners and edges.
+inline void GreyFrameImages(KOVImage *(&frame)[KOVMenuWindowFrameCount]) {
+  for (int i = 0; i < KOVMenuWindowFrameCount; i++)
+    frame[i] = i == 0 ? SolidImage(4, 4, 100, 100, 100) : SolidImage(4, 4, 50, 50, 50);
 }
 
 // Callbacks seen by the value tests.

@@ -40,10 +40,8 @@ constexpr GWEventType kMotion = GWEventTypePointerMotion;
 class MenuInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    display = menutest::Display();
+    display = menutest::FreshDisplay();
     ASSERT_NE(display, nullptr);
-    gl.Viewport(0, 0, menutest::kWinW, menutest::kWinH);
-    KOVMenuGLStateReset(display);
     menu = KOVMenuNew(0, "Input", nullptr);
     seen = {};
     display->shift_key_state = 0;

@@ -27,10 +27,8 @@ const KOVMenuColor kGreenLine{1.0f, 0.0f, 1.0f, 0.0f};
 class MenuMap : public ::testing::Test {
  protected:
   void SetUp() override {
-    display = menutest::Display();
+    display = menutest::FreshDisplay();
     ASSERT_NE(display, nullptr);
-    gl.Viewport(0, 0, kWinW, kWinH);
-    KOVMenuGLStateReset(display);
     menu = KOVMenuNew(0, "Map", nullptr);
     n = KOVMenuMapNew(menu, 0.5f, 0.5f, 0.5f, 0.5f, gw_font_menu_8x16, &kWhiteText, nullptr, 0.0f,
                       0.0f, 0.01f, 0);

@@ -438,6 +438,65 @@ TEST(MoxLoad, AppendsToListsThatAlreadyHoldRecords) {
             "M standard \"new\" hide\n");
 }
 
+// The reader grows a model's primitives and the other data lines by more than
+// one entry at a time: around and well past the first growth every entry is
+// kept in order, each model gets arrays of its own, a flags line taken out in
+// the middle leaves the rest, and the list functions go on growing them.
+TEST(MoxLoad, LongModelsAndOtherDataKeepEveryEntryInOrder) {
+  for (int count : {1, 15, 16, 17, 33, 1000}) {
+    std::string text;
+    auto other = [&](const char *tag) {
+      for (int k = 0; k < count; k++) text += std::string(tag) + " " + std::to_string(k) + "\n";
+    };
+    auto model = [&](const char *name) {
+      text += std::string("begin_model ") + name + "\nbegin_points\n";
+      for (int k = 0; k < count; k++) {
+        if (k == count / 2) text += "#$model_flags hide\n";
+        text += std::to_string(k) + " 0 0\n";
+      }
+      text += "end_points\nend_model\n";
+    };
+    other("first");
+    model("a");
+    other("second");
+    model("b");
+    for (MoxMode mode : {MoxMode::Stream, MoxMode::Lines}) {
+      MoxRead r;
+      MoxReadText(text, mode, &r);
+      ASSERT_EQ(r.total_models, 4) << count;
+      for (int m = 0; m < 4; m++) {
+        const MOXModel *model = r.models[m];
+        if (m % 2 == 0) {
+          ASSERT_EQ(model->total_other_data_lines, count) << count << " model " << m;
+          for (int k = 0; k < count; k++) {
+            EXPECT_STREQ(model->other_data_line[k],
+                         ((m == 0 ? "first " : "second ") + std::to_string(k)).c_str());
+          }
+          continue;
+        }
+        EXPECT_EQ(model->flags & MOXModelFlagHide, MOXModelFlagHide);
+        ASSERT_EQ(model->total_primitives, count) << count << " model " << m;
+        for (int k = 0; k < count; k++) {
+          ASSERT_EQ(model->primitive[k]->type, MOXMPTypePoint);
+          EXPECT_EQ(model->primitive[k]->point.v[0].x, double(k));
+        }
+      }
+      MOXModel *b = r.models[3];
+      for (int k = 0; k < 40; k++) {
+        ASSERT_NE(MOXMPListInsert(&b->primitive, &b->total_primitives, -1, MOXMPTypeColor),
+                  nullptr);
+      }
+      EXPECT_EQ(b->total_primitives, count + 40);
+      EXPECT_EQ(b->primitive[count + 39]->type, MOXMPTypeColor);
+      MOXModel *o = r.models[0];
+      for (int k = 0; k < 40; k++) {
+        MOXAddLine(&o->other_data_line, &o->total_other_data_lines, "added");
+      }
+      EXPECT_STREQ(o->other_data_line[count + 39], "added");
+    }
+  }
+}
+
 struct ProgressLog {
   std::vector<std::pair<int, int>> calls;
 };

@@ -2,6 +2,7 @@
 // object) and the ground search over support surfaces and heightfields.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -160,19 +161,27 @@ TEST(SupportSurface, SphereTopsAndNegativeToleranceAndOtherFlags) {
   EXPECT_EQ(KOVSimFindGround(w.scene, nullptr, 0, top), 0.0f);
 }
 
+// Gives ground object g a 2 x 2 heightfield side metres square and 20 m
+// high, at the given elevation, with the four grid heights z.
+KOVObjGround *SetHeightfield(World &w, int g, float elevation, float side,
+                             const std::array<double, 4> &z) {
+  KOVObjGround *gr = w.Data<KOVObjGround>(g);
+  gr->elevation = elevation;
+  gr->x_len = gr->y_len = side;
+  gr->z_len = 20;
+  gr->grid_points_x = gr->grid_points_y = 2;
+  gr->grid_points_total = 4;
+  gr->z_point_value = static_cast<double *>(malloc(4 * sizeof(double)));
+  for (int i = 0; i < 4; i++) gr->z_point_value[i] = z[i];
+  return gr;
+}
+
 TEST(HeightfieldGround, GivesTheFlatBaseAndTheTerrainWhicheverIsHigher) {
   World w;
   const int g = w.New(KOVObjTypeGround);
   KOVObject *o = w.Obj(g);
   o->obj_pos[2] = 1;
-  KOVObjGround *gr = w.Data<KOVObjGround>(g);
-  gr->elevation = 4;
-  gr->x_len = gr->y_len = 100;
-  gr->z_len = 20;
-  gr->grid_points_x = gr->grid_points_y = 2;
-  gr->grid_points_total = 4;
-  gr->z_point_value = static_cast<double *>(malloc(4 * sizeof(double)));
-  for (int i = 0; i < 4; i++) gr->z_point_value[i] = 12;
+  KOVObjGround *gr = SetHeightfield(w, g, 4, 100, {12, 12, 12, 12});
   // No contact bounds: the flat base counts only right at the centre.
   const float centre[3] = {0, 0, 0}, inside[3] = {20, 20, 0}, outside[3] = {500, 0, 0};
   EXPECT_FLOAT_EQ(KOVSimHFGetGroundHeight(o, centre), 13.0f);
@@ -275,14 +284,7 @@ const IndexShape kIndexShapes[] = {
     {"AHeightfieldGroundObject",
      [](World &w) {
        const int g = w.New(KOVObjTypeGround);
-       KOVObjGround *gr = w.Data<KOVObjGround>(g);
-       gr->elevation = 2;
-       gr->x_len = gr->y_len = 200;
-       gr->z_len = 20;
-       gr->grid_points_x = gr->grid_points_y = 2;
-       gr->grid_points_total = 4;
-       gr->z_point_value = static_cast<double *>(malloc(4 * sizeof(double)));
-       for (int i = 0; i < 4; i++) gr->z_point_value[i] = 3 + i;
+       SetHeightfield(w, g, 2, 200, {3, 4, 5, 6});
        KOVObjAddContactBoundsCylendrical(w.Obj(g), 0, 0, 50, 0, 0);
        Cylinder(w, 20, 20, 0, 5, 9);
      }},

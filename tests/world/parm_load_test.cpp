@@ -6,6 +6,7 @@
 
 #include "core/pass.h"
 #include "parm_fields.h"
+#include "util/fio.h"
 #include "world/parm.h"
 
 namespace {
@@ -215,6 +216,16 @@ const LineCase LINE_CASES[] = {
      "%P: 1: range: Warning: radius `-5' is negative.\n"},
     {"range far", "range_far 2500.5\n", 110, {2500.5}, ""},
     {"translate converts z", "translation 10 20 100\n", 111, {10.0, 20.0, 30.48006}, ""},
+    {"a number ends where its word ends, letters after it included",
+     "translation 10m 20.5x 100ft\n",
+     111,
+     {10.0, 20.5, 30.48006},
+     ""},
+    {"white space the number reader skips does not end the word before it",
+     "translation \v 7 20 100\n",
+     111,
+     {7.0, 7.0, 6.096012},
+     ""},
     {"translate random keeps metres", "translation_random 50 10\n", 112, {50.0, 10.0}, ""},
     {"rotate converts degrees without wrapping",
      "rotate 90 -45 360\n",
@@ -321,6 +332,29 @@ TEST(ParmLoad, DocumentsGiveTheirRecordsAndWarnings) {
     EXPECT_EQ(got.Types(), c.types);
     EXPECT_EQ(got.err, c.err);
   }
+}
+
+TEST(ParmLoad, AKeywordAcrossTheEndOfAReadBlockIsReadWhole) {
+  // The reader takes the file in blocks of FText::kBlockSize bytes; the
+  // keyword begins a few bytes before the first block ends.
+  for (size_t before_end = 1; before_end <= 12; before_end++) {
+    SCOPED_TRACE(before_end);
+    const size_t pad = FText::kBlockSize - before_end;  // "#...\n" filling up to the keyword
+    const std::string text = "#" + std::string(pad - 2, 'x') + "\nOBJECT_Name Tower\n";
+    Loaded got;
+    LoadText(got, text);
+    ASSERT_EQ(got.total, 1);
+    EXPECT_EQ(got.list[0]->type, KOVParmTypeObjectName);
+    EXPECT_EQ(parmtest::ParmFields(got.list[0]), Fields({"Tower"}));
+    EXPECT_EQ(got.err, "");
+  }
+}
+
+TEST(ParmLoad, AKeywordEndsAsTextAtANullCharacter) {
+  Loaded got;
+  LoadText(got, std::string("range\0x 5\nna\0me 1\n", 18));
+  EXPECT_EQ(got.Types(), (std::vector<int>{KOVParmTypeRange}));
+  EXPECT_EQ(got.err, "%P: 2: Warning: Unsupported parameter `na'.\n");
 }
 
 TEST(ParmLoad, EveryKeywordAndAliasIsKnown) {

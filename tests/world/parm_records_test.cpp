@@ -1,8 +1,12 @@
 // Parameter records: making, appending and freeing.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "parm_fields.h"
 #include "util/strings.h"
@@ -135,6 +139,71 @@ TEST(ParmRecords, MissingListPointersAreRefused) {
   EXPECT_EQ(total, 0);
   KOVParmDeleteAll(nullptr, &total);
   KOVParmDeleteAll(&list, nullptr);
+}
+
+// Heap bytes in use (0 where the allocator does not report them).
+long HeapInUse() {
+  return static_cast<long>(mallinfo2().uordblks);
+}
+
+TEST(ParmRecords, RecordsDeletedInAnyOrderGiveTheirMemoryBack) {
+  constexpr int kRecords = 20000;
+  std::mt19937 rng(7);
+  for (int order = 0; order < 3; order++) {  // in creation order, reversed, shuffled
+    SCOPED_TRACE(order);
+    std::vector<KOVParm *> live;
+    live.reserve(kRecords);
+    const long before = HeapInUse();
+    for (int i = 0; i < kRecords; i++) {
+      KOVParm *p = KOVParmNew(KOVParmTypeObjectName);
+      ASSERT_NE(p, nullptr);
+      p->object_name.name = strdup("Tower");
+      live.push_back(p);
+    }
+    if (order == 1) std::reverse(live.begin(), live.end());
+    if (order == 2) std::shuffle(live.begin(), live.end(), rng);
+    for (KOVParm *p : live) KOVParmDelete(p);
+    EXPECT_LE(HeapInUse() - before, 64 * 1024);
+  }
+}
+
+TEST(ParmRecords, MakingAndDeletingOneByOneDoesNotGrowTheHeap) {
+  // A long-running program keeps a few records and replaces one at a time;
+  // 200 000 records kept forever would take some 16 MB.
+  constexpr int kKept = 100;
+  constexpr int kRounds = 200000;
+  std::mt19937 rng(11);
+  std::vector<KOVParm *> kept;
+  for (int i = 0; i < kKept; i++) kept.push_back(KOVParmNew(KOVParmTypeTranslate));
+  const long before = HeapInUse();
+  long most = 0;
+  for (int i = 0; i < kRounds; i++) {
+    const size_t victim = rng() % kept.size();
+    KOVParmDelete(kept[victim]);
+    kept[victim] = KOVParmNew(KOVParmTypeTranslate);
+    ASSERT_NE(kept[victim], nullptr);
+    most = std::max(most, HeapInUse() - before);
+  }
+  EXPECT_LE(most, 1024 * 1024);
+  for (KOVParm *p : kept) KOVParmDelete(p);
+}
+
+TEST(ParmRecords, ARecordInTheSlotOfADeletedOneStartsZeroed) {
+  KOVParm *keep = KOVParmNew(KOVParmTypeRange);  // holds memory the next ones may share
+  KOVParm *a = KOVParmNew(KOVParmTypeContactRectangular);
+  ASSERT_NE(a, nullptr);
+  memset(&a->contact_rectangular, 0xff, sizeof(a->contact_rectangular));
+  KOVParmDelete(a);
+  KOVParm *b = KOVParmNew(KOVParmTypeContactRectangular);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->type, KOVParmTypeContactRectangular);
+  for (const Field &f : parmtest::ParmFields(b)) {
+    if (f.kind == Field::Real) {
+      EXPECT_EQ(f.d, 0.0);
+    }
+  }
+  KOVParmDelete(b);
+  KOVParmDelete(keep);
 }
 
 }  // namespace
