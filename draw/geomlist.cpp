@@ -40,6 +40,7 @@ struct Lists {
 };
 
 bool g_enabled = true;
+bool g_compiling = false;
 // The context taken once for a pass (asking the GL for it per list costs more
 // than replaying a small list); null outside a pass.
 GLXContext g_pass_context = nullptr;
@@ -87,7 +88,9 @@ void KOVDrawGeomList(GWDisplay *display, int kind, const float *p, int n, KOVDra
     return;
   }
   gl.NewList(list, GL_COMPILE);
+  g_compiling = true;
   emit(p);
+  g_compiling = false;
   gl.EndList();
   l.lists.emplace(key, list);
   gl.CallList(list);
@@ -104,6 +107,10 @@ void KOVDrawGeomList(GWDisplay *display, int kind, std::initializer_list<float> 
 
 void KOVDrawSetGeomLists(int on) {
   g_enabled = on != 0;
+}
+
+int KOVDrawGeomCompiling() {
+  return g_compiling ? 1 : 0;
 }
 
 int KOVDrawGeomLists() {

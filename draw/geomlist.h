@@ -32,6 +32,11 @@ void KOVDrawGeomList(GWDisplay *display, int kind, std::initializer_list<float> 
 // at every list.
 void KOVDrawGeomListsPass(int open);
 
+// True (1) while an emitter's geometry is being compiled into a list: groups
+// of points may then share one begin/end (the same points, replayed as one
+// primitive), where sent directly they go one by one.
+int KOVDrawGeomCompiling();
+
 // Geometry lists on (the default) or off, for comparing the two.
 void KOVDrawSetGeomLists(int on);
 int KOVDrawGeomLists();

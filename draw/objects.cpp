@@ -427,9 +427,12 @@ void KOVDrawObjects(KOVDrawContext *dc) {
   // Objects in range that cannot touch the window run their drawers quietly:
   // same state and current values left behind, no geometry sent.
   KOVDrawFrustum frustum{};
-  if (KOVDrawObjectCulling() && dc->display->context_count > 0 &&
-      dc->display->glx_contexts != nullptr)
-    KOVDrawFrustumFromGL(&frustum);
+  const bool context = dc->display->context_count > 0 && dc->display->glx_contexts != nullptr;
+  if (KOVDrawObjectCulling() && context) KOVDrawFrustumFromGL(&frustum);
+  // Sky and ground go to the rasteriser now, which fills them while the
+  // objects' geometry is set up (the software GL rasterises only what was
+  // flushed); the pixels are the same.
+  if (context && dc->total_objects > 0) gl.Flush();
   KOVDrawGeomListsPass(1);
   for (int i = 0; i < dc->total_objects; i++) {
     KOVObject *obj = dc->objects[i];

@@ -68,49 +68,96 @@ void Point(float x, float y) {
   gl.End();
 }
 
-// Geometry list kinds of this drawer: the light groups (points) only; quads
-// stay out of lists, where the software GL would flat-shade them from
-// another corner.
-enum GeomKind : int {
-  kGeomEdgeLights = 202,
-  kGeomApproachAlign,
-  kGeomApproachGlide,
-  kGeomEndLights
+// A point of a light group: inside the group's one begin/end of points while
+// it is compiled into a list, on its own otherwise.
+struct LightPoints {
+  bool merged = KOVDrawGeomCompiling() != 0;
+  LightPoints() {
+    if (!merged) return;
+    gl.Begin(GL_POINTS);
+    Up();
+  }
+  ~LightPoints() {
+    if (merged) gl.End();
+  }
+  void operator()(float x, float y) const {
+    if (merged)
+      V(x, y);
+    else
+      Point(x, y);
+  }
 };
 
-// p: hw, s, n, step.
-void EmitEdgeLights(const float *p) {
-  const float hw = p[0], s = p[1], n = p[2], q = p[3];
+// Geometry list kinds of this drawer: the light groups (points) only; quads
+// stay out of lists, where the software GL would flat-shade them from
+// another corner. Groups drawn one after the other with nothing but colours
+// between them share one list, so that one replay draws them all.
+enum GeomKind : int { kGeomRunwayLights = 202, kGeomEndLights = 205 };
+
+void EdgeLightGroup(const LightPoints &light, float hw, float s, float n, float q) {
+  gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
   for (int k = 0; k < kMaxEdgeLightPairs && float(k) * q < n - s; k++) {
     const float y = s + float(k) * q;
-    Point(-hw, y);
-    Point(hw, y);
+    light(-hw, y);
+    light(hw, y);
   }
-  Point(-hw, n);
-  Point(hw, n);
+  light(-hw, n);
+  light(hw, n);
 }
 
-// p: hl, sign.
-void EmitApproachAlign(const float *p) {
-  const float hl = p[0], sign = p[1];
-  for (int k = 0; k < 10; k++) Point(0.0f, sign * (hl + kBarSpacing * float(k)));
-  for (int j = 0; j < 6; j++) Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + 250.0f));
-  for (int j = 0; j < 6; j++) Point(sign * (-50.0f + 20.0f * float(j)), sign * (hl + 50.0f));
+void ApproachAlignGroup(const LightPoints &light, float hl, float sign) {
+  gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+  for (int k = 0; k < 10; k++) light(0.0f, sign * (hl + kBarSpacing * float(k)));
+  for (int j = 0; j < 6; j++) light(sign * (-25.0f + 10.0f * float(j)), sign * (hl + 250.0f));
+  for (int j = 0; j < 6; j++) light(sign * (-50.0f + 20.0f * float(j)), sign * (hl + 50.0f));
 }
 
-// p: hl, sign.
-void EmitApproachGlide(const float *p) {
-  const float hl = p[0], sign = p[1];
+void ApproachGlideGroup(const LightPoints &light, float hl, float sign, bool flir) {
+  if (flir)
+    gl.Color4f(0.7f, 0.7f, 0.7f, 1.0f);
+  else
+    gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
   for (int j = 0; j < 6; j++)
     for (float y : {100.0f, 150.0f, 200.0f})
-      Point(sign * (-25.0f + 10.0f * float(j)), sign * (hl + y));
+      light(sign * (-25.0f + 10.0f * float(j)), sign * (hl + y));
 }
 
-// p: hw, y, w7.
+// p: hw, s, n, edge light step (0: no edge lights), hl, the north and the
+// south approach lighting bits (alignment and glide bars only), infrared.
+void EmitRunwayLights(const float *p) {
+  const float hw = p[0], s = p[1], n = p[2], q = p[3], hl = p[4];
+  const bool flir = p[7] != 0.0f;
+  const LightPoints points;
+  if (q > 0.0f) EdgeLightGroup(points, hw, s, n, q);
+  for (int end = 0; end < 2; end++) {
+    const auto bits = std::uint32_t(p[5 + end]);
+    const float sign = end == 0 ? 1.0f : -1.0f;
+    if (bits & KOVRunwayApproachLightingAlign) ApproachAlignGroup(points, hl, sign);
+    if (bits & KOVRunwayApproachLightingILSGlide) ApproachGlideGroup(points, hl, sign, flir);
+  }
+}
+
+// Runway end light colour codes.
+enum EndColor : int { kEndNone = 0, kEndGreen, kEndRed, kEndWhite };
+
+void EndLightGroup(const LightPoints &light, float hw, float y, float w7, int color) {
+  if (color == kEndWhite)
+    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+  else if (color == kEndGreen)
+    gl.Color4f(0.0f, 1.0f, 0.0f, 1.0f);
+  else
+    gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
+  for (float x = 0.0f; x <= hw; x += w7) light(x, y);
+  for (float x = -w7; x >= -hw; x -= w7) light(x, y);
+}
+
+// p: hw, w7, north y, north colour code, south y, south colour code.
 void EmitEndLights(const float *p) {
-  const float hw = p[0], y = p[1], w7 = p[2];
-  for (float x = 0.0f; x <= hw; x += w7) Point(x, y);
-  for (float x = -w7; x >= -hw; x -= w7) Point(x, y);
+  const float hw = p[0], w7 = p[1];
+  const LightPoints points;
+  for (int end = 0; end < 2; end++)
+    if (int(p[3 + 2 * end]) != kEndNone)
+      EndLightGroup(points, hw, p[2 + 2 * end], w7, int(p[3 + 2 * end]));
 }
 
 float Miles(float mi) {
@@ -179,28 +226,18 @@ void NearSurface(const KOVObjRunway *rw, const Frame &f, MOXTexture *tex) {
     PlaceModel(rw->south_label_model, -rw->south_label_width / 2.0f, S + f.l + kLabelGap, false);
 }
 
-void EdgeLights(GWDisplay *d, const Frame &f, float distance) {
-  const float q = KOVDrawRunwayEdgeLightStep(distance);
-  gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  KOVDrawGeomList(d, kGeomEdgeLights, {f.hw, f.s, f.n, q}, EmitEdgeLights);
-}
-
-// Approach bars and ILS lights of one end; sign 1 north, -1 south.
-void ApproachLights(KOVDrawContext *dc, std::uint32_t bits, float distance, const Frame &f,
-                    float sign) {
-  if (distance > Miles(kApproachMiles)) return;
-  const float hl = f.hl;
-  if (bits & KOVRunwayApproachLightingAlign) {
-    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    KOVDrawGeomList(dc->display, kGeomApproachAlign, {hl, sign}, EmitApproachAlign);
-  }
-  if (bits & KOVRunwayApproachLightingILSGlide) {
-    if (dc->flir)
-      gl.Color4f(0.7f, 0.7f, 0.7f, 1.0f);
-    else
-      gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
-    KOVDrawGeomList(dc->display, kGeomApproachGlide, {hl, sign}, EmitApproachGlide);
-  }
+// Edge lights and both ends' approach bars (alignment and glide path).
+void EdgeAndApproachLights(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f,
+                           float distance) {
+  const float q = rw->edge_light_spacing > 0.0f ? KOVDrawRunwayEdgeLightStep(distance) : 0.0f;
+  const std::uint32_t groups = KOVRunwayApproachLightingAlign | KOVRunwayApproachLightingILSGlide;
+  const bool approach = distance <= Miles(kApproachMiles);
+  const std::uint32_t north = approach ? rw->north_approach_lighting & groups : 0;
+  const std::uint32_t south = approach ? rw->south_approach_lighting & groups : 0;
+  if (q <= 0.0f && north == 0 && south == 0) return;
+  KOVDrawGeomList(dc->display, kGeomRunwayLights,
+                  {f.hw, f.s, f.n, q, f.hl, float(north), float(south), dc->flir ? 1.0f : 0.0f},
+                  EmitRunwayLights);
 }
 
 void GSBar(const Frame &f, float y) {
@@ -241,16 +278,20 @@ void Tracer(StateGLState *s, const KOVObjRunway *rw, float hl, float sign) {
   StateGLPointSize(s, 1.0f);
 }
 
-void EndLights(KOVDrawContext *dc, const Frame &f, float y, bool green) {
-  if (dc->flir)
-    gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  else if (green)
-    gl.Color4f(0.0f, 1.0f, 0.0f, 1.0f);
-  else
-    gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
+// The end lights of the ends that have them: green towards the camera's
+// side, red away from it, white in the infrared view.
+void EndLights(KOVDrawContext *dc, const KOVObjRunway *rw, const Frame &f) {
+  const auto code = [&](std::uint32_t bits, bool green) {
+    if (!(bits & KOVRunwayApproachLightingEnd)) return kEndNone;
+    if (dc->flir) return kEndWhite;
+    return green ? kEndGreen : kEndRed;
+  };
+  const int north = code(rw->north_approach_lighting, f.cy > f.n);
+  const int south = code(rw->south_approach_lighting, f.cy < f.s);
   const float w7 = 2.0f * f.hw / 7.0f;
-  if (w7 <= 0.0f) return;
-  KOVDrawGeomList(dc->display, kGeomEndLights, {f.hw, y, w7}, EmitEndLights);
+  if ((north == kEndNone && south == kEndNone) || w7 <= 0.0f) return;
+  KOVDrawGeomList(dc->display, kGeomEndLights, {f.hw, w7, f.n, float(north), f.s, float(south)},
+                  EmitEndLights);
 }
 
 void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance) {
@@ -259,9 +300,7 @@ void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance
   if (lighting) StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_POINT_SMOOTH);
   StateGLPointSize(s, 1.0f);
-  if (rw->edge_light_spacing > 0.0f) EdgeLights(dc->display, f, distance);
-  ApproachLights(dc, rw->north_approach_lighting, distance, f, 1.0f);
-  ApproachLights(dc, rw->south_approach_lighting, distance, f, -1.0f);
+  EdgeAndApproachLights(dc, rw, f, distance);
   if (distance <= Miles(kGlideSlopeMiles)) {
     if ((rw->flags & KOVRunwayFlagNorthGS) && f.cy > 0.0f) {
       const float th = std::atan2(f.cz, f.cy - 0.75f * f.n) * kRadToDegRunway;
@@ -276,12 +315,7 @@ void Lights(KOVDrawContext *dc, KOVObjRunway *rw, const Frame &f, float distance
     if (rw->north_approach_lighting & KOVRunwayApproachLightingTracer) Tracer(s, rw, f.hl, 1.0f);
     if (rw->south_approach_lighting & KOVRunwayApproachLightingTracer) Tracer(s, rw, f.hl, -1.0f);
   }
-  if (distance <= Miles(kEndLightMiles)) {
-    if (rw->north_approach_lighting & KOVRunwayApproachLightingEnd)
-      EndLights(dc, f, f.n, f.cy > f.n);
-    if (rw->south_approach_lighting & KOVRunwayApproachLightingEnd)
-      EndLights(dc, f, f.s, f.cy < f.s);
-  }
+  if (distance <= Miles(kEndLightMiles)) EndLights(dc, rw, f);
   if ((rw->north_approach_lighting | rw->south_approach_lighting) &
       KOVRunwayApproachLightingTracer) {
     // The advance is taken in 16 bits from a double, so no speed-up of time

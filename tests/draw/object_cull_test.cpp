@@ -248,6 +248,59 @@ TEST_F(ObjectCull, CulledFramesFromDisplayListsMatchFramesWithEverythingSentDire
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(ObjectCull, RunwayLightGroupsReplayedAsOnePrimitiveMatchTheLightsSentOneByOne) {
+  std::vector<KOVObjRunway *> runways;
+  for (int i = 0; i < w.core->total_objects; i++) {
+    KOVObject *o = w.core->objects[i];
+    if (o == nullptr || o->obj_type != KOVObjTypeRunway) continue;
+    runways.push_back(static_cast<KOVObjRunway *>(o->obj_data));
+    o->obj_pos[2] = 2.0f;  // above the ground, which would hide the lights
+  }
+  ASSERT_FALSE(runways.empty());
+  w.scene->day_phase = KOVDayPhaseNight;
+  for (float &c : w.scene->light_color) c = 0.1f;
+  w.scene->spot_view_dist = 150.0f;
+  const struct {
+    const char *name;
+    int flir;
+    std::uint32_t north, south;
+  } cases[] = {{"every group", 0, 0xf, 0xf},
+               {"every group, infrared", 1, 0xf, 0xf},
+               {"north alignment and glide bars, south end lights", 0,
+                KOVRunwayApproachLightingAlign | KOVRunwayApproachLightingILSGlide,
+                KOVRunwayApproachLightingEnd},
+               {"edge lights only", 0, 0, 0}};
+  const float spacing = runways[0]->edge_light_spacing;
+  int lit_views = 0;
+  for (const auto &c : cases) {
+    w.core->flir = c.flir;
+    for (int view = 0; view < 4; view++) {
+      // From above, so that the runways on the ground are in view.
+      w.scene->spot_view_dir[0] = 1.57f * float(view) + 0.4f;
+      w.scene->spot_view_dir[1] = -0.9f;
+      const std::string name = std::string(c.name) + ", view " + std::to_string(view);
+      for (KOVObjRunway *rw : runways) {
+        rw->north_approach_lighting = rw->south_approach_lighting = 0;
+        rw->edge_light_spacing = 0.0f;
+      }
+      const FrameResult dark = Draw(0, 1);
+      for (KOVObjRunway *rw : runways) {
+        rw->north_approach_lighting = c.north;
+        rw->south_approach_lighting = c.south;
+        rw->edge_light_spacing = spacing;
+      }
+      const FrameResult listed = Draw(0, 1);
+      const FrameResult direct = Draw(0, 0);
+      EXPECT_TRUE(listed.pixels == direct.pixels) << name;
+      EXPECT_EQ(std::memcmp(listed.color, direct.color, sizeof(listed.color)), 0) << name;
+      EXPECT_EQ(std::memcmp(listed.normal, direct.normal, sizeof(listed.normal)), 0) << name;
+      if (!(listed.pixels == dark.pixels)) lit_views++;
+    }
+  }
+  EXPECT_GE(lit_views, 8) << "the views show the lights";
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST(CullRules, SpheresOutsideAPlaneAreCulledAndOthersKept) {
   // Looking down -z from the origin: 90 degrees wide, near 1, far 100.
   const double p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0 / 99.0, -1, 0, 0, -200.0 / 99.0, 0};
