@@ -17,7 +17,6 @@
 #include "draw/objects.h"
 #include "draw/readout.h"
 #include "draw/sky.h"
-#include "draw/terrain.h"
 #include "draw/util.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
@@ -378,6 +377,4 @@ void KOVDrawContextFromCore(KOVDrawContext *dc, KOVCore *core) {
   dc->gctl = core->gctl;
   dc->flir = core->flir;
   dc->flight_model_type = -1;
-  // Terrain models are drawn by chunks, those off the window left out.
-  KOVVisualModelSetTerrainDrawer(KOVDrawTerrainCallList);
 }

@@ -21,6 +21,7 @@
 #include "draw/overlays.h"
 #include "draw/readout.h"
 #include "draw/sky.h"
+#include "draw/terrain.h"
 #include "gctl/gctl.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
@@ -222,7 +223,7 @@ void DrawObjects(KOVDrawContext *dc, bool map_view, float k, float s) {
         if (d2 > obj->obj_range) break;
         gl.LoadName(GLuint(i));
         Place(obj, true);
-        KOVVisualModelCallList(obj->obj_models[KOVObjModelStandard]);
+        KOVDrawTerrainCallList(obj->obj_models[KOVObjModelStandard]);
         AfterObject(dc);
         break;
       case KOVObjTypePremodeled:

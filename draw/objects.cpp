@@ -13,6 +13,7 @@
 #include "draw/premodeled.h"
 #include "draw/runway.h"
 #include "draw/shadows.h"
+#include "draw/terrain.h"
 #include "draw/util.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
@@ -396,7 +397,8 @@ void KOVDrawObjModelSet(KOVDrawContext *dc, KOVObject *obj) {
     KOVVisualModelCallList(m[KOVObjModelStandardIR]);
     if (lighting) StateGLEnable(s, GL_LIGHTING);
   } else if (mask & KOVDrawModelStandard) {
-    KOVVisualModelCallList(m[KOVObjModelStandard]);
+    // A terrain model is drawn by chunks, those off the window left out.
+    KOVDrawTerrainCallList(m[KOVObjModelStandard]);
   }
   if (mask & KOVDrawModelDawn) DrawUnlit(s, m[KOVObjModelDawn]);
   if (mask & KOVDrawModelDusk) DrawUnlit(s, m[KOVObjModelDusk]);

@@ -13,7 +13,7 @@ struct KOVVisualModel;
 // Draws the model: by chunks when it has a split form whose chunks may be
 // left out, object culling is on and the GL calls draw now (not a quiet run,
 // a recording, a list being compiled, selection or feedback); otherwise its
-// own list. Set as the visual models' terrain drawer by the frame renderer.
+// own list. The object pass and the map draw every standard model through it.
 void KOVDrawTerrainCallList(const KOVVisualModel *vmodel);
 
 // Chunks drawn and left out by the calls so far, and whether the last call

@@ -119,20 +119,8 @@ void KOVVisualModelUnref(KOVScene *scene, KOVVisualModel *vmodel) {
   KOVVisualModelDelete(vmodel);
 }
 
-namespace {
-KOVVisualModelTerrainDrawer g_terrain_drawer = nullptr;
-}  // namespace
-
-void KOVVisualModelSetTerrainDrawer(KOVVisualModelTerrainDrawer drawer) {
-  g_terrain_drawer = drawer;
-}
-
 void KOVVisualModelCallList(const KOVVisualModel *vmodel) {
   if (vmodel == nullptr || vmodel->gl_list == 0) return;
-  if (vmodel->terrain != nullptr && g_terrain_drawer != nullptr) {
-    g_terrain_drawer(vmodel);
-    return;
-  }
   gl.CallList(static_cast<GLuint>(vmodel->gl_list));
 }
 

@@ -69,13 +69,8 @@ KOVVisualModel *KOVVisualModelRef(KOVVisualModel *vmodel);
 // Drops one reference; the last one deletes the model and empties every slot
 // of the scene's list that held it (the scene may be null).
 void KOVVisualModelUnref(KOVScene *scene, KOVVisualModel *vmodel);
-// Calls the model's list; a terrain model with a split form goes to the
-// terrain drawer when one is set.
+// Calls the model's list (a terrain model's list calls its parts in order).
 void KOVVisualModelCallList(const KOVVisualModel *vmodel);
-// The drawer of terrain models with a split form (null: their lists are
-// called whole). The drawing layer sets it; it draws what the list would.
-using KOVVisualModelTerrainDrawer = void (*)(const KOVVisualModel *vmodel);
-void KOVVisualModelSetTerrainDrawer(KOVVisualModelTerrainDrawer drawer);
 // Starts compiling a model that was just made (reference count 1): gives it
 // a display list, sets load_state to 1 and opens the list in GL_COMPILE mode.
 // False, with nothing opened, for a shared or missing model or when GL gives

@@ -385,10 +385,9 @@ TEST_F(TerrainCull, AMissingHeightfieldLeavesTheRestOfTheModelDrawnWhole) {
   EXPECT_EQ(split.bind2d, whole.bind2d);
 }
 
-TEST_F(TerrainCull, ModelCallsGoToTheTerrainDrawerOnceSet) {
+TEST_F(TerrainCull, OnlyTheTerrainDrawerLeavesChunksOut) {
   ASSERT_EQ(status, 0) << err;
   const View v{"high above", {100, 3000, 60}, {100, -20, 50}, false, false, false};
-  KOVVisualModelSetTerrainDrawer(nullptr);
   long drawn0 = 0, drawn1 = 0, drawn2 = 0;
   KOVDrawTerrainCounts(&drawn0, nullptr, nullptr);
   glMatrixMode(GL_PROJECTION);
@@ -398,12 +397,10 @@ TEST_F(TerrainCull, ModelCallsGoToTheTerrainDrawerOnceSet) {
   LookAt(v.eye, v.at);
   KOVVisualModelCallList(Model());
   KOVDrawTerrainCounts(&drawn1, nullptr, nullptr);
-  EXPECT_EQ(drawn1, drawn0) << "without a drawer the list is called whole";
-  KOVVisualModelSetTerrainDrawer(KOVDrawTerrainCallList);
-  KOVVisualModelCallList(Model());
+  EXPECT_EQ(drawn1, drawn0) << "the model's own list is called whole";
+  KOVDrawTerrainCallList(Model());
   KOVDrawTerrainCounts(&drawn2, nullptr, nullptr);
-  EXPECT_GT(drawn2, drawn1) << "the drawer draws the chunks";
-  KOVVisualModelSetTerrainDrawer(nullptr);
+  EXPECT_GT(drawn2, drawn1) << "the terrain drawer draws the chunks";
 }
 
 }  // namespace
