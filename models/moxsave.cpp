@@ -32,6 +32,26 @@ double RadToDeg(double r) {
   return r * 180.0 / MOX_PI;
 }
 
+// The written form of a number: "%f", or for a number too long for the
+// reader to take whole, its shortest exact form. A positive infinity or NaN
+// gets its sign written, because the reader takes a line as a vertex only
+// when it starts with a digit or a sign.
+void FormatNumber(double v, char (&num)[kNumberSize]) {
+  const char *fmt = !std::isfinite(v) && !std::signbit(v) ? "%+f" : "%f";
+  int n = snprintf(num, sizeof(num), fmt, v);
+  if (n < 0 || static_cast<size_t>(n) > kNumberTextMax) snprintf(num, sizeof(num), "%.17g", v);
+}
+
+// Whether the number reads back as zero once written (six decimals of zeros,
+// with or without a minus sign).
+bool WrittenAsZero(double v) {
+  if (v == 0.0) return true;
+  if (!(std::fabs(v) < 1e-6)) return false;  // a millionth or more (or NaN) shows
+  char num[kNumberSize];
+  FormatNumber(v, num);
+  return strtod(num, nullptr) == 0.0;
+}
+
 bool NeedsEscape(char c) {
   return c == '\n' || c == '\r';
 }
@@ -90,16 +110,11 @@ struct Line {
     buf[len] = '\0';
   }
 
-  // Appends a blank and the number for each value: "%f", or for a number
-  // too long for the reader to take whole, its shortest exact form. A
-  // positive infinity or NaN gets its sign written, because the reader takes
-  // a line as a vertex only when it starts with a digit or a sign.
+  // Appends a blank and the written form of each value.
   void AppendNumbers(std::initializer_list<double> values) {
     for (double v : values) {
       char num[kNumberSize];
-      const char *fmt = !std::isfinite(v) && !std::signbit(v) ? "%+f" : "%f";
-      int n = snprintf(num, sizeof(num), fmt, v);
-      if (n < 0 || static_cast<size_t>(n) > kNumberTextMax) snprintf(num, sizeof(num), "%.17g", v);
+      FormatNumber(v, num);
       Append(" ");
       Append(num);
     }
@@ -333,7 +348,10 @@ struct ModelWriter {
   }
 
   void PutVertexGroup(const MOXMPVertex *n, const MOXMPVertex *tc, const MOXMPVertex *v) {
-    if (n && (style <= 0 || n->x != 0.0 || n->y != 0.0 || n->z != 0.0)) {
+    // The compact style leaves out a normal that reads back as zero, judged by
+    // its written form: one too small for six decimals would otherwise be
+    // written as zeros, read back as none and left out the next time.
+    if (n && (style <= 0 || !WrittenAsZero(n->x) || !WrittenAsZero(n->y) || !WrittenAsZero(n->z))) {
       Line l;
       l.Append(" normal");
       l.AppendNumbers({n->x, n->y, n->z});
@@ -414,6 +432,14 @@ struct ModelWriter {
       case MOXMPTypeHeightfieldLoad: {
         const MOXMPHeightfieldLoad &h = p->heightfield_load;
         if (!h.path) return;
+        if (!*h.path) {
+          // The reader splits this line at blanks, so an empty path reads
+          // back only as the empty word that blanks ending the line give, and
+          // then without numbers: the keyword and two blanks (the first ends
+          // the keyword). Numbers after it would be taken for the path.
+          l.Append("heightfield_load  ");
+          break;
+        }
         l.Append("heightfield_load ");
         l.AppendEscaped(h.path, HEIGHTFIELD_PATH_MAX);
         l.AppendNumbers({h.x_length, h.y_length, h.z_length, h.x, h.y, h.z, RadToDeg(h.heading),

@@ -235,6 +235,12 @@ const SaveCase save_cases[] = {
      " 1e+80 -1.0000000000000001e+300 3.000000\n"
      "end_points\n"
      "end_model m\n"},
+    {"HeightfieldWithAnEmptyPathIsItsKeywordAndTwoBlanks",
+     "begin_model m\nheightfield_load  \nend_model\n", 1,
+     "begin_model m\n"
+     "#$model_flags \n"
+     "heightfield_load  \n"
+     "end_model m\n"},
     {"OtherDataLinesAreWrittenEscaped", "ident x\none\\\ntwo\n", 1,
      "ident x\n"
      "one\\\ntwo\n"},
@@ -325,6 +331,57 @@ TEST_P(MoxRoundTrip, KeepsValuesBeyondADouble) {
   EXPECT_EQ(second.Dump(17), first.Dump(17)) << written;
   EXPECT_NE(first.Dump(17).find("inf"), std::string::npos);
 }
+
+// Records that the writer once wrote in a form that read back as something
+// else. Each is read from a stream, written in every style and read back: it
+// must read back as given and write the same text again.
+struct RoundTripText {
+  const char *name;
+  const char *text;
+  const char *read_back;  // the dump of what is read back, in every style
+};
+
+const RoundTripText round_trip_texts[] = {
+    // Blanks after the keyword give an empty path and no placement; written as
+    // the keyword and the number text, the first number became the path.
+    {"HeightfieldWithAnEmptyPathKeepsItsEmptyPath",
+     "begin_model m\nbegin_points\n1 2 3\nend_points\nheightfield_load  \nend_model\n",
+     "M standard \"m\"\n"
+     "  point v(1 2 3)\n"
+     "  heightfield_load \"\" len(0 0 0) pos(0 0 0) heading=0 pitch=0 bank=0\n"},
+    // A normal is written with six decimals like every number; one too small
+    // for them reads back as no normal, so the compact style leaves it out as
+    // it does a zero normal, and every style reads back the same.
+    {"NormalTooSmallForSixDecimalsReadsBackAsNone",
+     "begin_model m\nbegin_line_strip\nnormal 0 x 0.00000000000008\n1 2 3\n"
+     "normal -0.0000001 0 0\n4 5 6\nend_line_strip\nend_model\n",
+     "M standard \"m\"\n"
+     "  line_strip 2: v(1 2 3) v(4 5 6)\n"},
+    {"NormalOfAMillionthIsKept",
+     "begin_model m\nbegin_line_strip\nnormal 0 0.000001 0\n1 2 3\nend_line_strip\nend_model\n",
+     "M standard \"m\"\n"
+     "  line_strip 1: v(1 2 3)n(0 1e-06 0)\n"},
+};
+
+class MoxRoundTripText : public testing::TestWithParam<RoundTripText> {};
+
+TEST_P(MoxRoundTripText, ReadsBackAsWrittenAndWritesTheSameAgain) {
+  const RoundTripText &c = GetParam();
+  MoxRead first;
+  MoxReadText(c.text, MoxMode::Stream, &first);
+  for (int style : {1, 0, -1}) {
+    const std::string written = MoxWriteText(first, style);
+    MoxRead second;
+    MoxReadText(written, MoxMode::Stream, &second);
+    EXPECT_EQ(second.Dump(), c.read_back) << "style " << style << ", written:\n" << written;
+    EXPECT_EQ(MoxWriteText(second, style), written) << "style " << style;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MoxRoundTripText, testing::ValuesIn(round_trip_texts),
+                         [](const testing::TestParamInfo<RoundTripText> &i) {
+                           return i.param.name;
+                         });
 
 // Texture coordinates outside a texture selection are not written by the
 // compact styles, so only style 0 keeps them.
