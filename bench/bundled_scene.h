@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/options.h"
@@ -29,6 +30,33 @@ inline std::string SourceDir() {
   return here.substr(0, here.rfind('/'));
 }
 
+// A core with a display opened with the given arguments (argv[0] first), the
+// weather and human presets and the texture list of a data directory, which
+// becomes the global one; option defaults are set first when asked for. Null
+// without a display.
+inline KOVCore *NewBenchCore(const std::string &data, std::vector<std::string> args,
+                             bool option_defaults) {
+  snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
+  snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  GWDisplay *display = GWInit(int(args.size()), argv.data());
+  if (display == nullptr) return nullptr;
+  auto *core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
+  core->display = display;
+  core->cur_music_id = -1;
+  core->cur_menu = -1;
+  if (option_defaults) KOVOptionsSetDefaults(&core->options);
+  core->weather_presets = KOVWeatherPresetsInit(core);
+  KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
+  core->human_presets = KOVHumanPresetsInit(core);
+  KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
+  KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
+                             &core->total_texture_list);
+  return core;
+}
+
 // The core with the bundled data's presets and textures, the window, and the
 // scene with its player. core is null without a display; scene is null when
 // the scene did not load.
@@ -38,24 +66,8 @@ struct BundledScene {
 
   explicit BundledScene(const char *program) {
     const std::string data = SourceDir() + "/data";
-    snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
-    snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
-    std::string name = program;
-    char geo_word[] = "--geometry", geo[] = "1024x768+0+0";
-    char *argv[] = {name.data(), geo_word, geo, nullptr};
-    GWDisplay *display = GWInit(3, argv);
-    if (display == nullptr) return;
-    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-    core->display = display;
-    core->cur_music_id = -1;
-    core->cur_menu = -1;
-    KOVOptionsSetDefaults(&core->options);
-    core->weather_presets = KOVWeatherPresetsInit(core);
-    KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
-    core->human_presets = KOVHumanPresetsInit(core);
-    KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
-    KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
-                               &core->total_texture_list);
+    core = NewBenchCore(data, {program, "--geometry", "1024x768+0+0"}, true);
+    if (core == nullptr) return;
     scene = static_cast<KOVScene *>(calloc(1, sizeof(KOVScene)));
     core->scene = scene;
     const std::string scn = data + "/scenery/los_angeles.scn";

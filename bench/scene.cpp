@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/bundled_scene.h"
 #include "core/core.h"
 #include "core/pass.h"
 #include "gw/gw.h"
@@ -30,12 +31,9 @@ namespace {
 constexpr int kGeneratedObjects = 5000;
 constexpr int kHelicopterEvery = 10;  // one object in ten is an aircraft
 
-// The scene tests' fixture data directory, found from this file's path.
+// The scene tests' fixture data directory.
 std::string FixtureDir() {
-  std::string here = __FILE__;
-  here = here.substr(0, here.rfind('/'));  // bench
-  here = here.substr(0, here.rfind('/'));  // the source tree
-  return here + "/tests/support/fixtures/scene_data";
+  return bench::SourceDir() + "/tests/support/fixtures/scene_data";
 }
 
 // A core record with a display, presets and the fixture texture list (without
@@ -46,22 +44,8 @@ struct BenchWorld {
 
   BenchWorld() {
     const std::string data = FixtureDir();
-    snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
-    snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
-    char name[] = "bench_scene";
-    char *argv[] = {name, nullptr};
-    GWDisplay *display = GWInit(1, argv);
-    if (display == nullptr) return;
-    core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-    core->display = display;
-    core->cur_music_id = -1;
-    core->cur_menu = -1;
-    core->weather_presets = KOVWeatherPresetsInit(core);
-    KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
-    core->human_presets = KOVHumanPresetsInit(core);
-    KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
-    KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
-                               &core->total_texture_list);
+    core = bench::NewBenchCore(data, {"bench_scene"}, false);
+    if (core == nullptr) return;
     for (int i = 0; i < core->total_texture_list; i++) {
       KOVTextureListEntry *e = core->texture_list[i];
       if (e != nullptr && e->name != nullptr && strcmp(e->name, "missing") == 0) {

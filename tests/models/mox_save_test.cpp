@@ -283,6 +283,11 @@ struct RoundTripCase {
 
 class MoxRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
+// The records written in the case's style, as a stream or as lines joined.
+std::string WriteInMode(const MoxRead &r, const RoundTripCase &c) {
+  return c.mode == MoxMode::Stream ? MoxWriteText(r, c.style) : Join(MoxWriteLines(r, c.style));
+}
+
 // read -> write -> read keeps every record (the fixture selects a texture
 // wherever it gives texture coordinates), and writing is then stable.
 TEST_P(MoxRoundTrip, KeepsTheRecords) {
@@ -292,14 +297,12 @@ TEST_P(MoxRoundTrip, KeepsTheRecords) {
   MoxRead first;
   MoxReadText(text, c.mode, &first);
 
-  std::string written = c.mode == MoxMode::Stream ? MoxWriteText(first, c.style)
-                                                  : Join(MoxWriteLines(first, c.style));
+  std::string written = WriteInMode(first, c);
   MoxRead second;
   MoxReadText(written, c.mode, &second);
   EXPECT_EQ(second.Dump(17), first.Dump(17));
 
-  std::string rewritten = c.mode == MoxMode::Stream ? MoxWriteText(second, c.style)
-                                                    : Join(MoxWriteLines(second, c.style));
+  std::string rewritten = WriteInMode(second, c);
   EXPECT_EQ(rewritten, written);
 }
 
@@ -324,8 +327,7 @@ TEST_P(MoxRoundTrip, KeepsValuesBeyondADouble) {
       "0 1e999 0\nend_lines\nend_model\n";
   MoxRead first;
   MoxReadText(text, c.mode, &first);
-  std::string written = c.mode == MoxMode::Stream ? MoxWriteText(first, c.style)
-                                                  : Join(MoxWriteLines(first, c.style));
+  std::string written = WriteInMode(first, c);
   MoxRead second;
   MoxReadText(written, c.mode, &second);
   EXPECT_EQ(second.Dump(17), first.Dump(17)) << written;
