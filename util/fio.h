@@ -100,6 +100,17 @@ inline long long FTextTell(const FText *t) {
   return t->start + static_cast<long long>(t->pos);
 }
 
+// Copies into out the bytes that follow in the current block while keep(byte)
+// holds, at most max of them, and returns how many; they count as read. The
+// copy stops at the block's end too, so a caller goes on with FTextGet: a
+// fast path for runs of plain characters, not a whole-run reader.
+template <class Keep>
+inline size_t FTextTakeRun(FText *t, char *out, size_t max, Keep keep) {
+  size_t n = 0;
+  while (n < max && t->pos < t->size && keep(t->block[t->pos])) out[n++] = t->block[t->pos++];
+  return n;
+}
+
 // As FTextTell, but -1 for a stream without positions (a pipe), as ftell
 // gives it there.
 inline long long FTextStreamTell(const FText *t) {

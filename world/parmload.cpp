@@ -712,16 +712,9 @@ bool IsPlainKeywordChar(char c) {
 // keywords are read whole here, without a stream position kept up to date
 // for every character.
 int TakePlainKeywordChars(FText *t, char *kw, char *low, int n) {
-  const char *block = t->block;
-  const size_t size = t->size;
-  size_t pos = t->pos;
-  while (n < kKeywordMax && pos < size && IsPlainKeywordChar(block[pos])) {
-    kw[n] = block[pos];
-    low[n] = LowerKeywordChar(static_cast<unsigned char>(block[pos]));
-    n++;
-    pos++;
-  }
-  t->pos = pos;
+  const size_t got = FTextTakeRun(t, kw + n, size_t(kKeywordMax - n), IsPlainKeywordChar);
+  for (size_t i = 0; i < got; i++, n++)
+    low[n] = LowerKeywordChar(static_cast<unsigned char>(kw[n]));
   return n;
 }
 
