@@ -18,6 +18,7 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/gl_dispatch_guard.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
@@ -30,14 +31,10 @@ using Rgb = std::array<int, 3>;
 constexpr int kWidth = 160, kHeight = 120;
 constexpr float kGroundHalf = 20000.0f;
 
-GWDisplay *FrameDisplay() {
-  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
-}
-
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = FrameDisplay();
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_GE(d->context_count, 1);
     ASSERT_TRUE(kovtest::UseFirstContext(d));

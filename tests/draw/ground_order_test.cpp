@@ -20,6 +20,7 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/visual.h"
@@ -54,7 +55,7 @@ struct Drawn {
 class GroundOrder : public ::testing::TestWithParam<GroundCase> {
  protected:
   void SetUp() override {
-    d = kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     GLint stencil_bits = 0;

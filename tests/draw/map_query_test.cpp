@@ -21,6 +21,7 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/aircraft.h"
@@ -34,15 +35,10 @@ namespace {
 constexpr float kRange = 10000.0f;
 constexpr std::uint32_t kWater = 0x2;
 
-GWDisplay *QueryDisplay() {
-  // The same words as the other draw tests: one display per test program.
-  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
-}
-
 class GroundQuery : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = QueryDisplay();
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     kovtest::ResetGLState(d);

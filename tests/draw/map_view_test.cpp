@@ -20,6 +20,7 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/gl_dispatch_guard.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
@@ -65,7 +66,7 @@ constexpr float kMapHeight = 200000.0f;  // high enough to see several grid line
 class MapView : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     kovtest::ResetGLState(d);

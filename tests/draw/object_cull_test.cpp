@@ -25,16 +25,13 @@
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "models/texture.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/aircraft.h"
 #include "world/human.h"
 
 namespace {
-
-GWDisplay *CullDisplay() {
-  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
-}
 
 // What a frame leaves: the pixels, the state cache, the GL switches and the
 // current values.
@@ -49,7 +46,7 @@ struct FrameResult {
 class ObjectCull : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = CullDisplay();
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     kovtest::ResetGLState(d);

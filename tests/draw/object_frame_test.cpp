@@ -18,6 +18,7 @@
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "sim/effects.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/aircraft.h"
@@ -25,14 +26,10 @@
 
 namespace {
 
-GWDisplay *FrameDisplay() {
-  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
-}
-
 class ObjectFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = FrameDisplay();
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     kovtest::ResetGLState(d);

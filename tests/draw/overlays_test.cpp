@@ -22,6 +22,7 @@
 #include "draw/overlays.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/object.h"
@@ -44,7 +45,7 @@ constexpr int kMessageLines = 3;
 class Overlays : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     StateGLResetAll(&d->state_gl);

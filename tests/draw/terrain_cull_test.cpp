@@ -24,6 +24,7 @@
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "models/moxgl.h"
+#include "tests/draw/draw_display.h"
 #include "tests/support/objfiles_fixture.h"
 #include "tests/support/shared_display.h"
 #include "world/object.h"
@@ -31,11 +32,6 @@
 #include "world/visual.h"
 
 namespace {
-
-// The same words as the other frame tests of this program: one display each.
-GWDisplay *TerrainDisplay() {
-  return kovtest::SharedDisplay({"test_draw", "--geometry", "160x120+300+0", "--title", "Frame"});
-}
 
 constexpr int kGrid = 40;  // heightfield points per side
 
@@ -109,7 +105,7 @@ void LookAt(const double *eye, const double *at) {
 class TerrainCull : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = TerrainDisplay();
+    d = drawtest::Display();
     ASSERT_NE(d, nullptr) << "no X display with GLX";
     ASSERT_TRUE(kovtest::UseFirstContext(d));
     kovtest::ResetGLState(d);
