@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,15 @@ constexpr int kParmTypes[] = {
     KOVParmTypeSetWelcomeMessage,
 };
 
+// Type numbers are small: tables indexed by them answer without a scan of
+// the type list (a reader asks once per record).
+constexpr int kTypeNumberLimit = 256;
+static_assert([] {
+  for (int t : kParmTypes)
+    if (t < 0 || t >= kTypeNumberLimit) return false;
+  return true;
+}());
+
 // Frees the record's text fields (those of its type only: the union members
 // overlap).
 void FreeTexts(KOVParm *p) {
@@ -135,7 +145,7 @@ void FreeTexts(KOVParm *p) {
 // can follow one another. Most scene lines need a fraction of the union's
 // size, which its largest member sets.
 #define KOV_PARM_END(member) (offsetof(KOVParm, member) + sizeof(KOVParm::member))
-size_t RecordBytes(int type) {
+constexpr size_t RecordBytes(int type) {
   size_t end = sizeof(int);  // no_depth_test has no values
   switch (type) {
     case KOVParmTypeVersion: end = KOV_PARM_END(version); break;
@@ -261,6 +271,13 @@ struct RecordBlock {
 };
 static_assert(sizeof(RecordBlock) % kSizeUnit == 0);
 
+// Each type's size class, by type number.
+constexpr std::array<uint8_t, kTypeNumberLimit> kSizeClassOfType = [] {
+  std::array<uint8_t, kTypeNumberLimit> classes{};
+  for (int t : kParmTypes) classes[static_cast<size_t>(t)] = uint8_t(RecordBytes(t) / kSizeUnit);
+  return classes;
+}();
+
 RecordBlock *open_blocks[kSizeClasses] = {};  // per size class, the blocks with a free slot
 
 size_t SlotBytes(int size_class) {
@@ -296,10 +313,10 @@ void UnlinkOpen(RecordBlock *b) {
   if (b->next) b->next->prev = b->prev;
 }
 
-// A zeroed record of the type's size, or null when memory runs out.
+// A zeroed record of the type's size (a valid type), or null when memory runs out.
 KOVParm *NewRecord(int type) {
-  const size_t bytes = RecordBytes(type);
-  const int size_class = static_cast<int>(bytes / kSizeUnit);
+  const int size_class = kSizeClassOfType[static_cast<size_t>(type)];
+  const size_t bytes = static_cast<size_t>(size_class) * kSizeUnit;
   RecordBlock *b = open_blocks[size_class];
   if (!b) {
     b = static_cast<RecordBlock *>(
@@ -335,15 +352,6 @@ void DeleteRecord(KOVParm *p) {
 }
 
 }  // namespace
-
-// Type numbers are small: one flag per number up to the largest, built once,
-// answers without a scan of the type list (a reader asks once per record).
-constexpr int kTypeNumberLimit = 256;
-static_assert([] {
-  for (int t : kParmTypes)
-    if (t < 0 || t >= kTypeNumberLimit) return false;
-  return true;
-}());
 
 int KOVParmTypeIsValid(int type) {
   static const std::array<bool, kTypeNumberLimit> valid = [] {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -698,13 +699,22 @@ const KeywordIndex &Keywords() {
 }
 
 // The lower-case form of a keyword character, as strcasecmp compares it.
-char LowerKeywordChar(int c) {
+constexpr char LowerKeywordChar(int c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
-// A character that stands for itself in a keyword and does not end it.
+// Each byte's lower-case form for a character that stands for itself in a
+// keyword and does not end it; 0 for the others (blank, tab, line ends,
+// backslash, null). One look-up per character of a plain run.
+constexpr std::array<char, 256> kPlainKeywordLower = [] {
+  std::array<char, 256> lower{};
+  for (int c = 0; c < 256; c++) lower[size_t(c)] = LowerKeywordChar(c);
+  for (char c : {' ', '\t', '\n', '\r', '\\', '\0'}) lower[static_cast<unsigned char>(c)] = 0;
+  return lower;
+}();
+
 bool IsPlainKeywordChar(char c) {
-  return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\\' && c != '\0';
+  return kPlainKeywordLower[static_cast<unsigned char>(c)] != 0;
 }
 
 // Copies the plain characters that follow in the block into the keyword at n
@@ -714,7 +724,7 @@ bool IsPlainKeywordChar(char c) {
 int TakePlainKeywordChars(FText *t, char *kw, char *low, int n) {
   const size_t got = FTextTakeRun(t, kw + n, size_t(kKeywordMax - n), IsPlainKeywordChar);
   for (size_t i = 0; i < got; i++, n++)
-    low[n] = LowerKeywordChar(static_cast<unsigned char>(kw[n]));
+    low[n] = kPlainKeywordLower[static_cast<unsigned char>(kw[n])];
   return n;
 }
 
