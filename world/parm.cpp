@@ -313,28 +313,30 @@ void UnlinkOpen(RecordBlock *b) {
   if (b->next) b->next->prev = b->prev;
 }
 
-// A zeroed record of the type's size (a valid type), or null when memory runs out.
+// A zeroed record of the type's size (a valid type), or null when memory runs
+// out. Blocks come zeroed from calloc, which need not clear memory fresh from
+// the system, so only a deleted record's slot is cleared again.
 KOVParm *NewRecord(int type) {
   const int size_class = kSizeClassOfType[static_cast<size_t>(type)];
-  const size_t bytes = static_cast<size_t>(size_class) * kSizeUnit;
   RecordBlock *b = open_blocks[size_class];
   if (!b) {
     b = static_cast<RecordBlock *>(
-        malloc(sizeof(RecordBlock) + kBlockRecords * SlotBytes(size_class)));
+        calloc(1, sizeof(RecordBlock) + kBlockRecords * SlotBytes(size_class)));
     if (!b) return nullptr;
-    b->free_slots = nullptr;
-    b->used = b->live = 0;
     b->size_class = size_class;
     LinkOpen(b);
   }
   RecordSlot *slot = b->free_slots;
-  if (slot)
+  KOVParm *p;
+  if (slot) {
     b->free_slots = slot->next_free;
-  else
+    p = RecordOf(slot);
+    memset(p, 0, static_cast<size_t>(size_class) * kSizeUnit);
+  } else {
     slot = SlotAt(b, b->used++);
+    p = RecordOf(slot);
+  }
   slot->block = b;
-  KOVParm *p = RecordOf(slot);
-  memset(p, 0, bytes);
   if (++b->live == kBlockRecords) UnlinkOpen(b);  // full
   return p;
 }
