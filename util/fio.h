@@ -128,7 +128,11 @@ inline long long FTextStreamTell(const FText *t) {
 
 void FTextSeekNextLine(FText *t);
 void FTextSeekPastSpaces(FText *t);
-char *FTextGetStringBuf(FText *t, char **buf, size_t *cap);
+// line_ends, when given, is raised by the line end characters the text holds
+// up to its first null character (the escapes \n and \r give them; a line
+// joined by a backslash gives none), so a caller counting lines need not scan
+// the text for them.
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap, int *line_ends = nullptr);
 char *FTextGetStringLined(FText *t);
 // FGetValuesF over the block; always 0.
 int FTextGetValuesF(FText *t, double *value, int nvalues);

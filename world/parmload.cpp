@@ -779,16 +779,6 @@ void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const ch
   AppendParm(list, total, p);
 }
 
-int CountLineEnds(const char *s) {
-  int n = 0;
-  for (;;) {
-    s += strcspn(s, "\n\r");
-    if (*s == '\0') return n;
-    n++;
-    s++;
-  }
-}
-
 // The file is read in blocks and parsed from them with the stream readers'
 // character rules; positions given to the progress callback are the byte
 // positions the stream would be at.
@@ -823,9 +813,10 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
     }
     const size_t low_len = ReadKeyword(t, c, kw, low);
 
-    char *value = FTextGetStringBuf(t, &value_buf, &value_cap);
+    int value_line_ends = 0;  // line ends the value's escapes put in it
+    char *value = FTextGetStringBuf(t, &value_buf, &value_cap, &value_line_ends);
     if (!value) continue;
-    line += 1 + CountLineEnds(value);
+    line += 1 + value_line_ends;
     const LineContext ctx{path, line, kw};
     HandleKeywordLine(kw, low, low_len, strskipblanks(value), ctx, filter, list, total);
   }
