@@ -224,6 +224,16 @@ constexpr size_t RecordBytes(int type) {
 }
 #undef KOV_PARM_END
 
+// Every type with values has a case above (a missed one would get the bytes of
+// the type number alone), and no record is larger than the union.
+static_assert([] {
+  for (int t : kParmTypes) {
+    if (t != KOVParmTypeNoDepthTest && RecordBytes(t) <= alignof(KOVParm)) return false;
+    if (RecordBytes(t) > sizeof(KOVParm)) return false;
+  }
+  return true;
+}());
+
 // Records are carved from blocks of slots: one heap allocation per block in
 // place of one per record, which was most of the cost of reading a long file.
 // A block holds records of one size (a size class, in units of the record's
