@@ -111,10 +111,15 @@ void SameStep(FILE *fp, FText *t, int step, char **buf, size_t *cap, char **tbuf
       FTextSeekNextLine(t);
       break;
     case 2: {
+      int line_ends = 0;
       const char *v = FGetStringBuf(fp, buf, cap);
-      const char *w = FTextGetStringBuf(t, tbuf, tcap);
+      const char *w = FTextGetStringBuf(t, tbuf, tcap, &line_ends);
       a = v != nullptr ? v : "<none>";
       b = w != nullptr ? w : "<none>";
+      // The count given is that of the line end characters the value holds.
+      for (const char *s = w; s != nullptr && *s != '\0'; s++)
+        line_ends -= *s == '\n' || *s == '\r';
+      if (w != nullptr && line_ends != 0) abort();
       break;
     }
     case 3:

@@ -426,10 +426,17 @@ static int StringEscape(int c) {
   }
 }
 
+// Whether the text holds a null character.
+static bool HoldsNull(const HeapText &text) {
+  return text.len > 0 && memchr(text.data, '\0', text.len) != nullptr;
+}
+
 // The body of FGetString, into text. Returns false at end of file or when
-// the text could not grow.
+// the text could not grow. line_ends, when given, is raised for every line
+// end character the text takes (only the escapes \n and \r put one there)
+// before its first null character, where the text ends for its reader.
 template <typename Source>
-static bool ReadString(Source src, HeapText &text) {
+static bool ReadString(Source src, HeapText &text, int *line_ends = nullptr) {
   SkipBlanks(src);
   int c = src.Get();
   if (c == EOF) return false;
@@ -444,6 +451,7 @@ static bool ReadString(Source src, HeapText &text) {
         SkipLine(src, nullptr);
         break;
       }
+      if (line_ends != nullptr && IsLineEnd(c) && !HoldsNull(text)) (*line_ends)++;
     }
     if (!text.Append(c) || !src.AppendPlainRun(text)) return false;
   }
@@ -466,11 +474,11 @@ char *FGetString(FILE *fp) {
 
 // FGetStringBuf's body for either source.
 template <typename Source>
-static char *ReadStringBuf(Source src, char **buf, size_t *cap) {
+static char *ReadStringBuf(Source src, char **buf, size_t *cap, int *line_ends = nullptr) {
   HeapText text;
   text.data = *buf;
   text.cap = *buf != nullptr ? *cap : 0;
-  const bool ok = ReadString(src, text);
+  const bool ok = ReadString(src, text, line_ends);
   *buf = text.data;  // null after a failed growth, which freed it
   *cap = text.cap;
   return ok ? text.data : nullptr;
@@ -611,9 +619,9 @@ void FTextSeekPastSpaces(FText *t) {
   SkipBlanks(TextSource{t});
 }
 
-char *FTextGetStringBuf(FText *t, char **buf, size_t *cap) {
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap, int *line_ends) {
   if (buf == nullptr || cap == nullptr) return nullptr;
-  return ReadStringBuf(TextSource{t}, buf, cap);
+  return ReadStringBuf(TextSource{t}, buf, cap, line_ends);
 }
 
 char *FTextGetStringLined(FText *t) {

@@ -13,6 +13,7 @@
 #ifndef KOV_UTIL_FIO_H
 #define KOV_UTIL_FIO_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 
@@ -106,8 +107,16 @@ inline long long FTextTell(const FText *t) {
 // fast path for runs of plain characters, not a whole-run reader.
 template <class Keep>
 inline size_t FTextTakeRun(FText *t, char *out, size_t max, Keep keep) {
+  // Held in locals: a store through out could otherwise change t for all
+  // the compiler knows, and t would be read again for every byte.
+  const char *in = t->block + t->pos;
+  const size_t limit = std::min(max, t->size - t->pos);
   size_t n = 0;
-  while (n < max && t->pos < t->size && keep(t->block[t->pos])) out[n++] = t->block[t->pos++];
+  while (n < limit && keep(in[n])) {
+    out[n] = in[n];
+    n++;
+  }
+  t->pos += n;
   return n;
 }
 
@@ -119,7 +128,11 @@ inline long long FTextStreamTell(const FText *t) {
 
 void FTextSeekNextLine(FText *t);
 void FTextSeekPastSpaces(FText *t);
-char *FTextGetStringBuf(FText *t, char **buf, size_t *cap);
+// line_ends, when given, is raised by the line end characters the text holds
+// up to its first null character (the escapes \n and \r give them; a line
+// joined by a backslash gives none), so a caller counting lines need not scan
+// the text for them.
+char *FTextGetStringBuf(FText *t, char **buf, size_t *cap, int *line_ends = nullptr);
 char *FTextGetStringLined(FText *t);
 // FGetValuesF over the block; always 0.
 int FTextGetValuesF(FText *t, double *value, int nvalues);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,15 @@ constexpr int kParmTypes[] = {
     KOVParmTypeSetWelcomeMessage,
 };
 
+// Type numbers are small: tables indexed by them answer without a scan of
+// the type list (a reader asks once per record).
+constexpr int kTypeNumberLimit = 256;
+static_assert([] {
+  for (int t : kParmTypes)
+    if (t < 0 || t >= kTypeNumberLimit) return false;
+  return true;
+}());
+
 // Frees the record's text fields (those of its type only: the union members
 // overlap).
 void FreeTexts(KOVParm *p) {
@@ -130,15 +140,112 @@ void FreeTexts(KOVParm *p) {
   }
 }
 
+// The bytes a record of the type uses: its type number and the union member
+// named after the type, rounded up to the record's alignment so that records
+// can follow one another. Most scene lines need a fraction of the union's
+// size, which its largest member sets.
+#define KOV_PARM_END(member) (offsetof(KOVParm, member) + sizeof(KOVParm::member))
+constexpr size_t RecordBytes(int type) {
+  size_t end = sizeof(int);  // no_depth_test has no values
+  switch (type) {
+    case KOVParmTypeVersion: end = KOV_PARM_END(version); break;
+    case KOVParmTypeName: end = KOV_PARM_END(name); break;
+    case KOVParmTypeDescription: end = KOV_PARM_END(description); break;
+    case KOVParmTypePlayerModelFile: end = KOV_PARM_END(player_model_file); break;
+    case KOVParmTypeWeather: end = KOV_PARM_END(weather); break;
+    case KOVParmTypeTimeOfDay: end = KOV_PARM_END(time_of_day); break;
+    case KOVParmTypeRegisterLocation: end = KOV_PARM_END(register_location); break;
+    case KOVParmTypeSceneGPS: end = KOV_PARM_END(scene_gps); break;
+    case KOVParmTypeSceneMap: end = KOV_PARM_END(scene_map); break;
+    case KOVParmTypeSceneElevation: end = KOV_PARM_END(scene_elevation); break;
+    case KOVParmTypeSceneCant: end = KOV_PARM_END(scene_cant); break;
+    case KOVParmTypeSceneGroundFlags: end = KOV_PARM_END(scene_ground_flags); break;
+    case KOVParmTypeSceneGroundTile: end = KOV_PARM_END(scene_ground_tile); break;
+    case KOVParmTypeTextureBaseDirectory: end = KOV_PARM_END(texture_base_directory); break;
+    case KOVParmTypeTextureLoad: end = KOV_PARM_END(texture_load); break;
+    case KOVParmTypeMissionSceneFile: end = KOV_PARM_END(mission_scene_file); break;
+    case KOVParmTypeMissionObjectiveNew: end = KOV_PARM_END(mission_objective_new); break;
+    case KOVParmTypeMissionObjectiveTimeLeft:
+      end = KOV_PARM_END(mission_objective_time_left);
+      break;
+    case KOVParmTypeMissionBeginAt: end = KOV_PARM_END(mission_begin_at); break;
+    case KOVParmTypeMissionBeginAtPos: end = KOV_PARM_END(mission_begin_at_pos); break;
+    case KOVParmTypeMissionObjectiveArriveAt:
+      end = KOV_PARM_END(mission_objective_arrive_at);
+      break;
+    case KOVParmTypeMissionObjectiveMessageSuccess:
+      end = KOV_PARM_END(mission_objective_message_success);
+      break;
+    case KOVParmTypeMissionObjectiveMessageFail:
+      end = KOV_PARM_END(mission_objective_message_fail);
+      break;
+    case KOVParmTypeMissionObjectiveHumansTally:
+      end = KOV_PARM_END(mission_objective_humans_tally);
+      break;
+    case KOVParmTypeMissionAddIntercept: end = KOV_PARM_END(mission_add_intercept); break;
+    case KOVParmTypeMissionLogHeader: end = KOV_PARM_END(mission_log_header); break;
+    case KOVParmTypeMissionLogEvent: end = KOV_PARM_END(mission_log_event); break;
+    case KOVParmTypeCreateObject: end = KOV_PARM_END(create_object); break;
+    case KOVParmTypeCreateHelipad: end = KOV_PARM_END(create_helipad); break;
+    case KOVParmTypeCreateRunway: end = KOV_PARM_END(create_runway); break;
+    case KOVParmTypeCreateHuman: end = KOV_PARM_END(create_human); break;
+    case KOVParmTypeCreateFire: end = KOV_PARM_END(create_fire); break;
+    case KOVParmTypeCreateSmoke: end = KOV_PARM_END(create_smoke); break;
+    case KOVParmTypeCreatePremodeled: end = KOV_PARM_END(create_premodeled); break;
+    case KOVParmTypeSelectObjectByName: end = KOV_PARM_END(select_object_by_name); break;
+    case KOVParmTypeModelFile: end = KOV_PARM_END(model_file); break;
+    case KOVParmTypeRange: end = KOV_PARM_END(range); break;
+    case KOVParmTypeRangeFar: end = KOV_PARM_END(range_far); break;
+    case KOVParmTypeTranslate: end = KOV_PARM_END(translate); break;
+    case KOVParmTypeTranslateRandom: end = KOV_PARM_END(translate_random); break;
+    case KOVParmTypeRotate: end = KOV_PARM_END(rotate); break;
+    case KOVParmTypePolygonOffset: end = KOV_PARM_END(polygon_offset); break;
+    case KOVParmTypeContactSpherical: end = KOV_PARM_END(contact_spherical); break;
+    case KOVParmTypeContactCylendrical: end = KOV_PARM_END(contact_cylendrical); break;
+    case KOVParmTypeContactRectangular: end = KOV_PARM_END(contact_rectangular); break;
+    case KOVParmTypeGroundElevation: end = KOV_PARM_END(ground_elevation); break;
+    case KOVParmTypeObjectName: end = KOV_PARM_END(object_name); break;
+    case KOVParmTypeObjectMapDescription: end = KOV_PARM_END(object_map_description); break;
+    case KOVParmTypeFuel: end = KOV_PARM_END(fuel); break;
+    case KOVParmTypeHitpoints: end = KOV_PARM_END(hitpoints); break;
+    case KOVParmTypeEngineState: end = KOV_PARM_END(engine_state); break;
+    case KOVParmTypePassengers: end = KOV_PARM_END(passengers); break;
+    case KOVParmTypeRunwayApproachLightingNorth:
+    case KOVParmTypeRunwayApproachLightingSouth:
+      end = KOV_PARM_END(runway_approach_lighting);
+      break;
+    case KOVParmTypeSetHumanMessageEnter: end = KOV_PARM_END(set_human_message_enter); break;
+    case KOVParmTypeHumanReference: end = KOV_PARM_END(human_reference); break;
+    case KOVParmTypeSetWelcomeMessage: end = KOV_PARM_END(set_welcome_message); break;
+    default: break;
+  }
+  constexpr size_t kAlign = alignof(KOVParm);
+  return (end + kAlign - 1) / kAlign * kAlign;
+}
+#undef KOV_PARM_END
+
+// Every type with values has a case above (a missed one would get the bytes of
+// the type number alone), and no record is larger than the union.
+static_assert([] {
+  for (int t : kParmTypes) {
+    if (t != KOVParmTypeNoDepthTest && RecordBytes(t) <= alignof(KOVParm)) return false;
+    if (RecordBytes(t) > sizeof(KOVParm)) return false;
+  }
+  return true;
+}());
+
 // Records are carved from blocks of slots: one heap allocation per block in
 // place of one per record, which was most of the cost of reading a long file.
-// A slot knows its block while its record lives; a block chains its free
-// slots and goes back to the heap when its last record is deleted, so memory
-// follows the live records whatever order they are deleted in. Blocks with a
-// free slot are chained; new records come from the first of them.
+// A block holds records of one size (a size class, in units of the record's
+// alignment), so a short record takes only the bytes of its own type. A slot
+// knows its block while its record lives; a block chains its free slots and
+// goes back to the heap when its last record is deleted, so memory follows
+// the live records whatever order they are deleted in. Each size class
+// chains its blocks with a free slot; new records come from the first.
 //
 // Under AddressSanitizer every block holds one record, so that a leaked or
-// deleted record is seen as such, as with a heap allocation of its own.
+// deleted record, or an access past its type's own values, is seen as with a
+// heap allocation of its own.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kBlockRecords = 1;
 #elif defined(__has_feature)
@@ -151,64 +258,101 @@ constexpr int kBlockRecords = 64;
 constexpr int kBlockRecords = 64;
 #endif
 
+constexpr size_t kSizeUnit = alignof(KOVParm);
+constexpr int kSizeClasses = sizeof(KOVParm) / kSizeUnit + 1;
+
 struct RecordBlock;
+// A slot's head; the record follows it.
 struct RecordSlot {
   union {
     RecordBlock *block;     // while the record lives
     RecordSlot *next_free;  // while the slot is free
   };
-  KOVParm record;
 };
+static_assert(sizeof(RecordSlot) % kSizeUnit == 0);
 
+// A block's head; its slots follow it.
 struct RecordBlock {
-  RecordBlock *prev, *next;  // in the chain of blocks with a free slot
+  RecordBlock *prev, *next;  // in its class's chain of blocks with a free slot
   RecordSlot *free_slots;    // deleted records' slots
   int used;                  // slots handed out so far; the rest follow them unused
   int live;                  // records alive
-  RecordSlot slots[kBlockRecords];
+  int size_class;            // the records' size in kSizeUnit
 };
+static_assert(sizeof(RecordBlock) % kSizeUnit == 0);
 
-RecordBlock *open_blocks = nullptr;  // the blocks with a free slot
+// Each type's size class, by type number.
+constexpr std::array<uint8_t, kTypeNumberLimit> kSizeClassOfType = [] {
+  std::array<uint8_t, kTypeNumberLimit> classes{};
+  for (int t : kParmTypes) classes[static_cast<size_t>(t)] = uint8_t(RecordBytes(t) / kSizeUnit);
+  return classes;
+}();
+
+RecordBlock *open_blocks[kSizeClasses] = {};  // per size class, the blocks with a free slot
+
+size_t SlotBytes(int size_class) {
+  return sizeof(RecordSlot) + static_cast<size_t>(size_class) * kSizeUnit;
+}
+
+RecordSlot *SlotAt(RecordBlock *b, int i) {
+  return reinterpret_cast<RecordSlot *>(reinterpret_cast<char *>(b + 1) +
+                                        static_cast<size_t>(i) * SlotBytes(b->size_class));
+}
+
+KOVParm *RecordOf(RecordSlot *slot) {
+  return reinterpret_cast<KOVParm *>(slot + 1);
+}
+
+RecordSlot *SlotOf(KOVParm *p) {
+  return reinterpret_cast<RecordSlot *>(p) - 1;
+}
 
 void LinkOpen(RecordBlock *b) {
+  RecordBlock *&head = open_blocks[b->size_class];
   b->prev = nullptr;
-  b->next = open_blocks;
-  if (open_blocks) open_blocks->prev = b;
-  open_blocks = b;
+  b->next = head;
+  if (head) head->prev = b;
+  head = b;
 }
 
 void UnlinkOpen(RecordBlock *b) {
   if (b->prev)
     b->prev->next = b->next;
   else
-    open_blocks = b->next;
+    open_blocks[b->size_class] = b->next;
   if (b->next) b->next->prev = b->prev;
 }
 
-// A zeroed record, or null when memory runs out.
-KOVParm *NewRecord() {
-  RecordBlock *b = open_blocks;
+// A zeroed record of the type's size (a valid type), or null when memory runs
+// out. Blocks come zeroed from calloc, which need not clear memory fresh from
+// the system, so only a deleted record's slot is cleared again.
+KOVParm *NewRecord(int type) {
+  const int size_class = kSizeClassOfType[static_cast<size_t>(type)];
+  RecordBlock *b = open_blocks[size_class];
   if (!b) {
-    b = static_cast<RecordBlock *>(malloc(sizeof(RecordBlock)));
+    b = static_cast<RecordBlock *>(
+        calloc(1, sizeof(RecordBlock) + kBlockRecords * SlotBytes(size_class)));
     if (!b) return nullptr;
-    b->free_slots = nullptr;
-    b->used = b->live = 0;
+    b->size_class = size_class;
     LinkOpen(b);
   }
   RecordSlot *slot = b->free_slots;
-  if (slot)
+  KOVParm *p;
+  if (slot) {
     b->free_slots = slot->next_free;
-  else
-    slot = &b->slots[b->used++];
+    p = RecordOf(slot);
+    memset(p, 0, static_cast<size_t>(size_class) * kSizeUnit);
+  } else {
+    slot = SlotAt(b, b->used++);
+    p = RecordOf(slot);
+  }
   slot->block = b;
-  memset(&slot->record, 0, sizeof(KOVParm));
   if (++b->live == kBlockRecords) UnlinkOpen(b);  // full
-  return &slot->record;
+  return p;
 }
 
 void DeleteRecord(KOVParm *p) {
-  RecordSlot *slot =
-      reinterpret_cast<RecordSlot *>(reinterpret_cast<char *>(p) - offsetof(RecordSlot, record));
+  RecordSlot *slot = SlotOf(p);
   RecordBlock *b = slot->block;
   if (b->live == kBlockRecords) LinkOpen(b);  // full until now
   slot->next_free = b->free_slots;
@@ -220,15 +364,6 @@ void DeleteRecord(KOVParm *p) {
 }
 
 }  // namespace
-
-// Type numbers are small: one flag per number up to the largest, built once,
-// answers without a scan of the type list (a reader asks once per record).
-constexpr int kTypeNumberLimit = 256;
-static_assert([] {
-  for (int t : kParmTypes)
-    if (t < 0 || t >= kTypeNumberLimit) return false;
-  return true;
-}());
 
 int KOVParmTypeIsValid(int type) {
   static const std::array<bool, kTypeNumberLimit> valid = [] {
@@ -244,7 +379,7 @@ KOVParm *KOVParmNew(int type) {
     fprintf(stderr, "KOVParmNew(): Unsupported object type `%i'.\n", type);
     return nullptr;
   }
-  KOVParm *p = NewRecord();
+  KOVParm *p = NewRecord(type);
   if (p) p->type = type;
   return p;
 }

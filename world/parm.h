@@ -311,7 +311,9 @@ struct KOVParmSetWelcomeMessage {
 };
 
 // One parameter: its type and the values of that type. Only the member named
-// after the type is meaningful (no_depth_test has none).
+// after the type is meaningful (no_depth_test has none). A record made by
+// KOVParmNew holds the type number and that member only, so a whole KOVParm
+// is never copied out of one and no other type's member is read.
 struct KOVParm {
   int type;  // KOVParmType
   union {

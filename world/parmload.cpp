@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -698,13 +699,22 @@ const KeywordIndex &Keywords() {
 }
 
 // The lower-case form of a keyword character, as strcasecmp compares it.
-char LowerKeywordChar(int c) {
+constexpr char LowerKeywordChar(int c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
-// A character that stands for itself in a keyword and does not end it.
+// Each byte's lower-case form for a character that stands for itself in a
+// keyword and does not end it; 0 for the others (blank, tab, line ends,
+// backslash, null). One look-up per character of a plain run.
+constexpr std::array<char, 256> kPlainKeywordLower = [] {
+  std::array<char, 256> lower{};
+  for (int c = 0; c < 256; c++) lower[size_t(c)] = LowerKeywordChar(c);
+  for (char c : {' ', '\t', '\n', '\r', '\\', '\0'}) lower[static_cast<unsigned char>(c)] = 0;
+  return lower;
+}();
+
 bool IsPlainKeywordChar(char c) {
-  return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\\' && c != '\0';
+  return kPlainKeywordLower[static_cast<unsigned char>(c)] != 0;
 }
 
 // Copies the plain characters that follow in the block into the keyword at n
@@ -714,7 +724,7 @@ bool IsPlainKeywordChar(char c) {
 int TakePlainKeywordChars(FText *t, char *kw, char *low, int n) {
   const size_t got = FTextTakeRun(t, kw + n, size_t(kKeywordMax - n), IsPlainKeywordChar);
   for (size_t i = 0; i < got; i++, n++)
-    low[n] = LowerKeywordChar(static_cast<unsigned char>(kw[n]));
+    low[n] = kPlainKeywordLower[static_cast<unsigned char>(kw[n])];
   return n;
 }
 
@@ -769,16 +779,6 @@ void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const ch
   AppendParm(list, total, p);
 }
 
-int CountLineEnds(const char *s) {
-  int n = 0;
-  for (;;) {
-    s += strcspn(s, "\n\r");
-    if (*s == '\0') return n;
-    n++;
-    s++;
-  }
-}
-
 // The file is read in blocks and parsed from them with the stream readers'
 // character rules; positions given to the progress callback are the byte
 // positions the stream would be at.
@@ -813,9 +813,10 @@ void LoadKeywordFile(FILE *fp, const char *path, long file_size, KOVParm ***list
     }
     const size_t low_len = ReadKeyword(t, c, kw, low);
 
-    char *value = FTextGetStringBuf(t, &value_buf, &value_cap);
+    int value_line_ends = 0;  // line ends the value's escapes put in it
+    char *value = FTextGetStringBuf(t, &value_buf, &value_cap, &value_line_ends);
     if (!value) continue;
-    line += 1 + CountLineEnds(value);
+    line += 1 + value_line_ends;
     const LineContext ctx{path, line, kw};
     HandleKeywordLine(kw, low, low_len, strskipblanks(value), ctx, filter, list, total);
   }

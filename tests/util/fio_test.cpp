@@ -664,6 +664,47 @@ TEST_P(TextReadsAsStream, SameResultsAndPositions) {
   fclose(fp2);
 }
 
+struct LineEndCase {
+  const char *what;
+  std::string text;
+  int line_ends;  // those the first value holds
+};
+
+class TextValueLineEnds : public testing::TestWithParam<LineEndCase> {};
+
+TEST_P(TextValueLineEnds, CountsTheLineEndsTheValueHolds) {
+  const LineEndCase &c = GetParam();
+  FILE *fp = StreamOf(c.text);
+  ASSERT_NE(fp, nullptr);
+  auto text = std::make_unique<FText>();
+  FTextInit(text.get(), fp);
+  char *buf = nullptr;
+  size_t cap = 0;
+  int line_ends = 0;
+  const char *v = FTextGetStringBuf(text.get(), &buf, &cap, &line_ends);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(line_ends, c.line_ends);
+  int held = 0;
+  for (const char *s = v; *s != '\0'; s++) held += *s == '\n' || *s == '\r';
+  EXPECT_EQ(held, c.line_ends);
+  free(buf);
+  fclose(fp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fio, TextValueLineEnds,
+    testing::Values(LineEndCase{"plain value", "a b c\nnext\n", 0},
+                    LineEndCase{"escaped line feed and return", "a\\nb\\r\\nc\n", 3},
+                    LineEndCase{"joined lines hold none", "a \\\n b \\\r\n c\n", 0},
+                    LineEndCase{"cut after an escaped line feed", "a\\n\\0b\\n\n", 1},
+                    LineEndCase{"none after a null character", std::string("a\\n\0b\\n\n", 8), 1}),
+    [](const testing::TestParamInfo<LineEndCase> &info) {
+      std::string name;
+      for (const char *p = info.param.what; *p; p++)
+        name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
 std::string Long(size_t n, char c) {
   return std::string(n, c);
 }

@@ -167,6 +167,21 @@ TEST(ParmRecords, RecordsDeletedInAnyOrderGiveTheirMemoryBack) {
   }
 }
 
+TEST(ParmRecords, ShortRecordsTakeTheBytesOfTheirTypeNotOfTheLargest) {
+  // A scene holds hundreds of thousands of translate, rotate and name lines;
+  // each record takes the room of its own values, not of the largest type.
+  constexpr int kRecords = 20000;
+  for (int type : {KOVParmTypeTranslate, KOVParmTypeRange, KOVParmTypeObjectName}) {
+    SCOPED_TRACE(type);
+    std::vector<KOVParm *> live;
+    live.reserve(kRecords);
+    const long before = HeapInUse();
+    for (int i = 0; i < kRecords; i++) live.push_back(KOVParmNew(type));
+    EXPECT_LE(HeapInUse() - before, long{kRecords} * long{sizeof(KOVParm)} / 2);
+    for (KOVParm *p : live) KOVParmDelete(p);
+  }
+}
+
 TEST(ParmRecords, MakingAndDeletingOneByOneDoesNotGrowTheHeap) {
   // A long-running program keeps a few records and replaces one at a time;
   // 200 000 records kept forever would take some 16 MB.
