@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "draw/cull.h"
 #include "draw/frame.h"
 #include "draw/util.h"
 #include "gw/gldispatch.h"
@@ -63,6 +64,23 @@ void DrawShadowAt(KOVDrawContext *dc, const KOVObject *obj, float hg) {
   StateGLShadeModel(s, shade);
 }
 
+// True when a wash square of this alpha, blended over the frame with depth
+// writes off, leaves every pixel as it was: the fragment's alpha is then 0
+// (the colour's alpha, through lighting only when the colour is the diffuse
+// material, times the texture's under MODULATE) and the blend keeps the pixel.
+bool WashBlendsToNothing(const StateGLState *s, float alpha) {
+  if (alpha > 0.0f || !s->blend || s->depth_mask || s->stencil_test) return false;
+  if (s->blend_src != GL_SRC_ALPHA || s->blend_dst != GL_ONE_MINUS_SRC_ALPHA) return false;
+  if (s->lighting &&
+      !(s->color_material && s->color_material_face != GL_BACK &&
+        (s->color_material_mode == GL_AMBIENT_AND_DIFFUSE || s->color_material_mode == GL_DIFFUSE)))
+    return false;
+  if ((s->texture_1d || s->texture_2d) &&
+      !(s->tex_env_pname == GL_TEXTURE_ENV_MODE && s->tex_env_param == GL_MODULATE))
+    return false;
+  return true;
+}
+
 // The rotor wash quads under a helicopter hg below it.
 void DrawRotorWash(KOVDrawContext *dc, const KOVObjAircraft *ac, float hg) {
   StateGLState *s = &dc->display->state_gl;
@@ -86,11 +104,18 @@ void DrawRotorWash(KOVDrawContext *dc, const KOVObjAircraft *ac, float hg) {
     int frame = int(float(rotor->wash_anim_pos) / kAnimMax * float(t->frame_count));
     frame = std::min(std::max(frame, 0), t->frame_count - 1);
     MOXTextureSelectFrame(t, frame);
-    gl.Color4f(1.0f, 1.0f, 1.0f,
-               KOVDrawRotorWashAlpha(hg, dc->options->rotor_wash_vis_coeff, ac->throttle));
+    const float alpha = KOVDrawRotorWashAlpha(hg, dc->options->rotor_wash_vis_coeff, ac->throttle);
+    gl.Color4f(1.0f, 1.0f, 1.0f, alpha);
     StateGLShadeModel(s, GL_FLAT);
     const float q = rotor->radius * kWashHalfSizePerRadius;
-    KOVDrawFlatSquare(q);
+    if (KOVDrawObjectCulling() && WashBlendsToNothing(s, alpha)) {
+      // Not rasterised (a big square, costly to fill): only the current
+      // normal and texture coordinate the square leaves are set.
+      gl.Normal3f(0.0f, 1.0f, 0.0f);
+      gl.TexCoord2f(0.0f, 0.0f);
+    } else {
+      KOVDrawFlatSquare(q);
+    }
   }
   StateGLDisable(s, GL_POLYGON_OFFSET_FILL);
   StateGLDisable(s, GL_BLEND);

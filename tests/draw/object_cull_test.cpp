@@ -245,6 +245,52 @@ TEST_F(ObjectCull, CulledFramesFromDisplayListsMatchFramesWithEverythingSentDire
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The player's rotor wash with no opacity (engine at rest, or the wash faded
+// out) is not rasterised when culling is on: the frame, the state and the
+// current values are those of the square blended in; with throttle it shows.
+TEST_F(ObjectCull, AWashOfNoOpacityLeavesTheFrameAsTheBlendedSquareWould) {
+  auto *ac = static_cast<KOVObjAircraft *>(w.scene->player_obj->obj_data);
+  const int n = KOVObjRotorNew(w.scene, &ac->rotors, &ac->total_rotors);
+  ASSERT_GE(n, 0);
+  KOVObjRotor *rotor = ac->rotors[n];
+  rotor->radius = 6.0f;
+  rotor->wash_tex_num = tex_num;
+  w.scene->spot_view_dir[1] = -0.9f;
+  const struct {
+    const char *name;
+    float throttle, ground_minus_z;
+    int celestial;
+  } cases[] = {{"engine at rest", 0.0f, -40.0f, 1},
+               {"engine at rest, unlit", 0.0f, -40.0f, 0},
+               {"faded out above 100 m", 1.0f, -100.0f, 1}};
+  for (const auto &c : cases) {
+    ac->throttle = c.throttle;
+    ac->ground_minus_z = c.ground_minus_z;
+    w.core->options.celestial_objects = c.celestial;
+    for (int view = 0; view < 4; view++) {
+      w.scene->spot_view_dir[0] = 1.57f * float(view);
+      const std::string name = std::string(c.name) + ", view " + std::to_string(view);
+      const FrameResult direct = Draw(0, 0);
+      const FrameResult fast = Draw(1, 0);
+      EXPECT_TRUE(fast.pixels == direct.pixels) << name;
+      EXPECT_EQ(std::memcmp(&fast.cache, &direct.cache, sizeof(StateGLState)), 0) << name;
+      EXPECT_TRUE(fast.caps == direct.caps) << name;
+      EXPECT_EQ(std::memcmp(fast.color, direct.color, sizeof(fast.color)), 0) << name;
+      EXPECT_EQ(std::memcmp(fast.normal, direct.normal, sizeof(fast.normal)), 0) << name;
+      EXPECT_EQ(std::memcmp(fast.tex, direct.tex, sizeof(fast.tex)), 0) << name;
+      EXPECT_EQ(fast.bind2d, direct.bind2d) << name;
+    }
+  }
+  w.core->options.celestial_objects = 1;
+  ac->ground_minus_z = -40.0f;
+  ac->throttle = 0.0f;
+  const FrameResult at_rest = Draw(1, 0);
+  ac->throttle = 1.0f;
+  const FrameResult running = Draw(1, 0);
+  EXPECT_FALSE(running.pixels == at_rest.pixels) << "the wash of a running engine shows";
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(ObjectCull, RunwayLightGroupsReplayedAsOnePrimitiveMatchTheLightsSentOneByOne) {
   std::vector<KOVObjRunway *> runways;
   for (int i = 0; i < w.core->total_objects; i++) {
