@@ -43,6 +43,17 @@ struct FrameResult {
   GLint bind2d;
 };
 
+// The frame drawn the fast way leaves what the reference frame leaves.
+void ExpectSameFrame(const FrameResult &fast, const FrameResult &direct, const std::string &name) {
+  EXPECT_TRUE(fast.pixels == direct.pixels) << name;
+  EXPECT_EQ(std::memcmp(&fast.cache, &direct.cache, sizeof(StateGLState)), 0) << name;
+  EXPECT_TRUE(fast.caps == direct.caps) << name;
+  EXPECT_EQ(std::memcmp(fast.color, direct.color, sizeof(fast.color)), 0) << name;
+  EXPECT_EQ(std::memcmp(fast.normal, direct.normal, sizeof(fast.normal)), 0) << name;
+  EXPECT_EQ(std::memcmp(fast.tex, direct.tex, sizeof(fast.tex)), 0) << name;
+  EXPECT_EQ(fast.bind2d, direct.bind2d) << name;
+}
+
 class ObjectCull : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -227,14 +238,8 @@ TEST_F(ObjectCull, CulledFramesFromDisplayListsMatchFramesWithEverythingSentDire
       // The reference frame once more, after the fast one: it must not
       // depend on what the fast frame left behind either.
       const FrameResult again = Draw(0, 0);
-      EXPECT_TRUE(fast.pixels == direct.pixels) << name;
+      ExpectSameFrame(fast, direct, name);
       EXPECT_TRUE(again.pixels == direct.pixels) << name;
-      EXPECT_EQ(std::memcmp(&fast.cache, &direct.cache, sizeof(StateGLState)), 0) << name;
-      EXPECT_TRUE(fast.caps == direct.caps) << name;
-      EXPECT_EQ(std::memcmp(fast.color, direct.color, sizeof(fast.color)), 0) << name;
-      EXPECT_EQ(std::memcmp(fast.normal, direct.normal, sizeof(fast.normal)), 0) << name;
-      EXPECT_EQ(std::memcmp(fast.tex, direct.tex, sizeof(fast.tex)), 0) << name;
-      EXPECT_EQ(fast.bind2d, direct.bind2d) << name;
       EXPECT_NE(std::count(direct.pixels.begin(), direct.pixels.end(), direct.pixels[0]),
                 long(direct.pixels.size()))
           << name << ": something is drawn";
@@ -272,13 +277,7 @@ TEST_F(ObjectCull, AWashOfNoOpacityLeavesTheFrameAsTheBlendedSquareWould) {
       const std::string name = std::string(c.name) + ", view " + std::to_string(view);
       const FrameResult direct = Draw(0, 0);
       const FrameResult fast = Draw(1, 0);
-      EXPECT_TRUE(fast.pixels == direct.pixels) << name;
-      EXPECT_EQ(std::memcmp(&fast.cache, &direct.cache, sizeof(StateGLState)), 0) << name;
-      EXPECT_TRUE(fast.caps == direct.caps) << name;
-      EXPECT_EQ(std::memcmp(fast.color, direct.color, sizeof(fast.color)), 0) << name;
-      EXPECT_EQ(std::memcmp(fast.normal, direct.normal, sizeof(fast.normal)), 0) << name;
-      EXPECT_EQ(std::memcmp(fast.tex, direct.tex, sizeof(fast.tex)), 0) << name;
-      EXPECT_EQ(fast.bind2d, direct.bind2d) << name;
+      ExpectSameFrame(fast, direct, name);
     }
   }
   w.core->options.celestial_objects = 1;
