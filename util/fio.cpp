@@ -426,11 +426,6 @@ static int StringEscape(int c) {
   }
 }
 
-// Whether the text holds a null character.
-static bool HoldsNull(const HeapText &text) {
-  return text.len > 0 && memchr(text.data, '\0', text.len) != nullptr;
-}
-
 // The body of FGetString, into text. Returns false at end of file or when
 // the text could not grow. line_ends, when given, is raised for every line
 // end character the text takes (only the escapes \n and \r put one there)
@@ -441,6 +436,17 @@ static bool ReadString(Source src, HeapText &text, int *line_ends = nullptr) {
   int c = src.Get();
   if (c == EOF) return false;
 
+  // Whether the text so far holds no null character; each byte is looked at
+  // once, however many escapes the value has.
+  size_t scanned = 0;
+  bool null_seen = false;
+  auto before_null = [&] {
+    if (!null_seen && text.len > scanned) {
+      null_seen = memchr(text.data + scanned, '\0', text.len - scanned) != nullptr;
+      scanned = text.len;
+    }
+    return !null_seen;
+  };
   for (; c != EOF && !IsLineEnd(c); c = src.Get()) {
     if (c == '\\') {
       c = src.Get();
@@ -451,7 +457,7 @@ static bool ReadString(Source src, HeapText &text, int *line_ends = nullptr) {
         SkipLine(src, nullptr);
         break;
       }
-      if (line_ends != nullptr && IsLineEnd(c) && !HoldsNull(text)) (*line_ends)++;
+      if (line_ends != nullptr && IsLineEnd(c) && before_null()) (*line_ends)++;
     }
     if (!text.Append(c) || !src.AppendPlainRun(text)) return false;
   }

@@ -664,6 +664,13 @@ TEST_P(TextReadsAsStream, SameResultsAndPositions) {
   fclose(fp2);
 }
 
+// s written n times.
+std::string Repeat(const std::string &s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
 struct LineEndCase {
   const char *what;
   std::string text;
@@ -697,7 +704,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LineEndCase{"escaped line feed and return", "a\\nb\\r\\nc\n", 3},
                     LineEndCase{"joined lines hold none", "a \\\n b \\\r\n c\n", 0},
                     LineEndCase{"cut after an escaped line feed", "a\\n\\0b\\n\n", 1},
-                    LineEndCase{"none after a null character", std::string("a\\n\0b\\n\n", 8), 1}),
+                    LineEndCase{"none after a null character", std::string("a\\n\0b\\n\n", 8), 1},
+                    LineEndCase{"many escapes across read blocks", Repeat("\\n", 40000) + "\n",
+                                40000}),
     [](const testing::TestParamInfo<LineEndCase> &info) {
       std::string name;
       for (const char *p = info.param.what; *p; p++)
