@@ -55,9 +55,7 @@ struct Drawn {
 class GroundOrder : public ::testing::TestWithParam<GroundCase> {
  protected:
   void SetUp() override {
-    d = drawtest::Display();
-    ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(kovtest::UseFirstContext(d));
+    ASSERT_NO_FATAL_FAILURE(drawtest::UseDisplay(&d));
     GLint stencil_bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
     if (stencil_bits < 1) GTEST_SKIP() << "the window has no stencil buffer";

@@ -38,10 +38,7 @@ constexpr std::uint32_t kWater = 0x2;
 class GroundQuery : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = drawtest::Display();
-    ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(kovtest::UseFirstContext(d));
-    kovtest::ResetGLState(d);
+    ASSERT_NO_FATAL_FAILURE(drawtest::UseResetDisplay(&d));
     w.core->display = d;
     w.core->scene = w.scene;
     w.core->options.gl_shade_model = GL_SMOOTH;  // the options' default

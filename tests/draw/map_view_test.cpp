@@ -66,10 +66,7 @@ constexpr float kMapHeight = 200000.0f;  // high enough to see several grid line
 class MapView : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = drawtest::Display();
-    ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(kovtest::UseFirstContext(d));
-    kovtest::ResetGLState(d);
+    ASSERT_NO_FATAL_FAILURE(drawtest::UseResetDisplay(&d));
     rec = Recorded{};
     rec.real = gl;
     gl.Color4f = RecColor4f;

@@ -57,10 +57,7 @@ void ExpectSameFrame(const FrameResult &fast, const FrameResult &direct, const s
 class ObjectCull : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = drawtest::Display();
-    ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(kovtest::UseFirstContext(d));
-    kovtest::ResetGLState(d);
+    ASSERT_NO_FATAL_FAILURE(drawtest::UseResetDisplay(&d));
     KOVCore *core = w.core;
     core->display = d;
     KOVOptionsSetDefaults(&core->options);

@@ -45,9 +45,7 @@ constexpr int kMessageLines = 3;
 class Overlays : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = drawtest::Display();
-    ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(kovtest::UseFirstContext(d));
+    ASSERT_NO_FATAL_FAILURE(drawtest::UseDisplay(&d));
     StateGLResetAll(&d->state_gl);
     d->text_seen = Record;
     d->text_seen_data = &seen;

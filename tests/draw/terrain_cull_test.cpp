@@ -105,10 +105,7 @@ void LookAt(const double *eye, const double *at) {
 class TerrainCull : public ::testing::Test {
  protected:
   void SetUp() override {
-    d = drawtest::Display();
-    ASSERT_NE(d, nullptr) << "no X display with GLX";
-    ASSERT_TRUE(kovtest::UseFirstContext(d));
-    kovtest::ResetGLState(d);
+    ASSERT_NO_FATAL_FAILURE(drawtest::UseResetDisplay(&d));
     w = std::make_unique<objfiles::World>();
     w->AddTexture("land");
     const std::string hf = w->global.Write("hills.tga", HillsTarga());
