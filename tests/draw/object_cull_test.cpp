@@ -247,6 +247,107 @@ TEST_F(ObjectCull, CulledFramesFromDisplayListsMatchFramesWithEverythingSentDire
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// Plates whose models set their own colour and texture (the checks, or none)
+// each followed by a decal whose model sets neither: the decal shows in the
+// colour and texture the plate before it left. Each plate stands far out on
+// the opposite side of its decal, so a plate is behind the camera whenever
+// its decal faces it: the frame shows the decal only if what the culled
+// plate would have left is set in its place.
+TEST_F(ObjectCull, ADecalAfterAPlateOffTheWindowTakesTheColourAndTextureThePlateLeaves) {
+  enum Kind { kCheckedPlate, kPlainPlate, kDecal };
+  // A cross of two upright 12 m squares, both faces of each.
+  auto cross = [](Kind kind) {
+    static const float corners[4][2] = {{-6, 0}, {6, 0}, {6, 12}, {-6, 12}};
+    static const float texels[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    for (int along_x = 0; along_x < 2; along_x++)
+      for (int face = 0; face < 2; face++) {
+        glBegin(GL_QUADS);
+        if (kind != kDecal) glNormal3f(along_x ? 0.0f : 1.0f, 0.0f, along_x ? 1.0f : 0.0f);
+        for (int k = 0; k < 4; k++) {
+          const int i = face ? 3 - k : k;
+          glTexCoord2f(texels[i][0], texels[i][1]);
+          if (along_x)
+            glVertex3f(corners[i][0], corners[i][1], 0.0f);
+          else
+            glVertex3f(0.0f, corners[i][1], corners[i][0]);
+        }
+        glEnd();
+      }
+  };
+  KOVVisualModel *models[3];
+  const char *names[3] = {"checked plate", "plain plate", "decal"};
+  for (int kind = 0; kind < 3; kind++) {
+    models[kind] = KOVVisualModelNew(w.scene, "plates", names[kind]);
+    ASSERT_TRUE(KOVVisualModelBeginCompile(models[kind]));
+    if (kind == kCheckedPlate) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glColor4f(1.0f, 0.45f, 0.3f, 1.0f);
+    } else if (kind == kPlainPlate) {
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glColor4f(0.25f, 0.85f, 0.35f, 1.0f);
+    }
+    cross(Kind(kind));
+    KOVVisualModelEndCompile(models[kind]);
+  }
+  auto place = [&](Kind kind, float a, float r) {
+    KOVObject *o = Place(KOVObjTypeStatic, r * std::sin(a), r * std::cos(a));
+    o->obj_dir[0] = 0.0f;
+    o->obj_models[KOVObjModelStandard] = KOVVisualModelRef(models[kind]);
+  };
+  for (int k = 0; k < 16; k++) {
+    const float a = 6.2831853f * float(k) / 16.0f;
+    place(k % 2 == 0 ? kCheckedPlate : kPlainPlate, a, 150.0f);
+    place(kDecal, a + 3.1415927f, 25.0f);
+  }
+  for (KOVVisualModel *m : models) KOVVisualModelUnref(w.scene, m);
+
+  const struct {
+    const char *name;
+    int phase;
+    float light;
+  } looks[] = {{"day", KOVDayPhaseDay, 1.0f}, {"night", KOVDayPhaseNight, 0.1f}};
+  for (const auto &look : looks) {
+    w.scene->day_phase = look.phase;
+    for (float &c : w.scene->light_color) c = look.light;
+    for (int view = 0; view < 8; view++) {
+      w.scene->spot_view_dir[0] = 0.785f * float(view);
+      w.scene->spot_view_dir[1] = 0.1f;
+      const std::string name = std::string(look.name) + ", view " + std::to_string(view);
+      const FrameResult direct = Draw(0, 0);
+      const FrameResult culled = Draw(1, 0);
+      ExpectSameFrame(culled, direct, name);
+    }
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The player's searchlight, aimed down ahead of the aircraft at night, lights
+// a spot on the ground: the frame is brighter there than with the light aimed
+// level, and nowhere darker.
+TEST_F(ObjectCull, TheSearchlightSpotBrightensTheGroundAtNight) {
+  w.scene->day_phase = KOVDayPhaseNight;
+  for (float &c : w.scene->light_color) c = 0.1f;
+  w.scene->spot_view_dir[1] = -0.9f;
+  auto *ac = static_cast<KOVObjAircraft *>(w.scene->player_obj->obj_data);
+  for (int view = 0; view < 4; view++) {
+    w.scene->spot_view_dir[0] = 1.57f * float(view);
+    ac->spotlight_dir[1] = 0.0f;
+    const FrameResult level = Draw(1, 1);
+    ac->spotlight_dir[1] = 0.8f;
+    const FrameResult down = Draw(1, 1);
+    ASSERT_EQ(down.pixels.size(), level.pixels.size());
+    int brighter = 0, darker = 0;
+    for (size_t i = 0; i < down.pixels.size(); i += 4) {
+      const int diff = int(down.pixels[i]) + down.pixels[i + 1] + down.pixels[i + 2] -
+                       level.pixels[i] - level.pixels[i + 1] - level.pixels[i + 2];
+      if (diff > 0) brighter++;
+      if (diff < 0) darker++;
+    }
+    EXPECT_GE(brighter, 200) << "view " << view << ": the spot shows";
+    EXPECT_EQ(darker, 0) << "view " << view << ": the spot only adds light";
+  }
+}
+
 // The player's rotor wash with no opacity (engine at rest, or the wash faded
 // out) is not rasterised when culling is on: the frame, the state and the
 // current values are those of the square blended in; with throttle it shows.
