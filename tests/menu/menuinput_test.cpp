@@ -188,6 +188,68 @@ TEST_F(MenuInput, TabVisitsSensitiveObjectsAndShiftTabWrapsBackward) {
   EXPECT_EQ(menu->selected_object, first);
 }
 
+// Three focusable objects (a button, a switch, a button) among a label, an
+// insensitive button and a progress bar: Tab walks forward, Shift+Tab
+// backward, both wrapping; the button that loses the focus is reset and the
+// one that gains it is highlighted.
+class TabWalk : public MenuInput {
+ protected:
+  void SetUp() override {
+    MenuInput::SetUp();
+    KOVMenuLabelNew(menu, 0.5f, 0.1f, 0, 0, "Title", &kGrey, kFont, nullptr);
+    a = KOVMenuButtonNew(menu, 0.2f, 0.3f, 40, 20, "A", &kGrey, kFont, nullptr, nullptr, nullptr,
+                         nullptr, 1, OnA);
+    const int off = KOVMenuButtonNew(menu, 0.4f, 0.3f, 40, 20, "off", &kGrey, kFont, nullptr,
+                                     nullptr, nullptr, nullptr, 2, nullptr);
+    KOVMenuObjectSetSensitive(display, menu, off, 0, 0);
+    s = KOVMenuSwitchNew(menu, 0.6f, 0.6f, 0, 0, &kGrey, kFont, "S", nullptr, nullptr, nullptr, 0,
+                         nullptr, 3, nullptr);
+    c = KOVMenuButtonNew(menu, 0.8f, 0.3f, 40, 20, "C", &kGrey, kFont, nullptr, nullptr, nullptr,
+                         nullptr, 4, OnB);
+    KOVMenuProgressNew(menu, 0.5f, 0.9f, 100, 10, nullptr, &kGrey, kFont, nullptr, nullptr, 0.0f);
+  }
+  KOVMenuButton *Button(int n) { return static_cast<KOVMenuButton *>(KOVMenuGetObject(menu, n)); }
+  int a = -1, s = -1, c = -1;
+};
+
+TEST_F(TabWalk, TabGoesForwardShiftTabBackwardBothWrapping) {
+  const struct {
+    const char *name;
+    int from, shift, to;
+  } cases[] = {
+      {"button to switch", a, 0, s},
+      {"switch to button", s, 0, c},
+      {"last wraps to first", c, 0, a},
+      {"back from the last", c, 1, s},
+      {"back from the switch", s, 1, a},
+      {"back from the first wraps to the last", a, 1, c},
+  };
+  for (const auto &k : cases) {
+    menu->selected_object = k.from;
+    display->shift_key_state = k.shift;
+    EXPECT_EQ(Key('\t', 1), 1) << k.name;
+    EXPECT_EQ(menu->selected_object, k.to) << k.name;
+  }
+}
+
+TEST_F(TabWalk, TheButtonLeftIsResetAndTheButtonReachedHighlighted) {
+  a_calls = b_calls = 0;
+  menu->selected_object = a;
+  Key('\n', 1);
+  ASSERT_EQ(Button(a)->state, KOVMenuButtonStateArmed);
+  display->shift_key_state = 1;
+  Key('\t', 1);  // back to C
+  EXPECT_EQ(menu->selected_object, c);
+  EXPECT_EQ(Button(a)->state, KOVMenuButtonStateUnarmed) << "no longer armed";
+  EXPECT_EQ(Button(c)->state, KOVMenuButtonStateHighlighted);
+  Key('\t', 1);  // back to the switch
+  EXPECT_EQ(Button(c)->state, KOVMenuButtonStateUnarmed);
+  display->shift_key_state = 0;
+  Key('\t', 1);  // forward to C again
+  Key('\n', 0);  // the Enter held on A comes up on C, which it never armed
+  EXPECT_EQ(a_calls + b_calls, 0);
+}
+
 // ---- Lists ----
 
 // A list of 20 items whose box is 256 x 168 pixels at left 32, top 36: six rows.
@@ -244,6 +306,19 @@ INSTANTIATE_TEST_SUITE_P(Pointer, ListRows,
                            return std::string(info.param.name);
                          });
 
+TEST_F(ListInput, APressOnTheSelectedRowCallsNoCallbackAndOnAnotherRowCallsOne) {
+  EXPECT_EQ(Send({kPress, kRowX, kTop + 60, 1}), 1);
+  EXPECT_EQ(list->selected_item, 1);
+  EXPECT_EQ(seen.calls, 1);
+  Send({kPress, kRowX, kTop + 60, 1});
+  EXPECT_EQ(list->selected_item, 1);
+  EXPECT_EQ(seen.calls, 1) << "the row did not change";
+  Send({kPress, kRowX, kTop + 40, 1});
+  EXPECT_EQ(list->selected_item, 0);
+  EXPECT_EQ(seen.calls, 2);
+  EXPECT_EQ(seen.item, 0);
+}
+
 TEST_F(ListInput, DownArrowScrollsByAPageButNeverPastTheEnd) {
   EXPECT_EQ(Send({kPress, kArrowX, kTop + kH - 10, 1}), 1);
   EXPECT_EQ(list->items_visible, 6);
@@ -291,6 +366,30 @@ TEST_F(ListInput, KeysMoveTheSelectionAndKeepItShown) {
   EXPECT_GT(list->scrolled_item + 6, 9);
   EXPECT_EQ(Key(GWKeyUp, 0), 0);  // releases are not used
   EXPECT_EQ(Key('x', 1), 0);
+}
+
+// Up moves the selection one row; when it leaves the shown rows at the top,
+// the list scrolls up a page so that the selection is the last shown row.
+TEST_F(ListInput, UpKeyScrollsUpAPageKeepingTheSelectionOnTheLastShownRow) {
+  const struct {
+    const char *name;
+    int scrolled, selected;
+    int want_selected, want_scrolled;
+  } cases[] = {
+      {"still shown: no scroll", 10, 12, 11, 10},
+      {"above the first shown row", 10, 10, 9, 4},
+      {"a page up stops at the top", 3, 3, 2, 0},
+      {"first item stays", 0, 0, 0, 0},
+  };
+  menu->selected_object = n;
+  for (const auto &c : cases) {
+    list->scrolled_item = c.scrolled;
+    list->selected_item = c.selected;
+    EXPECT_EQ(Key(GWKeyUp, 1), 1) << c.name;
+    EXPECT_EQ(list->selected_item, c.want_selected) << c.name;
+    EXPECT_EQ(list->scrolled_item, c.want_scrolled) << c.name;
+    EXPECT_EQ(list->items_visible, 6) << c.name;
+  }
 }
 
 // ---- Message box ----
