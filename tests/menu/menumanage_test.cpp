@@ -5,47 +5,15 @@
 #include <cstring>
 
 #include "gctl/gctl.h"
-#include "gctl/joyreader.h"
 #include "menu/menudraw.h"
 #include "menu/menumanage.h"
 #include "menu/menuoptcb.h"
 #include "menu/menuswitch.h"
+#include "tests/menu/fake_joysticks.h"
 #include "tests/menu/menutree_fixture.h"
 
 namespace menutest {
 namespace {
-
-constexpr int kFakeMax = 2;
-struct FakeJoysticks {
-  int connected = 0;
-  int axes[kFakeMax][8] = {};
-  int buttons[kFakeMax][16] = {};
-  int opened[kFakeMax] = {};
-} fake;
-
-char handle_storage[kFakeMax];
-SDL_Joystick *Handle(int i) {
-  return reinterpret_cast<SDL_Joystick *>(&handle_storage[i]);
-}
-int Index(SDL_Joystick *j) {
-  return static_cast<int>(reinterpret_cast<char *>(j) - handle_storage);
-}
-
-const GCtlJoystickReader kFakeReader = {
-    [] { return 0; },
-    [] { return ""; },
-    [] { return fake.connected; },
-    [](int i) {
-      fake.opened[i]++;
-      return Handle(i);
-    },
-    [] {},
-    [](SDL_Joystick *j, int a) { return fake.axes[Index(j)][a]; },
-    [](SDL_Joystick *, int) { return 0; },
-    [](SDL_Joystick *j, int b) { return fake.buttons[Index(j)][b]; },
-    [](SDL_Joystick *) { return 4; },
-    [](SDL_Joystick *) { return 16; },
-};
 
 class JoystickPages : public MenuTree {
  protected:

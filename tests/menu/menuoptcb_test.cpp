@@ -1,15 +1,22 @@
 // Option values and callbacks: the value mappings as tables, what the option
 // pages show for the options, and what choosing a value writes back
-// (button mappings, sound layer, units and visibility, the texture warning).
+// (button mappings, sound layer, units and visibility, the texture warning),
+// and that every change is stored and acts at once on the controller, the
+// window, the mixer and the sound layer.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/options.h"
+#include "core/pass.h"
+#include "gctl/gctl.h"
 #include "menu/menucb.h"
 #include "menu/menuoptcb.h"
 #include "menu/menuswitch.h"
 #include "sound/sound.h"
+#include "tests/menu/fake_joysticks.h"
 #include "tests/menu/menutree_fixture.h"
+#include "tests/menu/sound_fakes.h"
 
 namespace menutest {
 namespace {
@@ -263,6 +270,216 @@ TEST_F(OptionPages, SoundTestWithoutSoundSaysSoAndCyclesWithSound) {
   for (int i = 0; i < 7; i++) KOVMenuOptionsSoundTest(&core);
   EXPECT_EQ(KOVMenuOptionsSoundTestIndex(), start) << "seven presses come round again";
   EXPECT_EQ(dialog.messages, 8) << "the bundled test sounds are missing in the temporary data";
+}
+
+// ---- Changes stored and applied ----------------------------------------------------------
+
+// The option pages over a controller with the test's joysticks, a sound layer
+// on the null output and the fake mixer.
+class OptionChanges : public OptionPages {
+ protected:
+  void SetUp() override {
+    OptionPages::SetUp();
+    fake = FakeJoysticks();
+    fake.connected = 2;
+    GCtlSetJoystickReader(&kFakeReader);
+    sound_calls = SoundCallRecord();
+    sound_calls.mixer_on = true;
+  }
+  void TearDown() override {
+    RestoreWindow();
+    GCtlDelete(core.gctl);
+    core.gctl = nullptr;
+    GCtlSetJoystickReader(nullptr);
+    sound_calls = SoundCallRecord();
+    OptionPages::TearDown();
+  }
+
+  // The options before each change: two joysticks on the game port with
+  // pitch and bank, each with its own button map; sound on or off.
+  void Baseline(bool sound_on) {
+    KOVOptions &o = core.options;
+    o.game_controllers = GCtlTypeKeyboard | GCtlTypePointer | GCtlTypeJoystick;
+    o.js0_connection = o.js1_connection = 0;
+    o.js0_axis_roles = o.js1_axis_roles = GCtlAxisRolePitch | GCtlAxisRoleBank;
+    o.joystick_priority = 0;
+    for (int i = 0; i < KOVJoystickButtonMappings; i++) {
+      o.js0_button_mappings[i] = i;
+      o.js1_button_mappings[i] = 10 + i;
+    }
+    o.flight_physics = 0;
+    o.visibility_max = 2;
+    o.music = 1;
+    o.sound_priority = 0;
+    o.engine_sounds = o.voice_sounds = 0;
+    o.event_sounds = sound_on ? 1 : 0;
+    if (core.recorder != nullptr) SoundShutdown(core.recorder);
+    core.recorder = sound_on ? SoundInit(&core, SoundServerTypeOpenAL, nullptr, 0, 0) : nullptr;
+    ASSERT_EQ(core.recorder != nullptr, sound_on);
+    KOVMenuOptionsFetch(&core);
+    KOVMenuOptionsSoundRefresh(&core);
+    KOVInitGCTL(&core);
+    ASSERT_NE(core.gctl, nullptr);
+    ASSERT_EQ(core.gctl->total_joysticks, 2);
+    core.gctl->hat_x = 0.5f;  // marks this controller: a rebuilt one starts at 0
+    sound_calls.inits = sound_calls.shutdowns = 0;
+    sound_calls.mixer.clear();
+  }
+
+  // Changes a spin, switch or slider of a page the way its widget does: the
+  // value stored, then the option callback.
+  void Change(const char *menu, int id, float value) {
+    KOVMenuSwitchToMenu(&core, menu);
+    KOVMenu *m = Menu(menu);
+    int n = -1;
+    auto *obj = static_cast<KOVMenuObject *>(KOVMenuGetObjectByID(m, id, &n));
+    ASSERT_NE(obj, nullptr) << menu << " " << id;
+    switch (obj->type) {
+      case KOVMenuObjectTypeSpin:
+        KOVMenuSpinSelectValueIndex(core.display, m, n, int(value), 0);
+        break;
+      case KOVMenuObjectTypeSwitch: KOVMenuSwitchSetValue(core.display, m, n, int(value), 0); break;
+      case KOVMenuObjectTypeSlider: KOVMenuSliderSetValue(core.display, m, n, value, 0); break;
+      default: FAIL() << "no value to change";
+    }
+  }
+
+  // The window's size as the X server has it.
+  void WindowSize(int *width, int *height) {
+    XWindowAttributes a{};
+    XSync(core.display->x_display, False);
+    XGetWindowAttributes(core.display->x_display, core.display->windows[0], &a);
+    *width = a.width;
+    *height = a.height;
+  }
+  void RestoreWindow() {
+    GWContextSize(core.display, kWinW, kWinH);
+    GWContextPosition(core.display, 0, 0);
+    XSync(core.display->x_display, False);
+  }
+};
+
+TEST_F(OptionChanges, EveryChangeIsStoredAndActsAtOnce) {
+  enum Effect {
+    kNothingElse,
+    kControllerRebuilt,     // a new controller from the options, joysticks in use when set up
+    kButtonsRemapped,       // the controller's joysticks take the options' button maps
+    kWindowResized,         // the window takes the size chosen
+    kMixerChannel,          // the mixer channel named holds the value
+    kSoundLayerRestarted,   // the layer shut down and started again
+    kSoundLayerStaysOff,    // no layer is started
+  };
+  using Opt = const KOVOptions &;
+  const struct {
+    const char *name;
+    const char *menu;
+    int id;
+    float value;
+    std::function<int(Opt)> stored;  // the option the change is kept in; none: not stored
+    int want;
+    Effect effect;
+    const char *channel;
+  } cases[] = {
+      {"joystick 1 on USB", "Options Controler", 520, 1, [](Opt o) { return o.js0_connection; },
+       1, kControllerRebuilt, nullptr},
+      {"joystick 2 on USB", "Options Controler", 521, 1, [](Opt o) { return o.js1_connection; },
+       1, kControllerRebuilt, nullptr},
+      {"joystick 1 with throttle", "Options Controler", 522, 2,
+       [](Opt o) { return o.js0_axis_roles; }, 11, kControllerRebuilt, nullptr},
+      {"joystick 2 off", "Options Controler", 523, 0, [](Opt o) { return o.js1_axis_roles; }, 0,
+       kControllerRebuilt, nullptr},
+      {"joystick 2 as throttle and rudder", "Options Controler", 523, 9,
+       [](Opt o) { return o.js1_axis_roles; }, 64, kControllerRebuilt, nullptr},
+      {"joystick priority", "Options Controler", 524, 2,
+       [](Opt o) { return o.joystick_priority; }, 2, kControllerRebuilt, nullptr},
+      {"joystick 1 button for the current action", "Options Controler JS Buttons", 531, 6,
+       [](Opt o) { return o.js0_button_mappings[0]; }, 5, kButtonsRemapped, nullptr},
+      {"joystick 2 button for the current action", "Options Controler JS Buttons", 533, 3,
+       [](Opt o) { return o.js1_button_mappings[0]; }, 2, kButtonsRemapped, nullptr},
+      {"flight physics", "Options Simulation", 513, 1, [](Opt o) { return o.flight_physics; }, 1,
+       kNothingElse, nullptr},
+      {"visibility", "Options Graphics", 558, 5, [](Opt o) { return o.visibility_max; }, 5,
+       kNothingElse, nullptr},
+      {"resolution", "Options Graphics", 560, 2, nullptr, 0, kWindowResized, nullptr},
+      {"music off", "Options Sound", 582, 0, [](Opt o) { return o.music; }, 0, kNothingElse,
+       nullptr},
+      {"master volume", "Options Sound", 585, 0.25f, nullptr, 0, kMixerChannel, "volume"},
+      {"sound volume", "Options Sound", 586, 0.5f, nullptr, 0, kMixerChannel, "wav"},
+      {"music volume", "Options Sound", 587, 0.75f, nullptr, 0, kMixerChannel, "midi"},
+      {"sound priority", "Options Sound", 581, 2, [](Opt o) { return o.sound_priority; }, 2,
+       kSoundLayerRestarted, nullptr},
+      {"sound priority with sound off", "Options Sound", 581, 1,
+       [](Opt o) { return o.sound_priority; }, 1, kSoundLayerStaysOff, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Baseline(c.effect != kSoundLayerStaysOff));
+    const int opened = fake.opened[0] + fake.opened[1];
+    Change(c.menu, c.id, c.value);
+    if (c.stored) {
+      EXPECT_EQ(c.stored(core.options), c.want);
+    }
+    const KOVOptions &o = core.options;
+    GCtl *gc = core.gctl;
+    ASSERT_NE(gc, nullptr);
+    switch (c.effect) {
+      case kNothingElse: EXPECT_EQ(gc->hat_x, 0.5f) << "the controller is kept"; break;
+      case kControllerRebuilt: {
+        EXPECT_EQ(gc->hat_x, 0.0f) << "a new controller";
+        const bool in_use = o.js0_axis_roles != 0 || o.js1_axis_roles != 0;
+        EXPECT_EQ((o.game_controllers & GCtlTypeJoystick) != 0, in_use);
+        EXPECT_EQ((gc->controllers & GCtlTypeJoystick) != 0, in_use);
+        EXPECT_EQ(gc->total_joysticks, o.js1_axis_roles != 0 ? 2 : o.js0_axis_roles != 0 ? 1 : 0);
+        if (gc->total_joysticks > 0) {
+          EXPECT_EQ(gc->joystick[0].axis_throttle >= 0,
+                    (o.js0_axis_roles & GCtlAxisRoleThrottle) != 0);
+          EXPECT_GT(fake.opened[0] + fake.opened[1], opened) << "the joysticks opened again";
+        }
+        break;
+      }
+      case kButtonsRemapped:
+        EXPECT_EQ(gc->hat_x, 0.5f) << "the controller is kept";
+        ASSERT_GE(gc->total_joysticks, 1);
+        for (int b = 0; b < KOVJoystickButtonMappings; b++)
+          EXPECT_EQ(gc->joystick[0].buttons[b], o.js0_button_mappings[b]) << "joystick 1, " << b;
+        for (int b = 0; gc->total_joysticks > 1 && b < KOVJoystickButtonMappings; b++)
+          EXPECT_EQ(gc->joystick[1].buttons[b], o.js1_button_mappings[b]) << "joystick 2, " << b;
+        break;
+      case kWindowResized: {
+        int width = 0, height = 0;
+        WindowSize(&width, &height);
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        RestoreWindow();
+        WindowSize(&width, &height);
+        ASSERT_EQ(width, kWinW);
+        break;
+      }
+      case kMixerChannel:
+        EXPECT_EQ(sound_calls.mixer.size(), 1u);
+        EXPECT_FLOAT_EQ(sound_calls.mixer[c.channel], c.value);
+        break;
+      case kSoundLayerRestarted:
+        EXPECT_EQ(sound_calls.shutdowns, 1);
+        EXPECT_EQ(sound_calls.inits, 1);
+        EXPECT_NE(core.recorder, nullptr);
+        break;
+      case kSoundLayerStaysOff:
+        EXPECT_EQ(sound_calls.inits, 0);
+        EXPECT_EQ(core.recorder, nullptr);
+        break;
+    }
+  }
+}
+
+// Each volume slider of the sound page shows its own mixer channel.
+TEST_F(OptionChanges, TheSoundPageShowsEachMixerChannelInItsOwnSlider) {
+  ASSERT_NO_FATAL_FAILURE(Baseline(true));
+  sound_calls.mixer = {{"volume", 0.2f}, {"wav", 0.4f}, {"midi", 0.6f}};
+  KOVMenuOptionsSoundRefresh(&core);
+  EXPECT_FLOAT_EQ(ByID<KOVMenuSlider>("Options Sound", 585)->value, 0.2f);
+  EXPECT_FLOAT_EQ(ByID<KOVMenuSlider>("Options Sound", 586)->value, 0.4f);
+  EXPECT_FLOAT_EQ(ByID<KOVMenuSlider>("Options Sound", 587)->value, 0.6f);
 }
 
 }  // namespace
