@@ -1,17 +1,22 @@
 // The campaign generator: random legs between five fixed locations of the Los
-// Angeles scenery, written as a mission file.
+// Angeles scenery, written as a mission file in the campaign directory, which
+// is made when missing.
 #include "sim/campaign.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "util/path.h"
+
 namespace {
 
 constexpr const char *kCampaignDirName = ".Kovrane";
 constexpr const char *kCampaignFileName = "campaign.mis";
+constexpr mode_t kCampaignDirMode = S_IRWXU;  // 0700
 constexpr int kBeginLocations = 4;  // the ship is never the start
 constexpr int kLocations = 5;
 constexpr int kLegCountMin = 3;
@@ -140,6 +145,11 @@ char *Get_Campaign_Filename() {
 FILE *Create_Campaign_File() {
   char *path = Get_Campaign_Filename();
   if (path == nullptr) return nullptr;
+  // A fresh install has no campaign directory yet: make it, private to the
+  // user. When that fails the open below fails and says so.
+  char *dir = Get_Campaign_Directory();
+  if (dir != nullptr && !PathExists(dir)) rmkdir(dir, kCampaignDirMode);
+  free(dir);
   FILE *fp = fopen(path, "w");
   if (fp == nullptr) printf("Unable to open file %s\n", path);
   free(path);

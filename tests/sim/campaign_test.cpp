@@ -1,9 +1,10 @@
 // The campaign generator: the texts of the mission file, the structure of
-// generated missions as the mission reader sees them, and the failure without
-// a campaign directory.
+// generated missions as the mission reader sees them, the campaign directory
+// made on a fresh install, and the failure when it cannot be made.
 #include "sim/campaign.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -299,9 +300,25 @@ TEST(CampaignMission, FirstDrawsAreTheBeginAndTheLegCount) {
   }
 }
 
-TEST(CampaignMission, FailsClearlyWithoutTheCampaignDirectory) {
+// A fresh install has no campaign directory: the first campaign makes it,
+// readable by the user alone.
+TEST(CampaignMission, MakesAMissingCampaignDirectoryPrivate) {
   kovtest::TempDir home("kov-campaign");
   Home set(home.path().c_str());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Create_Campaign(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  struct stat st = {};
+  ASSERT_EQ(stat((home / ".Kovrane").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(kovtest::ReadFile(home / ".Kovrane/campaign.mis").empty());
+}
+
+TEST(CampaignMission, FailsClearlyWhenTheCampaignDirectoryCannotBeMade) {
+  kovtest::TempDir home("kov-campaign");
+  Home set(home.path().c_str());
+  std::ofstream(home / ".Kovrane") << "a file where the directory should be\n";
   const std::string file = home / ".Kovrane/campaign.mis";
   testing::internal::CaptureStdout();
   EXPECT_EQ(Create_Campaign(), 0);
