@@ -27,8 +27,11 @@ constexpr int kCatalina = 4;
 constexpr int kFireOffsetX = 200;
 constexpr int kFireOffsetY = -100;
 
-const char *const kLocationSymbols[kLocations] = {"helipad_lax", "helipad_smo", "helipad_ucla",
-                                                  "helipad_cat", "helipad_uscg"};
+// The helipads' object names: the player reads them in messages and the
+// mission log, so the scenery names its pads for the player.
+const char *const kLocationSymbols[kLocations] = {
+    "Los Angeles Airport helipad", "Santa Monica Airport helipad", "UCLA Hospital rooftop helipad",
+    "Catalina Airport helipad", "US Coast Guard ship helipad"};
 const char *const kLocationNames[kCampaignPickUp] = {"Los Angeles Airport", "Santa Monica Airport",
                                                      "UCLA Hospital",       "Catalina Airport",
                                                      "US Coast Guard ship", "a nearby victim"};
@@ -54,7 +57,7 @@ constexpr const char *kShipText =
     "rotate 300 0 0\n"
     "object_name uscg378_01\n"
     "create_helipad vehicle 29.0 18.0 3.2 USCG y y y y y uscg378_01 0.0 -58.5 36.0  0.0 0.0 0.0\n"
-    "object_name helipad_uscg\n"
+    "object_name US Coast Guard ship helipad\n"
     "object_map_description Coast Guard helipad\n"
     "range 2200\n";
 
