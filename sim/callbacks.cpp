@@ -578,13 +578,23 @@ int KOVSimRestart(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *tot
   KOVSimOpPassengersUnloadAll(scene, obj);
 
   const int pad_num = NearestRestartPoint(*objects, *total, obj_num, obj);
+  KOVObjAircraft *ac = AircraftOf(obj);
   if (pad_num >= 0) {
     const KOVObject *pad = (*objects)[pad_num];
     float pos[3] = {pad->obj_pos[0], pad->obj_pos[1], pad->obj_pos[2]};
     const float dir[3] = {pad->obj_dir[0], pad->obj_dir[1], pad->obj_dir[2]};
     obj->obj_ground_elevation = pad->obj_pos[2];
-    KOVObjAircraft *ac = AircraftOf(obj);
     if (ac != nullptr) ResetAircraft(scene, objects, total, obj, ac, pos);
+    KOVSimWarpObject(scene, obj, pos, dir);
+  } else if (ac != nullptr) {
+    // No restart point: the aircraft starts again where it lies, upright
+    // (heading kept) and at rest on the ground below it. Left as the wreck
+    // lay, nose down, it would crash again at its next touch-down.
+    const float ground = KOVSimFindGround(scene, *objects, *total, obj->obj_pos);
+    float pos[3] = {obj->obj_pos[0], obj->obj_pos[1], ground};
+    const float dir[3] = {obj->obj_dir[0], 0.0f, 0.0f};
+    obj->obj_ground_elevation = ground;
+    ResetAircraft(scene, objects, total, obj, ac, pos);
     KOVSimWarpObject(scene, obj, pos, dir);
   }
   // Below 0 the call would end the effects of every object.

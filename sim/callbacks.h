@@ -37,7 +37,8 @@ void KOVSimObjectCollisionCB(KOVCore *core, KOVObject *obj, KOVObject *other);
 void KOVSimSetAircraftCrashed(KOVScene *scene, KOVObject ***objects, int *total, KOVObject *obj,
                               KOVObjAircraft *aircraft);
 // Repairs, refuels and unloads the object and places it on the nearest
-// restart helipad; that helipad's number, or -1.
+// restart helipad; that helipad's number, or -1. Without a restart point an
+// aircraft is set upright and at rest on the ground where it is.
 int KOVSimRestart(KOVCore *core, KOVScene *scene, KOVObject ***objects, int *total, int obj_num,
                   KOVObject *obj);
 

@@ -1,17 +1,22 @@
 // The campaign generator: random legs between five fixed locations of the Los
-// Angeles scenery, written as a mission file.
+// Angeles scenery, written as a mission file in the campaign directory, which
+// is made when missing.
 #include "sim/campaign.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "util/path.h"
+
 namespace {
 
 constexpr const char *kCampaignDirName = ".Kovrane";
 constexpr const char *kCampaignFileName = "campaign.mis";
+constexpr mode_t kCampaignDirMode = S_IRWXU;  // 0700
 constexpr int kBeginLocations = 4;  // the ship is never the start
 constexpr int kLocations = 5;
 constexpr int kLegCountMin = 3;
@@ -22,8 +27,11 @@ constexpr int kCatalina = 4;
 constexpr int kFireOffsetX = 200;
 constexpr int kFireOffsetY = -100;
 
-const char *const kLocationSymbols[kLocations] = {"helipad_lax", "helipad_smo", "helipad_ucla",
-                                                  "helipad_cat", "helipad_uscg"};
+// The helipads' object names: the player reads them in messages and the
+// mission log, so the scenery names its pads for the player.
+const char *const kLocationSymbols[kLocations] = {
+    "Los Angeles Airport helipad", "Santa Monica Airport helipad", "UCLA Hospital rooftop helipad",
+    "Catalina Airport helipad", "US Coast Guard ship helipad"};
 const char *const kLocationNames[kCampaignPickUp] = {"Los Angeles Airport", "Santa Monica Airport",
                                                      "UCLA Hospital",       "Catalina Airport",
                                                      "US Coast Guard ship", "a nearby victim"};
@@ -49,7 +57,7 @@ constexpr const char *kShipText =
     "rotate 300 0 0\n"
     "object_name uscg378_01\n"
     "create_helipad vehicle 29.0 18.0 3.2 USCG y y y y y uscg378_01 0.0 -58.5 36.0  0.0 0.0 0.0\n"
-    "object_name helipad_uscg\n"
+    "object_name US Coast Guard ship helipad\n"
     "object_map_description Coast Guard helipad\n"
     "range 2200\n";
 
@@ -140,6 +148,11 @@ char *Get_Campaign_Filename() {
 FILE *Create_Campaign_File() {
   char *path = Get_Campaign_Filename();
   if (path == nullptr) return nullptr;
+  // A fresh install has no campaign directory yet: make it, private to the
+  // user. When that fails the open below fails and says so.
+  char *dir = Get_Campaign_Directory();
+  if (dir != nullptr && !PathExists(dir)) rmkdir(dir, kCampaignDirMode);
+  free(dir);
   FILE *fp = fopen(path, "w");
   if (fp == nullptr) printf("Unable to open file %s\n", path);
   free(path);

@@ -1,7 +1,7 @@
 // The campaign generator: writes a random patrol mission, a few legs between
 // the fixed locations of one scenery, to "campaign.mis" in the user's campaign
-// directory "~/.Kovrane" (which the program does not create). Every draw comes
-// from rand(). Calls: nothing beyond the C library.
+// directory "~/.Kovrane" (made, mode 0700, when missing). Every draw comes
+// from rand(). Calls: util (paths).
 #ifndef KOV_SIM_CAMPAIGN_H
 #define KOV_SIM_CAMPAIGN_H
 
@@ -16,16 +16,17 @@ constexpr int kCampaignPickUp = 6;
 constexpr int kCampaignLegsMax = 5;
 
 // Writes a new campaign mission file. Returns 1, or 0 when it cannot be
-// written: HOME is not set, the campaign directory (Get_Campaign_Directory) is
-// missing, or a write failed.
+// written: HOME is not set, the campaign directory (Get_Campaign_Directory)
+// cannot be made, or a write failed.
 int Create_Campaign();
 // "$HOME/.Kovrane/campaign.mis" newly allocated, or null without HOME.
 char *Get_Campaign_Filename();
-// "$HOME/.Kovrane" newly allocated, or null without HOME: the directory the
-// player has to make when Create_Campaign fails.
+// "$HOME/.Kovrane" newly allocated, or null without HOME: the campaign
+// directory, named to the player when Create_Campaign fails.
 char *Get_Campaign_Directory();
-// Opens the campaign file for writing ("Unable to open file %s\n" on stdout
-// on failure); the stream or null.
+// Makes the campaign directory when it is missing and opens the campaign file
+// for writing ("Unable to open file %s\n" on stdout on failure); the stream or
+// null.
 FILE *Create_Campaign_File();
 
 // The texts of the file, each newly allocated (the caller frees it) or null

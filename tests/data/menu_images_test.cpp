@@ -15,6 +15,7 @@
 #include "data_util.h"
 #include "menu/menu.h"
 #include "menu/menutree.h"
+#include "tests/data/built_menus.h"
 #include "tests/data/data_world.h"
 #include "world/parm.h"
 
@@ -161,37 +162,7 @@ TEST(MenuImages, FramePiecesJoin) {
 // The program's own menu tree, built over the bundled data: every image
 // slot it fills is loaded, every menu's background file is there, and the
 // mission list shows each bundled mission by its "name" line.
-class BuiltMenus : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(datatest::Display(), nullptr) << "no X display (DISPLAY unset?)";
-    ASSERT_TRUE(datatest::MakeDisplayCurrent(datatest::Display()));
-  }
-  void TearDown() override {
-    KOVCore *core = w_.core;
-    for (int i = 0; i < core->total_menus; i++) {
-      KOVMenu *menu = core->menus[i];
-      if (menu == nullptr) continue;
-      for (int k = 0; k < menu->total_objects; k++) {
-        auto *list = static_cast<KOVMenuList *>(KOVMenuGetObject(menu, k));
-        if (list == nullptr || list->type != KOVMenuObjectTypeList) continue;
-        for (int j = 0; j < list->total_items; j++) KOVDeleteListItemData(list->items[j]);
-      }
-      KOVMenuDelete(menu);
-    }
-    free(core->menus);
-    core->menus = nullptr;
-    core->total_menus = 0;
-    if (core->list_frame_images != nullptr) {
-      for (int i = 0; i < KOVListFrameImages; i++) KOVImageDelete(core->list_frame_images[i]);
-      free(core->list_frame_images);
-      core->list_frame_images = nullptr;
-    }
-    for (KOVImage *&image : core->menu_images) KOVImageDelete(image);
-    for (KOVImage *&image : core->map_icons) KOVImageDelete(image);
-  }
-  datatest::World w_;
-};
+using datatest::BuiltMenus;
 
 TEST_F(BuiltMenus, EveryImageSlotAndBackgroundIsFilledFromTheBundledData) {
   KOVCore *core = w_.core;

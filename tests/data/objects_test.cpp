@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -14,6 +16,8 @@
 
 #include "data_util.h"
 #include "models/mox.h"
+#include "sim/campaign.h"
+#include "world/object.h"
 #include "world/parm.h"
 
 namespace {
@@ -332,22 +336,41 @@ std::set<std::string> PresetNames(const char *file) {
   return names;
 }
 
-// What a scene or mission names: object names, model files, texture names.
+// A helipad a scene or mission makes: its flags, object name and map
+// description.
+struct Pad {
+  std::uint64_t flags = 0;
+  std::string name, description;
+};
+
+// What a scene or mission names: object names, model files, texture names,
+// and its helipads.
 struct Named {
   std::set<std::string> objects;
   std::vector<std::string> files;
   std::vector<std::string> textures;
   std::vector<std::string> humans;
+  std::vector<Pad> pads;
   int locations = 0;
 };
 
 Named Collect(const ParmFile &pf) {
   Named n;
+  bool at_pad = false;  // the latest object made is the last of n.pads
   for (int i = 0; i < pf.total; i++) {
     const KOVParm *p = pf.list[i];
     if (!p) continue;
+    if (p->type >= KOVParmTypeCreateObject && p->type <= KOVParmTypeCreatePremodeled)
+      at_pad = p->type == KOVParmTypeCreateHelipad;
     switch (p->type) {
-      case KOVParmTypeObjectName: n.objects.insert(p->object_name.name); break;
+      case KOVParmTypeCreateHelipad: n.pads.push_back({p->create_helipad.flags, "", ""}); break;
+      case KOVParmTypeObjectMapDescription:
+        if (at_pad) n.pads.back().description = p->object_map_description.description;
+        break;
+      case KOVParmTypeObjectName:
+        n.objects.insert(p->object_name.name);
+        if (at_pad) n.pads.back().name = p->object_name.name;
+        break;
       case KOVParmTypeModelFile: n.files.push_back(p->model_file.file); break;
       case KOVParmTypeSceneGroundTile: n.textures.push_back(p->scene_ground_tile.texture); break;
       case KOVParmTypeCreateHuman: n.humans.push_back(p->create_human.preset_name); break;
@@ -388,8 +411,65 @@ TEST(Scenes, LosAngelesHoldsTheCampaignHelipads) {
   ParmFile pf;
   LoadParms("scenery/los_angeles.scn", KOVParmFormatScene, &pf);
   const Named n = Collect(pf);
-  for (const char *pad : {"helipad_lax", "helipad_smo", "helipad_ucla", "helipad_cat"})
+  for (int location = 1; location < kCampaignShip; location++) {
+    char *pad = Get_Location_Symbol(location);
+    ASSERT_NE(pad, nullptr);
     EXPECT_TRUE(n.objects.count(pad)) << pad;
+    free(pad);
+  }
+}
+
+// A crashed aircraft starts again at the nearest restart point: every scene
+// has some, at its airports and hospitals.
+TEST(Scenes, AirportAndHospitalPadsAreRestartPoints) {
+  for (const auto &rel : DataFiles("scenery", ".scn")) {
+    SCOPED_TRACE(rel);
+    ParmFile pf;
+    LoadParms(rel, KOVParmFormatScene, &pf);
+    int restart_points = 0;
+    for (const Pad &pad : Collect(pf).pads) {
+      const bool restarts = (pad.flags & KOVHelipadFlagRestartPoint) != 0;
+      restart_points += restarts ? 1 : 0;
+      const bool serviced = pad.description.find("Airport") != std::string::npos ||
+                            pad.description.find("Hospital") != std::string::npos;
+      EXPECT_EQ(restarts, serviced) << pad.description;
+    }
+    EXPECT_GE(restart_points, 1);
+  }
+}
+
+// Names the player reads: the begin and arrive-at places of missions (the
+// log's "took off at", the messages' "enroute to") and the helipads that can
+// be such places, in the files and in the campaign generator.
+bool Readable(const std::string &name) {
+  return !name.empty() && isupper(static_cast<unsigned char>(name[0])) &&
+         name.find('_') == std::string::npos && name.find(' ') != std::string::npos;
+}
+
+TEST(Names, PlacesThePlayerReadsAreWrittenForThePlayer) {
+  std::vector<std::string> files = DataFiles("scenery", ".scn");
+  for (const auto &rel : DataFiles("missions", ".mis")) files.push_back(rel);
+  for (const auto &rel : files) {
+    SCOPED_TRACE(rel);
+    const bool scene = rel.rfind("scenery/", 0) == 0;
+    ParmFile pf;
+    LoadParms(rel, scene ? KOVParmFormatScene : KOVParmFormatMission, &pf);
+    for (const Pad &pad : Collect(pf).pads) EXPECT_TRUE(Readable(pad.name)) << pad.name;
+    for (int i = 0; i < pf.total; i++) {
+      const KOVParm *p = pf.list[i];
+      if (p != nullptr && p->type == KOVParmTypeMissionBeginAt)
+        EXPECT_TRUE(Readable(p->mission_begin_at.name)) << p->mission_begin_at.name;
+      if (p != nullptr && p->type == KOVParmTypeMissionObjectiveArriveAt)
+        EXPECT_TRUE(Readable(p->mission_objective_arrive_at.name))
+            << p->mission_objective_arrive_at.name;
+    }
+  }
+  for (int location = 1; location <= kCampaignShip; location++) {
+    char *pad = Get_Location_Symbol(location);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(Readable(pad)) << pad;
+    free(pad);
+  }
 }
 
 TEST(Missions, NameScenesAircraftWeatherAndPlacesThatExist) {

@@ -258,6 +258,7 @@ TEST_F(MenuCallbacks, BriefingWithoutDescriptionEmptiesTheBox) {
 }
 
 TEST_F(MenuCallbacks, UnwrittenCampaignIsReportedWithItsDirectory) {
+  kovtest::WriteFile(home_ / ".Kovrane", "a file where the directory should be\n");
   Build();
   int n = -1;
   auto *box = ByID<KOVMenuMessageBox>("Mission Brief", 21, &n);
@@ -271,8 +272,8 @@ TEST_F(MenuCallbacks, UnwrittenCampaignIsReportedWithItsDirectory) {
   EXPECT_EQ(box->message, nullptr);
 }
 
+// On a fresh install (no campaign directory yet) too.
 TEST_F(MenuCallbacks, CampaignModeBriefsAndBeginsTheGeneratedMission) {
-  mkdir((home_ / ".Kovrane").c_str(), 0700);
   Build();
   Show("Main");
   Press(11);

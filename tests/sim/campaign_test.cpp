@@ -1,9 +1,10 @@
 // The campaign generator: the texts of the mission file, the structure of
-// generated missions as the mission reader sees them, and the failure without
-// a campaign directory.
+// generated missions as the mission reader sees them, the campaign directory
+// made on a fresh install, and the failure when it cannot be made.
 #include "sim/campaign.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -63,12 +64,12 @@ TEST(CampaignTexts, Builders) {
        "name Mission: Patrol\ndescription Search the local area for an accident victim.\n"},
       {"arrive with a next leg", Take(Create_Campaign_Arrive_Objective(3, 6)),
        "mission_objective_new arrive\nmission_objective_time_left 0.0\n"
-       "mission_objective_arrive_at helipad_ucla\n"
+       "mission_objective_arrive_at UCLA Hospital rooftop helipad\n"
        "mission_objective_message_success Welcome! Next head for a nearby victim\n"
        "mission_objective_message_fail You did not arrive safely.\n"},
       {"arrive as the last leg", Take(Create_Campaign_Arrive_Objective(5, 0)),
        "mission_objective_new arrive\nmission_objective_time_left 0.0\n"
-       "mission_objective_arrive_at helipad_uscg\n"
+       "mission_objective_arrive_at US Coast Guard ship helipad\n"
        "mission_objective_message_success Welcome!\n"
        "mission_objective_message_fail You did not arrive safely.\n"},
       {"pick-up", Take(Create_Campaign_Pickup_Objective(4)),
@@ -78,7 +79,7 @@ TEST(CampaignTexts, Builders) {
        "mission_objective_message_fail You were unable to complete pick-up.\n"},
       {"scenery", Take(Create_Campaign_Scenery()), "mission_scene_file scenery/los_angeles.scn"},
       {"symbol of no leg", Take(Get_Location_Symbol(0)), "<none>"},
-      {"symbol of the ship", Take(Get_Location_Symbol(5)), "helipad_uscg"},
+      {"symbol of the ship", Take(Get_Location_Symbol(5)), "US Coast Guard ship helipad"},
       {"symbol of a pick-up", Take(Get_Location_Symbol(6)), ""},
       {"name of no leg", Take(Get_Location_Name(0)), "<none>"},
       {"name of a pick-up", Take(Get_Location_Name(6)), "a nearby victim"},
@@ -90,7 +91,7 @@ TEST(CampaignTexts, Builders) {
   }
   const std::string ship = Take(Place_Campaign_Ship());
   EXPECT_NE(ship.find("create_helipad vehicle 29.0 18.0 3.2 USCG y y y y y uscg378_01 0.0 -58.5 "
-                      "36.0  0.0 0.0 0.0\nobject_name helipad_uscg\n"),
+                      "36.0  0.0 0.0 0.0\nobject_name US Coast Guard ship helipad\n"),
             std::string::npos);
 }
 
@@ -236,8 +237,9 @@ TEST(CampaignMission, StructureOverManySeeds) {
   std::filesystem::create_directory(home / ".Kovrane");
   Home set(home.path().c_str());
 
-  const std::set<std::string> begin_pads = {"helipad_lax", "helipad_smo", "helipad_ucla",
-                                            "helipad_cat"};
+  const std::set<std::string> begin_pads = {
+      "Los Angeles Airport helipad", "Santa Monica Airport helipad",
+      "UCLA Hospital rooftop helipad", "Catalina Airport helipad"};
   const std::set<std::string> rescue_aircraft = {"aircrafts/hh60.3d", "aircrafts/hh65.3d",
                                                  "aircrafts/ka27.3d", "aircrafts/v22.3d"};
   std::set<size_t> counts;
@@ -287,7 +289,8 @@ TEST(CampaignMission, FirstDrawsAreTheBeginAndTheLegCount) {
   kovtest::TempDir home("kov-campaign");
   std::filesystem::create_directory(home / ".Kovrane");
   Home set(home.path().c_str());
-  const char *pads[] = {"helipad_lax", "helipad_smo", "helipad_ucla", "helipad_cat"};
+  const char *pads[] = {"Los Angeles Airport helipad", "Santa Monica Airport helipad",
+                        "UCLA Hospital rooftop helipad", "Catalina Airport helipad"};
   for (unsigned seed : {7u, 42u, 1234u}) {
     srand(seed);
     const int begin = rand() % 4;
@@ -299,9 +302,25 @@ TEST(CampaignMission, FirstDrawsAreTheBeginAndTheLegCount) {
   }
 }
 
-TEST(CampaignMission, FailsClearlyWithoutTheCampaignDirectory) {
+// A fresh install has no campaign directory: the first campaign makes it,
+// readable by the user alone.
+TEST(CampaignMission, MakesAMissingCampaignDirectoryPrivate) {
   kovtest::TempDir home("kov-campaign");
   Home set(home.path().c_str());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Create_Campaign(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  struct stat st = {};
+  ASSERT_EQ(stat((home / ".Kovrane").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(kovtest::ReadFile(home / ".Kovrane/campaign.mis").empty());
+}
+
+TEST(CampaignMission, FailsClearlyWhenTheCampaignDirectoryCannotBeMade) {
+  kovtest::TempDir home("kov-campaign");
+  Home set(home.path().c_str());
+  std::ofstream(home / ".Kovrane") << "a file where the directory should be\n";
   const std::string file = home / ".Kovrane/campaign.mis";
   testing::internal::CaptureStdout();
   EXPECT_EQ(Create_Campaign(), 0);

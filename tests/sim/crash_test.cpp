@@ -367,4 +367,46 @@ TEST(Restart, WithoutARestartPointRepairsInPlace) {
   EXPECT_EQ(f.Obj(n)->obj_pos[0], 20.0f);
 }
 
+// Without a restart point the aircraft starts again where its wreck lies:
+// upright with its heading kept, at rest on the surface below it (here a
+// raised pad), and it stays there instead of crashing again at its next
+// touch-down.
+TEST(Restart, InPlaceTheAircraftStandsUprightOnTheGroundBelowAndStaysDown) {
+  simfakes::Scope fakes;
+  CrashFlight f;
+  const int pad = NewHelipad(f, 0, 0, 0);  // 7 m up, no restart point
+  KOVObjAddContactBoundsRectangular(f.Obj(pad), KOVCrashFlagSupportSurface, 0, -10, 10, -10, 10, 0,
+                                    0);
+  const int n = f.NewAircraft(2, 3, 7.5f, false);
+  f.MakePlayer(n);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  ac->fdm->heading = 1.0;
+  f.TouchDown(n, 3.0);
+  ASSERT_EQ(ac->air_worthy_state, KOVAirworthyStateNotFlyable);
+  ASSERT_EQ(simfakes::mission_notices.destroy_calls, 1);
+
+  EXPECT_EQ(KOVSimRestart(f.core, f.scene, &f.core->objects, &f.core->total_objects, n, f.Obj(n)),
+            -1);
+  const KOVObject *obj = f.Obj(n);
+  EXPECT_FLOAT_EQ(obj->obj_dir[0], 1.0f);
+  EXPECT_EQ(obj->obj_dir[1], 0.0f);
+  EXPECT_EQ(obj->obj_dir[2], 0.0f);
+  EXPECT_FLOAT_EQ(obj->obj_pos[2], 7.0f + ac->belly_height + ac->gear_height);
+  EXPECT_EQ(obj->obj_ground_elevation, 7.0f);
+  EXPECT_EQ(ac->fdm->pitch, 0.0);
+  EXPECT_EQ(ac->fdm->vel_k, 0.0);
+  EXPECT_EQ(ac->landed, 1);
+
+  for (int i = 0; i < 150; i++) {  // three seconds
+    f.Advance(simtest::kPassMs);
+    f.Pass();
+  }
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(f.scene->player_flight_ended, 0);
+  EXPECT_EQ(simfakes::mission_notices.destroy_calls, 1) << "no second crash";
+  EXPECT_EQ(f.Count(KOVObjTypeExplosion), 0);
+  EXPECT_NEAR(f.Obj(n)->obj_pos[0], 2.0f, 0.01f);
+  EXPECT_NEAR(f.Obj(n)->obj_pos[2], 7.0f + ac->belly_height + ac->gear_height, 0.01f);
+}
+
 }  // namespace

@@ -247,7 +247,7 @@ TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
   ASSERT_NE(core->mission, nullptr);
   NoteFlightResources();
   const std::string takeoff = Slurp(mission_log_file);
-  EXPECT_NE(takeoff.find("Ann took off at helipad_hospital"), std::string::npos) << takeoff;
+  EXPECT_NE(takeoff.find("Ann took off at Valley Hospital helipad"), std::string::npos) << takeoff;
 
   Passes(kPasses);
   ASSERT_TRUE(InFlight());
@@ -270,7 +270,7 @@ TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
   ASSERT_GE(map->total_markings, 2);
   ASSERT_NE(map->marking[0], nullptr);
   ASSERT_NE(map->marking[0]->description, nullptr);
-  EXPECT_EQ(std::string(map->marking[0]->description), "Ann took off at helipad_hospital");
+  EXPECT_EQ(std::string(map->marking[0]->description), "Ann took off at Valley Hospital helipad");
   EXPECT_EQ(map->selected_marking, 0);
   EXPECT_EQ(map->scroll_x, static_cast<int>(-300 * 0.002f));
   ASSERT_NE(map->title, nullptr);

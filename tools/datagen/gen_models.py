@@ -16,6 +16,7 @@ Usage: gen_models.py <data directory>
 import math
 import os
 import sys
+import textwrap
 
 # --------------------------------------------------------------------------- geometry
 
@@ -430,6 +431,19 @@ def flight_values(a, total, power):
     return drag_ref / MPH, a.get("min_drag", 1.0), heli_resp, air_resp
 
 
+# The aircraft viewer draws a description line by line from the top left of
+# its frame and never wraps it; at 640 x 480 lines of this many characters
+# stay clear of every bundled aircraft as the viewer first shows it.
+DESCRIPTION_COLUMNS = 34
+
+
+def description_line(text):
+    """The description keyword with its text broken into lines: a backslash
+    before a line end keeps the line end in the value and goes on with the
+    next line."""
+    return "description " + "\\\n".join(textwrap.wrap(text, DESCRIPTION_COLUMNS))
+
+
 def header_lines(a):
     """Object keywords shared by every helicopter: sizes, masses, engine."""
     total = a["dry"] + a["fuel_max"] + a["pax_max"] * 80.0
@@ -443,7 +457,7 @@ def header_lines(a):
     lines = [
         "version 2 3 3",
         "name %s" % a["title"],
-        "description %s" % a["desc"],
+        description_line(a["desc"]),
         "type aircraft",
         "",
         "range 9000",

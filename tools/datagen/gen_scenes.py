@@ -16,6 +16,12 @@ import sys
 
 FEET_PER_METRE = 1.0 / 0.3048
 
+# The helipad yes/no words: edge lighting, fuel, repair, drop-off, restart
+# point. Airports and hospitals serve everything and are where a crashed
+# aircraft starts again; a landing site in the field is only for drop-offs.
+SERVICED_PAD = "y y y y y"
+FIELD_PAD = "n n n y n"
+
 
 class Heightfield:
     """Ground height from a heightfield image, as the program interpolates it."""
@@ -116,7 +122,7 @@ class SceneWriter:
         self.add("register_location %.0f %.0f %s %.0f 0 0 %s" % (x, y, ft_text(z), heading, name))
 
     def helipad(self, name, desc, style, x, y, heading, length=20, width=20, label="", z_m=None,
-                recession_ft=0.0, flags="y y y y n", rng=3000):
+                recession_ft=0.0, flags=SERVICED_PAD, rng=3000):
         z = self.ground(x, y) if z_m is None else z_m
         # No reference object: the line ends after the five yes/no words.
         self.add("create_helipad %s %.1f %.1f %.1f %s %s" % (style, length, width, recession_ft, label, flags),
@@ -168,6 +174,17 @@ SMO = (-7300, 42580)
 UCLA = (-4920, 44800)
 CAT = (-4931, -25183)
 
+# Helipad object names. Missions name them as begin and arrive-at points, and
+# the player reads them in messages and the mission log ("enroute to ...",
+# "took off at ..."), so they are written for the player; the campaign
+# generator names the Los Angeles ones the same way.
+LAX_PAD = "Los Angeles Airport helipad"
+SMO_PAD = "Santa Monica Airport helipad"
+UCLA_PAD = "UCLA Hospital rooftop helipad"
+CAT_PAD = "Catalina Airport helipad"
+HOSPITAL_PAD = "Valley Hospital helipad"
+HUT_PAD = "Mountain hut landing site"
+
 
 def los_angeles(data_dir):
     base = os.path.join(data_dir, "scenery", "los_angeles")
@@ -211,19 +228,19 @@ def los_angeles(data_dir):
     s.control_tower(LAX[0] + 1100, LAX[1] - 150, 270, "LAX tower")
     for k in range(4):
         s.building(LAX[0] + 1800 + k * 260, LAX[1] - 60, 69, 120, 60, 45, ("building_glass", "building_roof", "building_office"))
-    s.helipad("helipad_lax", "Los Angeles Airport helipad", "ground_paved", LAX[0], LAX[1], 70, 25, 25, "LAX")
+    s.helipad(LAX_PAD, "Los Angeles Airport helipad", "ground_paved", LAX[0], LAX[1], 70, 25, 25, "LAX")
     s.human("crew", "alert aware", LAX[0] + 18, LAX[1] + 6)
 
     s.add("# Santa Monica Airport: one runway.")
     s.runway(SMO[0] + 600, SMO[1] + 250, 30, 1500, 46, "03", "21", flags="thresholds borders td_markers")
     s.control_tower(SMO[0] + 350, SMO[1] - 120, 95, "SMO tower")
     s.building(SMO[0] + 200, SMO[1] - 260, 30, 60, 30, 35, ("building_brick", "building_roof", "building_brick"))
-    s.helipad("helipad_smo", "Santa Monica Airport helipad", "ground_paved", SMO[0], SMO[1], 210, 20, 20, "SMO")
+    s.helipad(SMO_PAD, "Santa Monica Airport helipad", "ground_paved", SMO[0], SMO[1], 210, 20, 20, "SMO")
 
     s.add("# UCLA Hospital: the pad sits on the roof of the main building.")
     roof = s.building(UCLA[0], UCLA[1], 0, 60, 40, 100, ("building_office", "building_roof", "building_glass"),
                       name="UCLA Hospital")
-    s.helipad("helipad_ucla", "UCLA Hospital rooftop helipad", "building", UCLA[0], UCLA[1], 0, 22, 22, "H",
+    s.helipad(UCLA_PAD, "UCLA Hospital rooftop helipad", "building", UCLA[0], UCLA[1], 0, 22, 22, "H",
               z_m=roof + 0.6, recession_ft=2.0)
     s.building(UCLA[0] + 90, UCLA[1] + 20, 0, 40, 70, 70, ("building_brick", "building_roof", "building_brick"))
     s.building(UCLA[0] - 80, UCLA[1] - 40, 0, 35, 35, 120, ("building_glass", "building_roof", "building_glass"))
@@ -248,7 +265,7 @@ def los_angeles(data_dir):
     s.add("# Catalina Airport on its plateau, and Avalon.")
     s.runway(CAT[0] + 250, CAT[1] + 150, 40, 980, 30, "04", "22", flags="thresholds borders", rng=9000)
     s.building(CAT[0] - 120, CAT[1] + 80, 40, 40, 20, 25, ("building_brick", "building_roof", "building_brick"))
-    s.helipad("helipad_cat", "Catalina Airport helipad", "ground_bare", CAT[0], CAT[1], 220, 20, 20, "CAT")
+    s.helipad(CAT_PAD, "Catalina Airport helipad", "ground_bare", CAT[0], CAT[1], 220, 20, 20, "CAT")
     for k in range(6):
         s.building(6300 + (k % 3) * 70, -26300 + (k // 3) * 60, 0, 30, 25, 25 + 10 * k,
                    ("building_brick", "building_roof", "building_office"))
@@ -294,7 +311,7 @@ def mountain_valley(data_dir):
           "translate 0 0 0", "")
     s.add("# Valley Hospital and its pad.")
     s.building(pad[0] + 60, pad[1], 0, 50, 30, 50, ("building_office", "building_roof", "building_office"), name="Valley Hospital")
-    s.helipad("helipad_hospital", "Valley Hospital helipad", "ground_paved", pad[0], pad[1], 0, 20, 20, "H")
+    s.helipad(HOSPITAL_PAD, "Valley Hospital helipad", "ground_paved", pad[0], pad[1], 0, 20, 20, "H")
     s.add("# The town.")
     for k in range(12):
         x = town[0] + (k % 4) * 110 - 165
@@ -303,7 +320,8 @@ def mountain_valley(data_dir):
     s.tower("tower", town[0] + 400, town[1] + 500, 120, 2)
     s.add("# The mountain hut and its bare landing site.")
     s.building(hut[0] + 35, hut[1], 0, 14, 10, 22, ("building_brick", "building_roof", "building_brick"), name="Mountain hut")
-    s.helipad("helipad_hut", "Mountain hut landing site", "ground_bare", hut[0], hut[1], 200, 16, 16, "HUT", flags="n n n y n")
+    s.helipad(HUT_PAD, "Mountain hut landing site", "ground_bare", hut[0], hut[1], 200, 16, 16, "HUT",
+              flags=FIELD_PAD)
     s.add("# Cable car masts up the east slope.")
     for k in range(5):
         s.tower("power_transmission_tower", 900 + k * 700, -4500 + k * 1900, 90, 0)
@@ -372,7 +390,8 @@ class MissionWriter:
 
     def helipad(self, name, desc, x, y, heading, size=18):
         z = self.scene.ground(x, y)
-        self.add("create_helipad ground_bare %.1f %.1f 0.0 LZ n n n y n" % (size, size), "object_name " + name,
+        self.add("create_helipad ground_bare %.1f %.1f 0.0 LZ %s" % (size, size, FIELD_PAD),
+                 "object_name " + name,
                  "object_map_description " + desc, "translate %.0f %.0f %s" % (x, y, ft_text(z)),
                  "rotate %.0f 0 0" % heading, "range 3000", "")
 
@@ -394,13 +413,13 @@ def missions(data_dir, la, cat_z, mv):
     m = new("beach_rescue.mis", la, "A swimmer in trouble off Santa Monica beach: hoist and fly to UCLA.",
             "Beach Rescue",
             "A swimmer is in trouble off Santa Monica beach. Hoist the swimmer from the water and fly to the UCLA Hospital rooftop pad.",
-            LA_SCN, "Scattered", "14:20", "helipad_smo")
+            LA_SCN, "Scattered", "14:20", SMO_PAD)
     m.aircraft("hh65.3d")
     m.objective("pick_up", "Swimmer aboard. Head for the UCLA Hospital.",
                 "The swimmer could not be reached in time.", 600, (1, 1))
     m.waypoint_at(-9300, 41800, z_m=30)
     m.objective("arrive", "The swimmer is in good hands. Well done!",
-                "You did not reach the hospital in time.", 600, arrive_at="helipad_ucla")
+                "You did not reach the hospital in time.", 600, arrive_at=UCLA_PAD)
     m.waypoint_arrive()
     m.human("swimmer", "need_rescue alert aware in_water", -9300, 41800,
             "Thank you! I could not have lasted much longer.")
@@ -410,10 +429,10 @@ def missions(data_dir, la, cat_z, mv):
     m = new("catalina_medevac.mis", la, "A patient at Catalina Airport needs a hospital on the mainland.",
             "Catalina Medevac",
             "A patient at Catalina Airport must be flown to the mainland. Hoist the patient aboard at Catalina and fly to the UCLA Hospital.",
-            LA_SCN, "Hazy", "18:40", "helipad_lax")
+            LA_SCN, "Hazy", "18:40", LAX_PAD)
     m.aircraft("hh60.3d")
     m.objective("pick_up_arrive", "The patient reached the hospital. Excellent flying.",
-                "The patient did not reach the hospital in time.", 1800, (1, 1), "helipad_ucla")
+                "The patient did not reach the hospital in time.", 1800, (1, 1), UCLA_PAD)
     m.waypoint_at(CAT[0] + 25, CAT[1] - 12)
     m.waypoint_arrive()
     m.human("patient", "need_rescue lying on_streatcher", CAT[0] + 25, CAT[1] - 12,
@@ -424,14 +443,14 @@ def missions(data_dir, la, cat_z, mv):
     m = new("harbour_fire.mis", la, "Night flight: reach the brush fire in the hills, then return to Santa Monica.",
             "Brush Fire Patrol",
             "A brush fire is burning in the hills above the city. Land at the fire road turning area near it, shut down so the worker cut off by the fire can run aboard, and land at Santa Monica Airport.",
-            LA_SCN, "Clear", "21:30", "helipad_lax")
-    m.helipad("lz_ridge", "Fire road turning area", 1660, 48270, 30)
+            LA_SCN, "Clear", "21:30", LAX_PAD)
+    m.helipad("Fire road turning area", "Fire road turning area", 1660, 48270, 30)
     m.aircraft("uh1d.3d")
     m.objective("pick_up", "Worker aboard. Land at Santa Monica Airport.",
                 "The fire cut the worker off.", 900, (1, 1))
     m.waypoint_at(1700, 48300)
     m.objective("arrive", "Safe landing at Santa Monica. Mission complete.",
-                "You did not make it back to Santa Monica.", 900, arrive_at="helipad_smo")
+                "You did not make it back to Santa Monica.", 900, arrive_at=SMO_PAD)
     m.waypoint_arrive()
     m.human("worker", "need_rescue alert aware", 1700, 48300, "The fire is spreading fast. Thanks!",
             reference="player run_towards")
@@ -441,13 +460,13 @@ def missions(data_dir, la, cat_z, mv):
     m = new("mountain_hiker.mis", mv, "An injured hiker below the mountain hut: hoist and fly to the valley hospital.",
             "Mountain Hiker",
             "An injured hiker lies on the slope below the mountain hut. Hoist the hiker aboard and fly to the Valley Hospital.",
-            MV_SCN, "Cloudy", "10:15", "helipad_hospital")
+            MV_SCN, "Cloudy", "10:15", HOSPITAL_PAD)
     m.aircraft("hh65.3d")
     m.objective("pick_up", "Hiker aboard. Fly down to the Valley Hospital.",
                 "The hiker could not be reached in time.", 900, (1, 1))
     m.waypoint_at(4100, 4400)
     m.objective("arrive", "The hiker is at the hospital. Well flown!",
-                "You did not reach the hospital in time.", 900, arrive_at="helipad_hospital")
+                "You did not reach the hospital in time.", 900, arrive_at=HOSPITAL_PAD)
     m.waypoint_arrive()
     m.human("hiker", "need_rescue lying", 4100, 4400, "My ankle is broken. Thank you so much.")
     m.write("The hut is up the valley to the north-east.")
@@ -456,13 +475,13 @@ def missions(data_dir, la, cat_z, mv):
     m = new("first_flight.mis", la, "A first flight: from Los Angeles Airport to Santa Monica, then to the hospital roof.",
             "First Flight",
             "Your first flight. Lift off from the Los Angeles Airport helipad, fly north along the coast and land on the Santa Monica Airport helipad. Then hop over to the UCLA Hospital rooftop pad within five minutes. Take your time on the first leg: there is no time limit.",
-            LA_SCN, "Clear", "11:00", "helipad_lax")
+            LA_SCN, "Clear", "11:00", LAX_PAD)
     m.aircraft("as350.3d")
     m.objective("arrive", "Nice landing. Now on to the UCLA Hospital roof, you have five minutes.",
-                "You did not reach Santa Monica.", arrive_at="helipad_smo")
+                "You did not reach Santa Monica.", arrive_at=SMO_PAD)
     m.waypoint_arrive()
     m.objective("arrive", "Landed on the hospital roof. Welcome to the team!",
-                "Five minutes are up; the hospital pad was not reached.", 300, arrive_at="helipad_ucla")
+                "Five minutes are up; the hospital pad was not reached.", 300, arrive_at=UCLA_PAD)
     m.waypoint_arrive()
     m.human("crew", "alert aware", SMO[0] + 14, SMO[1] + 9, "Welcome aboard.")
     m.write("Santa Monica is 7 km north-west along the coast; a marshaller waits at the pad.")
@@ -473,10 +492,10 @@ def missions(data_dir, la, cat_z, mv):
     m = new("ship_fire.mis", la, "Night: a fishing boat burns off the coast; hoist the crew from the sea and fly them ashore.",
             "Fire at Sea",
             "A fishing boat is burning west of the airport and its three crew went into the water. No boat can reach them through the burning fuel. Hoist all three from the sea and land them at the Los Angeles Airport helipad within 25 minutes.",
-            LA_SCN, "Scattered", "01:30", "helipad_lax")
+            LA_SCN, "Scattered", "01:30", LAX_PAD)
     m.aircraft("hh60.3d")
     m.objective("pick_up_arrive", "All three crew are safe ashore. Outstanding!",
-                "The crew were in the cold water too long.", 1500, (3, 3), "helipad_lax")
+                "The crew were in the cold water too long.", 1500, (3, 3), LAX_PAD)
     m.waypoint_at(boat[0], boat[1], z_m=60)
     m.waypoint_arrive()
     for k, (dx, dy) in enumerate(((40, 10), (-30, 35), (15, -45))):
@@ -492,16 +511,16 @@ def missions(data_dir, la, cat_z, mv):
     m = new("summit_climbers.mis", mv, "Dawn: two climbers stuck on the ridge above the mountain hut.",
             "Climbers on the Ridge",
             "Two climbers are stuck on the ridge above the mountain hut. Fly the mountain guide up to the hut landing site within ten minutes, hoist both climbers off the ridge, and bring them down to the Valley Hospital.",
-            MV_SCN, "Clear", "06:40", "helipad_hospital")
+            MV_SCN, "Clear", "06:40", HOSPITAL_PAD)
     m.aircraft("ka27.3d")
     m.objective("arrive", "The guide is at the hut. The climbers are on the ridge to the north-east.",
-                "The guide did not reach the hut in time.", 600, arrive_at="helipad_hut")
+                "The guide did not reach the hut in time.", 600, arrive_at=HUT_PAD)
     m.waypoint_arrive()
     m.objective("pick_up", "Both climbers aboard. Down to the Valley Hospital.",
                 "The climbers could not hold on any longer.", 900, (2, 2))
     m.waypoint_at(*climbers)
     m.objective("arrive", "The climbers are at the hospital. Superb mountain flying!",
-                "The climbers did not reach the hospital in time.", 0, arrive_at="helipad_hospital")
+                "The climbers did not reach the hospital in time.", 0, arrive_at=HOSPITAL_PAD)
     m.waypoint_arrive()
     m.human("hiker", "need_rescue sitting alert aware", climbers[0], climbers[1], "We were so cold up there.")
     m.human("hiker", "need_rescue lying", climbers[0] + 12, climbers[1] - 6, "My leg... thank you.")
@@ -513,11 +532,11 @@ def missions(data_dir, la, cat_z, mv):
     m = new("forest_fire.mis", mv, "Night: a forest fire above the town has cut off two firefighters.",
             "Forest Fire",
             "A forest fire above the town has cut off two firefighters. Land at the clearing beside the fire and shut the engine down so both can run aboard, then fly them to the Valley Hospital within 20 minutes.",
-            MV_SCN, "Hazy", "23:10", "helipad_hospital")
-    m.helipad("lz_clearing", "Clearing by the fire", lz[0], lz[1], 0)
+            MV_SCN, "Hazy", "23:10", HOSPITAL_PAD)
+    m.helipad("Clearing by the fire", "Clearing by the fire", lz[0], lz[1], 0)
     m.aircraft("uh1d.3d")
     m.objective("pick_up_arrive", "Both firefighters are at the hospital. Well done!",
-                "The firefighters did not reach the hospital in time.", 1200, (2, 2), "helipad_hospital")
+                "The firefighters did not reach the hospital in time.", 1200, (2, 2), HOSPITAL_PAD)
     m.waypoint_at(lz[0], lz[1])
     m.waypoint_arrive()
     m.human("worker", "need_rescue alert aware", lz[0] + 30, lz[1] + 25, "The fire jumped the road. Go, go!",
