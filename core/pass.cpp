@@ -102,11 +102,20 @@ int KOVCurrentMenuProgressBar(KOVCore *core) {
   return -1;
 }
 
-// After the prompt took an event: over a menu the prompt is drawn again at
-// once (in flight the next frame draws it).
-void KOVRedrawPromptOverMenu(KOVCore *core) {
-  if (KOVGetCurrentMenuPtr(core) == nullptr) return;
+// A menu frame: the whole menu, then the prompt over it when shown. No swap.
+void KOVDrawMenuFrame(KOVCore *core, KOVMenu *menu) {
+  KOVMenuDrawAll(core->display, menu);
   KOVTextInputDraw(core->text_input);
+}
+
+// After the prompt took an event: over a menu the whole menu frame is drawn
+// again at once and swapped (in flight the next frame draws it). The prompt's
+// band is half transparent, so it is never drawn over the frame before; after
+// Enter or Escape the menu is shown without it.
+void KOVRedrawPromptOverMenu(KOVCore *core) {
+  KOVMenu *menu = KOVGetCurrentMenuPtr(core);
+  if (menu == nullptr) return;
+  KOVDrawMenuFrame(core, menu);
   GWSwapBuffer(core->display);
 }
 
@@ -258,10 +267,7 @@ void KOVDoHotKey(KOVCore *core, KOVHotKey hot_key) {
     case KOVHotKey::ScreenShot:
       // The back buffer holds nothing defined after a swap: over a menu the
       // menu is drawn into it again (not shown) so that the shot holds it.
-      if (KOVMenu *menu = KOVGetCurrentMenuPtr(core)) {
-        KOVMenuDrawAll(core->display, menu);
-        KOVTextInputDraw(core->text_input);
-      }
+      if (KOVMenu *menu = KOVGetCurrentMenuPtr(core)) KOVDrawMenuFrame(core, menu);
       KOVScreenShot(core, nullptr, nullptr);
       break;
     case KOVHotKey::FullScreen: KOVFullScreen(core); break;
@@ -348,8 +354,7 @@ void KOVDrawCB(int, void *data) {
   if (core == nullptr || core->display == nullptr) return;
   KOVMenu *menu = KOVGetCurrentMenuPtr(core);
   if (menu != nullptr) {
-    KOVMenuDrawAll(core->display, menu);
-    KOVTextInputDraw(core->text_input);
+    KOVDrawMenuFrame(core, menu);
     GWSwapBuffer(core->display);
   } else {
     KOVDraw(core);

@@ -31,7 +31,6 @@ constexpr int kListRowPad = 91;            // width a list keeps free of row tex
 constexpr int kMaxTagLength = 254;         // tag characters kept
 constexpr int kMaxRowLength = 255;         // list row characters drawn
 constexpr int kSwitchFace = 48;            // switch face side
-constexpr int kSwitchMinLabel = 48;        // narrowest switch label area
 constexpr int kProgressDefaultHeight = 25;
 constexpr KOVMenuColor kFocusColor{1.0f, 0.0f, 0.5f, 0.0f};  // dark green
 constexpr KOVMenuColor kBlack{1.0f, 0.0f, 0.0f, 0.0f};
@@ -355,14 +354,8 @@ void FocusOutline(const Win &win, int left, int top, int W, int H) {
 }
 
 void DrawSwitch(GWDisplay *display, const Win &win, KOVMenuSwitch *o, int focus) {
-  int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, o, &cx, &cy);
-  const Metrics m = KOVMenuFontMetrics(o->font);
-  const int len = o->label != nullptr ? static_cast<int>(strlen(o->label)) : 0;
-  int W = o->width, H = o->height;
-  if (W <= 0) W = o->label != nullptr ? std::max(kSwitchMinLabel, m.cw * len) + 10 : 58;
-  if (H <= 0) H = o->label != nullptr ? m.lh + 53 : 53;
-  const int left = cx - W / 2, top = cy - H / 2;
+  const Box f = KOVMenuSwitchFrame(win, o);
+  const int cx = f.cx, left = f.left, top = f.top, W = f.w, H = f.h;
   Image(display, o->bg_image, left, top, W, H);
   if (o->label != nullptr) {
     GWSetFont(display, o->font);

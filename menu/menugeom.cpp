@@ -2,8 +2,18 @@
 #include "menu/menugeom.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "menu/menu.h"
+
+namespace {
+
+constexpr int kSwitchMinLabelW = 48;  // narrowest label area of a switch
+constexpr int kSwitchLabelPad = 10;   // frame width beyond the label
+constexpr int kSwitchPlainW = 58;     // frame width without a label
+constexpr int kSwitchPlainH = 53;     // frame height without the label line
+
+}  // namespace
 
 bool KOVMenuWindowSize(GWDisplay *display, KOVMenuWin *win) {
   return GWContextGet(display, GWContextCurrent(display), nullptr, nullptr, nullptr, nullptr,
@@ -52,6 +62,21 @@ KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, fl
   b.cx += dx;
   b.top += dy;
   b.cy += dy;
+  return b;
+}
+
+KOVMenuBox KOVMenuSwitchFrame(const KOVMenuWin &win, const KOVMenuSwitch *sw) {
+  KOVMenuBox b;
+  KOVMenuObjectCentre(win, sw, &b.cx, &b.cy);
+  const KOVMenuFontCell m = KOVMenuFontMetrics(sw->font);
+  const bool labelled = sw->label != nullptr;
+  const int label_w = labelled ? m.cw * static_cast<int>(std::strlen(sw->label)) : 0;
+  b.w = sw->width > 0 ? sw->width
+        : labelled    ? std::max(kSwitchMinLabelW, label_w) + kSwitchLabelPad
+                      : kSwitchPlainW;
+  b.h = sw->height > 0 ? sw->height : (labelled ? m.lh : 0) + kSwitchPlainH;
+  b.left = b.cx - b.w / 2;
+  b.top = b.cy - b.h / 2;
   return b;
 }
 

@@ -8,6 +8,7 @@
 #include "gw/gw.h"
 
 struct KOVMenuButton;
+struct KOVMenuSwitch;
 
 struct KOVMenuWin {
   int w = 0, h = 0;
@@ -41,6 +42,11 @@ KOVMenuBox KOVMenuButtonBox(const KOVMenuWin &win, const KOVMenuButton *button);
 // or top edge is moved inside, its centre with it, so drawing and the
 // pointer handlers place frame, text, arrows and rows the same way.
 KOVMenuBox KOVMenuFramedBox(const KOVMenuWin &win, const void *obj, float wf, float hf);
+
+// Frame of a switch: its width and height when positive; otherwise 58 wide,
+// or with a label its pixel width + 10 but 58 while the label is narrower
+// than 48, and 53 tall plus a line of the font with a label.
+KOVMenuBox KOVMenuSwitchFrame(const KOVMenuWin &win, const KOVMenuSwitch *sw);
 
 // Frame of a spin or slider: width from the fraction, height at least a line
 // of the font + 20.

@@ -15,11 +15,9 @@ constexpr int kKeyEnter = 10;
 constexpr int kKeySpace = ' ';
 constexpr int kKeyTab = '\t';
 
-constexpr int kSwitchFace = 48;      // side of a switch's face image
-constexpr int kSwitchDefaultW = 58;  // frame width without a usable label
-constexpr int kSwitchBaseH = 53;     // frame height below the label line
-constexpr int kListArrowZone = 41;   // width of the scroll arrow column of a list
-constexpr int kListRowOffset = 20;   // the title band above the first row
+constexpr int kSwitchFace = 48;     // side of a switch's face image
+constexpr int kListArrowZone = 41;  // width of the scroll arrow column of a list
+constexpr int kListRowOffset = 20;  // the title band above the first row
 
 using Win = KOVMenuWin;
 using Metrics = KOVMenuFontCell;
@@ -46,35 +44,17 @@ Rect FramedBox(const Win &win, const void *obj, float wf, float hf) {
   return AsRect(KOVMenuFramedBox(win, obj, wf, hf));
 }
 
-int SwitchFrameH(const KOVMenuSwitch *s) {
-  if (s->height > 0) return s->height;
-  return s->label != nullptr ? KOVMenuFontMetrics(s->font).lh + kSwitchBaseH : kSwitchBaseH;
-}
-
 Rect SwitchFrame(const Win &win, const KOVMenuSwitch *s) {
-  int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, s, &cx, &cy);
-  Rect r;
-  if (s->width > 0) {
-    r.w = s->width;
-  } else if (s->label != nullptr) {
-    r.w = KOVMenuFontMetrics(s->font).cw * Len(s->label) + 10;
-    if (r.w < kSwitchFace) r.w = kSwitchDefaultW;
-  } else {
-    r.w = kSwitchDefaultW;
-  }
-  r.h = SwitchFrameH(s);
-  r.left = cx - r.w / 2;
-  r.top = cy - r.h / 2;
-  return r;
+  return AsRect(KOVMenuSwitchFrame(win, s));
 }
 
+// The face: kSwitchFace square at the frame's top + 2, its left edge half the
+// set width left of the centre (half the face without a set width).
 Rect SwitchFace(const Win &win, const KOVMenuSwitch *s) {
-  int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, s, &cx, &cy);
+  const KOVMenuBox f = KOVMenuSwitchFrame(win, s);
   Rect r;
-  r.left = s->width > 0 ? cx - s->width / 2 : cx - kSwitchFace / 2;
-  r.top = cy - SwitchFrameH(s) / 2 + 2;
+  r.left = s->width > 0 ? f.cx - s->width / 2 : f.cx - kSwitchFace / 2;
+  r.top = f.top + 2;
   r.w = r.h = kSwitchFace;
   return r;
 }

@@ -69,6 +69,17 @@ int *GraphicsSwitchOption(KOVOptions *opt, int id) {
   }
 }
 
+// Puts a switch back to the state in force when a change could not be made
+// (full screen refused), redrawn when it is on the current menu.
+void ShowSwitchState(KOVCore *core, KOVMenuSwitch *sw, int state) {
+  if (sw->state == state) return;
+  sw->state = state;
+  KOVMenu *menu = KOVGetCurrentMenuPtr(core);
+  if (menu == nullptr) return;
+  for (int i = 0; i < menu->total_objects; i++)
+    if (menu->objects[i] == sw) KOVMenuRedrawObject(core->display, menu, i);
+}
+
 void SetSpinIndex(KOVMenuSpin *spin, int index) {
   if (spin != nullptr) spin->cur_value = index;
 }
@@ -530,6 +541,7 @@ void KOVMenuOptionsSwitchCB(void *object, int id, void *client_data, int state) 
     if (id == kOptObjectTexture && !state) ObjectTextureWarning(core);
   } else if (id == kOptFullScreen) {
     if (state != opt.last_full_screen) KOVFullScreen(core);
+    ShowSwitchState(core, static_cast<KOVMenuSwitch *>(object), opt.last_full_screen);
   } else if (id == kOptMusic) {
     opt.music = state;
   }

@@ -273,9 +273,11 @@ void KOVMenuSpinDoDec(GWDisplay *display, KOVMenu *menu, int obj_num, int redraw
   if (display == nullptr || spin == nullptr || spin->value_type != KOVMenuSpinTypeList) return;
   const int n = spin->total_values;
   if (n < 1) return;
-  const bool valid = SpinIndexValid(spin, spin->cur_value);
-  const int old = valid ? spin->cur_value : n;
-  if (!spin->allow_wrap && valid && old < 1) return;
+  // None (a negative index) steps down only by wrapping; an index past the
+  // end steps down to the last value.
+  const int cur = spin->cur_value;
+  const int old = cur < 0 ? -1 : (cur >= n ? n : cur);
+  if (!spin->allow_wrap && old < 1) return;
   int next = old - 1;
   if (next < 0) next = n - 1;
   spin->cur_value = next;

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/core.h"
 #include "core/message.h"
 #include "core/options.h"
 #include "gctl/gctl.h"
 #include "sfm/sfm.h"
+#include "sim/ground.h"
 #include "sim/objops.h"
 #include "sim/sim.h"
 #include "util/mathconst.h"
@@ -44,7 +46,7 @@ constexpr float kTowerRate = 0.9f, kTowerRateFast = 2.5f;
 constexpr float kTowerRiseMin = 5.0f;
 constexpr float kMapPan = 5000.0f, kMapPanFast = 32500.0f;
 constexpr float kMapZoom = 1200.0f, kMapZoomFast = 30000.0f;
-constexpr float kMapHeightMin = 10.0f;
+constexpr float kMapHeightMin = 10.0f;  // least height above the ground
 constexpr double kMapHeightMaxFt = 10000000.0;
 constexpr float kHoistZoom = 10.0f, kHoistZoomFast = 50.0f;
 
@@ -280,18 +282,28 @@ void SteerTower(KOVCore *core, const GCtl *gc, float dt) {
   }
 }
 
-void SteerMap(KOVScene *scene, const GCtl *gc, float dt) {
+// The least height of the map camera over (x, y): kMapHeightMin above the
+// ground there, every surface top under it counted.
+float MapCameraFloor(KOVCore *core, const float *p) {
+  const float probe[3] = {p[0], p[1], std::numeric_limits<float>::max()};
+  return KOVSimFindGround(core->scene, core->objects, core->total_objects, probe) + kMapHeightMin;
+}
+
+// Pans and zooms the map camera; it never ends a pass below its floor, so
+// panning over higher ground lifts it.
+void SteerMap(KOVCore *core, const GCtl *gc, float dt) {
   const bool fast = gc->shift_state != 0;
   const float pan = fast ? kMapPanFast : kMapPan;
   const float zoom = fast ? kMapZoomFast : kMapZoom;
-  float *p = scene->map_view_pos;
+  float *p = core->scene->map_view_pos;
   p[0] += pan * gc->hat_x * dt;
   p[1] += pan * gc->hat_y * dt;
-  if (gc->zoom_in_coeff > 0.0f)
-    p[2] = std::max(p[2] - zoom * gc->zoom_in_coeff * dt, kMapHeightMin);
+  const float floor = MapCameraFloor(core, p);
+  if (gc->zoom_in_coeff > 0.0f) p[2] = std::max(p[2] - zoom * gc->zoom_in_coeff * dt, floor);
   if (gc->zoom_out_coeff > 0.0f)
     p[2] = std::min(p[2] + zoom * gc->zoom_out_coeff * dt,
                     static_cast<float>(SFMFeetToMeters(kMapHeightMaxFt)));
+  if (p[2] < floor) p[2] = floor;
 }
 
 void SteerHoistView(KOVScene *scene, const GCtl *gc, float dt, float r) {
@@ -313,7 +325,7 @@ void SteerCamera(KOVCore *core, KOVObject *obj, const GCtl *gc) {
   switch (scene->camera_ref) {
     case KOVCameraRefSpot: SteerSpot(scene, gc, dt, r); break;
     case KOVCameraRefTower: SteerTower(core, gc, dt); break;
-    case KOVCameraRefMap: SteerMap(scene, gc, dt); break;
+    case KOVCameraRefMap: SteerMap(core, gc, dt); break;
     case KOVCameraRefHoist: SteerHoistView(scene, gc, dt, r); break;
     default: SteerCockpit(scene, gc, dt); break;
   }

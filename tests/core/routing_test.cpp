@@ -143,8 +143,8 @@ TEST_P(KeyRouting, GoesWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Cases, KeyRouting, testing::ValuesIn(kKeyCases),
                          [](const testing::TestParamInfo<KeyCase> &i) { return i.param.name; });
 
-// Answering the prompt can end the flight: the prompt is then drawn over the
-// menu that became current, not left to a frame that will not come.
+// Answering the prompt can end the flight: the menu that became current is
+// then drawn with the prompt over it, not left to a frame that will not come.
 TEST(KeyRoutingNested, PromptAnswerThatEndsTheFlightRedrawsOverTheNewMenu) {
   static Routed *r;
   Routed routed(Mode::Flight);
@@ -155,7 +155,7 @@ TEST(KeyRoutingNested, PromptAnswerThatEndsTheFlightRedrawsOverTheNewMenu) {
     if (std::string(f) == "KOVTextInputHandleKey") r->EndFlight();
   };
   KOVKeyBoardCB(routed.core, '\n', 1, 0);
-  EXPECT_EQ(pass_calls, (Calls{"KOVTextInputHandleKey", "KOVTextInputDraw"}));
+  EXPECT_EQ(pass_calls, (Calls{"KOVTextInputHandleKey", "KOVMenuDrawAll", "KOVTextInputDraw"}));
 }
 
 TEST(KeyRoutingNested, NoCoreOrNoDisplayDoesNothing) {
@@ -186,7 +186,7 @@ const PointerCase kPointerCases[] = {
     {"PromptOverAMenuTakesItAndIsRedrawn",
      Mode::Menu,
      true,
-     {"KOVTextInputHandlePointer", "KOVTextInputDraw"}},
+     {"KOVTextInputHandlePointer", "KOVMenuDrawAll", "KOVTextInputDraw"}},
     {"PromptInFlightTakesIt", Mode::Flight, true, {"KOVTextInputHandlePointer"}},
     {"MenuTakesIt", Mode::Menu, false, {"KOVMenuManagePointer"}},
     // In flight the controller takes it (and does nothing with it).

@@ -74,13 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"UpStopsAtTheLastWithoutWrap", 2, 0, true, 2, nullptr},
                       StepCase{"DownWrapsFromTheFirst", 0, 1, false, 2, "c"},
                       StepCase{"DownStopsAtTheFirstWithoutWrap", 0, 0, false, 0, nullptr},
-                      // An index outside the values counts as none.
+                      // A negative index is none: up goes to the first value; down
+                      // wraps to the last, and without wrap does nothing.
                       StepCase{"UpFromNoneGoesToTheFirst", -1, 1, true, 0, "a"},
+                      StepCase{"UpFromNoneWithoutWrapGoesToTheFirst", -1, 0, true, 0, "a"},
                       StepCase{"UpFromFarBelowGoesToTheFirst", -7, 1, true, 0, "a"},
+                      StepCase{"DownFromNoneGoesToTheLast", -1, 1, false, 2, "c"},
+                      StepCase{"DownFromNoneWithoutWrapDoesNothing", -1, 0, false, -1, nullptr},
                       StepCase{"DownFromFarBelowGoesToTheLast", -7, 1, false, 2, "c"},
-                      StepCase{"DownFromFarBelowWithoutWrapGoesToTheLast", -7, 0, false, 2, "c"},
+                      StepCase{"DownFromFarBelowWithoutWrapDoesNothing", -7, 0, false, -7, nullptr},
+                      StepCase{"DownFromMinimumIntGoesToTheLast", INT_MIN, 1, false, 2, "c"},
+                      // An index past the end steps back into the values either way.
                       StepCase{"UpFromPastTheEndGoesToTheFirst", 9, 0, true, 0, "a"},
-                      StepCase{"DownFromMinimumIntGoesToTheLast", INT_MIN, 1, false, 2, "c"}),
+                      StepCase{"DownFromPastTheEndGoesToTheLast", 9, 1, false, 2, "c"},
+                      StepCase{"DownFromPastTheEndWithoutWrapGoesToTheLast", 9, 0, false, 2, "c"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Fixture, AnEditableSpinKeepsOneTextAndIgnoresSteps) {
