@@ -161,10 +161,9 @@ KOVDrawLayout2D KOVDrawOutsideAttitudeLayout(const KOVDrawContext *dc, KOVObject
               scene->gps_latitude, &lon, &lat);
     const std::string lon_s = SFMLongitudeToString(lon);
     const std::string lat_s = SFMLatitudeToString(lat);
-    // The camera's altitude in the unit of altitudes: metres only with plain metric.
-    const double cz = dc->camera_pos[2];
-    const double alt = units == KOVUnitsMetric ? cz : SFMMetersToFeet(cz);
-    Text(l, 5, 5, KOVDrawFormat(kTextBuf, "%s %s  Alt: %.0f", lon_s.c_str(), lat_s.c_str(), alt));
+    Text(l, 5, 5,
+         KOVDrawFormat(kTextBuf, "%s %s  Alt: %.0f", lon_s.c_str(), lat_s.c_str(),
+                       SFMMetersToFeet(dc->camera_pos[2])));
   }
   return l;
 }

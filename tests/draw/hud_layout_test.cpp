@@ -379,17 +379,11 @@ TEST_F(Layout, ReadoutPositionLineOnlyInTheMapViewWithoutSlewing) {
   };
   EXPECT_EQ(position(), "");
   w.scene->camera_ref = KOVCameraRefMap;
-  // The camera's altitude in the unit of altitudes.
-  const struct {
-    int units;
-    const char *alt;
-  } units[] = {{KOVUnitsEnglish, "Alt: 3281"},
-               {KOVUnitsMetric, "Alt: 1000"},
-               {KOVUnitsMetricAltFeet, "Alt: 3281"}};
-  for (const auto &u : units) {
-    dc.options->units = u.units;
+  // The map camera's altitude is given in feet under every unit setting.
+  for (int units : {KOVUnitsEnglish, KOVUnitsMetric, KOVUnitsMetricAltFeet}) {
+    dc.options->units = units;
     const std::string line = position();
-    EXPECT_NE(line.find(u.alt), std::string::npos) << u.units << ": " << line;
+    EXPECT_NE(line.find("Alt: 3281"), std::string::npos) << units << ": " << line;
   }
   dc.flight_model_type = KOVFlightModelTypeSlew;
   EXPECT_EQ(position(), "");
