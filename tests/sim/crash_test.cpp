@@ -459,6 +459,7 @@ TEST(Restart, AtAHelipadResetsEverythingTheFlightHadOn) {
   KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
   ASSERT_GE(f.Count(KOVObjTypeExplosion), 1);
   ASSERT_GE(f.Count(KOVObjTypeSmoke), 1);
+  ac->engine_state = KOVEngineStateOn;  // the crash stopped it: run it again, to see it stopped
 
   ASSERT_EQ(KOVSimRestart(f.core, f.scene, &f.core->objects, &f.core->total_objects, n, f.Obj(n)),
             pad);
