@@ -284,6 +284,7 @@ TEST_F(ProgramFlight, AFreeFlightBegunFromTheMenusRunsAndEndsOnFreeFlightChangin
   XAutoRepeatOff(core->display->x_display);
   const time_t begun = time(nullptr);
   Press(74);
+  const time_t loaded = time(nullptr);
   ASSERT_TRUE(InFlight());
   EXPECT_EQ(core->mission, nullptr);
   KOVScene *scene = core->scene;
@@ -292,11 +293,14 @@ TEST_F(ProgramFlight, AFreeFlightBegunFromTheMenusRunsAndEndsOnFreeFlightChangin
   EXPECT_NEAR(scene->player_obj->obj_pos[1], 42580.0f, 1.0f);
   ExpectStateOfPlayReset();
   EXPECT_FLOAT_EQ(scene->atmosphere_dist_coeff, 0.3f) << "the chosen weather";
-  // The system time switch: the sky shows the desktop's local time.
+  // The system time switch: the sky shows the desktop's local time, read
+  // while the flight loaded.
   struct tm local {};
   localtime_r(&begun, &local);
-  const float now = local.tm_hour * 3600.0f + local.tm_min * 60.0f + local.tm_sec;
-  EXPECT_NEAR(std::remainder(scene->time_of_day - now, 86400.0f), 0.0f, 5.0f);
+  const float then = local.tm_hour * 3600.0f + local.tm_min * 60.0f + local.tm_sec;
+  const float loading = static_cast<float>(loaded - begun);
+  EXPECT_NEAR(std::remainder(scene->time_of_day - then - loading / 2, 86400.0f), 0.0f,
+              loading / 2 + 1.0f);
   EXPECT_TRUE(HasMessage("Welcome to Los Angeles. Watch for traffic around the airports."));
   NoteFlightResources();
 
