@@ -235,7 +235,8 @@ Generated Generate(const kovtest::TempDir &home, unsigned seed) {
       case KOVParmTypePlayerModelFile: g.aircraft = p->player_model_file.file; break;
       case KOVParmTypeDescription: g.description = p->description.description; break;
       case KOVParmTypeWeather: g.weather = p->weather.preset_name; break;
-      case KOVParmTypeCreateObject: g.objects.push_back({p->create_object.object_type, "", "", ""});
+      case KOVParmTypeCreateObject:
+        g.objects.push_back({p->create_object.object_type, "", "", ""});
         break;
       case KOVParmTypeCreateHelipad:
         g.objects.push_back({-1, "", "", p->create_helipad.ref_object});
@@ -263,7 +264,7 @@ TEST(CampaignMission, StructureOverManySeeds) {
   const std::set<std::string> rescue_aircraft = {"aircrafts/hh60.3d", "aircrafts/hh65.3d",
                                                  "aircrafts/ka27.3d", "aircrafts/v22.3d"};
   const std::set<std::string> presets = {"Clear",    "Hazy",  "Scattered",     "Cloudy",
-                                          "Overcast", "Foggy", "Stormy Sparse", "Stormy Dense"};
+                                         "Overcast", "Foggy", "Stormy Sparse", "Stormy Dense"};
   std::set<std::string> weathers;
   std::set<size_t> counts;
   std::set<std::string> landings_only_aircraft;

@@ -351,8 +351,8 @@ TEST(Crash, PutsOutEveryLightAndStopsTheEngine) {
   KOVObject *o = f.Obj(n);
   KOVObjAircraft *ac = f.Aircraft(n);
   ac->engine_state = KOVEngineStateOn;
-  for (std::uint64_t kind : {std::uint64_t{0}, std::uint64_t{KOVObjLightFlagStrobe},
-                             std::uint64_t{KOVObjLightFlagSpot}})
+  for (std::uint64_t kind :
+       {std::uint64_t{0}, std::uint64_t{KOVObjLightFlagStrobe}, std::uint64_t{KOVObjLightFlagSpot}})
     KOVObjLightNew(f.scene, &o->obj_lights, &o->total_obj_lights)->flags = kind | KOVObjLightFlagOn;
   f.TouchDown(n, 3.0);
   ASSERT_EQ(ac->air_worthy_state, KOVAirworthyStateNotFlyable);
@@ -418,10 +418,9 @@ TEST(Restart, WithoutARestartPointRepairsInPlace) {
   EXPECT_EQ(f.Obj(n)->obj_pos[0], 20.0f);
 }
 
-
 // A restart at a helipad puts the aircraft back as it stood before its first
 // flight, whatever it had on when it crashed: its effects gone, engine off,
-// autopilot off, searchlight ahead, rotors upright, gear down, air brakes in,
+// autopilot off, searchlight back at rest, rotors upright, gear down, air brakes in,
 // rope in, door shut, controls and motion at rest.
 TEST(Restart, AtAHelipadResetsEverythingTheFlightHadOn) {
   CrashFlight f;
@@ -459,7 +458,7 @@ TEST(Restart, AtAHelipadResetsEverythingTheFlightHadOn) {
   KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
   ASSERT_GE(f.Count(KOVObjTypeExplosion), 1);
   ASSERT_GE(f.Count(KOVObjTypeSmoke), 1);
-  ac->engine_state = KOVEngineStateOn;  // the crash stopped it: run it again, to see it stopped
+  ac->engine_state = KOVEngineStateOn;  // the collision stopped it; the restart must too
 
   ASSERT_EQ(KOVSimRestart(f.core, f.scene, &f.core->objects, &f.core->total_objects, n, f.Obj(n)),
             pad);

@@ -14,6 +14,9 @@ namespace {
 
 using simtest::Flight;
 
+// 2 cos 30 degrees, where a 2 m offset turned by 30 degrees lies.
+const float kRoot3 = std::sqrt(3.0f);
+
 int Step(Flight &f, int n) {
   return KOVSimApplyArtificialForce(f.core, f.Obj(n));
 }
@@ -92,21 +95,21 @@ TEST(HoistRope, EndStaysOnTheGroundAndTheVisibleRopeShortens) {
 // the basket above the end, on the diver's or the hook's harness below it,
 // facing the way the aircraft does; the hoist's animation runs on.
 TEST(HoistRope, HangsFromTheOffsetTurnedWithTheAircraftAndCarriesItsRider) {
+  constexpr int kBasket = KOVHoistDeploymentBasket, kDiver = KOVHoistDeploymentDiver,
+                kHook = KOVHoistDeploymentHook;
   const struct {
     const char *name;
     float offset[3];
     float heading, pitch, bank;
     int deployment;
-    float end[3];    // of the rope, aircraft at (10, 20, 30) and a 5 m rope
-    float rider_z;   // of the occupant
+    float end[3];   // of the rope, aircraft at (10, 20, 30) and a 5 m rope
+    float rider_z;  // of the occupant
   } cases[] = {
-      {"LevelBasket", {1, 0, 0}, 0, 0, 0, KOVHoistDeploymentBasket, {11, 20, 25}, 25.2f},
-      {"HeadingEastDiver", {1, 0, 0}, kHalfPi, 0, 0, KOVHoistDeploymentDiver, {10, 19, 25}, 24},
-      {"HeadingWestHook", {1, 0, 0}, 3 * kHalfPi, 0, 0, KOVHoistDeploymentHook, {10, 21, 25}, 24},
-      {"NoseDown", {0, 2, 0}, 0, kPi / 6, 0, KOVHoistDeploymentBasket,
-       {10, 20 + std::sqrt(3.0f), 24}, 24.2f},
-      {"BankedRight", {2, 0, 0}, 0, 0, kPi / 6, KOVHoistDeploymentBasket,
-       {10 + std::sqrt(3.0f), 20, 24}, 24.2f},
+      {"LevelBasket", {1, 0, 0}, 0, 0, 0, kBasket, {11, 20, 25}, 25.2f},
+      {"HeadingEastDiver", {1, 0, 0}, kHalfPi, 0, 0, kDiver, {10, 19, 25}, 24},
+      {"HeadingWestHook", {1, 0, 0}, 3 * kHalfPi, 0, 0, kHook, {10, 21, 25}, 24},
+      {"NoseDown", {0, 2, 0}, 0, kPi / 6, 0, kBasket, {10, 20 + kRoot3, 24}, 24.2f},
+      {"BankedRight", {2, 0, 0}, 0, 0, kPi / 6, kBasket, {10 + kRoot3, 20, 24}, 24.2f},
   };
   for (const auto &c : cases) {
     Flight f;
@@ -264,8 +267,8 @@ TEST(Boarding, RunsToTheDoorTurnedWithTheAircraft) {
       {"Level", {2, 0, 0}, 0, 0, 0, {2, 0, 0}},
       {"HeadingEast", {2, 0, 0}, kHalfPi, 0, 0, {0, -2, 0}},
       {"HeadingWest", {2, 0, 0}, 3 * kHalfPi, 0, 0, {0, 2, 0}},
-      {"NoseDown", {0, 2, 0}, 0, kPi / 6, 0, {0, std::sqrt(3.0f), -1}},
-      {"BankedRight", {2, 0, 0}, 0, 0, kPi / 6, {std::sqrt(3.0f), 0, -1}},
+      {"NoseDown", {0, 2, 0}, 0, kPi / 6, 0, {0, kRoot3, -1}},
+      {"BankedRight", {2, 0, 0}, 0, 0, kPi / 6, {kRoot3, 0, -1}},
   };
   for (const auto &c : cases) {
     Boarding b;
