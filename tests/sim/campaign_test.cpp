@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "world/object.h"
 #include "world/parm.h"
 
 namespace {
@@ -187,9 +188,18 @@ TEST(CampaignHumans, PlacedNearThePreviousLocation) {
   }
 }
 
+// An object a generated mission creates: what kind, from which file, under
+// which name, and for a helipad the object it stands on.
+struct MissionObject {
+  int type;  // create_object's type; -1 for a helipad
+  std::string model, name, ref_object;
+};
+
 // One generated mission as the mission reader gives it back.
 struct Generated {
   std::string text;
+  std::string weather;
+  std::vector<MissionObject> objects;
   std::string begin_at;
   std::vector<int> objective_types;
   std::vector<std::string> arrive_at;  // per objective, "" for a pick-up
@@ -225,6 +235,19 @@ Generated Generate(const kovtest::TempDir &home, unsigned seed) {
       case KOVParmTypeCreateHuman: g.human_flags.push_back(p->create_human.flags); break;
       case KOVParmTypePlayerModelFile: g.aircraft = p->player_model_file.file; break;
       case KOVParmTypeDescription: g.description = p->description.description; break;
+      case KOVParmTypeWeather: g.weather = p->weather.preset_name; break;
+      case KOVParmTypeCreateObject:
+        g.objects.push_back({p->create_object.object_type, "", "", ""});
+        break;
+      case KOVParmTypeCreateHelipad:
+        g.objects.push_back({-1, "", "", p->create_helipad.ref_object});
+        break;
+      case KOVParmTypeModelFile:
+        if (!g.objects.empty()) g.objects.back().model = p->model_file.file;
+        break;
+      case KOVParmTypeObjectName:
+        if (!g.objects.empty()) g.objects.back().name = p->object_name.name;
+        break;
       default: break;
     }
   }
@@ -242,12 +265,31 @@ TEST(CampaignMission, StructureOverManySeeds) {
       "UCLA Hospital rooftop helipad", "Catalina Airport helipad"};
   const std::set<std::string> rescue_aircraft = {"aircrafts/hh60.3d", "aircrafts/hh65.3d",
                                                  "aircrafts/ka27.3d", "aircrafts/v22.3d"};
+  const std::set<std::string> presets = {"Clear",    "Hazy",  "Scattered",     "Cloudy",
+                                         "Overcast", "Foggy", "Stormy Sparse", "Stormy Dense"};
+  std::set<std::string> weathers;
   std::set<size_t> counts;
   std::set<std::string> landings_only_aircraft;
   bool saw_first_pickup = false;
   for (unsigned seed = 1; seed <= 300; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Generated g = Generate(home, seed);
+    EXPECT_EQ(presets.count(g.weather), 1u) << "weather \"" << g.weather << "\"";
+    weathers.insert(g.weather);
+    // The coast guard ship, with the helipad on its deck that location 5 names.
+    int ships = 0;
+    for (size_t k = 0; k < g.objects.size(); k++) {
+      const MissionObject &o = g.objects[k];
+      if (o.type != KOVObjTypeVessel) continue;
+      ships++;
+      EXPECT_EQ(o.model, "vessels/uscg378.3d");
+      EXPECT_EQ(o.name, "uscg378_01");
+      ASSERT_LT(k + 1, g.objects.size());
+      EXPECT_EQ(g.objects[k + 1].type, -1);
+      EXPECT_EQ(g.objects[k + 1].ref_object, "uscg378_01");
+      EXPECT_EQ(g.objects[k + 1].name, "US Coast Guard ship helipad");
+    }
+    EXPECT_EQ(ships, 1);
     EXPECT_EQ(begin_pads.count(g.begin_at), 1u) << g.begin_at;
     const size_t n = g.objective_types.size();
     ASSERT_GE(n, 3u);
@@ -281,6 +323,7 @@ TEST(CampaignMission, StructureOverManySeeds) {
     }
   }
   EXPECT_EQ(counts, (std::set<size_t>{3, 4, 5}));
+  EXPECT_EQ(weathers, presets) << "every preset comes up";
   EXPECT_TRUE(saw_first_pickup);
   EXPECT_GT(landings_only_aircraft.size(), 4u) << "landings only may use all eight aircraft";
 }

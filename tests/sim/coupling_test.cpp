@@ -23,6 +23,9 @@ struct Pushed {
     obj = f.Obj(n);
     ac = f.Aircraft(n);
     m = ac->fdm;
+    // Round numbers, so that the cuts below read as fractions.
+    ac->speed_max = 70.0f;
+    ac->min_drag = 0.5f;
   }
   void Push() { KOVSimSetSFMValues(f.core, f.scene, obj); }
   KOVObjPart *AddGear(std::uint64_t flags, std::uint16_t anim_pos) {
@@ -173,7 +176,7 @@ TEST(Push, GearBrakesAndZeroControls) {
   EXPECT_EQ(p.m->throttle, 0.0);
   EXPECT_EQ(p.m->thrust_boost, 0);
   EXPECT_DOUBLE_EQ(p.m->leveling_heading, 0.0);
-  EXPECT_DOUBLE_EQ(p.m->leveling_pitch, 0.3f);
+  EXPECT_DOUBLE_EQ(p.m->leveling_pitch, simtest::Flight::Deg(12));
   // The bit-40 value is defined by the mask but not written.
   EXPECT_EQ(p.m->reserved_40, 3.0);
 }
@@ -190,7 +193,7 @@ TEST(Push, CrashedAircraftHasNoGearInTheModel) {
 // ---- Mass -------------------------------------------------------------------------------
 
 TEST(Push, TotalMassCountsMountedTanksHangingRopeAndPeople) {
-  Pushed p;  // 2000 dry + 300 fuel
+  Pushed p;  // 2400 dry + 520 fuel
   for (std::uint64_t flags : {KOVExternalFuelTankFlagMounted, std::uint64_t{0}}) {
     const int t = KOVObjExternalFuelTankNew(p.f.scene, &p.ac->fuel_tanks, &p.ac->total_fuel_tanks);
     p.ac->fuel_tanks[t]->flags = flags;
@@ -201,14 +204,14 @@ TEST(Push, TotalMassCountsMountedTanksHangingRopeAndPeople) {
   KOVObjHoist *hoist = p.AddHoist(10.0f);
   hoist->occupants_mass = 80.0f;
   p.Push();
-  EXPECT_DOUBLE_EQ(p.m->total_mass, 2000 + 300 + 150 + 80 + 160);
+  EXPECT_DOUBLE_EQ(p.m->total_mass, 2400 + 520 + 150 + 80 + 160);
   hoist->on_ground = 1;  // the ground carries the rope's load
   p.Push();
-  EXPECT_DOUBLE_EQ(p.m->total_mass, 2000 + 300 + 150 + 160);
+  EXPECT_DOUBLE_EQ(p.m->total_mass, 2400 + 520 + 150 + 160);
   hoist->on_ground = 0;
   hoist->rope_cur = 0.0f;
   p.Push();
-  EXPECT_DOUBLE_EQ(p.m->total_mass, 2000 + 300 + 150 + 160);
+  EXPECT_DOUBLE_EQ(p.m->total_mass, 2400 + 520 + 150 + 160);
 }
 
 // ---- Air brakes --------------------------------------------------------------------------
@@ -357,7 +360,7 @@ TEST(ReadBack, WreckOnWaterFloatsThroughWholePasses) {
     f.Pass();
     ASSERT_FLOAT_EQ(f.Obj(n)->obj_pos[2], 0.2f) << i;
   }
-  EXPECT_DOUBLE_EQ(f.Aircraft(n)->fdm->min_drag, 2.5);
+  EXPECT_FLOAT_EQ(static_cast<float>(f.Aircraft(n)->fdm->min_drag), 5 * simtest::Flight::Mph(1));
 }
 
 }  // namespace

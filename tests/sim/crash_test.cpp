@@ -311,6 +311,57 @@ TEST(Collision, ALandedAircraftBecomesAWreckAndTheMissionHearsOnce) {
   EXPECT_EQ(f.Messages("has crashed! ***"), 0);
 }
 
+// Struck while moving towards the obstacle, the aircraft bounces: its model's
+// velocity is mirrored off the obstacle and cut, with its speed, to a tenth.
+// Moving away, it keeps both.
+TEST(Collision, AnAircraftMovingTowardsTheObstacleBouncesOffAtATenth) {
+  const struct {
+    const char *name;
+    float obstacle_y;  // north of the aircraft when positive
+    float vel_i, vel_j;
+    float bounced_i, bounced_j, bounced_speed;
+  } cases[] = {
+      {"HeadOnComesBack", 10, 0, 30, 0, -3, 3},
+      {"ObliqueKeepsItsSidewaysPart", 10, 20, 20, 2, -2, std::sqrt(800.0f) / 10},
+      {"MovingAwayKeepsItsVelocity", -10, 0, 30, 0, 30, 30},
+  };
+  for (const auto &c : cases) {
+    CrashFlight f;
+    const int n = f.NewAircraft(0, 0, 50, true);
+    KOVObjAircraft *ac = f.Aircraft(n);
+    ac->velocity[0] = c.vel_i;
+    ac->velocity[1] = c.vel_j;
+    ac->fdm->vel_i = c.vel_i;
+    ac->fdm->vel_j = c.vel_j;
+    ac->fdm->speed = std::hypot(c.vel_i, c.vel_j);
+    const int o = f.New(KOVObjTypeStatic);
+    f.Obj(o)->obj_pos[1] = c.obstacle_y;
+    KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
+    EXPECT_NEAR(ac->fdm->vel_i, c.bounced_i, 1e-4) << c.name;
+    EXPECT_NEAR(ac->fdm->vel_j, c.bounced_j, 1e-4) << c.name;
+    EXPECT_NEAR(ac->fdm->speed, c.bounced_speed, 1e-4) << c.name;
+  }
+}
+
+// A crash puts out the lights, the spot lights and the strobes, stops the
+// engine and leaves the wreck nose down.
+TEST(Crash, PutsOutEveryLightAndStopsTheEngine) {
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 0, true);
+  KOVObject *o = f.Obj(n);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  ac->engine_state = KOVEngineStateOn;
+  for (std::uint64_t kind :
+       {std::uint64_t{0}, std::uint64_t{KOVObjLightFlagStrobe}, std::uint64_t{KOVObjLightFlagSpot}})
+    KOVObjLightNew(f.scene, &o->obj_lights, &o->total_obj_lights)->flags = kind | KOVObjLightFlagOn;
+  f.TouchDown(n, 3.0);
+  ASSERT_EQ(ac->air_worthy_state, KOVAirworthyStateNotFlyable);
+  EXPECT_EQ(ac->engine_state, KOVEngineStateOff);
+  for (int i = 0; i < o->total_obj_lights; i++)
+    EXPECT_EQ(o->obj_lights[i]->flags & KOVObjLightFlagOn, 0u) << "light " << i;
+  EXPECT_NEAR(o->obj_dir[1], 5.340707f, 1e-5);
+}
+
 int NewHelipad(Flight &f, float x, float y, std::uint32_t flags) {
   const int h = f.New(KOVObjTypeHelipad);
   f.Obj(h)->obj_pos[0] = x;
@@ -407,6 +458,79 @@ TEST(Restart, InPlaceTheAircraftStandsUprightOnTheGroundBelowAndStaysDown) {
   EXPECT_EQ(f.Count(KOVObjTypeExplosion), 0);
   EXPECT_NEAR(f.Obj(n)->obj_pos[0], 2.0f, 0.01f);
   EXPECT_NEAR(f.Obj(n)->obj_pos[2], 7.0f + ac->belly_height + ac->gear_height, 0.01f);
+}
+
+// A restart at a helipad puts the aircraft back as it stood before its first
+// flight, whatever it had on when it crashed: its effects gone, engine off,
+// autopilot off, searchlight back at rest, rotors upright, gear down, air brakes in,
+// rope in, door shut, controls and motion at rest.
+TEST(Restart, AtAHelipadResetsEverythingTheFlightHadOn) {
+  CrashFlight f;
+  const int n = f.NewAircraft(0, 0, 40, true);
+  f.MakePlayer(n);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  const int rotor = KOVObjRotorNew(f.scene, &ac->rotors, &ac->total_rotors);
+  ac->rotors[rotor]->flags = KOVObjRotorFlagCanPitch;
+  ac->engine_can_pitch = 1;
+  KOVObjPart *gear = KOVObjLandingGearNew(f.scene, &ac->parts, &ac->total_parts);
+  ac->landing_gear_state = 0;  // up
+  ac->gear_height = 0.45f;
+  KOVObjPart *brakes = KOVObjAirBrakeNew(f.scene, &ac->parts, &ac->total_parts);
+  brakes->flags |= KOVObjPartFlagStateExtended;
+  ac->air_brakes_state = 1;
+  KOVObjPart *door = KOVObjDoorRescueNew(f.scene, &ac->parts, &ac->total_parts);
+  door->flags |= KOVObjPartFlagStateExtended;
+  ac->hoist = static_cast<KOVObjHoist *>(calloc(1, sizeof(KOVObjHoist)));
+  ac->hoist->rope_cur = 12.0f;
+  // Flying along, tilted forward, on autopilot with the searchlight turned.
+  KOVSimPitchEngine(f.scene, f.core->objects, f.core->total_objects, f.Obj(n), 1);
+  ASSERT_NE(ac->rotors[rotor]->flags & KOVObjRotorFlagPitched, 0u);
+  ac->engine_state = KOVEngineStateOn;
+  ac->throttle = ac->collective = 0.8f;
+  ac->autopilot = 1;
+  ac->spotlight_dir[0] = 2.0f;
+  ac->spotlight_dir[1] = 0.3f;
+  ac->velocity[1] = ac->speed = 40.0f;
+  ac->fdm->vel_j = ac->fdm->speed = 40.0;
+  ac->fdm->throttle = 0.8;
+  // Then it hit something and burns.
+  const int pad = NewHelipad(f, 300, 0, KOVHelipadFlagRestartPoint);
+  const int o = f.New(KOVObjTypeStatic);
+  f.Obj(o)->obj_pos[1] = 5.0f;
+  KOVSimObjectCollisionCB(f.core, f.Obj(n), f.Obj(o));
+  ASSERT_GE(f.Count(KOVObjTypeExplosion), 1);
+  ASSERT_GE(f.Count(KOVObjTypeSmoke), 1);
+  ac->engine_state = KOVEngineStateOn;  // the collision stopped it; the restart must too
+
+  ASSERT_EQ(KOVSimRestart(f.core, f.scene, &f.core->objects, &f.core->total_objects, n, f.Obj(n)),
+            pad);
+  EXPECT_EQ(f.Count(KOVObjTypeExplosion), 0);
+  EXPECT_EQ(f.Count(KOVObjTypeSmoke), 0);
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(ac->engine_state, KOVEngineStateOff);
+  EXPECT_EQ(ac->autopilot, 0);
+  EXPECT_EQ(ac->spotlight_dir[0], 0.0f);
+  EXPECT_NEAR(ac->spotlight_dir[1], Deg(60), 1e-6);
+  EXPECT_EQ(ac->spotlight_dir[2], 0.0f);
+  EXPECT_EQ(ac->rotors[rotor]->flags & KOVObjRotorFlagPitched, 0u);
+  EXPECT_EQ(ac->flight_model_type, KOVFlightModelTypeHelicopter);
+  EXPECT_EQ(ac->landing_gear_state, 1);
+  EXPECT_NE(gear->flags & KOVObjPartFlagStateExtended, 0u);
+  EXPECT_EQ(ac->air_brakes_state, 0);
+  EXPECT_EQ(brakes->flags & KOVObjPartFlagStateExtended, 0u);
+  EXPECT_EQ(door->flags & KOVObjPartFlagStateExtended, 0u);
+  EXPECT_EQ(ac->hoist->rope_cur, 0.0f);
+  EXPECT_EQ(ac->throttle, 0.0f);
+  EXPECT_EQ(ac->collective, 0.0f);
+  EXPECT_EQ(ac->speed, 0.0f);
+  EXPECT_EQ(ac->velocity[1], 0.0f);
+  EXPECT_EQ(ac->fdm->vel_j, 0.0);
+  EXPECT_EQ(ac->fdm->speed, 0.0);
+  EXPECT_EQ(ac->fdm->throttle, 0.0);
+  // Standing on the pad on its lowered gear.
+  EXPECT_FLOAT_EQ(f.Obj(n)->obj_pos[2], 7.0f + 0.9f + 0.45f);
+  EXPECT_EQ(ac->landed, 1);
+  EXPECT_EQ(f.scene->player_flight_ended, 0);
 }
 
 }  // namespace

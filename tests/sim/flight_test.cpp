@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,10 +23,12 @@
 #include "core/core.h"
 #include "core/lookup.h"
 #include "core/options.h"
+#include "gw/gw.h"
 #include "core/pass.h"
 #include "menu/menu.h"
 #include "menu/menucb.h"
 #include "menu/menuswitch.h"
+#include "menu/menuvalue.h"
 #include "models/texture.h"
 #include "sim/flight.h"
 #include "sim/mission.h"
@@ -33,6 +37,9 @@
 #include "world/object.h"
 #include "world/scene.h"
 #include "tests/support/temp_dir.h"
+
+// After the test framework, whose names X's macros would shadow.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -154,6 +161,63 @@ class ProgramFlight : public ::testing::Test {
 
   bool InFlight() { return core->scene != nullptr && KOVGetCurrentMenuPtr(core) == nullptr; }
 
+  // Picks the named preset on the free flight's weather spin.
+  void ChooseWeather(const char *name) {
+    KOVMenu *menu = nullptr;
+    int n = -1;
+    auto *spin = static_cast<KOVMenuSpin *>(Object(80, &menu, &n));
+    ASSERT_NE(spin, nullptr);
+    for (int i = 0; i < spin->total_values; i++) {
+      if (strcmp(spin->values[i], name) != 0) continue;
+      KOVMenuSpinSetCurrentIndex(menu, n, i);
+      return;
+    }
+    FAIL() << name << " is not a weather preset";
+  }
+
+  // Whether the X server repeats held keys, for every program on the desktop.
+  bool DesktopAutoRepeat() {
+    XKeyboardState state{};
+    XGetKeyboardControl(core->display->x_display, &state);
+    return state.global_auto_repeat == AutoRepeatModeOn;
+  }
+
+  // Whether a message line of the scene reads text.
+  bool HasMessage(const char *text) {
+    const KOVScene *scene = core->scene;
+    for (int i = 0; i < scene->total_message_lines; i++)
+      if (scene->message_lines[i] != nullptr && strcmp(scene->message_lines[i], text) == 0)
+        return true;
+    return false;
+  }
+
+  // What the player menu's statistics box says.
+  std::string PilotStatistics() {
+    auto *box = static_cast<KOVMenuMessageBox *>(Object(61));
+    return box != nullptr && box->message != nullptr ? box->message : "";
+  }
+
+  // A flight starts with the display's state of play reset, whatever the last
+  // one left: no infrared, no help page, texts shown, the pointer hidden.
+  void LeaveStateOfPlay() {
+    core->flir = 1;
+    core->help_page = 2;
+    core->options.show_hud_text = 0;
+    core->options.show_outside_text = 0;
+    time_compression = 8.0f;
+  }
+  void ExpectStateOfPlayReset() {
+    EXPECT_EQ(core->flir, 0);
+    EXPECT_EQ(core->help_page, 0);
+    EXPECT_EQ(core->options.show_hud_text, 1);
+    EXPECT_EQ(core->options.show_outside_text, 1);
+    EXPECT_EQ(time_compression, 1.0f);
+    EXPECT_FALSE(GWIsCursorShown(core->display)) << "the pointer is hidden in flight";
+    // The texts are as bright as the time of day the flight begins at.
+    const float b = KOVSimTextBrightness(core->scene->time_of_day);
+    for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(core->options.message_color[i], b) << i;
+  }
+
   std::string CurrentMenu() {
     const char *name = KOVMenuGetCurrentMenuName(core);
     return name != nullptr ? name : "";
@@ -211,16 +275,33 @@ TEST_F(ProgramFlight, AFreeFlightBegunFromTheMenusRunsAndEndsOnFreeFlightChangin
   SelectItem(70, "Los Angeles");
   SelectItem(71, "Santa Monica Airport helipad");
   SelectItem(72, "");
+  ChooseWeather("Foggy");
+  auto *system_time = static_cast<KOVMenuSwitch *>(Object(81));
+  ASSERT_NE(system_time, nullptr);
+  system_time->state = 1;
   KOVMenuSwitchToMenu(core, "Free Flight Aircraft");
+  LeaveStateOfPlay();
+  XAutoRepeatOff(core->display->x_display);
+  const time_t begun = time(nullptr);
   Press(74);
+  const time_t loaded = time(nullptr);
   ASSERT_TRUE(InFlight());
   EXPECT_EQ(core->mission, nullptr);
   KOVScene *scene = core->scene;
   ASSERT_NE(scene->player_obj, nullptr);
   EXPECT_NEAR(scene->player_obj->obj_pos[0], -7300.0f, 1.0f);
   EXPECT_NEAR(scene->player_obj->obj_pos[1], 42580.0f, 1.0f);
-  EXPECT_EQ(time_compression, 1.0f);
-  EXPECT_EQ(core->options.show_hud_text, 1);
+  ExpectStateOfPlayReset();
+  EXPECT_FLOAT_EQ(scene->atmosphere_dist_coeff, 0.3f) << "the chosen weather";
+  // The system time switch: the sky shows the desktop's local time, read
+  // while the flight loaded.
+  struct tm local {};
+  localtime_r(&begun, &local);
+  const float then = local.tm_hour * 3600.0f + local.tm_min * 60.0f + local.tm_sec;
+  const float loading = static_cast<float>(loaded - begun);
+  EXPECT_NEAR(std::remainder(scene->time_of_day - then - loading / 2, 86400.0f), 0.0f,
+              loading / 2 + 1.0f);
+  EXPECT_TRUE(HasMessage("Welcome to Los Angeles. Watch for traffic around the airports."));
   NoteFlightResources();
 
   Passes(kPasses);
@@ -228,9 +309,12 @@ TEST_F(ProgramFlight, AFreeFlightBegunFromTheMenusRunsAndEndsOnFreeFlightChangin
   EXPECT_EQ(scene->player_flight_ended, 0);
 
   const KOVPlayerStat before = *Ann();
+  XAutoRepeatOff(core->display->x_display);  // as a held key in flight leaves it
   KOVSimEnd(core);
   EXPECT_EQ(CurrentMenu(), "Free Flight");
   ExpectNothingLeft();
+  EXPECT_TRUE(DesktopAutoRepeat()) << "the desktop gets its key repeat back";
+  EXPECT_TRUE(GWIsCursorShown(core->display));
   EXPECT_EQ(Ann()->score, before.score);
   EXPECT_EQ(Ann()->missions_failed, before.missions_failed);
   EXPECT_EQ(Ann()->missions_succeeded, before.missions_succeeded);
@@ -245,6 +329,8 @@ TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
   Press(24);  // begin
   ASSERT_TRUE(InFlight());
   ASSERT_NE(core->mission, nullptr);
+  ASSERT_NE(core->scene->welcome_message, nullptr);
+  EXPECT_TRUE(HasMessage(core->scene->welcome_message)) << "the welcome message shows";
   NoteFlightResources();
   const std::string takeoff = Slurp(mission_log_file);
   EXPECT_NE(takeoff.find("Ann took off at Valley Hospital helipad"), std::string::npos) << takeoff;
@@ -279,9 +365,15 @@ TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
 
 TEST_F(ProgramFlight, AbortedAndFailedMissionsEndedByThePlayerBothCountAsFailed) {
   SelectItem(20, "Mountain Hiker");
+  LeaveStateOfPlay();
   Press(24);
   ASSERT_TRUE(InFlight());
+  ExpectStateOfPlayReset();
+  // The mission is checked at the first pass, not a whole interval later.
+  EXPECT_EQ(core->mission->next_check, 0u);
   NoteFlightResources();
+  Passes(1);
+  EXPECT_GT(core->mission->next_check, static_cast<std::uint64_t>(cur_millitime));
   Passes(kPasses);
   ASSERT_TRUE(InFlight());
   ASSERT_EQ(core->mission->state, KOVMissionStateInProgress);
@@ -289,6 +381,10 @@ TEST_F(ProgramFlight, AbortedAndFailedMissionsEndedByThePlayerBothCountAsFailed)
   EXPECT_EQ(CurrentMenu(), "Mission Log Map");
   ExpectNothingLeft();
   EXPECT_EQ(Ann()->missions_failed, 1);
+  // The pilots menu already shows the new count.
+  EXPECT_NE(PilotStatistics().find("(<bold>0<default> Succeeded <bold>1<default> Failed)"),
+            std::string::npos)
+      << PilotStatistics();
   EXPECT_EQ(Ann()->score, 10);
   EXPECT_NE(Slurp(mission_log_file).find("*** MISSION ABORTED ***"), std::string::npos);
 

@@ -46,10 +46,94 @@ TEST(ObjectLoop, GivesTheRealmThePassAndPushesEveryAircraft) {
   EXPECT_EQ(f.scene->realm->lapsed_ms, simtest::kPassMs);
   EXPECT_DOUBLE_EQ(f.scene->realm->time_compression, 2.0);
   for (int n : {parked, flying}) EXPECT_EQ(f.Aircraft(n)->fdm->flags, SFMFlagAll) << n;
-  // The flying one moved north in its model and the object followed.
-  EXPECT_GT(f.Obj(flying)->obj_pos[1], 0.0f);
+  // The flying one moved 30 m/s x 20 ms x 2 north in its model, sinking
+  // only what its vertical responsiveness lets it in one pass, and the
+  // object followed.
+  EXPECT_NEAR(f.Obj(flying)->obj_pos[0], 100.0f, 1e-4);
+  EXPECT_NEAR(f.Obj(flying)->obj_pos[1], 1.2f, 1e-4);
+  EXPECT_NEAR(f.Obj(flying)->obj_pos[2], 300.0f, 0.01f);
+  EXPECT_LT(f.Obj(flying)->obj_pos[2], 300.0f);
   EXPECT_FLOAT_EQ(f.Obj(flying)->obj_pos[1], static_cast<float>(f.Aircraft(flying)->fdm->y));
+  EXPECT_FLOAT_EQ(f.Obj(flying)->obj_pos[2], static_cast<float>(f.Aircraft(flying)->fdm->z));
+  EXPECT_EQ(f.Aircraft(flying)->landed, 0);
+  // The parked one stands on its belly.
   EXPECT_EQ(f.Aircraft(parked)->landed, 1);
+  EXPECT_FLOAT_EQ(f.Obj(parked)->obj_pos[2], f.Aircraft(parked)->belly_height);
+}
+
+// Over many passes an aircraft with no one at the controls glides on and
+// sinks no faster than its settling rate, the object following the model.
+TEST(ObjectLoop, AnAircraftWithoutAPilotSinksGentlyPassAfterPass) {
+  Flight f;
+  const int n = f.NewAircraft(0, 0, 300, true);
+  KOVObjAircraft *ac = f.Aircraft(n);
+  const float settle = 9.8f * (ac->dry_mass + ac->fuel) / ac->accel_responsiveness[0][2];
+  float z = 300.0f, y = 0.0f;
+  for (int i = 0; i < 50; i++) {  // one second
+    f.Advance(simtest::kPassMs);
+    f.Pass();
+    const KOVObject *o = f.Obj(n);
+    EXPECT_LT(o->obj_pos[2], z) << "pass " << i;
+    EXPECT_GT(o->obj_pos[2], z - settle * 0.02f) << "pass " << i;
+    EXPECT_GE(o->obj_pos[1], y) << "pass " << i;
+    z = o->obj_pos[2];
+    y = o->obj_pos[1];
+  }
+  EXPECT_GT(z, 300.0f - settle);
+  EXPECT_LT(ac->velocity[2], 0.0f);
+  EXPECT_GT(ac->velocity[2], -settle);
+  EXPECT_EQ(ac->landed, 0);
+}
+
+// ---- Contact tests ------------------------------------------------------------------------
+
+// The pass runs each object's crash contact test after its motion: an
+// aircraft flying into an obstacle crashes in the pass it reaches it.
+TEST(ObjectLoop, RunsTheCrashContactTestOfWhatCanCrash) {
+  const struct {
+    const char *name;
+    std::uint32_t flags;
+    bool crashes;
+  } cases[] = {{"CanCrash", KOVCrashFlagCanCrash, true}, {"CannotCrash", 0, false}};
+  for (const auto &c : cases) {
+    Flight f;
+    const int n = f.NewAircraft(0, 0, 50, true);
+    KOVObjAddContactBoundsSpherical(f.Obj(n), c.flags, 4, 3.0f);
+    const int o = f.New(KOVObjTypeStatic);
+    f.Obj(o)->obj_pos[1] = 6.0f;
+    f.Obj(o)->obj_pos[2] = 50.0f;
+    KOVObjAddContactBoundsSpherical(f.Obj(o), KOVCrashFlagCrashable, 3, 3.0f);
+    f.Pass();
+    EXPECT_EQ(f.Aircraft(n)->air_worthy_state,
+              c.crashes ? KOVAirworthyStateOutOfControl : KOVAirworthyStateFlyable)
+        << c.name;
+    int explosions = 0;
+    for (int i = 0; i < f.core->total_objects; i++)
+      if (f.Obj(i) != nullptr && f.Obj(i)->obj_type == KOVObjTypeExplosion) explosions++;
+    EXPECT_EQ(explosions, c.crashes ? 1 : 0) << c.name;
+  }
+}
+
+// The pass runs the hoist contact test after the rope end has moved with the
+// aircraft: a person waiting under it is taken on the hoist in that pass.
+TEST(ObjectLoop, RunsTheHoistContactTestAtTheRopesNewEnd) {
+  Flight f;
+  const int heli = f.NewAircraft(0, 0, 30, true);
+  KOVObjAircraft *ac = f.Aircraft(heli);
+  ac->passengers_max = 4;
+  ac->hoist = static_cast<KOVObjHoist *>(calloc(1, sizeof(KOVObjHoist)));
+  ac->hoist->rope_cur = 29.0f;  // its end about 1 m above the ground
+  ac->hoist->contact_radius = 1.0f;
+  ac->hoist->rope_end[1] = -500.0f;  // where it was: nowhere near
+  const int h = f.New(KOVObjTypeHuman);
+  KOVObjAddContactBoundsCylendrical(f.Obj(h), 0, 0, 0.5f, 0.0f, 1.8f);
+  f.Obj(h)->obj_pos[1] = 2.0f;
+  auto *human = static_cast<KOVObjHuman *>(f.Obj(h)->obj_data);
+  human->flags = KOVHumanFlagNeedRescue;
+  f.Pass();
+  ASSERT_EQ(ac->hoist->total_occupants, 1);
+  EXPECT_EQ(ac->hoist->occupants[0], h);
+  EXPECT_NE(human->flags & KOVHumanFlagHeldByHoist, 0u);
 }
 
 TEST(ObjectLoop, WithoutARealmAircraftSkipTheFlightModelOnly) {

@@ -302,6 +302,43 @@ TEST_F(MissionLoad, TheMissionsOwnObjects) {
   EXPECT_EQ(strip->north_approach_lighting, 0u);
 }
 
+// A mission may give its objects an object file, load textures of its own
+// and scatter an object around where it was put.
+TEST_F(MissionLoad, ObjectFilesTexturesAndRandomPlacesOfTheMission) {
+  Loaded l(
+      "mission_scene_file scenery/valley.scn\n"
+      "texture_load mission_checker textures/checker.tga 0.5\n"
+      "create_object 1\n"
+      "model_file objects/crate.3d\n"
+      "object_name Loaded crate\n"
+      "create_object 1\n"
+      "object_name Placed\n"
+      "translate 300 300 0\n"
+      "create_object 1\n"
+      "object_name Scattered\n"
+      "translate 300 300 0\n"
+      "translate_random 100 10\n");
+  ASSERT_NE(l.mission, nullptr) << l.err;
+  EXPECT_NE(KOVGetTextureRefByName(l.w.scene, "mission_checker"), nullptr);
+
+  const KOVObject *crate = l.w.Named("Loaded crate");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->obj_range, 2000.0f) << "read from its object file";
+  ASSERT_NE(crate->obj_contact_bounds, nullptr);
+  EXPECT_EQ(crate->obj_contact_bounds->contact_shape, KOVContactShapeRectangular);
+
+  // One draw sets the direction, the distance and the height: the height
+  // rises with the distance, at 10 m over 100 m.
+  const KOVObject *placed = l.w.Named("Placed");
+  const KOVObject *scattered = l.w.Named("Scattered");
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(scattered, nullptr);
+  const float d = std::hypot(scattered->obj_pos[0] - 300.0f, scattered->obj_pos[1] - 300.0f);
+  EXPECT_GT(d, 0.0f);
+  EXPECT_LE(d, 100.0f);
+  EXPECT_NEAR(scattered->obj_pos[2] - placed->obj_pos[2], d / 10.0f, 1e-3f);
+}
+
 TEST_F(MissionLoad, VersionWarnings) {
   struct Case {
     const char *version;

@@ -14,6 +14,9 @@ namespace {
 
 using simtest::Flight;
 
+// 2 cos 30 degrees, where a 2 m offset turned by 30 degrees lies.
+const float kRoot3 = std::sqrt(3.0f);
+
 int Step(Flight &f, int n) {
   return KOVSimApplyArtificialForce(f.core, f.Obj(n));
 }
@@ -87,6 +90,112 @@ TEST(HoistRope, EndStaysOnTheGroundAndTheVisibleRopeShortens) {
   }
 }
 
+// The rope hangs from the hoist's offset turned with the aircraft (bank,
+// then pitch, then heading); whoever rides it hangs at the rope's end, in
+// the basket above the end, on the diver's or the hook's harness below it,
+// facing the way the aircraft does; the hoist's animation runs on.
+TEST(HoistRope, HangsFromTheOffsetTurnedWithTheAircraftAndCarriesItsRider) {
+  constexpr int kBasket = KOVHoistDeploymentBasket, kDiver = KOVHoistDeploymentDiver,
+                kHook = KOVHoistDeploymentHook;
+  const struct {
+    const char *name;
+    float offset[3];
+    float heading, pitch, bank;
+    int deployment;
+    float end[3];   // of the rope, aircraft at (10, 20, 30) and a 5 m rope
+    float rider_z;  // of the occupant
+  } cases[] = {
+      {"LevelBasket", {1, 0, 0}, 0, 0, 0, kBasket, {11, 20, 25}, 25.2f},
+      {"HeadingEastDiver", {1, 0, 0}, kHalfPi, 0, 0, kDiver, {10, 19, 25}, 24},
+      {"HeadingWestHook", {1, 0, 0}, 3 * kHalfPi, 0, 0, kHook, {10, 21, 25}, 24},
+      {"NoseDown", {0, 2, 0}, 0, kPi / 6, 0, kBasket, {10, 20 + kRoot3, 24}, 24.2f},
+      {"BankedRight", {2, 0, 0}, 0, 0, kPi / 6, kBasket, {10 + kRoot3, 20, 24}, 24.2f},
+  };
+  for (const auto &c : cases) {
+    Flight f;
+    const int n = f.NewAircraft(10, 20, 30, true);
+    KOVObject *obj = f.Obj(n);
+    obj->obj_dir[0] = c.heading;
+    obj->obj_dir[1] = c.pitch;
+    obj->obj_dir[2] = c.bank;
+    KOVObjAircraft *ac = f.Aircraft(n);
+    ac->hoist = static_cast<KOVObjHoist *>(calloc(1, sizeof(KOVObjHoist)));
+    KOVObjHoist *hoist = ac->hoist;
+    for (int i = 0; i < 3; i++) hoist->offset[i] = c.offset[i];
+    hoist->rope_cur = 5.0f;
+    hoist->cur_deployment = c.deployment;
+    hoist->anim_rate = 1000;
+    const int h = f.New(KOVObjTypeHuman);
+    static_cast<KOVObjHuman *>(f.Obj(h)->obj_data)->flags = KOVHumanFlagHeldByHoist;
+    hoist->occupants = static_cast<int *>(malloc(sizeof(int)));
+    hoist->occupants[0] = h;
+    hoist->total_occupants = 1;
+
+    Step(f, n);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(hoist->rope_end[i], c.end[i], 1e-4) << c.name << i;
+    EXPECT_EQ(hoist->on_ground, 0) << c.name;
+    const KOVObject *rider = f.Obj(h);
+    EXPECT_NEAR(rider->obj_pos[0], c.end[0], 1e-4) << c.name;
+    EXPECT_NEAR(rider->obj_pos[1], c.end[1], 1e-4) << c.name;
+    EXPECT_NEAR(rider->obj_pos[2], c.rider_z, 1e-4) << c.name;
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(hoist->rope_dir[i], obj->obj_dir[i]) << c.name << i;
+      EXPECT_EQ(rider->obj_dir[i], obj->obj_dir[i]) << c.name << i;
+    }
+    EXPECT_EQ(hoist->anim_pos, 20) << c.name << ": 1000 a second for 20 ms";
+  }
+}
+
+// People keep moving (their animation runs) wherever they are, on the hoist
+// too, and a 16-bit animation position wraps.
+TEST(People, AnimateEveryPassEvenOnTheHoist) {
+  const struct {
+    const char *name;
+    std::uint32_t flags;
+    std::uint16_t from;
+    std::uint16_t to;
+  } cases[] = {{"Standing", 0, 0, 1000},
+               {"OnTheHoist", KOVHumanFlagHeldByHoist, 100, 1100},
+               {"Wrapping", 0, 65000, 464}};
+  for (const auto &c : cases) {
+    Flight f;
+    const int h = f.New(KOVObjTypeHuman);
+    auto *human = static_cast<KOVObjHuman *>(f.Obj(h)->obj_data);
+    human->flags = c.flags;
+    human->anim_rate = 50000;
+    human->anim_pos = c.from;
+    Step(f, h);
+    EXPECT_EQ(human->anim_pos, c.to) << c.name;
+  }
+}
+
+// A rotor that can tilt runs to its tilted end at 10000 a second and back
+// when set upright, stopping at either end; other rotors never tilt.
+TEST(Rotors, TiltAtTheirOwnPaceAndStopAtTheEnds) {
+  const struct {
+    const char *name;
+    std::uint32_t flags;
+    std::uint16_t from, to;
+  } cases[] = {
+      {"TiltingForward", KOVObjRotorFlagCanPitch | KOVObjRotorFlagPitched, 0, 200},
+      {"ReachingTheTiltedEnd", KOVObjRotorFlagCanPitch | KOVObjRotorFlagPitched, 65500, 65535},
+      {"GoingBackUpright", KOVObjRotorFlagCanPitch, 65535, 65335},
+      {"ReachingUpright", KOVObjRotorFlagCanPitch, 150, 0},
+      {"CannotTilt", KOVObjRotorFlagPitched, 300, 300},
+  };
+  for (const auto &c : cases) {
+    Flight f;
+    const int n = f.NewAircraft(0, 0, 0, false);
+    KOVObjAircraft *ac = f.Aircraft(n);
+    const int r = KOVObjRotorNew(f.scene, &ac->rotors, &ac->total_rotors);
+    KOVObjRotor *rotor = ac->rotors[r];
+    rotor->flags = c.flags;
+    rotor->pitch_anim_pos = c.from;
+    Step(f, n);
+    EXPECT_EQ(rotor->pitch_anim_pos, c.to) << c.name;
+  }
+}
+
 // A landed, flyable helicopter with a rescue door 2 m to its right, and a
 // human told to run to it.
 struct Boarding : Flight {
@@ -144,6 +253,42 @@ TEST(Boarding, OpensAClosedDoorAndBoardsOnceItIsFullyOpen) {
   EXPECT_EQ(b.Obj(b.human), nullptr);
   EXPECT_EQ(b.ac->passengers, 1);
   EXPECT_EQ(b.door->flags & KOVObjPartFlagStateExtended, 0u);  // closed behind them
+}
+
+// People run to the door where it is on the aircraft as it stands: its
+// point turns with the aircraft's heading, pitch and bank.
+TEST(Boarding, RunsToTheDoorTurnedWithTheAircraft) {
+  const struct {
+    const char *name;
+    float door[3];
+    float heading, pitch, bank;
+    float point[3];  // the door in the world
+  } cases[] = {
+      {"Level", {2, 0, 0}, 0, 0, 0, {2, 0, 0}},
+      {"HeadingEast", {2, 0, 0}, kHalfPi, 0, 0, {0, -2, 0}},
+      {"HeadingWest", {2, 0, 0}, 3 * kHalfPi, 0, 0, {0, 2, 0}},
+      {"NoseDown", {0, 2, 0}, 0, kPi / 6, 0, {0, kRoot3, -1}},
+      {"BankedRight", {2, 0, 0}, 0, 0, kPi / 6, {kRoot3, 0, -1}},
+  };
+  for (const auto &c : cases) {
+    Boarding b;
+    for (int i = 0; i < 3; i++) b.door->pos_base[i] = c.door[i];
+    KOVObject *heli = b.Obj(b.heli);
+    heli->obj_dir[0] = c.heading;
+    heli->obj_dir[1] = c.pitch;
+    heli->obj_dir[2] = c.bank;
+    b.Put(0, -50);
+    EXPECT_EQ(Step(b, b.human), 0) << c.name;
+    const float dx = c.point[0], dy = c.point[1] + 50, dz = c.point[2];
+    EXPECT_NEAR(b.data->target_h_dist, std::hypot(dx, dy), 1e-3) << c.name;
+    EXPECT_NEAR(b.data->target_dist, std::sqrt(dx * dx + dy * dy + dz * dz), 1e-3) << c.name;
+  }
+  // Standing at the turned door, a person is at it: the door opens for them.
+  Boarding b;
+  b.Obj(b.heli)->obj_dir[0] = kHalfPi;
+  b.Put(0, -2.2f);
+  EXPECT_EQ(Step(b, b.human), 0);
+  EXPECT_NE(b.door->flags & KOVObjPartFlagStateExtended, 0u);
 }
 
 TEST(Boarding, AFullAircraftIsNeverBoarded) {

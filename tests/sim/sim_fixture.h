@@ -41,24 +41,33 @@ class Flight : public flight::FlightCore {
   }
 
   // A flyable helicopter with a flight model in the realm, parked at pos or
-  // flying there (airborne: not landed, 30 m/s forward).
+  // flying there (airborne: not landed, 30 m/s forward). Its numbers are those
+  // the object loader gives the bundled UH-1D (speeds from mph, angles from
+  // degrees), so that it flies as a real type does: with the zero controls
+  // every aircraft but the player's gets, it sinks slowly, settling towards
+  // g x mass / the vertical responsiveness (about 7 m/s), instead of falling.
   int NewAircraft(float x, float y, float z, bool airborne) {
     const int n = New(KOVObjTypeAircraft);
     KOVObject *obj = Obj(n);
     KOVObjAircraftSetDefaults(obj);
     KOVObjAircraft *ac = Aircraft(n);
     ac->flight_model_type = KOVFlightModelTypeHelicopter;
-    ac->speed_max = 70.0f;
-    ac->overspeed_expected = 80.0f;
-    ac->overspeed = 90.0f;
-    ac->min_drag = 0.5f;
-    ac->dry_mass = 2000.0f;
-    ac->fuel = 300.0f;
-    ac->engine_power = 15.0f;
-    ac->belly_height = 0.5f;
-    ac->attitude_change_rate[0] = ac->attitude_change_rate[1] = ac->attitude_change_rate[2] = 0.5f;
-    ac->pitch_leveling = ac->bank_leveling = 0.3f;
-    for (auto &row : ac->accel_responsiveness) row[0] = row[1] = row[2] = 1.0f;
+    ac->speed_max = Mph(596.0);
+    ac->min_drag = Mph(1.0);
+    ac->overspeed_expected = Mph(135.0);
+    ac->overspeed = Mph(165.0);
+    ac->dry_mass = 2400.0f;
+    ac->fuel = 520.0f;
+    ac->engine_power = 44291.0f;
+    ac->belly_height = 0.9f;
+    ac->attitude_change_rate[0] = Deg(70.0);
+    ac->attitude_change_rate[1] = Deg(35.0);
+    ac->attitude_change_rate[2] = Deg(70.0);
+    ac->pitch_leveling = Deg(12.0);
+    ac->bank_leveling = Deg(18.0);
+    const float resp[2][3] = {{631.0f, 631.0f, 3930.0f}, {2154.0f, 2154.0f, 50.0f}};
+    for (int r = 0; r < 2; r++)
+      for (int i = 0; i < 3; i++) ac->accel_responsiveness[r][i] = resp[r][i];
     ac->landed = airborne ? 0 : 1;
     SFMModel *m = SFMModelAllocate();
     m->x = x;
@@ -73,6 +82,9 @@ class Flight : public flight::FlightCore {
     obj->obj_pos[2] = z;
     return n;
   }
+
+  static float Mph(double mph) { return static_cast<float>(SFMMPHToMPC(mph)); }
+  static float Deg(double deg) { return static_cast<float>(SFMDegreesToRadians(deg)); }
 
   // One whole pass: the scene, then the objects.
   void Pass() {
