@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,11 @@ KOVMission *MissionStart() {
   m->spare_interval = 10000;
   m->spare_timer = now + m->spare_interval;
   return m;
+}
+
+// A place read from a file whose three coordinates are finite numbers.
+bool FinitePlace(const KOVParmTranslate &t) {
+  return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z);
 }
 
 // ---- Keywords ---------------------------------------------------------------------------------
@@ -472,6 +478,7 @@ int KOVMissionGetInterceptNameFromScene(const char *scene_path, const char *name
         break;
       case KOVParmTypeTranslate:
         if (placed || cur_name == nullptr || strcasecmp(cur_name, name) != 0) break;
+        if (!FinitePlace(p->translate)) break;
         intercept->mission_add_intercept.x = p->translate.x;
         intercept->mission_add_intercept.y = p->translate.y;
         intercept->mission_add_intercept.z = p->translate.z;

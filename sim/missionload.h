@@ -35,8 +35,9 @@ char *KOVMissionLoadDescription(const char *path);
 std::string KOVMissionDataPath(const char *name);
 
 // Fills the x, y, z of a mission_add_intercept record with the position of the
-// object of that name in the scene file (the first translate after each
-// matching object_name; the last such object wins) and its radius with 40 m.
+// object of that name in the scene file (the first translate of finite
+// coordinates after each matching object_name; the last such object wins) and
+// its radius with 40 m.
 // 0 once the file has been read, found or not; -1 for a missing or empty path
 // or name, a record of another type or a read error.
 int KOVMissionGetInterceptNameFromScene(const char *scene_path, const char *name,
