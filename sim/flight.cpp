@@ -107,13 +107,9 @@ const char *PilotNameForLog(KOVCore *core, const KOVScene *scene) {
   return nullptr;
 }
 
-const char *OrNullText(const char *s) {
-  return s != nullptr ? s : "(null)";
-}
-
 void LogTakeOff(KOVCore *core, KOVMission *mission, KOVScene *scene) {
-  const std::string text = std::string(OrNullText(PilotNameForLog(core, scene))) + " took off at " +
-                           OrNullText(mission->begin_at);
+  const std::string text = std::string(KOVMissionLogName(PilotNameForLog(core, scene))) +
+                           " took off at " + KOVMissionLogName(mission->begin_at);
   float pos[3];
   PlayerPosition(scene, pos);
   KOVMissionLogEvent(core, mission, KOVMissionLogEventTypeTakeOff, scene->time_of_day, pos, nullptr,

@@ -277,6 +277,38 @@ TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
   EXPECT_EQ(std::string(map->title), "Mountain Hiker");
 }
 
+// A mission begun at a position has no place name, and its title holds an
+// escaped line end: the log names the place "unknown" and keeps its header
+// whole, so the log map has its title, its scene's background and only the
+// flight's own markings.
+TEST_F(ProgramFlight, ALogOfAMissionWithoutAPlaceNameAndWithATwoLineTitleReadsBackWhole) {
+  const std::string mission = home_.Write("at_pos.mis",
+                                          "name Night\\nFlight\n"
+                                          "mission_scene_file scenery/mountain_valley.scn\n"
+                                          "mission_begin_at_pos 300 -200 0 0 0 0\n"
+                                          "player_model_file aircrafts/hh65.3d\n"
+                                          "mission_objective_new arrive\n"
+                                          "mission_objective_arrive_at helipad_hospital\n");
+  ASSERT_EQ(KOVSimBeginMission(core, mission.c_str()), 0);
+  ASSERT_NE(core->mission->title, nullptr);
+  ASSERT_NE(strchr(core->mission->title, '\n'), nullptr) << core->mission->title;
+  EXPECT_NE(Slurp(mission_log_file).find(":Ann took off at unknown\n"), std::string::npos)
+      << Slurp(mission_log_file);
+  KOVSimEnd(core);
+
+  KOVMenuMap *map = LogMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->title, nullptr);
+  EXPECT_EQ(std::string(map->title), "Night Flight");
+  EXPECT_NE(map->bg_tex, nullptr) << "the scene's map image";
+  std::vector<std::string> marked;
+  for (int i = 0; i < map->total_markings; i++)
+    if (map->marking[i] != nullptr && map->marking[i]->description != nullptr)
+      marked.push_back(map->marking[i]->description);
+  EXPECT_EQ(marked,
+            (std::vector<std::string>{"Ann took off at unknown", "*** MISSION ABORTED ***"}));
+}
+
 TEST_F(ProgramFlight, AbortedAndFailedMissionsEndedByThePlayerBothCountAsFailed) {
   SelectItem(20, "Mountain Hiker");
   Press(24);
