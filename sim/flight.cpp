@@ -6,6 +6,7 @@
 // here keeps a menu pointer across a load.
 #include "sim/flight.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -99,10 +100,18 @@ std::string MenuToComeBackTo(KOVCore *core) {
   return name != nullptr && *name != '\0' ? name : kMenuMain;
 }
 
+// Whether the object stands at a place and faces a way that are finite
+// numbers.
+bool FinitePlacement(const KOVObject *obj) {
+  for (int i = 0; i < 3; i++)
+    if (!std::isfinite(obj->obj_pos[i]) || !std::isfinite(obj->obj_dir[i])) return false;
+  return true;
+}
+
 // Why a loaded mission cannot be flown, or empty when it can: its scene, its
-// player's aircraft with a flight model and an objective to fly for must all
-// be there. Without an objective the mission could never end, and its check
-// would complain at every pass.
+// player's aircraft with a flight model at a place of finite numbers and an
+// objective to fly for must all be there. Without an objective the mission
+// could never end, and its check would complain at every pass.
 std::string MissionProblem(const KOVMission *mission, const KOVScene *scene) {
   if (scene->realm == nullptr) return "It names no scene file.";
   const KOVObject *player = scene->player_obj;
@@ -114,6 +123,8 @@ std::string MissionProblem(const KOVMission *mission, const KOVScene *scene) {
     return std::string("Unable to load its player aircraft \"") + mission->player_model_file +
            "\".";
   }
+  if (!FinitePlacement(player))
+    return "Its player aircraft's starting place is not a finite number.";
   if (mission->total_objectives <= 0) return "It has no objectives.";
   return "";
 }

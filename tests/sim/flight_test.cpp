@@ -353,8 +353,8 @@ TEST_F(ProgramFlight, BeginningOverAnUnendedFlightReusesItsSceneRecord) {
   EXPECT_EQ(core->scene, nullptr);
 }
 
-// A mission is begun only with its scene, its player's aircraft and an
-// objective to fly for. Otherwise a warning names the file and what is
+// A mission is begun only with its scene, its player's aircraft at a place
+// of finite numbers and an objective to fly for. Otherwise a warning names the file and what is
 // wrong, and the program stays on the menu Begin was pressed on with nothing
 // of the load left: no scene, no objects, no log, the pilot as he was, and
 // no mission check complaining at every pass.
@@ -382,6 +382,11 @@ TEST_F(ProgramFlight, AMissionThatCannotBeFlownWholeIsNotBegunAndSaysWhy) {
        "Unable to load its player aircraft \"" + std::string(global_data_dir) +
            "/aircrafts/none.3d\"."},
       {"no player aircraft", kFlyable + kObjective, "It names no player aircraft."},
+      {"a begin place that is not a number",
+       "mission_scene_file scenery/mountain_valley.scn\n"
+       "mission_begin_at_pos 100 nan 0 0 0 0\n" +
+           kAircraft + kObjective,
+       "Its player aircraft's starting place is not a finite number."},
       {"no objective", kFlyable + kAircraft, "It has no objectives."},
   };
   const KOVPlayerStat before = *Ann();
