@@ -9,6 +9,10 @@
 
 constexpr float kMenuMapZoomMin = 0.002f;
 constexpr float kMenuMapZoomMax = 0.05f;
+// How far from the world origin a map's points and background reach on
+// either axis (m): far past any scenery, and near enough that every pixel
+// position the map works out at its greatest zoom fits an int.
+constexpr float kMenuMapReach = 1.0e7f;
 
 // Pixel layout of a map in a window of W x H pixels: size, centre (y down),
 // left and right edges, top edge (y down) and, in GL terms (y up), the top,

@@ -3,6 +3,7 @@
 #include "sim/briefmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,32 @@ bool Empty(const char *s) {
 
 char *CopyOrNull(const char *s) {
   return s != nullptr ? strdup(s) : nullptr;
+}
+
+// A coordinate read from a file as the map holds it: false for one that is
+// not a finite number, which drops its line; the rest are held within the
+// map's reach.
+bool MapCoordinate(float v, float *out) {
+  if (!std::isfinite(v)) return false;
+  *out = std::clamp(v, -kMenuMapReach, kMenuMapReach);
+  return true;
+}
+
+// A point read from a file, both coordinates as above; false leaves x and y
+// as they were.
+bool MapPoint(float px, float py, float *x, float *y) {
+  float mx = 0.0f, my = 0.0f;
+  if (!MapCoordinate(px, &mx) || !MapCoordinate(py, &my)) return false;
+  *x = mx;
+  *y = my;
+  return true;
+}
+
+// A background size read from a file: at least 10 m and at most the map's
+// whole reach across; one that is not a finite number leaves the size as it
+// was.
+void SetBackgroundSize(float *size, float v) {
+  if (std::isfinite(v)) *size = std::clamp(v, kMinBackgroundSize, 2.0f * kMenuMapReach);
 }
 
 // A parameter list read from a file, freed with its holder.
@@ -98,8 +125,8 @@ void ApplySceneMapSettings(KOVMenuMap *map, const char *scene_path) {
     switch (p->type) {
       case KOVParmTypeName: ReplaceTitle(map, p->name.name); break;
       case KOVParmTypeSceneMap:
-        map->bg_width = std::max(p->scene_map.width, kMinBackgroundSize);
-        map->bg_height = std::max(p->scene_map.height, kMinBackgroundSize);
+        SetBackgroundSize(&map->bg_width, p->scene_map.width);
+        SetBackgroundSize(&map->bg_height, p->scene_map.height);
         if (!Empty(p->scene_map.file)) LoadBackground(map, p->scene_map.file);
         break;
       case KOVParmTypeVersion: KOVSceneWarnIfNewer(scene_path, p->version); break;
@@ -142,9 +169,7 @@ void AddHelipads(KOVCore *core, KOVMenuMap *map, const ParmList &list) {
       case KOVParmTypeCreatePremodeled: pad = nullptr; break;
       case KOVParmTypeTranslate:
         if (pad == nullptr || placed) break;
-        pad->x = p->translate.x;
-        pad->y = p->translate.y;
-        placed = true;
+        placed = MapPoint(p->translate.x, p->translate.y, &pad->x, &pad->y);
         break;
       case KOVParmTypeObjectMapDescription:
         if (pad == nullptr || described) break;
@@ -173,8 +198,8 @@ void ScenePosition(const Briefing &b, const char *name, float *x, float *y) {
   KOVParm at{};
   at.type = KOVParmTypeMissionAddIntercept;
   KOVMissionGetInterceptNameFromScene(b.scene_path.c_str(), name, &at);
-  *x = at.mission_add_intercept.x;
-  *y = at.mission_add_intercept.y;
+  *x = *y = 0.0f;
+  MapPoint(at.mission_add_intercept.x, at.mission_add_intercept.y, x, y);
 }
 
 void PlaceBegin(Briefing *b, float x, float y) {
@@ -187,10 +212,12 @@ void PlaceBegin(Briefing *b, float x, float y) {
 }
 
 void AddWayPoint(Briefing *b, const KOVParmMissionAddIntercept &ic) {
-  float x = ic.x, y = ic.y;
+  float x = 0.0f, y = 0.0f;
   if (ic.code == kInterceptAtBeginAt || ic.code == kInterceptAtArriveAt) {
     const char *name = ic.code == kInterceptAtBeginAt ? b->begin_at : b->arrive_at;
     ScenePosition(*b, name, &x, &y);
+  } else if (!MapPoint(ic.x, ic.y, &x, &y)) {
+    return;
   }
   KOVMenuMapMarking *open = KOVMenuMapGetMarkingPtr(b->map, b->route);
   if (open == nullptr) return;
@@ -220,9 +247,12 @@ void ApplyBriefingParm(Briefing *b, const ParmList &mission, const KOVParm *p) {
       PlaceBegin(b, x, y);
       break;
     }
-    case KOVParmTypeMissionBeginAtPos:
-      PlaceBegin(b, p->mission_begin_at_pos.x, p->mission_begin_at_pos.y);
+    case KOVParmTypeMissionBeginAtPos: {
+      float x = 0.0f, y = 0.0f;
+      if (MapPoint(p->mission_begin_at_pos.x, p->mission_begin_at_pos.y, &x, &y))
+        PlaceBegin(b, x, y);
       break;
+    }
     case KOVParmTypeMissionObjectiveArriveAt:
       if (p->mission_objective_arrive_at.name != nullptr)
         b->arrive_at = p->mission_objective_arrive_at.name;
@@ -278,7 +308,8 @@ int EventIconSlot(int code) {
 }
 
 void ApplyLogEvent(LogWalk *w, const KOVParmMissionLogEvent &e) {
-  const float x = e.values[1], y = e.values[2];
+  float x = 0.0f, y = 0.0f;
+  if (!MapPoint(e.values[1], e.values[2], &x, &y)) return;
   if (e.event_type == KOVMissionLogEventTypeTrack) {
     KOVMenuMapMarking *open = KOVMenuMapGetMarkingPtr(w->map, w->track);
     if (open != nullptr) {

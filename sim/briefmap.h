@@ -14,7 +14,8 @@ struct KOVMenu;
 
 // Fills the first map of the menu from the mission file at path. Nothing
 // without a menu or a map in it; a missing path or unreadable file leaves the
-// map without markings.
+// map without markings. A line whose coordinates are not finite numbers is
+// passed over; the rest are held within the map's reach (kMenuMapReach).
 void KOVMissionLoadSceneToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);
 // Fills the first map of the menu from the mission log at path, the same way.
 void KOVMissionLoadMissionLogToMenuMap(KOVCore *core, KOVMenu *menu, const char *path);

@@ -6,6 +6,7 @@
 // here keeps a menu pointer across a load.
 #include "sim/flight.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,12 +20,14 @@
 #include "gctl/gctl.h"
 #include "gw/gw.h"
 #include "menu/menu.h"
+#include "menu/menuswitch.h"
 #include "sim/briefmap.h"
 #include "sim/mission.h"
 #include "sim/missionload.h"
 #include "sim/missionlog.h"
 #include "sound/music.h"
 #include "sound/source.h"
+#include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
 
@@ -38,6 +41,7 @@ constexpr const char *kMenuPlayer = "Player";
 constexpr int kPilotListID = 60;
 
 constexpr const char *kMissingTitle = "Missing Information";
+constexpr const char *kNotBegunTitle = "Mission Not Begun";
 
 // Loading progress: a mission load fills the whole bar; a free flight gives
 // the scene nine tenths and the player's aircraft the last tenth.
@@ -80,13 +84,59 @@ KOVScene *ShowLoadingAndTakeScene(KOVCore *core) {
 }
 
 // A load failed: the scene is emptied and freed and the menus go back to
-// "Main". The loaders have already said why on standard error.
-void AbandonLoad(KOVCore *core) {
+// menu_name.
+void AbandonLoad(KOVCore *core, const char *menu_name) {
   KOVSceneDestroy(core, core->scene, &core->objects, &core->total_objects);
   free(core->scene);
   core->scene = nullptr;
-  KOVMenuSwitchToMenu(core, kMenuMain);
+  KOVMenuSwitchToMenu(core, menu_name);
   GWSetInputReady(core->display);
+}
+
+// The menu to come back to when a mission cannot begin: the one Begin was
+// pressed on, or "Main" when no menu is shown.
+std::string MenuToComeBackTo(KOVCore *core) {
+  const char *name = KOVMenuGetCurrentMenuName(core);
+  return name != nullptr && *name != '\0' ? name : kMenuMain;
+}
+
+// Whether the object stands at a place and faces a way that are finite
+// numbers.
+bool FinitePlacement(const KOVObject *obj) {
+  for (int i = 0; i < 3; i++)
+    if (!std::isfinite(obj->obj_pos[i]) || !std::isfinite(obj->obj_dir[i])) return false;
+  return true;
+}
+
+// Why a loaded mission cannot be flown, or empty when it can: its scene, its
+// player's aircraft with a flight model at a place of finite numbers and an
+// objective to fly for must all be there. Without an objective the mission
+// could never end, and its check would complain at every pass.
+std::string MissionProblem(const KOVMission *mission, const KOVScene *scene) {
+  if (scene->realm == nullptr) return "It names no scene file.";
+  const KOVObject *player = scene->player_obj;
+  const auto *aircraft = player != nullptr && player->obj_type == KOVObjTypeAircraft
+                             ? static_cast<const KOVObjAircraft *>(player->obj_data)
+                             : nullptr;
+  if (aircraft == nullptr || aircraft->fdm == nullptr) {
+    if (Empty(mission->player_model_file)) return "It names no player aircraft.";
+    return std::string("Unable to load its player aircraft \"") + mission->player_model_file +
+           "\".";
+  }
+  if (!FinitePlacement(player))
+    return "Its player aircraft's starting place is not a finite number.";
+  if (mission->total_objectives <= 0) return "It has no objectives.";
+  return "";
+}
+
+// Tells the player, in a warning and on standard error, why the mission file
+// at path was not begun.
+void ReportNotBegun(KOVCore *core, const char *path, const std::string &problem) {
+  fprintf(stderr, "%s: Unable to begin the mission: %s\n", path, problem.c_str());
+  const std::string message =
+      std::string("Unable to begin the mission:\n\n    ") + path + "\n\n" + problem;
+  GWOutputMessage(core->display, GWOutputMessageTypeWarning, kNotBegunTitle, message.c_str(),
+                  nullptr);
 }
 
 // Where the player's aircraft is, or the origin without one.
@@ -107,13 +157,9 @@ const char *PilotNameForLog(KOVCore *core, const KOVScene *scene) {
   return nullptr;
 }
 
-const char *OrNullText(const char *s) {
-  return s != nullptr ? s : "(null)";
-}
-
 void LogTakeOff(KOVCore *core, KOVMission *mission, KOVScene *scene) {
-  const std::string text = std::string(OrNullText(PilotNameForLog(core, scene))) + " took off at " +
-                           OrNullText(mission->begin_at);
+  const std::string text = std::string(KOVMissionLogName(PilotNameForLog(core, scene))) +
+                           " took off at " + KOVMissionLogName(mission->begin_at);
   float pos[3];
   PlayerPosition(scene, pos);
   KOVMissionLogEvent(core, mission, KOVMissionLogEventTypeTakeOff, scene->time_of_day, pos, nullptr,
@@ -222,6 +268,7 @@ int KOVSimBeginMission(KOVCore *core, const char *path) {
                     "You need to select a mission");
     return -1;
   }
+  const std::string back = MenuToComeBackTo(core);
   KOVScene *scene = ShowLoadingAndTakeScene(core);
   if (scene == nullptr) return -1;
   KOVMissionDelete(core->mission);
@@ -229,13 +276,23 @@ int KOVSimBeginMission(KOVCore *core, const char *path) {
   KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
   GCtlResetValues(core->gctl);
 
+  // A mission that cannot be flown whole is not begun: nothing of it is
+  // kept, no log is written, and the player is told why.
   KOVProgressCBData progress{core, 0.0f, kMissionProgressSpan, 0};
-  KOVMission *mission = KOVMissionLoadFromFile(core, path, &progress, KOVLoadProgressCB);
-  core->mission = mission;
-  if (mission == nullptr) {
-    AbandonLoad(core);
+  std::string problem;
+  KOVMission *mission = KOVMissionLoadFromFile(core, path, &progress, KOVLoadProgressCB, &problem);
+  if (mission != nullptr) {
+    problem = MissionProblem(mission, scene);
+  } else if (problem.empty()) {
+    problem = "Unable to load it.";
+  }
+  if (!problem.empty()) {
+    KOVMissionDelete(mission);
+    AbandonLoad(core, back.c_str());
+    ReportNotBegun(core, path, problem);
     return -1;
   }
+  core->mission = mission;
   KOVMissionLogReset(core, mission, mission_log_file);
   LogTakeOff(core, mission, scene);
   StartFlight(core, scene);
@@ -264,7 +321,7 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
   KOVProgressCBData progress{core, 0.0f, kSceneProgressSpan, 0};
   if (KOVSceneLoadFromFile(core, scene, scene_path, weather_preset, &progress, KOVLoadProgressCB) !=
       0) {
-    AbandonLoad(core);
+    AbandonLoad(core, kMenuMain);
     return -1;
   }
   progress.start = kAircraftProgressStart;

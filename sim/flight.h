@@ -14,8 +14,10 @@
 struct KOVCore;
 
 // Begins a mission flight from the mission file at path: 0 when the flight
-// has begun, -1 otherwise (the program is then on "Main" without a scene,
-// or, for a missing path, where it was after a warning dialog).
+// has begun, -1 otherwise. A mission is begun only when its file reads, its
+// scene and its player's aircraft load and it has an objective; otherwise a
+// warning names the file and what is wrong, and the program stays on the
+// menu it was on, without a scene, a mission or a log written.
 int KOVSimBeginMission(KOVCore *core, const char *path);
 // Begins a free flight over the scenery with the aircraft, starting at pos
 // (x, y, z metres) facing dir (heading, pitch, bank radians), either may be

@@ -132,7 +132,7 @@ int DropOff(KOVCore *core, const Notice &n, KOVObject *obj) {
     n.pilot->score += kScorePerHuman * unloaded;
   }
   Log(core, n, obj, KOVMissionLogEventTypeDropOff,
-      Format("%s dropped off %i passenger%s", TextOrNull(n.name), unloaded,
+      Format("%s dropped off %i passenger%s", KOVMissionLogName(n.name), unloaded,
              PluralSuffix(unloaded)));
   return unloaded;
 }
@@ -143,7 +143,8 @@ void TakenAboard(KOVCore *core, KOVObject *obj, int humans) {
   if (!OpenNotice(core, obj, &n) || n.objective == nullptr) return;
   if (n.pilot != nullptr) n.pilot->score += kScorePerHuman * humans;
   Log(core, n, obj, KOVMissionLogEventTypePickUp,
-      Format("%s picked up %i passenger%s", TextOrNull(n.name), humans, PluralSuffix(humans)));
+      Format("%s picked up %i passenger%s", KOVMissionLogName(n.name), humans,
+             PluralSuffix(humans)));
   KOVMissionObjective *o = n.objective;
   if (o->type != KOVMissionObjectiveTypePickUp) return;
   o->humans_need_rescue -= humans;
@@ -271,7 +272,7 @@ void KOVMissionDestroyNotify(KOVCore *core, KOVObject *obj) {
   }
   if (n.objective == nullptr) return;
   if (n.pilot != nullptr) n.pilot->crashes++;
-  Log(core, n, obj, KOVMissionLogEventTypeCrash, Format("%s crashed", TextOrNull(n.name)));
+  Log(core, n, obj, KOVMissionLogEventTypeCrash, Format("%s crashed", KOVMissionLogName(n.name)));
   const int type = n.objective->type;
   const bool counts = type == KOVMissionObjectiveTypeArrive ||
                       type == KOVMissionObjectiveTypePickUp ||

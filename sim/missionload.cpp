@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,7 @@ struct MissionLoad {
   const char *path;  // the mission file, for messages
   void *progress_data;
   KOVSceneProgressFunc progress_func;
+  std::string *problem;  // may be null
   bool scene_loaded;
   const char *weather;  // preset name for the scene load (null: the first)
   bool begin_set;
@@ -108,6 +110,11 @@ KOVMission *MissionStart() {
   return m;
 }
 
+// A place read from a file whose three coordinates are finite numbers.
+bool FinitePlace(const KOVParmTranslate &t) {
+  return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z);
+}
+
 // ---- Keywords ---------------------------------------------------------------------------------
 
 // The first mission_scene_file loads the scene; false when that failed and
@@ -126,8 +133,10 @@ bool ApplySceneFile(MissionLoad *ld, const char *file) {
   }
   if (full.empty() || KOVSceneLoadFromFile(ld->core, ld->scene, full.c_str(), ld->weather,
                                            ld->progress_data, ld->progress_func) != 0) {
-    fprintf(stderr, "%s: Error occured while loading scene \"%s\".\n", ld->path,
-            full.empty() ? (file != nullptr ? file : "") : full.c_str());
+    const char *named = full.empty() ? (file != nullptr ? file : "") : full.c_str();
+    fprintf(stderr, "%s: Error occured while loading scene \"%s\".\n", ld->path, named);
+    if (ld->problem != nullptr)
+      *ld->problem = std::string("Unable to load its scene \"") + named + "\".";
     KOVSceneDestroy(ld->core, ld->scene, &ld->core->objects, &ld->core->total_objects);
     return false;
   }
@@ -375,11 +384,12 @@ bool ApplyParm(MissionLoad *ld, const KOVParm *p) {
 }  // namespace
 
 KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progress_data,
-                                   KOVSceneProgressFunc progress_func) {
+                                   KOVSceneProgressFunc progress_func, std::string *problem) {
   if (core == nullptr || core->scene == nullptr || Empty(path)) return nullptr;
   KOVParm **parms = nullptr;
   int total = 0;
   if (KOVParmLoadFromFile(path, KOVParmFormatMission, &parms, &total, -1, nullptr, nullptr) != 0) {
+    if (problem != nullptr) *problem = "Unable to read the file.";
     return nullptr;
   }
 
@@ -387,6 +397,7 @@ KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progre
   if (debug) printf("KOVMissionLoadFromFile(): Creating new mission...\n");
   KOVMission *mission = MissionStart();
   if (mission == nullptr) {
+    if (problem != nullptr) *problem = "Not enough memory to load it.";
     KOVParmDeleteAll(&parms, &total);
     return nullptr;
   }
@@ -398,6 +409,7 @@ KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progre
   ld.path = path;
   ld.progress_data = progress_data;
   ld.progress_func = progress_func;
+  ld.problem = problem;
   ld.objective = -1;
   ld.obj_num = -1;
   for (int i = 0; i < total; i++) {
@@ -472,6 +484,7 @@ int KOVMissionGetInterceptNameFromScene(const char *scene_path, const char *name
         break;
       case KOVParmTypeTranslate:
         if (placed || cur_name == nullptr || strcasecmp(cur_name, name) != 0) break;
+        if (!FinitePlace(p->translate)) break;
         intercept->mission_add_intercept.x = p->translate.x;
         intercept->mission_add_intercept.y = p->translate.y;
         intercept->mission_add_intercept.z = p->translate.z;

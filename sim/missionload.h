@@ -20,9 +20,11 @@ struct KOVParm;
 // exist) and returns the new mission, or null when the core has no scene, the
 // path is missing, the file cannot be read or its scene cannot be loaded (the
 // scene is then emptied). The progress data and callback go to the scene
-// loader only.
+// loader only. When the file cannot be read or its scene not loaded, problem
+// (may be null) gets a sentence saying so, for the player.
 KOVMission *KOVMissionLoadFromFile(KOVCore *core, const char *path, void *progress_data,
-                                   KOVSceneProgressFunc progress_func);
+                                   KOVSceneProgressFunc progress_func,
+                                   std::string *problem = nullptr);
 
 // A heap copy of the last description of the mission file (the caller frees
 // it), or null for a missing or empty path, a read error or no description.
@@ -35,8 +37,9 @@ char *KOVMissionLoadDescription(const char *path);
 std::string KOVMissionDataPath(const char *name);
 
 // Fills the x, y, z of a mission_add_intercept record with the position of the
-// object of that name in the scene file (the first translate after each
-// matching object_name; the last such object wins) and its radius with 40 m.
+// object of that name in the scene file (the first translate of finite
+// coordinates after each matching object_name; the last such object wins) and
+// its radius with 40 m.
 // 0 once the file has been read, found or not; -1 for a missing or empty path
 // or name, a record of another type or a read error.
 int KOVMissionGetInterceptNameFromScene(const char *scene_path, const char *name,

@@ -20,9 +20,22 @@ constexpr int kLogVersionMajor = 2;
 constexpr int kLogVersionMinor = 3;
 constexpr int kLogVersionRelease = 3;
 
-// A heap copy of a text that is set and not empty, else null.
-char *CopySet(const char *s) {
-  return s != nullptr && *s != '\0' ? strdup(s) : nullptr;
+// What the log writes for a pilot, aircraft or place that has no name.
+constexpr const char *kUnknownName = "unknown";
+
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// A heap copy of a header text that is set and not empty, else null. Its line
+// ends become blanks: the header gives each text one line, and a line end
+// would end the header's line early.
+char *CopyHeaderText(const char *s) {
+  if (s == nullptr || *s == '\0') return nullptr;
+  char *copy = strdup(s);
+  for (char *c = copy; c != nullptr && *c != '\0'; c++)
+    if (IsLineEnd(*c)) *c = ' ';
+  return copy;
 }
 
 // Numbers are written with a '.' whatever locale the program runs in, so the
@@ -49,12 +62,16 @@ class CNumericLocale {
 // reader takes for another event.
 void PutEventText(FILE *fp, const char *text) {
   for (const char *s = text; s != nullptr && *s != '\0'; s++) {
-    const char c = (*s == '\n' || *s == '\r') ? ' ' : *s;
+    const char c = IsLineEnd(*s) ? ' ' : *s;
     fputc(c, fp);
   }
 }
 
 }  // namespace
+
+const char *KOVMissionLogName(const char *name) {
+  return name != nullptr && *name != '\0' ? name : kUnknownName;
+}
 
 void KOVMissionLogReset(KOVCore *, KOVMission *mission, const char *path) {
   if (mission == nullptr || path == nullptr || *path == '\0') return;
@@ -67,9 +84,9 @@ void KOVMissionLogReset(KOVCore *, KOVMission *mission, const char *path) {
     h.major = kLogVersionMajor;
     h.minor = kLogVersionMinor;
     h.release = kLogVersionRelease;
-    h.title = CopySet(mission->title);
-    h.scene_file = CopySet(mission->scene_file);
-    h.player_stats_file = CopySet(mission->pilots_file);
+    h.title = CopyHeaderText(mission->title);
+    h.scene_file = CopyHeaderText(mission->scene_file);
+    h.player_stats_file = CopyHeaderText(mission->pilots_file);
     KOVParmSaveToFile(path, KOVParmFormatMissionLog, list, total, nullptr, nullptr);
   }
   KOVParmDeleteAll(&list, &total);

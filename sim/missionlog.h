@@ -20,6 +20,10 @@ enum KOVMissionLogEventType : int {
   KOVMissionLogEventTypeDropOff = 14
 };
 
+// The name an event text gives a pilot, an aircraft or a place: the name
+// itself, or "unknown" for none or an empty one.
+const char *KOVMissionLogName(const char *name);
+
 // Starts a new log at path (the file is created or truncated) holding the
 // header block of the mission. Nothing without a mission or with an empty path.
 void KOVMissionLogReset(KOVCore *core, KOVMission *mission, const char *path);

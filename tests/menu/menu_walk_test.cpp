@@ -3,7 +3,9 @@
 // rules give; each menu is recognised by regions of the window's pixels (label
 // text in grey where its buttons stand, green list and box frames), and Exit
 // ends the program with status 0. A flight begun the same way ends with the
-// program, status 0, when another program destroys the window.
+// program, status 0, when another program destroys the window. A broken
+// mission of the player's own, begun the same way, leaves the briefing up
+// with a warning.
 #include <gtest/gtest.h>
 
 #include "tests/support/kov_process.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +252,50 @@ TEST_F(MenuWalk, WindowDestroyedInFlightEndsTheProgram) {
   EXPECT_LT(Clock::now() - closed_at, std::chrono::seconds(5));
   EXPECT_EQ(kovtest::ReadFile(home_ / ".config/kov2/kov2.ini").rfind("# Kovrane II - Options\n", 0),
             0u);
+}
+
+// A mission file of random bytes in the player's own missions folder, begun
+// from the menus as a new user would: a warning naming the file comes up, the
+// briefing stays, no flight runs (so the mission check never complains) and
+// no log is written; the program then leaves through the menus as usual.
+TEST_F(MenuWalk, ABrokenMissionBegunFromTheMenusStaysOnTheBriefingWithAWarning) {
+  std::string noise(4096, '\0');
+  std::mt19937 bytes(46);
+  for (char &c : noise) c = static_cast<char>(bytes());
+  const std::string mission = home_.Write(".config/kov2/missions/broken.mis", noise);
+
+  kovtest::KovProcess kov(Setup());
+  const Window win = WaitForWindow();
+  ASSERT_NE(win, 0u) << kov.Output();
+  ASSERT_TRUE(WaitForMenu(win, kMain, 60000)) << "no drawn main menu";
+  Click(win, kMainMission);
+  ASSERT_TRUE(WaitForMenu(win, kMission));
+  Click(win, kRightBottom);  // "Briefing" of the first mission, the player's own
+  ASSERT_TRUE(WaitForMenu(win, kBrief));
+  Click(win, kRightBottom);  // "Begin"
+
+  Window warning = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(20); warning == 0 && Clock::now() < end;) {
+    warning = kovtest::FindViewableWindow(dpy_, "Mission Not Begun");
+    if (warning == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(warning, 0u) << kov.Output();
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // a few seconds of mission checks
+  EXPECT_TRUE(WaitForMenu(win, kBrief, 2000)) << "the briefing stays";
+
+  Click(win, kLeftBottom);
+  ASSERT_TRUE(WaitForMenu(win, kMission));
+  Click(win, kLeftBottom);
+  ASSERT_TRUE(WaitForMenu(win, kMain));
+  Click(win, kMainExit);
+  kovtest::RunResult r = kov.Wait();
+  EXPECT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(mission + ": Unable to begin the mission: It names no scene file."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Unsupported mission state"), std::string::npos) << r.err;
+  EXPECT_FALSE(kovtest::PathExists(home_ / ".config/kov2/mission.log"));
 }
 
 }  // namespace

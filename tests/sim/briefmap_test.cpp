@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/core.h"
 #include "core/image.h"
@@ -223,6 +225,79 @@ TEST_F(MissionMaps, TheLogMapMarksEventsByCodeAndJoinsTheTrack) {
   EXPECT_EQ(map_->zoom, 0.002f);
   EXPECT_EQ(map_->scroll_x, static_cast<int>(-50 * 0.002f));
   EXPECT_EQ(map_->scroll_y, static_cast<int>(-60 * 0.002f));
+}
+
+// A hand-edited or damaged file: a coordinate that is not a finite number drops
+// its line, a huge one is held to the map's reach, so that centring the map on
+// it gives a pixel offset an int holds.
+TEST_F(MissionMaps, CoordinatesThatAreNotFiniteAreDroppedAndHugeOnesHeldToTheMapsReach) {
+  const float reach = kMenuMapReach;
+  dir_.Write("scenery/far.scn",
+             "name Far\n"
+             "scene_map 1e30 nan\n"
+             "create_helipad ground_paved 20 20 0 A y y y y n\n"
+             "object_name pad_far\n"
+             "translate nan 5 0\n"
+             "translate 1e30 -1e30 0\n");
+  struct Case {
+    const char *what;
+    bool log;
+    std::string text;
+    std::vector<std::pair<float, float>> places;  // of the markings, in order
+    float centre_x, centre_y;
+  } const cases[] = {
+      {"log events at nan, inf and -inf are dropped; a far one is held to the reach",
+       true,
+       "BeginHeader\n    Version 2 3 3\n    SceneFile scenery/test.scn\nEndHeader\n"
+       "10 36000 nan 60 0:nan\n"
+       "12 36001 1e39 4 0:overflows to inf\n"
+       "1 36002 5 -inf 0:\n"
+       "13 36003 inf nan 0:\n"
+       "0 36004 1e30 -1e30 0:far note\n"
+       "1 36005 -nan 1 0:\n",
+       {{reach, -reach}},
+       reach,
+       -reach},
+      {"a begin point at nan is not placed; the next one is, held to the reach",
+       false,
+       "mission_scene_file scenery/test.scn\n"
+       "mission_begin_at_pos nan 0 0 0 0 0\n"
+       "mission_begin_at_pos 1e30 -1e30 0 0 0 0\n"
+       "mission_add_intercept 0 inf 5 0 40 1\n"
+       "mission_add_intercept 0 100 nan 0 40 1\n"
+       "mission_add_intercept 0 100 200 0 40 1\n",
+       {{100, 200}, {-300, 400}, {reach, -reach}, {100, 200}},
+       reach,
+       -reach},
+      {"a helipad and a begin-at object at nan take their first finite place",
+       false,
+       "mission_scene_file scenery/far.scn\n"
+       "mission_begin_at pad_far\n"
+       "create_helipad ground_paved 20 20 0 C y y y y n\n"
+       "translate inf 8 0\n"
+       "translate -5e20 8 0\n",
+       {{reach, -reach}, {-reach, 8}},
+       reach,
+       -reach},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.log)
+      LogMap(c.text);
+    else
+      Brief(c.text);
+    std::vector<std::pair<float, float>> places;
+    for (int i = 0; i < map_->total_markings; i++)
+      if (M(i) != nullptr) places.emplace_back(M(i)->x, M(i)->y);
+    EXPECT_EQ(places, c.places);
+    EXPECT_EQ(map_->scroll_x, static_cast<int>(-c.centre_x * map_->zoom));
+    EXPECT_EQ(map_->scroll_y, static_cast<int>(-c.centre_y * map_->zoom));
+  }
+  // The far scene's map: a size that is not finite keeps the previous one.
+  map_->bg_width = map_->bg_height = 500.0f;
+  Brief("mission_scene_file scenery/far.scn\n");
+  EXPECT_EQ(map_->bg_width, 2.0f * reach);
+  EXPECT_EQ(map_->bg_height, 500.0f);
 }
 
 TEST_F(MissionMaps, ALogHeaderWithoutATitleGivesAMapWithoutOne) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "core/options.h"
 #include "gw/gw.h"
 #include "core/pass.h"
+#include "gw/gw.h"
+#include "gw/gwx.h"
 #include "menu/menu.h"
 #include "menu/menucb.h"
 #include "menu/menuswitch.h"
@@ -363,6 +366,38 @@ TEST_F(ProgramFlight, AMissionAccomplishedEndsItselfAndCountsFiftyForThePilot) {
   EXPECT_EQ(std::string(map->title), "Mountain Hiker");
 }
 
+// A mission begun at a position has no place name, and its title holds an
+// escaped line end: the log names the place "unknown" and keeps its header
+// whole, so the log map has its title, its scene's background and only the
+// flight's own markings.
+TEST_F(ProgramFlight, ALogOfAMissionWithoutAPlaceNameAndWithATwoLineTitleReadsBackWhole) {
+  const std::string mission = home_.Write("at_pos.mis",
+                                          "name Night\\nFlight\n"
+                                          "mission_scene_file scenery/mountain_valley.scn\n"
+                                          "mission_begin_at_pos 300 -200 0 0 0 0\n"
+                                          "player_model_file aircrafts/hh65.3d\n"
+                                          "mission_objective_new arrive\n"
+                                          "mission_objective_arrive_at helipad_hospital\n");
+  ASSERT_EQ(KOVSimBeginMission(core, mission.c_str()), 0);
+  ASSERT_NE(core->mission->title, nullptr);
+  ASSERT_NE(strchr(core->mission->title, '\n'), nullptr) << core->mission->title;
+  EXPECT_NE(Slurp(mission_log_file).find(":Ann took off at unknown\n"), std::string::npos)
+      << Slurp(mission_log_file);
+  KOVSimEnd(core);
+
+  KOVMenuMap *map = LogMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->title, nullptr);
+  EXPECT_EQ(std::string(map->title), "Night Flight");
+  EXPECT_NE(map->bg_tex, nullptr) << "the scene's map image";
+  std::vector<std::string> marked;
+  for (int i = 0; i < map->total_markings; i++)
+    if (map->marking[i] != nullptr && map->marking[i]->description != nullptr)
+      marked.push_back(map->marking[i]->description);
+  EXPECT_EQ(marked,
+            (std::vector<std::string>{"Ann took off at unknown", "*** MISSION ABORTED ***"}));
+}
+
 TEST_F(ProgramFlight, AbortedAndFailedMissionsEndedByThePlayerBothCountAsFailed) {
   SelectItem(20, "Mountain Hiker");
   LeaveStateOfPlay();
@@ -414,13 +449,80 @@ TEST_F(ProgramFlight, BeginningOverAnUnendedFlightReusesItsSceneRecord) {
   EXPECT_EQ(core->scene, nullptr);
 }
 
-TEST_F(ProgramFlight, AMissionThatCannotLoadLandsOnMainWithNoScene) {
-  const std::string bad = home_.Write("bad.mis", "mission_scene_file /nonexistent/none.scn\n");
-  EXPECT_EQ(KOVSimBeginMission(core, bad.c_str()), -1);
-  EXPECT_EQ(CurrentMenu(), "Main");
-  EXPECT_EQ(core->scene, nullptr);
-  EXPECT_EQ(core->mission, nullptr);
+// A mission is begun only with its scene, its player's aircraft at a place
+// of finite numbers and an objective to fly for. Otherwise a warning names the file and what is
+// wrong, and the program stays on the menu Begin was pressed on with nothing
+// of the load left: no scene, no objects, no log, the pilot as he was, and
+// no mission check complaining at every pass.
+TEST_F(ProgramFlight, AMissionThatCannotBeFlownWholeIsNotBegunAndSaysWhy) {
+  std::string noise(4096, '\0');
+  std::mt19937 bytes(46);
+  for (char &c : noise) c = static_cast<char>(bytes());
+  const std::string kFlyable =
+      "mission_scene_file scenery/mountain_valley.scn\n"
+      "mission_begin_at helipad_hospital\n";
+  const std::string kAircraft = "player_model_file aircrafts/hh65.3d\n";
+  const std::string kObjective = "mission_objective_new arrive\n";
+  struct Case {
+    const char *what;
+    std::string text;  // of the mission file; none: a folder in its place
+    std::string problem;
+  } const cases[] = {
+      {"a folder in place of the file", "", "Unable to read the file."},
+      {"random bytes", noise, "It names no scene file."},
+      {"a scene file that does not exist",
+       "mission_scene_file scenery/none.scn\n" + kAircraft + kObjective,
+       "Unable to load its scene \"" + std::string(global_data_dir) + "/scenery/none.scn\"."},
+      {"an aircraft file that does not exist",
+       kFlyable + "player_model_file aircrafts/none.3d\n" + kObjective,
+       "Unable to load its player aircraft \"" + std::string(global_data_dir) +
+           "/aircrafts/none.3d\"."},
+      {"no player aircraft", kFlyable + kObjective, "It names no player aircraft."},
+      {"a begin place that is not a number",
+       "mission_scene_file scenery/mountain_valley.scn\n"
+       "mission_begin_at_pos 100 nan 0 0 0 0\n" +
+           kAircraft + kObjective,
+       "Its player aircraft's starting place is not a finite number."},
+      {"no objective", kFlyable + kAircraft, "It has no objectives."},
+  };
+  const KOVPlayerStat before = *Ann();
+  GWXDialog *dialog = &core->display->message_dialog;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = home_ / "folder.mis";
+    if (c.text.empty())
+      home_.Write("folder.mis/x", "");
+    else
+      path = home_.Write("broken.mis", c.text);
+    KOVMenuSwitchToMenu(core, "Mission Brief");
+    dialog->flags &= ~GWX_MAPPED;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KOVSimBeginMission(core, path.c_str()), -1);
+    for (int i = 0; i < 100; i++) {
+      clock_ms += kPassMs;
+      KOVManage(core);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("KOVMissionManage"), std::string::npos) << err;
 
+    EXPECT_EQ(CurrentMenu(), "Mission Brief");
+    EXPECT_EQ(core->scene, nullptr);
+    EXPECT_EQ(core->mission, nullptr);
+    for (int i = 0; i < core->total_objects; i++) EXPECT_EQ(core->objects[i], nullptr) << i;
+    EXPECT_FALSE(std::ifstream(mission_log_file).good()) << "no log is written";
+    EXPECT_EQ(Ann()->score, before.score);
+    EXPECT_EQ(Ann()->missions_failed, before.missions_failed);
+    EXPECT_EQ(Ann()->crashes, before.crashes);
+
+    ASSERT_TRUE(dialog->flags & GWX_MAPPED) << "a warning is shown";
+    std::string shown;
+    for (int i = 0; i < dialog->total_lines; i++) shown += std::string(dialog->lines[i]) + "\n";
+    EXPECT_NE(shown.find(path), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.problem), std::string::npos) << shown;
+  }
+}
+
+TEST_F(ProgramFlight, AFreeFlightThatCannotLoadLandsOnMainWithNoScene) {
   EXPECT_EQ(KOVSimBeginFreeFlight(core, "/nonexistent/none.scn", "aircrafts/as350.3d", nullptr,
                                   nullptr, nullptr, 0),
             -1);

@@ -424,6 +424,16 @@ TEST_F(Mission, Landings) {
   }
 }
 
+TEST_F(Mission, AnAircraftWithoutANameIsLoggedAsUnknown) {
+  Start({{KOVMissionObjectiveTypePickUp, 0.0f, 5, nullptr}});
+  const int n = w_.Aircraft(4, false, nullptr);
+  ASSERT_EQ(w_.Obj(n)->obj_name, nullptr);
+  KOVMissionHoistInNotify(w_.core, w_.Obj(n), 1);
+  KOVMissionDestroyNotify(w_.core, w_.Obj(n));
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{"unknown picked up 1 passenger", "unknown crashed"}));
+}
+
 TEST_F(Mission, NotificationsWithoutPilotOrRecordsChangeNoStatistics) {
   Start({{KOVMissionObjectiveTypePickUp, 0.0f, 5, nullptr}});
   w_.core->options.last_selected_player = 3;  // outside the list: no current pilot

@@ -48,6 +48,10 @@ TEST(MissionLogReset, WritesTheHeaderBlock) {
       {"no title writes no Title line", nullptr, "scenery/x.scn",
        "BeginHeader\n    Version 2 3 3\n    SceneFile scenery/x.scn\nEndHeader\n"},
       {"neither", nullptr, nullptr, "BeginHeader\n    Version 2 3 3\nEndHeader\n"},
+      {"line ends in the texts become blanks, so the header keeps its lines", "Harbour\nRescue\n",
+       "scenery/a\r\nb.scn",
+       "BeginHeader\n    Version 2 3 3\n    Title Harbour Rescue \n"
+       "    SceneFile scenery/a  b.scn\nEndHeader\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,6 +60,12 @@ TEST(MissionLogReset, WritesTheHeaderBlock) {
     KOVMissionLogReset(w.core, mission.m, w.path.c_str());
     EXPECT_EQ(kovtest::ReadFile(w.path), c.expected);
   }
+}
+
+TEST(MissionLogName, NamesThatAreMissingOrEmptyAreLoggedAsUnknown) {
+  EXPECT_STREQ(KOVMissionLogName("Ann"), "Ann");
+  EXPECT_STREQ(KOVMissionLogName(""), "unknown");
+  EXPECT_STREQ(KOVMissionLogName(nullptr), "unknown");
 }
 
 TEST(MissionLogEvent, LineLayout) {
