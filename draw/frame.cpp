@@ -130,9 +130,14 @@ bool ClearSky(KOVDrawContext *dc) {
   return stencil;
 }
 
-// Step 11.
+// Step 11. The alpha test is switched off too, as the previous frame left
+// it: a ground query between frames leaves it on, and the cloud layers drawn
+// next would then let the window show through their clear texels, where
+// below the clouds nothing else covers the sky (the query clears the window
+// to the ground's colour).
 void DrawGround(KOVDrawContext *dc, bool stencil_cleared) {
   StateGLState *s = KOVDrawStateGL(dc);
+  StateGLDisable(s, GL_ALPHA_TEST);
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_LIGHT0);
   StateGLDisable(s, GL_DEPTH_TEST);
