@@ -285,8 +285,9 @@ void DrawOverlays(KOVDrawContext *dc) {
   StateGLDisable(s, GL_TEXTURE_1D);
   StateGLDisable(s, GL_TEXTURE_2D);
   StateGLDisable(s, GL_ALPHA_TEST);
-  // Reference values the camera places as the cockpit get the cockpit's head-up display too.
-  if (dc->in_cockpit) {
+  // The cockpit reference alone gets the head-up display; references above 4,
+  // placed as the cockpit, get the outside read-out like every other.
+  if (dc->scene->camera_ref == KOVCameraRefCockpit) {
     if (player != nullptr) KOVDrawHUD(dc, player);
   } else {
     if (dc->flir)
