@@ -20,6 +20,7 @@
 #include "core/options.h"
 #include "data_util.h"
 #include "data_world.h"
+#include "draw/draw.h"
 #include "draw/frame.h"
 #include "draw/groundquery.h"
 #include "render_util.h"
@@ -80,6 +81,10 @@ class PadSky : public ::testing::Test {
     ASSERT_NE(w.core->display, nullptr) << "no X display with GLX";
     ASSERT_TRUE(datatest::MakeDisplayCurrent(w.core->display));
     KOVOptionsSetDefaults(&w.core->options);
+  }
+  // The hits of the last selection pass stay in the core, as shut-down finds them.
+  void TearDown() override {
+    KOVDrawMapObjNameListDelete(&w.core->map_obj_names, &w.core->total_map_obj_names);
   }
 
   // The scene with its weather and the player's aircraft parked at the
