@@ -17,9 +17,10 @@ constexpr float kNormalSide = 0.33f;
 // One vertex of a box face with its corner normal. (sx, sy, sz) are the signs
 // of the corner, axis the face's outward axis (0 x, 1 y, 2 z).
 KOVDrawBoxVertex BoxVertex(float x, float y, float z, float sx, float sy, float sz, int axis) {
-  return {{sx * (axis == 0 ? kNormalFace : kNormalSide), sy * (axis == 1 ? kNormalFace : kNormalSide),
-           sz * (axis == 2 ? kNormalFace : kNormalSide)},
-          {x, y, z}};
+  return {
+      {sx * (axis == 0 ? kNormalFace : kNormalSide), sy * (axis == 1 ? kNormalFace : kNormalSide),
+       sz * (axis == 2 ? kNormalFace : kNormalSide)},
+      {x, y, z}};
 }
 
 // The faces of a box between the lower and upper extents, in the fixed
@@ -84,8 +85,8 @@ int KOVDrawBoxBaseNSVertices(float width, float length, float height, int with_b
                              KOVDrawBoxVertex *out) {
   const float hw = width / 2.0f, hl = length / 2.0f;
   return BoxVertices(std::min(-hw, hw), std::max(-hw, hw), std::min(0.0f, height),
-                     std::max(0.0f, height), std::min(-hl, hl), std::max(-hl, hl),
-                     with_bottom != 0, out);
+                     std::max(0.0f, height), std::min(-hl, hl), std::max(-hl, hl), with_bottom != 0,
+                     out);
 }
 
 void KOVDrawBoxBaseNS(float width, float length, float height, int with_bottom) {

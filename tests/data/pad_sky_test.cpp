@@ -173,7 +173,8 @@ TEST_F(PadSky, AFrameAfterTheGroundQueriesOfAParkedAircraftShowsTheSameSky) {
       const unsigned char ground[3] = {static_cast<unsigned char>(std::lround(g[0] * 255.0f)),
                                        static_cast<unsigned char>(std::lround(g[1] * 255.0f)),
                                        static_cast<unsigned char>(std::lround(g[2] * 255.0f))};
-      EXPECT_EQ(after.Count(ground), reference.Count(ground)) << name << ": ground colour in the sky";
+      EXPECT_EQ(after.Count(ground), reference.Count(ground))
+          << name << ": ground colour in the sky";
     }
   }
 }

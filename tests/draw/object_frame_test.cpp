@@ -325,8 +325,7 @@ TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode
           d->context_count = contexts;
           EXPECT_EQ(immediate.list_calls, 0) << name;
           EXPECT_TRUE(listed.px == immediate.px) << name;
-          EXPECT_EQ(std::memcmp(listed.normal, immediate.normal, sizeof(listed.normal)), 0)
-              << name;
+          EXPECT_EQ(std::memcmp(listed.normal, immediate.normal, sizeof(listed.normal)), 0) << name;
           EXPECT_EQ(std::memcmp(listed.color, immediate.color, sizeof(listed.color)), 0) << name;
           EXPECT_NE(std::count(listed.px.begin(), listed.px.end(), 0), long(listed.px.size()))
               << name;
