@@ -587,7 +587,9 @@ void KOVDrawFrustumFromMatrices(KOVDrawFrustum *f, const double *p, const double
   }
 }
 
-void KOVDrawFrustumFromGL(KOVDrawFrustum *f) {
+namespace {
+
+void FrustumFromGL(KOVDrawFrustum *f, double guard_pixels) {
   double p[16] = {}, m[16] = {};
   gl.GetDoublev(GL_PROJECTION_MATRIX, p);
   gl.GetDoublev(GL_MODELVIEW_MATRIX, m);
@@ -597,8 +599,17 @@ void KOVDrawFrustumFromGL(KOVDrawFrustum *f) {
     f->valid = 0;
     return;
   }
-  KOVDrawFrustumFromMatrices(f, p, m, 2.0 * kEdgeGuardPixels / vp[2],
-                             2.0 * kEdgeGuardPixels / vp[3]);
+  KOVDrawFrustumFromMatrices(f, p, m, 2.0 * guard_pixels / vp[2], 2.0 * guard_pixels / vp[3]);
+}
+
+}  // namespace
+
+void KOVDrawFrustumFromGL(KOVDrawFrustum *f) {
+  FrustumFromGL(f, kEdgeGuardPixels);
+}
+
+void KOVDrawFrustumExactFromGL(KOVDrawFrustum *f) {
+  FrustumFromGL(f, 0.0);
 }
 
 int KOVDrawFrustumSphereOutside(const KOVDrawFrustum *f, double x, double y, double z, double r) {
@@ -606,6 +617,13 @@ int KOVDrawFrustumSphereOutside(const KOVDrawFrustum *f, double x, double y, dou
   for (const auto &pl : f->plane)
     if (pl[0] * x + pl[1] * y + pl[2] * z + pl[3] < -r) return 1;
   return 0;
+}
+
+int KOVDrawFrustumSphereInside(const KOVDrawFrustum *f, double x, double y, double z, double r) {
+  if (f == nullptr || !f->valid) return 0;
+  for (const auto &pl : f->plane)
+    if (pl[0] * x + pl[1] * y + pl[2] * z + pl[3] < r) return 0;
+  return 1;
 }
 
 int KOVDrawModelRadius(const KOVVisualModel *model, float *radius) {

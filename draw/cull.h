@@ -35,8 +35,14 @@ void KOVDrawFrustumFromGL(KOVDrawFrustum *f);
 // gy of the half window (0 for the exact frustum).
 void KOVDrawFrustumFromMatrices(KOVDrawFrustum *f, const double *projection,
                                 const double *modelview, double gx, double gy);
+// The exact frustum of the current matrices and viewport: what lies wholly
+// inside it is not clipped.
+void KOVDrawFrustumExactFromGL(KOVDrawFrustum *f);
 // True (1) when the sphere lies wholly outside one of the planes.
 int KOVDrawFrustumSphereOutside(const KOVDrawFrustum *f, double x, double y, double z, double r);
+// True (1) when the sphere lies wholly inside every plane; 0 for an invalid
+// frustum.
+int KOVDrawFrustumSphereInside(const KOVDrawFrustum *f, double x, double y, double z, double r);
 
 // The radius about the model's origin that holds all its geometry; 0 (false)
 // when it cannot be told or the list leaves current values that depend on

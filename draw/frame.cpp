@@ -130,9 +130,14 @@ bool ClearSky(KOVDrawContext *dc) {
   return stencil;
 }
 
-// Step 11.
+// Step 11. The alpha test is switched off too, as the previous frame left
+// it: a ground query between frames leaves it on, and the cloud layers drawn
+// next would then let the window show through their clear texels, where
+// below the clouds nothing else covers the sky (the query clears the window
+// to the ground's colour).
 void DrawGround(KOVDrawContext *dc, bool stencil_cleared) {
   StateGLState *s = KOVDrawStateGL(dc);
+  StateGLDisable(s, GL_ALPHA_TEST);
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_LIGHT0);
   StateGLDisable(s, GL_DEPTH_TEST);
@@ -280,8 +285,9 @@ void DrawOverlays(KOVDrawContext *dc) {
   StateGLDisable(s, GL_TEXTURE_1D);
   StateGLDisable(s, GL_TEXTURE_2D);
   StateGLDisable(s, GL_ALPHA_TEST);
-  // Reference values the camera places as the cockpit get the cockpit's head-up display too.
-  if (dc->in_cockpit) {
+  // The cockpit reference alone gets the head-up display; references above 4,
+  // placed as the cockpit, get the outside read-out like every other.
+  if (dc->scene->camera_ref == KOVCameraRefCockpit) {
     if (player != nullptr) KOVDrawHUD(dc, player);
   } else {
     if (dc->flir)

@@ -5,7 +5,9 @@
 #include <initializer_list>
 
 #include "core/options.h"
+#include "draw/cull.h"
 #include "draw/frame.h"
+#include "draw/geomlist.h"
 #include "draw/util.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
@@ -23,6 +25,9 @@ constexpr float kPiF = 3.14159265f;
 constexpr float kShadowRadius = 0.5f;
 constexpr float kRippleHalf = 5.0f;
 constexpr float kAssistX = 0.8f, kAssistZ = 0.2f;
+// Metres from a figure's origin that hold the figure in any posture, with
+// room to spare.
+constexpr double kFigureReach = 3.5;
 constexpr std::uint32_t kAssistCopied =
     KOVHumanFlagAlert | KOVHumanFlagAware | KOVHumanFlagInWater | KOVHumanFlagRunning;
 
@@ -84,12 +89,18 @@ enum FigureBox : int {
   kHand,
   kFace,
   kHairTop,
-  kHairBack
+  kHairBack,
+  kFigureBoxCount
 };
-constexpr float kFigureBoxes[KOVSceneFigureBoxLists][3] = {
+constexpr float kFigureBoxes[kFigureBoxCount][3] = {
     {0.36f, 0.2f, 0.08f}, {0.36f, 0.2f, 0.72f},    {0.15f, 0.15f, -0.3f}, {0.12f, 0.12f, -0.4f},
     {0.1f, 0.2f, -0.1f},  {0.112f, 0.112f, -0.4f}, {0.2f, 0.1f, -0.2f},   {0.18f, 0.18f, 0.25f},
     {0.18f, 0.18f, 0.1f}, {0.18f, 0.06f, 0.25f}};
+
+// The scene keeps one set of lists for smooth and one for flat shading.
+enum FigureListSet : int { kListsSmooth, kListsFlat, kListSets };
+static_assert(kListSets * kFigureBoxCount == KOVSceneFigureBoxLists,
+              "the scene holds every figure list");
 
 void EmitFigureBox(int box) {
   const float *b = kFigureBoxes[box];
@@ -98,23 +109,67 @@ void EmitFigureBox(int box) {
   gl.End();
 }
 
-// The scene's display lists of the figure's boxes, compiled once in the
-// current GL context (replaying them is far cheaper than immediate mode);
-// 0 without a GL context, where the boxes go out one by one.
-GLuint FigureBoxLists(KOVDrawContext *dc) {
+// A box for a display list, drawing the pixels of the box sent as quads. The
+// software GL cuts a quad sent directly into the triangles (0, 1, 2) and (0, 2, 3) and
+// flat-shades both with the colour of its last corner, but cuts a listed quad
+// along the other diagonal, which changes a lit, smooth-shaded face. So the
+// list holds the direct cut as triangles; for flat shading the first
+// triangle's last vertex, whose lit colour that triangle takes, carries the
+// last corner's normal. A quad the window's edges or the near plane cut is
+// clipped otherwise than its triangles, so figures reaching out of the view
+// are sent directly.
+void EmitFigureBoxTriangles(int box, int set) {
+  const float *b = kFigureBoxes[box];
+  KOVDrawBoxVertex v[KOVDrawBoxMaxVertices];
+  const int n = KOVDrawBoxBaseNSVertices(b[0], b[1], b[2], 1, v);
+  auto put = [](const KOVDrawBoxVertex &normal, const KOVDrawBoxVertex &at) {
+    gl.Normal3f(normal.n[0], normal.n[1], normal.n[2]);
+    gl.Vertex3f(at.v[0], at.v[1], at.v[2]);
+  };
+  gl.Begin(GL_TRIANGLES);
+  for (int q = 0; q + 3 < n; q += 4) {
+    const KOVDrawBoxVertex *c = v + q;
+    put(c[0], c[0]);
+    put(c[1], c[1]);
+    put(set == kListsFlat ? c[3] : c[2], c[2]);
+    put(c[0], c[0]);
+    put(c[2], c[2]);
+    put(c[3], c[3]);
+  }
+  gl.End();
+}
+
+// True when the figure at the current origin lies wholly inside the view,
+// so that no face of it is clipped.
+bool FigureUnclipped() {
+  KOVDrawFrustum f{};
+  KOVDrawFrustumExactFromGL(&f);
+  return KOVDrawFrustumSphereInside(&f, 0.0, 0.0, 0.0, kFigureReach) != 0;
+}
+
+// The first of the scene's figure box lists for the shade model, compiled
+// once in the current GL context (replaying them is far cheaper than
+// immediate mode); 0 without a GL context, with geometry lists off, for
+// another shade model or for a figure reaching out of the view, where the
+// boxes go out one by one.
+GLuint FigureBoxLists(KOVDrawContext *dc, GLenum shade) {
   KOVScene *scene = dc->scene;
   const GWDisplay *d = dc->display;
-  if (scene == nullptr || d->context_count < 1 || d->glx_contexts == nullptr) return 0;
-  if (scene->figure_box_lists != 0) return scene->figure_box_lists;
+  if (scene == nullptr || d->context_count < 1 || d->glx_contexts == nullptr ||
+      !KOVDrawGeomLists() || (shade != GL_SMOOTH && shade != GL_FLAT) || !FigureUnclipped())
+    return 0;
+  const GLuint offset = GLuint((shade == GL_FLAT ? kListsFlat : kListsSmooth) * kFigureBoxCount);
+  if (scene->figure_box_lists != 0) return scene->figure_box_lists + offset;
   const GLuint base = gl.GenLists(KOVSceneFigureBoxLists);
   if (base == 0) return 0;
-  for (int i = 0; i < KOVSceneFigureBoxLists; i++) {
-    gl.NewList(base + GLuint(i), GL_COMPILE);
-    EmitFigureBox(i);
-    gl.EndList();
-  }
+  for (int set = 0; set < kListSets; set++)
+    for (int i = 0; i < kFigureBoxCount; i++) {
+      gl.NewList(base + GLuint(set * kFigureBoxCount + i), GL_COMPILE);
+      EmitFigureBoxTriangles(i, set);
+      gl.EndList();
+    }
   scene->figure_box_lists = base;
-  return base;
+  return base + offset;
 }
 
 // Draws one of the figure's boxes, from its display list when there is one.
@@ -337,7 +392,7 @@ void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::ui
     Stretcher();
     gl.Translatef(0.0f, 0.8f, -(j.hip + 0.2f));
   }
-  Figure(j, palette, dc->flir, BoxDrawer{FigureBoxLists(dc)});
+  Figure(j, palette, dc->flir, BoxDrawer{FigureBoxLists(dc, s->shade_model)});
   gl.PopMatrix();
   if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
   if ((flags & KOVHumanFlagInWater) && KOVIsTextureAllocated(dc->scene, ripple_tex_num) &&

@@ -89,10 +89,13 @@ void BillboardQuad(float x0, float y0, float x1, float y1) {
 void DrawSmoke(KOVDrawContext *dc, KOVObject *obj) {
   const auto *smoke = static_cast<const KOVObjSmoke *>(obj->obj_data);
   StateGLState *s = KOVDrawStateGL(dc);
-  MOXTextureSelect(SceneTexture(dc->scene, smoke->tex_num));
-  gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  const GLboolean lighting = s->lighting;
+  const GLboolean lighting = s->lighting, tex2d = s->texture_2d;
   const GLenum shade = s->shade_model;
+  MOXTexture *t = SceneTexture(dc->scene, smoke->tex_num);
+  MOXTextureSelect(t);
+  // Without a texture (sparks have none) the puffs are drawn untextured.
+  if (t == nullptr) StateGLDisable(s, GL_TEXTURE_2D);
+  gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
   bool draw = true;
   switch (smoke->type) {
     case KOVSmokeTypeSparks:
@@ -140,6 +143,7 @@ void DrawSmoke(KOVDrawContext *dc, KOVObject *obj) {
   }
   StateGLShadeModel(s, shade);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
+  if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
   ForceClosingState(s);
 }
 

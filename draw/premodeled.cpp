@@ -30,16 +30,29 @@ void N(float x, float y, float z) {
   gl.Normal3f(x, z, -y);
 }
 
+// Untextured faces switch 2-D texturing off, so that no texture an earlier
+// drawer left bound shows on them; textured ones switch it back on when the
+// pass had it on (tex2d).
+void Untextured(StateGLState *s) {
+  MOXTextureSelect(nullptr);
+  StateGLDisable(s, GL_TEXTURE_2D);
+}
+
 // The texture rule, or the infrared colour.
-void FaceLook(KOVDrawContext *dc, const KOVObject *obj, int tex_num) {
+void FaceLook(KOVDrawContext *dc, const KOVObject *obj, int tex_num, GLboolean tex2d) {
+  StateGLState *s = &dc->display->state_gl;
   if (dc->flir) {
-    StateGLDisable(&dc->display->state_gl, GL_LIGHTING);
-    MOXTextureSelect(nullptr);
+    StateGLDisable(s, GL_LIGHTING);
+    Untextured(s);
     KOVDrawSetColorFLIRTemperature(obj->obj_temperature);
     return;
   }
-  MOXTextureSelect(KOVIsTextureAllocated(dc->scene, tex_num) ? dc->scene->textures[tex_num]
-                                                             : nullptr);
+  if (KOVIsTextureAllocated(dc->scene, tex_num)) {
+    MOXTextureSelect(dc->scene->textures[tex_num]);
+    if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
+  } else {
+    Untextured(s);
+  }
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
@@ -79,13 +92,26 @@ void Line(float x0, float y0, float z0, float x1, float y1, float z1) {
   V(x1, y1, z1);
 }
 
-// Begins a grey line drawing; the shade model to restore.
-GLenum TowerBegin(KOVDrawContext *dc) {
+// The state a grey line drawing changes, to put back at its end.
+struct TowerState {
+  GLenum shade;
+  GLboolean tex2d;
+};
+
+// Begins a grey line drawing: flat, untextured.
+TowerState TowerBegin(KOVDrawContext *dc) {
   StateGLState *s = &dc->display->state_gl;
-  const GLenum shade = s->shade_model;
+  const TowerState was = {s->shade_model, s->texture_2d};
   StateGLShadeModel(s, GL_FLAT);
+  StateGLDisable(s, GL_TEXTURE_2D);
   gl.Color4f(kGrey, kGrey, kGrey, 1.0f);
-  return shade;
+  return was;
+}
+
+void TowerEnd(KOVDrawContext *dc, const TowerState &was) {
+  StateGLState *s = &dc->display->state_gl;
+  StateGLShadeModel(s, was.shade);
+  if (was.tex2d) StateGLEnable(s, GL_TEXTURE_2D);
 }
 
 // A dish antenna on side sx (-1 or +1) at height h.
@@ -300,37 +326,38 @@ void KOVDrawPremodeled(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm,
 
 void KOVDrawPremodeledBuilding(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm, float) {
   StateGLState *s = &dc->display->state_gl;
-  const GLboolean lighting = s->lighting;
+  const GLboolean lighting = s->lighting, tex2d = s->texture_2d;
   const GLenum shade = s->shade_model;
   StateGLShadeModel(s, GL_FLAT);
   const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
-  FaceLook(dc, obj, pm->texture_num[0]);
+  FaceLook(dc, obj, pm->texture_num[0], tex2d);
   Walls(hw, hl, H);
   if (dc->scene->day_phase != KOVDayPhaseDay && !dc->flir) {
     StateGLDisable(s, GL_LIGHTING);
-    FaceLook(dc, obj, pm->texture_num[1]);
+    FaceLook(dc, obj, pm->texture_num[1], tex2d);
     Walls(hw, hl, H);
     if (lighting) StateGLEnable(s, GL_LIGHTING);
   }
-  FaceLook(dc, obj, pm->texture_num[2]);
+  FaceLook(dc, obj, pm->texture_num[2], tex2d);
   Roof(hw, hl, H);
   StateGLShadeModel(s, shade);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
+  if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
 }
 
 void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPremodeled *pm,
                                    float) {
   StateGLState *s = &dc->display->state_gl;
-  const GLboolean lighting = s->lighting;
+  const GLboolean lighting = s->lighting, tex2d = s->texture_2d;
   const GLenum shade = s->shade_model;
   StateGLShadeModel(s, GL_FLAT);
   const float hw = pm->width / 2.0f, hl = pm->length / 2.0f, H = pm->height;
   const float hs = H - kCabHeight > kMinShaft ? H - kCabHeight : kMinShaft;
   const float fw = kFlare * hw, fl = kFlare * hl;
-  FaceLook(dc, obj, pm->texture_num[0]);
+  FaceLook(dc, obj, pm->texture_num[0], tex2d);
   Walls(hw, hl, hs);
   if (!dc->flir) {
-    MOXTextureSelect(nullptr);
+    Untextured(s);
     if (dc->scene->day_phase == KOVDayPhaseDay) {
       gl.Color4f(0.05f, 0.05f, 0.0f, 1.0f);
     } else {
@@ -341,26 +368,27 @@ void KOVDrawPremodeledControlTower(KOVDrawContext *dc, KOVObject *obj, KOVObjPre
   Cabin(hw, hl, hs, fw, fl, H);
   if (!dc->flir) {
     if (lighting) StateGLEnable(s, GL_LIGHTING);
-    FaceLook(dc, obj, pm->texture_num[1]);
+    FaceLook(dc, obj, pm->texture_num[1], tex2d);
   }
   CabinTop(hw, hl, fw, fl, H);
   StateGLShadeModel(s, shade);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
+  if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
 }
 
 void KOVDrawPremodeledTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm, float distance) {
-  const GLenum shade = TowerBegin(dc);
+  const TowerState was = TowerBegin(dc);
   const float a = pm->height / 100.0f;
   if (distance < kNearForm)
     Mast(dc, a);
   else
     KOVDrawGeomList(dc->display, kGeomMastFar, {100.0f * a}, EmitMastFar);
-  StateGLShadeModel(&dc->display->state_gl, shade);
+  TowerEnd(dc, was);
 }
 
 void KOVDrawPremodeledRadioTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm,
                                  float distance) {
-  const GLenum shade = TowerBegin(dc);
+  const TowerState was = TowerBegin(dc);
   const float a = pm->height / 100.0f;
   if (distance < kNearForm) {
     Mast(dc, a);
@@ -369,16 +397,16 @@ void KOVDrawPremodeledRadioTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodel
   } else {
     KOVDrawGeomList(dc->display, kGeomMastFar, {100.0f * a}, EmitMastFar);
   }
-  StateGLShadeModel(&dc->display->state_gl, shade);
+  TowerEnd(dc, was);
 }
 
 void KOVDrawPremodeledPowerTransmissionTower(KOVDrawContext *dc, KOVObject *, KOVObjPremodeled *pm,
                                              float distance) {
-  const GLenum shade = TowerBegin(dc);
+  const TowerState was = TowerBegin(dc);
   const float H = pm->height;
   if (distance >= kNearForm)
     KOVDrawGeomList(dc->display, kGeomPowerFar, {H}, EmitPowerFar);
   else
     KOVDrawGeomList(dc->display, kGeomPowerNear, {H}, EmitPowerNear);
-  StateGLShadeModel(&dc->display->state_gl, shade);
+  TowerEnd(dc, was);
 }

@@ -259,10 +259,12 @@ KOVDrawLightLook KOVDrawLightIntensity(const KOVObjLight *l, long long now) {
 void KOVDrawLights(GWDisplay *display, const int *flir, KOVObjLight **list, int total) {
   if (display == nullptr || list == nullptr || total < 1) return;
   StateGLState *s = &display->state_gl;
-  const GLboolean lighting = s->lighting, alpha_test = s->alpha_test;
+  const GLboolean lighting = s->lighting, alpha_test = s->alpha_test, tex2d = s->texture_2d;
   const int ir = flir != nullptr && *flir;
   StateGLDisable(s, GL_LIGHTING);
   StateGLDisable(s, GL_ALPHA_TEST);
+  // Lamps are plain points: no texture the object's model left bound tints them.
+  StateGLDisable(s, GL_TEXTURE_2D);
   StateGLEnable(s, GL_BLEND);
   StateGLBlendFunc(s, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   StateGLEnable(s, GL_POINT_SMOOTH);
@@ -281,4 +283,5 @@ void KOVDrawLights(GWDisplay *display, const int *flir, KOVObjLight **list, int 
   StateGLDisable(s, GL_BLEND);
   if (alpha_test) StateGLEnable(s, GL_ALPHA_TEST);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
+  if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
 }

@@ -16,48 +16,46 @@ constexpr float kNormalSide = 0.33f;
 
 // One vertex of a box face with its corner normal. (sx, sy, sz) are the signs
 // of the corner, axis the face's outward axis (0 x, 1 y, 2 z).
-void BoxVertex(float x, float y, float z, float sx, float sy, float sz, int axis) {
-  const float nx = sx * (axis == 0 ? kNormalFace : kNormalSide);
-  const float ny = sy * (axis == 1 ? kNormalFace : kNormalSide);
-  const float nz = sz * (axis == 2 ? kNormalFace : kNormalSide);
-  gl.Normal3f(nx, ny, nz);
-  gl.Vertex3f(x, y, z);
+KOVDrawBoxVertex BoxVertex(float x, float y, float z, float sx, float sy, float sz, int axis) {
+  return {
+      {sx * (axis == 0 ? kNormalFace : kNormalSide), sy * (axis == 1 ? kNormalFace : kNormalSide),
+       sz * (axis == 2 ? kNormalFace : kNormalSide)},
+      {x, y, z}};
 }
 
 // The faces of a box between the lower and upper extents, in the fixed
-// order back, front, left, right, top, then bottom when asked.
-void EmitBox(float x0, float x1, float y0, float y1, float z0, float z1, bool bottom) {
-  // back (z0)
-  BoxVertex(x0, y0, z0, -1, -1, -1, 2);
-  BoxVertex(x0, y1, z0, -1, 1, -1, 2);
-  BoxVertex(x1, y1, z0, 1, 1, -1, 2);
-  BoxVertex(x1, y0, z0, 1, -1, -1, 2);
-  // front (z1)
-  BoxVertex(x0, y1, z1, -1, 1, 1, 2);
-  BoxVertex(x0, y0, z1, -1, -1, 1, 2);
-  BoxVertex(x1, y0, z1, 1, -1, 1, 2);
-  BoxVertex(x1, y1, z1, 1, 1, 1, 2);
-  // left (x0)
-  BoxVertex(x0, y1, z0, -1, 1, -1, 0);
-  BoxVertex(x0, y0, z0, -1, -1, -1, 0);
-  BoxVertex(x0, y0, z1, -1, -1, 1, 0);
-  BoxVertex(x0, y1, z1, -1, 1, 1, 0);
-  // right (x1)
-  BoxVertex(x1, y0, z0, 1, -1, -1, 0);
-  BoxVertex(x1, y1, z0, 1, 1, -1, 0);
-  BoxVertex(x1, y1, z1, 1, 1, 1, 0);
-  BoxVertex(x1, y0, z1, 1, -1, 1, 0);
-  // top (y1)
-  BoxVertex(x0, y1, z1, -1, 1, 1, 1);
-  BoxVertex(x1, y1, z1, 1, 1, 1, 1);
-  BoxVertex(x1, y1, z0, 1, 1, -1, 1);
-  BoxVertex(x0, y1, z0, -1, 1, -1, 1);
-  if (!bottom) return;
-  // bottom (y0)
-  BoxVertex(x0, y0, z0, -1, -1, -1, 1);
-  BoxVertex(x1, y0, z0, 1, -1, -1, 1);
-  BoxVertex(x1, y0, z1, 1, -1, 1, 1);
-  BoxVertex(x0, y0, z1, -1, -1, 1, 1);
+// order back, front, left, right, top, then bottom when asked; the count.
+int BoxVertices(float x0, float x1, float y0, float y1, float z0, float z1, bool bottom,
+                KOVDrawBoxVertex *out) {
+  const KOVDrawBoxVertex v[KOVDrawBoxMaxVertices] = {
+      // back (z0)
+      BoxVertex(x0, y0, z0, -1, -1, -1, 2), BoxVertex(x0, y1, z0, -1, 1, -1, 2),
+      BoxVertex(x1, y1, z0, 1, 1, -1, 2), BoxVertex(x1, y0, z0, 1, -1, -1, 2),
+      // front (z1)
+      BoxVertex(x0, y1, z1, -1, 1, 1, 2), BoxVertex(x0, y0, z1, -1, -1, 1, 2),
+      BoxVertex(x1, y0, z1, 1, -1, 1, 2), BoxVertex(x1, y1, z1, 1, 1, 1, 2),
+      // left (x0)
+      BoxVertex(x0, y1, z0, -1, 1, -1, 0), BoxVertex(x0, y0, z0, -1, -1, -1, 0),
+      BoxVertex(x0, y0, z1, -1, -1, 1, 0), BoxVertex(x0, y1, z1, -1, 1, 1, 0),
+      // right (x1)
+      BoxVertex(x1, y0, z0, 1, -1, -1, 0), BoxVertex(x1, y1, z0, 1, 1, -1, 0),
+      BoxVertex(x1, y1, z1, 1, 1, 1, 0), BoxVertex(x1, y0, z1, 1, -1, 1, 0),
+      // top (y1)
+      BoxVertex(x0, y1, z1, -1, 1, 1, 1), BoxVertex(x1, y1, z1, 1, 1, 1, 1),
+      BoxVertex(x1, y1, z0, 1, 1, -1, 1), BoxVertex(x0, y1, z0, -1, 1, -1, 1),
+      // bottom (y0)
+      BoxVertex(x0, y0, z0, -1, -1, -1, 1), BoxVertex(x1, y0, z0, 1, -1, -1, 1),
+      BoxVertex(x1, y0, z1, 1, -1, 1, 1), BoxVertex(x0, y0, z1, -1, -1, 1, 1)};
+  const int n = bottom ? KOVDrawBoxMaxVertices : KOVDrawBoxMaxVertices - 4;
+  std::copy(v, v + n, out);
+  return n;
+}
+
+void EmitVertices(const KOVDrawBoxVertex *v, int n) {
+  for (int i = 0; i < n; i++) {
+    gl.Normal3f(v[i].n[0], v[i].n[1], v[i].n[2]);
+    gl.Vertex3f(v[i].v[0], v[i].v[1], v[i].v[2]);
+  }
 }
 
 }  // namespace
@@ -83,16 +81,24 @@ void KOVDrawSetColorFLIRTemperature(float t) {
   gl.Color4f(c, g, c, 1.0f);
 }
 
-void KOVDrawBoxBaseNS(float width, float length, float height, int with_bottom) {
+int KOVDrawBoxBaseNSVertices(float width, float length, float height, int with_bottom,
+                             KOVDrawBoxVertex *out) {
   const float hw = width / 2.0f, hl = length / 2.0f;
-  EmitBox(std::min(-hw, hw), std::max(-hw, hw), std::min(0.0f, height), std::max(0.0f, height),
-          std::min(-hl, hl), std::max(-hl, hl), with_bottom != 0);
+  return BoxVertices(std::min(-hw, hw), std::max(-hw, hw), std::min(0.0f, height),
+                     std::max(0.0f, height), std::min(-hl, hl), std::max(-hl, hl), with_bottom != 0,
+                     out);
+}
+
+void KOVDrawBoxBaseNS(float width, float length, float height, int with_bottom) {
+  KOVDrawBoxVertex v[KOVDrawBoxMaxVertices];
+  EmitVertices(v, KOVDrawBoxBaseNSVertices(width, length, height, with_bottom, v));
 }
 
 void KOVDrawBoxNS(float width, float length, float height) {
   const float hw = width / 2.0f, hl = length / 2.0f, hh = height / 2.0f;
-  EmitBox(std::min(-hw, hw), std::max(-hw, hw), std::min(-hh, hh), std::max(-hh, hh),
-          std::min(-hl, hl), std::max(-hl, hl), true);
+  KOVDrawBoxVertex v[KOVDrawBoxMaxVertices];
+  EmitVertices(v, BoxVertices(std::min(-hw, hw), std::max(-hw, hw), std::min(-hh, hh),
+                              std::max(-hh, hh), std::min(-hl, hl), std::max(-hl, hl), true, v));
 }
 
 void KOVDrawFlatSquare(float half_side) {

@@ -17,6 +17,15 @@ void KOVDrawSetColorFLIRTemperature(float t);
 // to height) inside the caller's GL_QUADS batch; the bottom face only when
 // with_bottom is non-zero.
 void KOVDrawBoxBaseNS(float width, float length, float height, int with_bottom);
+// One vertex of a box: its corner normal and its position (GL axes).
+struct KOVDrawBoxVertex {
+  float n[3], v[3];
+};
+constexpr int KOVDrawBoxMaxVertices = 24;
+// The vertices KOVDrawBoxBaseNS emits, in its order (four for each face's
+// quad), into out (room for KOVDrawBoxMaxVertices); their count.
+int KOVDrawBoxBaseNSVertices(float width, float length, float height, int with_bottom,
+                             KOVDrawBoxVertex *out);
 // The same box centred on the origin, all six faces.
 void KOVDrawBoxNS(float width, float length, float height);
 // A textured square lying flat in the object's frame (GL y up), half_side

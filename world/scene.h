@@ -40,8 +40,9 @@ enum KOVDayPhase : int {
 // Number of sky colours: sky nominal, brighten, darken, star low, high, sun
 // low, high, moon low, high.
 constexpr int KOVSceneSkyColors = 9;
-// Display lists of the human figure's boxes, built on first use in the scene's GL context.
-constexpr int KOVSceneFigureBoxLists = 10;
+// Display lists of the human figure's boxes, built on first use in the scene's
+// GL context: the ten boxes for smooth shading, then the ten for flat shading.
+constexpr int KOVSceneFigureBoxLists = 20;
 
 struct KOVScene {
   char *title;        // the scene file's name, may be null

@@ -12,13 +12,16 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "draw/draw.h"
+#include "draw/frame.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "tests/draw/draw_display.h"
+#include "tests/support/back_buffer.h"
 #include "tests/support/gl_dispatch_guard.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
@@ -249,6 +252,36 @@ void ExpectCacheMatchesGL(const StateGLState &s) {
   EXPECT_EQ(GLenum(v), s.shade_model);
   glGetIntegerv(GL_ALPHA_TEST_FUNC, &v);
   EXPECT_EQ(GLenum(v), s.alpha_func);
+}
+
+// The cockpit reference alone gets the head-up display; every other
+// reference, those placed as the cockpit (above 4) too, the outside read-out.
+TEST_F(Frame, OnlyTheCockpitReferenceGetsTheHeadUpDisplay) {
+  const float hud[4] = {1.0f, 0.0f, 0.0f, 1.0f}, message[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  std::memcpy(w.core->options.hud_color, hud, sizeof(hud));
+  std::memcpy(w.core->options.message_color, message, sizeof(message));
+  auto count = [](const std::vector<unsigned char> &px, int r, int g, int b) {
+    long n = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3)
+      n += px[i] == r && px[i + 1] == g && px[i + 2] == b;
+    return n;
+  };
+  const struct {
+    const char *name;
+    int camera_ref;
+    bool hud;
+  } cases[] = {{"cockpit", KOVCameraRefCockpit, true},
+               {"spot", KOVCameraRefSpot, false},
+               {"hoist", KOVCameraRefHoist, false},
+               {"5, placed as the cockpit", 5, false},
+               {"7, placed as the cockpit", 7, false}};
+  for (const auto &c : cases) {
+    w.scene->camera_ref = c.camera_ref;
+    KOVDraw(w.core);
+    const std::vector<unsigned char> px = kovtest::ReadBackBuffer(kWidth, kHeight, GL_RGB);
+    EXPECT_EQ(count(px, 255, 0, 0) > 0, c.hud) << c.name << ": head-up display";
+    EXPECT_EQ(count(px, 0, 0, 255) > 0, !c.hud) << c.name << ": outside read-out";
+  }
 }
 
 TEST_F(Frame, TheStateCacheAgreesWithGLAndEveryFrameLeavesTheSameState) {

@@ -4,6 +4,7 @@
 // changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -279,6 +280,49 @@ TEST_F(Drawers, PremodeledKindsAndForms) {
   rec.Clear();
   KOVDrawPremodeled(&dc, &obj, &pm, 10.0f);
   EXPECT_EQ(Count(rec.Calls(), "Vertex3f"), 16 + 4) << "infrared: no lit windows";
+}
+
+// Untextured drawing inside the textured object pass switches 2-D texturing
+// off through the cache before its first vertex, whatever texture an earlier
+// drawer left bound, and back on at its end.
+TEST_F(Drawers, UntexturedDrawersSwitchTexturingOffAndBackOn) {
+  KOVObject obj{};
+  KOVObjPremodeled pm{};
+  pm.width = pm.length = pm.height = 20;
+  pm.texture_num[0] = pm.texture_num[1] = pm.texture_num[2] = -1;
+  KOVObjLight lamp{};
+  lamp.flags = KOVObjLightFlagOn;
+  lamp.radius = 2;
+  KOVObjLight *lights[] = {&lamp};
+  auto premodeled = [&](int kind) {
+    return [&, kind] {
+      pm.kind = kind;
+      KOVDrawPremodeled(&dc, &obj, &pm, 10.0f);
+    };
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"building without textures", premodeled(KOVObjPremodeledBuilding)},
+      {"control tower", premodeled(KOVObjPremodeledControlTower)},
+      {"power transmission tower", premodeled(KOVObjPremodeledPowerTransmissionTower)},
+      {"tower", premodeled(KOVObjPremodeledTower)},
+      {"radio tower", premodeled(KOVObjPremodeledRadioTower)},
+      {"lights", [&] { KOVDrawLights(display, &dc.flir, lights, 1); }},
+  };
+  for (const Case &c : cases) {
+    kovtest::ObjectRecording rec;
+    c.draw();
+    const Calls calls = rec.Calls();
+    const auto off = std::find(calls.begin(), calls.end(), "Disable(GL_TEXTURE_2D)");
+    const auto vertex = std::find_if(calls.begin(), calls.end(), [](const std::string &call) {
+      return call.rfind("Vertex3f", 0) == 0;
+    });
+    ASSERT_NE(vertex, calls.end()) << c.name;
+    EXPECT_TRUE(off < vertex) << c.name;
+    EXPECT_EQ(Cache()->texture_2d, GL_TRUE) << c.name << ": texturing back on";
+  }
 }
 
 // Runways.

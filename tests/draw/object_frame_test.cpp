@@ -5,20 +5,24 @@
 // after gtest: Xlib defines None
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
 #include "draw/human.h"
+#include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "sim/effects.h"
 #include "tests/draw/draw_display.h"
+#include "tests/support/gl_dispatch_guard.h"
 #include "tests/support/shared_display.h"
 #include "tests/support/world_fixture.h"
 #include "world/aircraft.h"
@@ -199,8 +203,15 @@ TEST_F(ObjectFrame, ThePlayerInItsCockpitIsTheCockpitObject) {
   ExpectCacheMatchesGL(d->state_gl);
 }
 
+// Display list calls made while a figure is drawn.
+int g_list_calls = 0;
+
 // The figure's boxes replayed from the scene's display lists give the very
-// pixels of the boxes sent one by one (as without a GL context).
+// pixels of the boxes sent one by one (as without a GL context), and leave
+// the same current normal and colour: lit and unlit, smooth and flat shaded,
+// turned every way (a listed quad cut along its other diagonal shades a lit,
+// smooth face differently), and with the figure cut by the window's edges or
+// the near plane (where the boxes are sent directly).
 TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode) {
   constexpr int kW = 160, kH = 120;
   KOVDrawContext dc{};
@@ -213,47 +224,114 @@ TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode
   KOVObjHuman human{};
   human.water_ripple_tex_num = -1;
   human.anim_pos = 20000;
+  human.assisting_humans = 1;
   for (int i = 0; i < KOVHumanPaletteColors; i++)
     for (int c = 0; c < 3; c++) human.palette[i][c] = 0.1f + 0.08f * float(i) + 0.2f * float(c);
   for (auto &c : human.palette) c[3] = 1.0f;
-  auto draw = [&](std::uint32_t flags, int flir) {
-    StateGLEnable(&d->state_gl, GL_DEPTH_TEST);
-    StateGLDepthFunc(&d->state_gl, GL_LEQUAL);
+  enum View { kWholeSideOn, kWholeInPerspective, kCutByTheEdges, kCutByTheNearPlane };
+  struct Drawn {
+    std::vector<unsigned char> px;
+    GLfloat normal[3], color[4];
+    int list_calls;
+  };
+  auto draw = [&](std::uint32_t flags, int flir, bool lit, View view, int turn) {
+    StateGLState *s = &d->state_gl;
+    StateGLEnable(s, GL_DEPTH_TEST);
+    StateGLDepthFunc(s, GL_LEQUAL);
+    StateGLDisable(s, GL_TEXTURE_2D);
+    if (lit) {
+      StateGLEnable(s, GL_LIGHTING);
+      StateGLEnable(s, GL_LIGHT0);
+      StateGLColorMaterial(s, GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+      StateGLEnable(s, GL_COLOR_MATERIAL);
+    } else {
+      StateGLDisable(s, GL_LIGHTING);
+    }
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(-1.6, 1.6, -0.6, 2.4, -5.0, 5.0);
+    if (view == kWholeSideOn)
+      glOrtho(-6.0, 6.0, -4.0, 5.0, -6.0, 6.0);
+    else if (view == kCutByTheEdges)
+      glOrtho(-1.6, 1.6, -0.6, 2.4, -5.0, 5.0);
+    else
+      gluPerspective(40.0, double(kW) / kH, 0.5, 50.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
+    const GLfloat light[4] = {0.3f, 1.0f, 0.5f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    if (view == kWholeInPerspective) glTranslatef(0.0f, -0.5f, -12.0f);
+    if (view == kCutByTheNearPlane) glTranslatef(0.0f, -1.0f, -1.2f);
+    glRotatef(30.0f + 90.0f * float(turn), 0.0f, 1.0f, 0.0f);
+    glRotatef(turn % 2 == 0 ? -15.0f : 20.0f, 1.0f, 0.0f, 0.0f);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     human.flags = flags;
-    human.assisting_humans = 1;
     dc.flir = flir;
-    KOVDrawHuman(&dc, &obj, &human);
-    std::vector<unsigned char> px(kW * kH * 4);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    Drawn r;
+    {
+      kovtest::GLDispatchGuard guard;
+      g_list_calls = 0;
+      static const auto call_list = gl.CallList;
+      gl.CallList = [](GLuint list) {
+        g_list_calls++;
+        call_list(list);
+      };
+      KOVDrawHuman(&dc, &obj, &human);
+      r.list_calls = g_list_calls;
+    }
+    r.px.resize(kW * kH * 4);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, r.px.data());
+    glGetFloatv(GL_CURRENT_NORMAL, r.normal);
+    glGetFloatv(GL_CURRENT_COLOR, r.color);
+    return r;
   };
   const struct {
     const char *name;
     std::uint32_t flags;
     int flir;
-  } cases[] = {{"standing", 0, 0},
-               {"running", KOVHumanFlagRunning, 0},
-               {"waving in the infrared view", KOVHumanFlagAlert, 1},
-               {"on a stretcher in the water", KOVHumanFlagInWater | KOVHumanFlagOnStreatcher, 0},
-               {"hanging", KOVHumanFlagHangingOnHoist, 0}};
-  for (const auto &c : cases) {
-    const std::vector<unsigned char> listed = draw(c.flags, c.flir);
-    EXPECT_NE(w.scene->figure_box_lists, 0u) << c.name;
-    const int contexts = d->context_count;
-    d->context_count = 0;
-    const std::vector<unsigned char> immediate = draw(c.flags, c.flir);
-    d->context_count = contexts;
-    EXPECT_TRUE(listed == immediate) << c.name;
-    EXPECT_NE(std::count(listed.begin(), listed.end(), 0), long(listed.size())) << c.name;
+  } figures[] = {{"standing", 0, 0},
+                 {"running", KOVHumanFlagRunning, 0},
+                 {"waving in the infrared view", KOVHumanFlagAlert, 1},
+                 {"on a stretcher in the water", KOVHumanFlagInWater | KOVHumanFlagOnStreatcher, 0},
+                 {"hanging", KOVHumanFlagHangingOnHoist, 0}};
+  const struct {
+    const char *name;
+    GLenum shade;
+    bool lit;
+  } looks[] = {{"unlit, smooth", GL_SMOOTH, false},
+               {"lit, smooth", GL_SMOOTH, true},
+               {"lit, flat", GL_FLAT, true}};
+  const struct {
+    const char *name;
+    View view;
+    bool from_lists;
+  } views[] = {{"whole, side on", kWholeSideOn, true},
+               {"whole, in perspective", kWholeInPerspective, true},
+               {"cut by the window's edges", kCutByTheEdges, false},
+               {"cut by the near plane", kCutByTheNearPlane, false}};
+  for (const auto &look : looks) {
+    w.core->options.gl_shade_model = int(look.shade);
+    for (const auto &f : figures) {
+      for (const auto &v : views) {
+        for (int turn = 0; turn < 4; turn++) {
+          const std::string name = std::string(f.name) + ", " + look.name + ", " + v.name +
+                                   ", turn " + std::to_string(turn);
+          const Drawn listed = draw(f.flags, f.flir, look.lit, v.view, turn);
+          EXPECT_EQ(listed.list_calls > 0, v.from_lists) << name;
+          const int contexts = d->context_count;
+          d->context_count = 0;
+          const Drawn immediate = draw(f.flags, f.flir, look.lit, v.view, turn);
+          d->context_count = contexts;
+          EXPECT_EQ(immediate.list_calls, 0) << name;
+          EXPECT_TRUE(listed.px == immediate.px) << name;
+          EXPECT_EQ(std::memcmp(listed.normal, immediate.normal, sizeof(listed.normal)), 0) << name;
+          EXPECT_EQ(std::memcmp(listed.color, immediate.color, sizeof(listed.color)), 0) << name;
+          EXPECT_NE(std::count(listed.px.begin(), listed.px.end(), 0), long(listed.px.size()))
+              << name;
+        }
+      }
+    }
   }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
