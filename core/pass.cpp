@@ -20,6 +20,7 @@
 #include "core/image.h"
 #include "core/lookup.h"
 #include "core/message.h"
+#include "core/userfiles.h"
 #include "draw/draw.h"
 #include "gctl/gctl.h"
 #include "gw/gldispatch.h"
@@ -477,6 +478,8 @@ void KOVManage(void *data) {
   GCtlUpdate(core->gctl, physics != KOVFlightPhysicsRealistic, physics == KOVFlightPhysicsEasy,
              physics == KOVFlightPhysicsEasy, static_cast<long>(cur_millitime),
              static_cast<long>(lapsed_millitime), time_compensation);
+
+  KOVUserFilesShowNotices(core);
 
   KOVMenu *menu = KOVGetCurrentMenuPtr(core);
   if (menu != nullptr)
