@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <string>
 
 #include "core/clock.h"
 #include "core/core.h"
@@ -25,6 +26,7 @@
 #include "gctl/gctl.h"
 #include "gw/gldispatch.h"
 #include "menu/menu.h"
+#include "menu/menucb.h"
 #include "menu/textinput.h"
 #include "sim/effects.h"
 #include "sim/sim.h"
@@ -467,6 +469,13 @@ void KOVCloseCB(int ctx_num, void *data, Window) {
                   nullptr, KOVTextInputCBQuitSimulation, core);
 }
 
+void KOVShowUserFileNotices(KOVCore *core) {
+  std::string subject, message;
+  if (core == nullptr || !KOVUserFilesTakeNotices(&subject, &message)) return;
+  KOVMenuCBMessage(core->display, GWOutputMessageTypeWarning, subject.c_str(), message.c_str(),
+                   nullptr);
+}
+
 void KOVManage(void *data) {
   auto *core = static_cast<KOVCore *>(data);
   if (core == nullptr) return;
@@ -479,7 +488,7 @@ void KOVManage(void *data) {
              physics == KOVFlightPhysicsEasy, static_cast<long>(cur_millitime),
              static_cast<long>(lapsed_millitime), time_compensation);
 
-  KOVUserFilesShowNotices(core);
+  KOVShowUserFileNotices(core);
 
   KOVMenu *menu = KOVGetCurrentMenuPtr(core);
   if (menu != nullptr)

@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "gw/gwx.h"
-#include "menu/menucb.h"
-
 namespace {
 
 struct UserFile {
@@ -111,18 +107,17 @@ void KOVUserFileSaveFailed(const char *path, int err) {
                                                 "\n\n" + ReasonText(err)});
 }
 
-void KOVUserFilesShowNotices(KOVCore *core) {
-  if (g_notices.empty() || core == nullptr) return;
+int KOVUserFilesTakeNotices(std::string *subject, std::string *message) {
+  if (g_notices.empty() || subject == nullptr || message == nullptr) return 0;
   // One dialog shows one text at a time: every notice goes into it.
-  std::string message;
+  message->clear();
   for (const Notice &n : g_notices) {
-    if (!message.empty()) message += "\n\n";
-    message += n.message;
+    if (!message->empty()) *message += "\n\n";
+    *message += n.message;
   }
-  const std::string subject = g_notices.front().subject;
+  *subject = g_notices.front().subject;
   g_notices.clear();
-  KOVMenuCBMessage(core->display, GWOutputMessageTypeWarning, subject.c_str(), message.c_str(),
-                   nullptr);
+  return 1;
 }
 
 void KOVUserFilesReset() {

@@ -4,11 +4,12 @@
 // session, so what it holds is never replaced by what the program did not
 // get from it. Failures to read or to save a file are told once per file:
 // at once on standard error, and on screen in a warning dialog at the next
-// pass.
+// pass (KOVShowUserFileNotices of the per-pass manager).
+// Calls nothing but the C library.
 #ifndef KOV_CORE_USERFILES_H
 #define KOV_CORE_USERFILES_H
 
-struct KOVCore;
+#include <string>
 
 // Reasons besides errno values.
 constexpr int KOVUserFileUnreadLines = -1;  // read, but holds lines the reader could not take
@@ -32,9 +33,9 @@ int KOVUserFileCheckReadable(const char *path);
 // value); told the first time only.
 void KOVUserFileSaveFailed(const char *path, int err);
 
-// Shows what was noted since the last call in one warning dialog; nothing
-// when there is nothing new. Called once per pass.
-void KOVUserFilesShowNotices(KOVCore *core);
+// What was noted for the screen since the last call, as the subject and
+// message of one warning dialog: 1, or 0 when there is nothing new.
+int KOVUserFilesTakeNotices(std::string *subject, std::string *message);
 
 // Forgets everything noted, as at the start of a session.
 void KOVUserFilesReset();

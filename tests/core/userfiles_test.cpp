@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/pass.h"
 #include "menu/menucb.h"
 #include "tests/support/kov_process.h"
 
@@ -55,8 +56,8 @@ TEST_F(UserFiles, FailuresAreToldOnceAndShownTogetherAtTheNextPass) {
             "/home/p/x.ini: Warning: Unable to read the file, it holds lines this program could "
             "not read; it is kept as it is.\n");
 
-  KOVUserFilesShowNotices(&core);
-  KOVUserFilesShowNotices(&core);  // nothing new
+  KOVShowUserFileNotices(&core);
+  KOVShowUserFileNotices(&core);  // nothing new
   ASSERT_EQ(g_shown.size(), 1u);
   EXPECT_EQ(g_shown[0].subject, "File Kept Unchanged");
   const std::string kept =

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pass.h"
 #include "core/userfiles.h"
 #include "menu/menucb.h"
 #include "menu/menuswitch.h"
@@ -219,9 +220,9 @@ TEST_F(MenuCallbacks, AFailedPilotsSaveIsShownOnceWithTheFileAndReason) {
   testing::internal::CaptureStderr();
   KOVMenuCBPlayerEditCB("Bob", &core);
   KOVMenuCBPlayerEditCB("Cid", &core);
-  KOVUserFilesShowNotices(&core);
+  KOVShowUserFileNotices(&core);
   KOVMenuCBPlayerEditCB("Dee", &core);
-  KOVUserFilesShowNotices(&core);
+  KOVShowUserFileNotices(&core);
   testing::internal::GetCapturedStderr();
   snprintf(pilots_file, sizeof(pilots_file), "%s", saved_path.c_str());
   EXPECT_EQ(dialogs.messages, 1);
