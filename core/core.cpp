@@ -14,6 +14,7 @@
 #include "core/image.h"
 #include "core/lookup.h"
 #include "core/pass.h"
+#include "core/userfiles.h"
 #include "draw/draw.h"
 #include "gctl/gctl.h"
 #include "gw/gw.h"
@@ -73,6 +74,7 @@ void InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGSEGV, &sa, nullptr);
 }
 
@@ -347,10 +349,12 @@ void ReleaseCore(KOVCore *core, bool save_pilots) {
   if (core->display != nullptr) {
     KOVOptionsLimitWindow(&core->options, core->display->root_width, core->display->root_height);
   }
-  if (options_file[0] != '\0' && KOVOptionsSaveToFile(&core->options, options_file) != 0) {
+  // A file that could not be read is kept as it is (told when it was read).
+  if (options_file[0] != '\0' && KOVUserFileMayWrite(options_file) &&
+      KOVOptionsSaveToFile(&core->options, options_file) != 0) {
     fprintf(stderr, "%s: Warning: Error occured while saving options.\n", options_file);
   }
-  if (save_pilots && pilots_file[0] != '\0' &&
+  if (save_pilots && pilots_file[0] != '\0' && KOVUserFileMayWrite(pilots_file) &&
       KOVPlayerStatsSaveToFile(core->player_stats, core->total_player_stats, pilots_file) != 0) {
     fprintf(stderr, "%s: Warning: Error occured while saving pilots list.\n", pilots_file);
   }
@@ -406,10 +410,13 @@ void KOVRegisterCallbacks(KOVCore *core) {
 
 void KOVHandleSignal(int s) {
   // Only async-signal-safe work here: store the run level, or leave at once
-  // without running exit handlers or touching stdio.
+  // without running exit handlers or touching stdio. An end asked for by the
+  // user or the session (a logout, a shutdown, a plain kill) ends the loop so
+  // that the orderly shut-down saves the options and the pilots.
   switch (s) {
-    case SIGINT: runlevel = 1; break;
-    case SIGTERM: _exit(0);
+    case SIGINT:
+    case SIGTERM:
+    case SIGHUP: runlevel = 1; break;
     case SIGSEGV: {
       ssize_t r = write(STDERR_FILENO, kSegvMessage, sizeof(kSegvMessage) - 1);
       (void)r;

@@ -141,8 +141,9 @@ void KOVShutdown(KOVCore *core);
 // and KOVManage, each with the core as data.
 void KOVRegisterCallbacks(KOVCore *core);
 
-// Handler of SIGINT (ends the main loop after the current pass), SIGTERM
-// (leaves at once, status 0) and SIGSEGV (message, status 1).
+// Handler of SIGINT, SIGTERM and SIGHUP (each ends the main loop after the
+// current pass, so the shut-down saves the files) and SIGSEGV (message,
+// status 1).
 void KOVHandleSignal(int s);
 
 // 1 when data_dir is not empty and names an existing directory.

@@ -19,7 +19,10 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/userfiles.h"
+#include "util/diag.h"
 #include "util/fio.h"
+#include "util/savefile.h"
 
 namespace {
 
@@ -463,21 +466,6 @@ std::string OptionsText(const KOVOptions *opt) {
   return t;
 }
 
-// The file a save replaces: a symbolic link is followed, so the link stays
-// and its target gets the new contents.
-std::string SaveTarget(const char *path) {
-  struct stat st;
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-    char *real = realpath(path, nullptr);
-    if (real != nullptr) {
-      std::string target = real;
-      free(real);
-      return target;
-    }
-  }
-  return path;
-}
-
 // A file that holds at least one key of the table, or nothing but blanks.
 bool ReadsAsOptionsFile(const std::string &path) {
   FILE *fp = FOpen(path.c_str(), "rb");
@@ -502,80 +490,6 @@ bool ReadsAsOptionsFile(const std::string &path) {
 
 bool IsReadOnly(const std::string &path, const struct stat &st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
-}
-
-// The system's error text with its first letter in lower case, to follow a
-// comma in a message.
-std::string Reason(int err) {
-  std::string r = strerror(err);
-  if (!r.empty()) r[0] = static_cast<char>(tolower(static_cast<unsigned char>(r[0])));
-  return r;
-}
-
-// Reports a failed write with its reason; -1.
-int WriteFailed(const char *path, int err) {
-  fprintf(stderr, "%s: Unable to write file, %s.\n", path, Reason(err).c_str());
-  return -1;
-}
-
-bool WriteAll(int fd, const std::string &text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-void SetMode0600(int fd, const char *path) {
-  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-    fprintf(stderr, "%s: Warning: Unable to set permissions.\n", path);
-  }
-}
-
-// Writes over the file itself (no file can be made beside it). The old
-// contents are overwritten first and cut only at the end, so a full disk
-// fails before the file shrinks.
-int WriteInPlace(const char *path, const std::string &target, const std::string &text) {
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return -1;
-  SetMode0600(fd, path);
-  bool ok =
-      WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  return ok ? 0 : WriteFailed(path, err);
-}
-
-// Writes a temporary file beside the old one and puts it in place only once
-// it is complete, so a failed save never leaves a cut or empty file. 1 when
-// no temporary file could be made.
-int WriteAside(const char *path, const std::string &target, const std::string &text) {
-  std::string tmp = target + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return 1;
-  SetMode0600(fd, path);
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) return 0;
-  unlink(tmp.c_str());
-  return WriteFailed(path, err);
 }
 
 }  // namespace
@@ -641,18 +555,24 @@ void KOVOptionsSetDefaults(KOVOptions *opt) {
 int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
   if (opt == nullptr || path == nullptr || *path == '\0') return -1;
 
+  // A file that is there but cannot be read is never written over.
   struct stat st;
   if (stat(path, &st) != 0) {
+    const int err = errno;
     fprintf(stderr, "%s: No such file.\n", path);
+    KOVUserFileReadFailed(path, err);
     return -1;
   }
   if (!S_ISREG(st.st_mode)) {
     fprintf(stderr, "%s: Not a file.\n", path);
+    KOVUserFileReadFailed(path, S_ISDIR(st.st_mode) ? EISDIR : KOVUserFileNotAFile);
     return -1;
   }
   FILE *fp = FOpen(path, "rb");
   if (fp == nullptr) {
+    const int err = errno;
     fprintf(stderr, "%s: Cannot open.\n", path);
+    KOVUserFileReadFailed(path, err);
     return -1;
   }
 
@@ -660,7 +580,7 @@ int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
   while ((parm = FSeekNextParm(fp, parm, '#', '=')) != nullptr) {
     const KOVOptionField *row = FindKey(parm);
     if (row == nullptr) {
-      fprintf(stderr, "%s: Unsupported parameter \"%s\".\n", path, parm);
+      fprintf(stderr, "%s: Unsupported parameter \"%s\".\n", path, DiagPrintable(parm).c_str());
       FSeekNextLine(fp);
       continue;
     }
@@ -668,12 +588,18 @@ int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
     FGetValuesF(fp, v, ValueCount(row->type));
     ApplyRow(opt, *row, v, path);
   }
+  const bool failed = ferror(fp) != 0;
   FClose(fp);
+  if (failed) {
+    KOVUserFileReadFailed(path, EIO);
+    return -1;
+  }
   return 0;
 }
 
 int KOVOptionsSaveToFile(const KOVOptions *opt, const char *path) {
   if (opt == nullptr || path == nullptr || *path == '\0') return -1;
+  if (!KOVUserFileMayWrite(path)) return -1;
 
   struct stat st;
   if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -682,7 +608,7 @@ int KOVOptionsSaveToFile(const KOVOptions *opt, const char *path) {
   }
 
   // An existing file is replaced only when it is a writable options file.
-  const std::string target = SaveTarget(path);
+  const std::string target = SaveFileTarget(path);
   if (stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       fprintf(stderr, "%s: Unable to write file, object exists and is not a file.\n", path);
@@ -699,8 +625,10 @@ int KOVOptionsSaveToFile(const KOVOptions *opt, const char *path) {
   }
 
   const std::string text = OptionsText(opt);
-  const int r = WriteAside(path, target, text);
-  if (r != 1) return r;
-  // No file can be made beside it (a folder without write permission).
-  return WriteInPlace(path, target, text);
+  int err = 0;
+  if (SaveFileAside(path, text.data(), text.size(), &err) != 0) {
+    KOVUserFileSaveFailed(path, err);
+    return -1;
+  }
+  return 0;
 }

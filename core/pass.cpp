@@ -14,16 +14,19 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <string>
 
 #include "core/clock.h"
 #include "core/core.h"
 #include "core/image.h"
 #include "core/lookup.h"
 #include "core/message.h"
+#include "core/userfiles.h"
 #include "draw/draw.h"
 #include "gctl/gctl.h"
 #include "gw/gldispatch.h"
 #include "menu/menu.h"
+#include "menu/menucb.h"
 #include "menu/textinput.h"
 #include "sim/effects.h"
 #include "sim/sim.h"
@@ -471,6 +474,13 @@ void KOVCloseCB(int ctx_num, void *data, Window) {
                   nullptr, KOVTextInputCBQuitSimulation, core);
 }
 
+void KOVShowUserFileNotices(KOVCore *core) {
+  std::string subject, message;
+  if (core == nullptr || !KOVUserFilesTakeNotices(&subject, &message)) return;
+  KOVMenuCBMessage(core->display, GWOutputMessageTypeWarning, subject.c_str(), message.c_str(),
+                   nullptr);
+}
+
 void KOVManage(void *data) {
   auto *core = static_cast<KOVCore *>(data);
   if (core == nullptr) return;
@@ -482,6 +492,8 @@ void KOVManage(void *data) {
   GCtlUpdate(core->gctl, physics != KOVFlightPhysicsRealistic, physics == KOVFlightPhysicsEasy,
              physics == KOVFlightPhysicsEasy, static_cast<long>(cur_millitime),
              static_cast<long>(lapsed_millitime), time_compensation);
+
+  KOVShowUserFileNotices(core);
 
   KOVMenu *menu = KOVGetCurrentMenuPtr(core);
   if (menu != nullptr)

@@ -30,6 +30,9 @@ void KOVSaveYourselfCB(int ctx_num, void *data);
 void KOVCloseCB(int ctx_num, void *data, Window window);
 // The per-pass manager, the timeout callback.
 void KOVManage(void *data);
+// Shows the warnings about the user's files noted since the last pass in one
+// dialog; nothing when there are none.
+void KOVShowUserFileNotices(KOVCore *core);
 
 // Text-prompt completion callbacks (client data: the core).
 void KOVTextInputCBQuitSimulation(const char *value, void *data);

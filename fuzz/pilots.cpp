@@ -1,6 +1,7 @@
 // Fuzzing the pilots file: whatever list the reader makes of the input is
 // written and read again, which must give the same pilots, and writing that
-// list again must give the same bytes.
+// list again must give the same bytes. The input behind a byte order mark
+// reads as the input itself.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace {
 std::string g_dir;
 // The input, as a file the readers open by path.
 const fuzz::MemFile g_in("pilots_in");
+// The input behind a UTF-8 byte order mark.
+const fuzz::MemFile g_in_bom("pilots_in_bom");
+constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 std::string g_out;
 std::string g_again;
 
@@ -99,5 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   fuzz::Check(KOVPlayerStatsSaveToFile(back.pilots, back.total, g_again.c_str()) == 0);
   fuzz::Check(Slurp(g_out) == Slurp(g_again));
+
+  // Only one mark is skipped: an input that has its own is not marked again.
+  if (size >= sizeof(kByteOrderMark) && memcmp(data, kByteOrderMark, sizeof(kByteOrderMark)) == 0)
+    return 0;
+  std::string marked(reinterpret_cast<const char *>(kByteOrderMark), sizeof(kByteOrderMark));
+  marked.append(reinterpret_cast<const char *>(data), size);
+  if (!g_in_bom.Set(reinterpret_cast<const uint8_t *>(marked.data()), marked.size())) abort();
+  List bom;
+  fuzz::Check(KOVPlayerStatsLoadFromFile(&bom.pilots, &bom.total, g_in_bom.c_str()) == 0);
+  fuzz::Check(bom.total == read.total);
+  for (int i = 0; i < read.total && i < bom.total; i++)
+    fuzz::Check(SamePilot(read.pilots[i], bom.pilots[i]));
   return 0;
 }

@@ -442,6 +442,9 @@ void KOVMenuCBPlayerEditCB(const char *value, void *data) {
   if (menu == nullptr) return;
   int n = -1;
   auto *list = static_cast<KOVMenuList *>(KOVMenuGetObjectByID(menu, 60, &n));
+  // An empty name would be a blank row that the pilots file cannot hold:
+  // the pilot keeps its name, as after Escape.
+  if (value != nullptr && *value == '\0') value = nullptr;
   if (value != nullptr && list != nullptr && list->type == KOVMenuObjectTypeList) {
     const int sel = list->selected_item;
     for (int i = 0; i < core->total_player_stats; i++) {

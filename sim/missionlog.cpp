@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/userfiles.h"
 #include "sim/sim.h"
 #include "util/fio.h"
 #include "world/parm.h"
@@ -75,6 +76,8 @@ const char *KOVMissionLogName(const char *name) {
 
 void KOVMissionLogReset(KOVCore *, KOVMission *mission, const char *path) {
   if (mission == nullptr || path == nullptr || *path == '\0') return;
+  // A log that is there but cannot be read is the player's to look at: kept.
+  if (!KOVUserFileCheckReadable(path)) return;
 
   KOVParm **list = nullptr;
   int total = 0;
@@ -96,7 +99,7 @@ void KOVMissionLogEvent(KOVCore *core, KOVMission *mission, int code, float time
                         const float *position, const float *extra, int extra_count,
                         const char *text, const char *path) {
   if (core == nullptr || core->scene == nullptr || mission == nullptr || path == nullptr ||
-      *path == '\0')
+      *path == '\0' || !KOVUserFileMayWrite(path))
     return;
 
   FILE *fp = FOpen(path, "ab");

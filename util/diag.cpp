@@ -20,6 +20,28 @@ void PrintLine(const char *path, int line, const char *kind, const char *format,
 
 }  // namespace
 
+std::string DiagPrintable(const char *text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  if (text == nullptr) return out;
+  size_t shown = 0;
+  for (const char *s = text; *s != '\0'; s++, shown++) {
+    if (shown == DiagPrintableMax) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(*s);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
 void DiagLineWarning(const char *path, int line, const char *format, ...) {
   va_list args;
   va_start(args, format);

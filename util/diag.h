@@ -6,9 +6,17 @@
 #ifndef KOV_UTIL_DIAG_H
 #define KOV_UTIL_DIAG_H
 
+#include <string>
+
 void DiagLineWarning(const char *path, int line, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
 void DiagLineError(const char *path, int line, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// A text of a data file as a warning shows it: bytes that are not printable
+// ASCII written as \xNN, and a text longer than DiagPrintableMax characters
+// cut there and ended with "...". A null text gives an empty one.
+constexpr size_t DiagPrintableMax = 64;
+std::string DiagPrintable(const char *text);
 
 #endif

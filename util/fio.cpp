@@ -247,6 +247,21 @@ int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
 
 constexpr auto kToDouble = [](const char *tok) { return StringToDouble(tok, nullptr); };
 
+// The UTF-8 byte order mark some editors put at the start of a text file.
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+// Consumes a byte order mark at the stream's start; anything else is left
+// unread.
+void SkipByteOrderMark(FILE *fp) {
+  unsigned char head[sizeof(kByteOrderMark)];
+  const size_t n = fread(head, 1, sizeof(head), fp);
+  if (n == sizeof(head) && memcmp(head, kByteOrderMark, sizeof(head)) == 0) return;
+  if (fseek(fp, 0, SEEK_SET) != 0) {
+    // A stream that cannot go back: hand the bytes back one by one.
+    for (size_t i = n; i > 0; i--) ungetc(head[i - 1], fp);
+  }
+}
+
 }  // namespace
 
 FILE *FOpen(const char *path, const char *mode) {
@@ -334,6 +349,8 @@ char *FSeekNextParm(FILE *fp, char *buf, char comment, char delim) {
     free(buf);
     return nullptr;
   }
+  // The first call of a reading loop (no name yet) at the very start.
+  if (buf == nullptr && ftell(fp) == 0) SkipByteOrderMark(fp);
 
   // Skip blank lines and comment lines up to the first character of a name.
   for (;;) {
@@ -603,6 +620,14 @@ void FTextInit(FText *t, FILE *fp) {
   t->size = t->pos = 0;
   t->at_end = fp == nullptr;
   t->positioned = fp != nullptr && at >= 0;
+  if (at == 0) {
+    // Reading from the very start: a byte order mark there is no text.
+    t->size = fread(t->block, 1, sizeof(t->block), fp);
+    t->at_end = t->size == 0;
+    if (t->size >= sizeof(kByteOrderMark) &&
+        memcmp(t->block, kByteOrderMark, sizeof(kByteOrderMark)) == 0)
+      t->pos = sizeof(kByteOrderMark);
+  }
 }
 
 int FTextNextBlock(FText *t) {

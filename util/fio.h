@@ -6,6 +6,9 @@
 // -------------------------------------------------------------------------------------------------
 // Reading of line-oriented text data files (name = value files and friends).
 //
+// A UTF-8 byte order mark at the very start of a file is skipped: by the
+// first FSeekNextParm of a reading loop (null name) and by FTextInit.
+//
 // Every function works on a seekable stdio stream one character at a time,
 // keeps no state and leaves the stream at the next unread character. A null
 // stream is accepted everywhere. Returned strings are malloc'ed and owned by

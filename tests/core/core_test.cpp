@@ -38,21 +38,17 @@ void RaiseWithExitHandler(const std::string &marker, int s) {
 
 }  // namespace
 
-TEST(SignalHandler, InterruptOnlyAsksTheLoopToEnd) {
-  runlevel = 2;
-  KOVHandleSignal(SIGINT);
-  EXPECT_EQ(runlevel, 1);
+TEST(SignalHandler, InterruptTerminateAndHangupOnlyAskTheLoopToEnd) {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(s));
+    runlevel = 2;
+    KOVHandleSignal(s);
+    EXPECT_EQ(runlevel, 1);
+  }
   runlevel = 2;
   KOVHandleSignal(SIGUSR1);  // any other number does nothing
   EXPECT_EQ(runlevel, 2);
   runlevel = 0;
-}
-
-TEST(SignalHandler, TerminateLeavesWithStatusZeroWithoutExitHandlers) {
-  TempDir dir;
-  std::string marker = dir / "marker";
-  EXPECT_EXIT(RaiseWithExitHandler(marker, SIGTERM), testing::ExitedWithCode(0), "");
-  EXPECT_FALSE(kovtest::PathExists(marker));
 }
 
 TEST(SignalHandler, SegmentationFaultReportsAndLeavesWithStatusOne) {

@@ -215,19 +215,20 @@ TEST(ProgramConfigFile, TheFileIsReadAfterTheCommandLine) {
   EXPECT_FALSE(HasLine(saved, "Foo = 2"));
 }
 
-TEST(ProgramConfigFile, UnreadableOptionsFileIsWarnedAboutAndStartUpGoesOn) {
+TEST(ProgramConfigFile, UnreadableOptionsFileIsWarnedAboutAndKeptAsItIs) {
   TempDir home;
   ASSERT_EQ(mkdir((home / "cfg").c_str(), 0700), 0);
   RunResult r = RunKov(Spec(home, {"--config", home / "cfg"}));
   ASSERT_TRUE(r.exited);
   std::string path = home / "cfg";
   EXPECT_NE(r.err.find(path + ": Not a file.\n" + path +
-                       ": Warning: Error occured while loading configuration.\n"),
+                       ": Warning: Unable to read the file, is a directory; it is kept as it "
+                       "is.\n" +
+                       path + ": Warning: Error occured while loading configuration.\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find(path + ": Warning: Error occured while saving options.\n"),
-            std::string::npos)
-      << r.err;
+  EXPECT_EQ(r.err.find("Error occured while saving options"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 // ---------------------------------------------------------------------------
@@ -272,14 +273,16 @@ TEST_F(ProgramRunning, InterruptWhileRunningEndsAfterThePass) {
   EXPECT_EQ(saved.rfind("# Kovrane II - Options\n", 0), 0u) << saved;
 }
 
-TEST_F(ProgramRunning, TerminateLeavesAtOnceWithoutSaving) {
+TEST_F(ProgramRunning, TerminateEndsTheLoopAndSavesTheOptions) {
   KovProcess p(Spec(home_, {"--nosound"}, true));
-  ASSERT_TRUE(p.WaitForHandlers({SIGINT, SIGTERM, SIGSEGV}));
+  ASSERT_TRUE(p.WaitForHandlers({SIGINT, SIGTERM, SIGHUP, SIGSEGV}));
   p.Signal(SIGTERM);
   RunResult r = p.Wait();
   ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ReadFile(OptionsPath(home_)), kOldOptions);
+  std::string saved = ReadFile(OptionsPath(home_));
+  EXPECT_EQ(saved.rfind("# Kovrane II - Options\n", 0), 0u) << saved;
+  EXPECT_TRUE(HasLine(saved, "Units = 1"));
 }
 
 TEST_F(ProgramRunning, SegmentationFaultReportsAndLeavesWithStatusOne) {

@@ -374,7 +374,9 @@ TEST(OptionsLoadErrors, MissingDirectoryAndNullArgumentsFail) {
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(KOVOptionsLoadFromFile(&o, dir.path().c_str()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), dir.path() + ": Not a file.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            dir.path() + ": Not a file.\n" + dir.path() +
+                ": Warning: Unable to read the file, is a directory; it is kept as it is.\n");
 
   EXPECT_EQ(KOVOptionsLoadFromFile(nullptr, missing.c_str()), -1);
   EXPECT_EQ(KOVOptionsLoadFromFile(&o, nullptr), -1);
@@ -390,13 +392,14 @@ TEST(OptionsSaveErrors, DirectoryInTheWayIsReported) {
             dir.path() + ": Unable to write file, object exists as a directory.\n");
 }
 
-TEST(OptionsSaveErrors, UncreatableFileFailsWithoutAMessage) {
+TEST(OptionsSaveErrors, UncreatableFileFailsWithItsReason) {
   TempDir dir;
   KOVOptions o = Defaults();
   std::string path = dir / "no-such-dir/kov2.ini";
   testing::internal::CaptureStderr();
   EXPECT_EQ(KOVOptionsSaveToFile(&o, path.c_str()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            path + ": Unable to write file, no such file or directory.\n");
   EXPECT_EQ(KOVOptionsSaveToFile(nullptr, path.c_str()), -1);
   EXPECT_EQ(KOVOptionsSaveToFile(&o, nullptr), -1);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/pass.h"
+#include "core/userfiles.h"
 #include "menu/menucb.h"
 #include "menu/menuswitch.h"
 #include "sim/flight.h"
@@ -203,6 +205,41 @@ TEST_F(MenuCallbacks, RenamingSortsAndRefusesAnotherPilotsName) {
 
   KOVMenuCBPlayerEditCB(nullptr, &core);  // Escape changes nothing
   EXPECT_EQ(PilotNames(), (std::vector<std::string>{"Ann", "Cid", "Dee"}));
+}
+
+// A pilot added or renamed in the menus that cannot be saved is said on
+// screen, once per session, with the file and the reason.
+TEST_F(MenuCallbacks, AFailedPilotsSaveIsShownOnceWithTheFileAndReason) {
+  const std::string saved_path = pilots_file;
+  const std::string path = home_ / "gone/pilots.ini";
+  snprintf(pilots_file, sizeof(pilots_file), "%s", path.c_str());
+  KOVUserFilesReset();
+  AddPilot("Ann");
+  Build();
+  Show("Player");
+  testing::internal::CaptureStderr();
+  KOVMenuCBPlayerEditCB("Bob", &core);
+  KOVMenuCBPlayerEditCB("Cid", &core);
+  KOVShowUserFileNotices(&core);
+  KOVMenuCBPlayerEditCB("Dee", &core);
+  KOVShowUserFileNotices(&core);
+  testing::internal::GetCapturedStderr();
+  snprintf(pilots_file, sizeof(pilots_file), "%s", saved_path.c_str());
+  EXPECT_EQ(dialogs.messages, 1);
+  EXPECT_EQ(dialogs.subject, "Save Failed");
+  EXPECT_EQ(dialogs.message,
+            "Unable to save the file:\n\n    " + path + "\n\nNo such file or directory");
+  EXPECT_EQ(PilotNames(), (std::vector<std::string>{"Dee"}));
+}
+
+// An empty name would be a blank row that the pilots file cannot hold.
+TEST_F(MenuCallbacks, AnEmptyNameKeepsThePilotsName) {
+  AddPilot("Ann");
+  Build();
+  Show("Player");
+  KOVMenuCBPlayerEditCB("", &core);
+  EXPECT_EQ(PilotNames(), (std::vector<std::string>{"Ann"}));
+  EXPECT_FALSE(kovtest::PathExists(pilots_file));
 }
 
 TEST_F(MenuCallbacks, RemovingAPilotAsksFirst) {

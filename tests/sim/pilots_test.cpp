@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -108,7 +109,6 @@ TEST(PilotsRoundTrip, EveryNameReadsBackAsItWasWritten) {
       "trailing tab\t",
       "two trailing  ",
       " ",
-      "",
       "# not a comment",
       "Score = 99",
       "PilotNew = Mallory",
@@ -189,7 +189,10 @@ TEST(PilotsLoad, ReportsUnsupportedKeysAndAppendsToTheList) {
   p.Add("Ann");
   testing::internal::CaptureStderr();
   ASSERT_EQ(p.Load(path), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": Unsupported parameter \"Colour\".\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            path + ": Unsupported parameter \"Colour\".\n" + path +
+                ": Warning: Unable to read the file, it holds lines this program could not read; "
+                "it is kept as it is.\n");
   ASSERT_EQ(p.total, 2);
   EXPECT_STREQ(p.list[0]->name, "Ann");
   EXPECT_STREQ(p.list[1]->name, "Bob");
@@ -206,7 +209,9 @@ TEST(PilotsLoad, Failures) {
   };
   const Case cases[] = {
       {"a missing file, quietly", dir / "none.ini", ""},
-      {"a directory", dir.path(), dir.path() + ": Is a directory.\n"},
+      {"a directory", dir.path(),
+       dir.path() + ": Is a directory.\n" + dir.path() +
+           ": Warning: Unable to read the file, is a directory; it is kept as it is.\n"},
       {"an empty path", "", ""},
   };
   for (const Case &c : cases) {
@@ -273,6 +278,143 @@ TEST(PilotsSave, Failures) {
   EXPECT_EQ(p.Save(dir / "missing/pilots.ini"), -1);
   EXPECT_EQ(KOVPlayerStatsSaveToFile(p.list, p.total, nullptr), -1);
   EXPECT_EQ(KOVPlayerStatsSaveToFile(p.list, p.total, ""), -1);
+}
+
+// ---------------------------------------------------------------- files of real desktops
+
+// Editors that begin a file with a byte order mark must not cost the first
+// pilot.
+TEST(PilotsLoad, AByteOrderMarkKeepsTheFirstPilot) {
+  kovtest::TempDir dir("kov-pilots");
+  const std::string path =
+      dir.Write("pilots.ini", "\xEF\xBB\xBFPilotNew = Veteran\n\tScore = 12345\n");
+  Pilots p;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(p.Load(path), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(p.total, 1);
+  EXPECT_STREQ(p.list[0]->name, "Veteran");
+  EXPECT_EQ(p.list[0]->score, 12345);
+  p.Add("Rookie");
+  EXPECT_EQ(p.Save(path), 0) << "a file read whole is written back";
+}
+
+// A pilots file that is there but could not be read whole is never written
+// over in that session: the save would replace the pilots it holds with the
+// few (or none) the reader got.
+TEST(PilotsSave, AFileNotReadWholeIsKeptAsItIs) {
+  const std::string veteran = "PilotNew = Veteran\n\tScore = 12345\n";
+  struct Case {
+    const char *name;
+    std::string text;  // empty: a folder of that name
+    const char *reason;
+  } cases[] = {
+      {"a folder of that name", "", "is a directory"},
+      {"an unknown key", veteran + "Colour = red\n", "it holds lines this program could not read"},
+      {"numbers before any pilot", "Score = 9\n" + veteran,
+       "it holds lines this program could not read"},
+      {"a pilot without a name", "PilotNew =\n\tScore = 7\n" + veteran,
+       "it holds lines this program could not read"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    kovtest::TempDir dir("kov-pilots");
+    const std::string path = dir / "pilots.ini";
+    if (c.text.empty()) {
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    } else {
+      dir.Write("pilots.ini", c.text);
+    }
+    Pilots p;
+    testing::internal::CaptureStderr();
+    p.Load(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path + ": Warning: Unable to read the file, " + c.reason +
+                       "; it is kept as it is.\n"),
+              std::string::npos)
+        << err;
+    p.Add("New Pilot");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(p.Save(path), -1);
+    EXPECT_EQ(p.Save(path), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once, when it was read";
+    if (c.text.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    } else {
+      EXPECT_EQ(kovtest::ReadFile(path), c.text);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
+TEST(PilotsSave, AnUnreadableFileIsKeptAsItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  kovtest::TempDir dir("kov-pilots");
+  const std::string path = dir.Write("pilots.ini", "PilotNew = Veteran\n\tScore = 12345\n");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  Pilots p;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(p.Load(path), -1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(p.Save(path), -1);
+  chmod(path.c_str(), 0600);
+  EXPECT_EQ(kovtest::ReadFile(path), "PilotNew = Veteran\n\tScore = 12345\n");
+}
+
+TEST(PilotsLoad, GarbageIsWarnedAboutReadablyAndNamelessPilotsAreSkipped) {
+  kovtest::TempDir dir("kov-pilots");
+  const std::string path =
+      dir.Write("pilots.ini", std::string("\x01\x1B[2J\xFF = 1\n") + std::string(200, 'k') +
+                                  " = 2\nPilotNew = \nPilotNew = Ann\n");
+  Pilots p;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(p.Load(path), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(path + ": Unsupported parameter \"\\x01\\x1B[2J\\xFF\".\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find(path + ": Unsupported parameter \"" + std::string(64, 'k') + "...\".\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find(path + ": Warning: A pilot without a name is skipped.\n"), std::string::npos)
+      << err;
+  for (const char c : err)
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(c);
+  ASSERT_EQ(p.total, 1);
+  EXPECT_STREQ(p.list[0]->name, "Ann");
+}
+
+// Dotfile managers keep the file as a link: the link stays and its target
+// gets the pilots.
+TEST(PilotsSave, ALinkStaysALink) {
+  kovtest::TempDir dir("kov-pilots");
+  const std::string target = dir.Write("dots/pilots.ini", "PilotNew = Old\n");
+  dir.Write("conf/.keep", "");
+  const std::string link = dir / "conf/pilots.ini";
+  ASSERT_EQ(symlink("../dots/pilots.ini", link.c_str()), 0);
+  Pilots p;
+  ASSERT_EQ(p.Load(link), 0);
+  p.Add("Ann");
+  ASSERT_EQ(p.Save(link), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::string saved = kovtest::ReadFile(target);
+  EXPECT_NE(saved.find("PilotNew = Old\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("PilotNew = Ann\n"), std::string::npos) << saved;
+}
+
+// A save that fails is told once per file, with the reason, not at every
+// save.
+TEST(PilotsSave, AFailedSaveIsToldOnceWithItsReason) {
+  kovtest::TempDir dir("kov-pilots");
+  const std::string path = dir / "gone/pilots.ini";
+  Pilots p;
+  p.Add("Ann");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(p.Save(path), -1);
+  EXPECT_EQ(p.Save(path), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            path + ": Unable to write file, no such file or directory.\n");
 }
 
 }  // namespace

@@ -30,3 +30,25 @@ TEST(DiagLine, ALongMessageIsWrittenWhole) {
 }
 
 }  // namespace
+
+// Warnings about bad data show it readably: a garbage file must not write
+// raw binary to the terminal, nor a whole line of it.
+TEST(DiagPrintable, EscapesWhatIsNotPrintableAndCutsLongTexts) {
+  struct Case {
+    const char *what;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain text stays", "Colour", "Colour"},
+      {"control bytes and high bytes escaped", std::string("a\x01\x1B[2J\x7F\xFF"),
+       "a\\x01\\x1B[2J\\x7F\\xFF"},
+      {"a long text is cut", std::string(100, 'x'), std::string(DiagPrintableMax, 'x') + "..."},
+      {"a text of the largest length stays whole", std::string(DiagPrintableMax, 'y'),
+       std::string(DiagPrintableMax, 'y')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DiagPrintable(c.text.c_str()), c.shown);
+  }
+  EXPECT_EQ(DiagPrintable(nullptr), "");
+}

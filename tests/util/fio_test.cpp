@@ -774,4 +774,41 @@ TEST(Fio, TextStreamTellIsFtellsAnswer) {
   fclose(pp);
 }
 
+// ---------------------------------------------------------------- Byte order mark
+
+// Some editors begin a text file with a UTF-8 byte order mark: it is no part
+// of the first name, and only a whole mark at the very start is skipped.
+TEST(Fio, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char *what;
+    std::string text;
+    Pairs expect;
+    int first_text_byte;  // what FText reads first
+  } cases[] = {
+      {"a mark before the first name",
+       bom + "PilotNew = Ann\nScore = 5\n",
+       {{"PilotNew", "Ann"}, {"Score", "5"}},
+       'P'},
+      {"a mark before a comment", bom + "# c\nUnits = 1\n", {{"Units", "1"}}, '#'},
+      {"a mark alone", bom, {}, EOF},
+      {"part of a mark stays", "\xEF\xBBX = 1\n", {{"\xEF\xBBX", "1"}}, 0xEF},
+      {"a mark after the start stays",
+       "A = 1\n" + bom + "B = 2\n",
+       {{"A", "1"}, {bom + "B", "2"}},
+       'A'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FILE *fp = StreamOf(c.text);
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(ParmLoop(fp, '='), c.expect);
+    rewind(fp);
+    auto text = std::make_unique<FText>();
+    FTextInit(text.get(), fp);
+    EXPECT_EQ(FTextGet(text.get()), c.first_text_byte);
+    fclose(fp);
+  }
+}
+
 }  // namespace

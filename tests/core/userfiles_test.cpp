@@ -1,0 +1,103 @@
+// The user's files: a file that could not be read is never written over in
+// that session, and failures are told once per file, on standard error at
+// once and on screen in one dialog at the next pass.
+#include "core/userfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/options.h"
+#include "core/pass.h"
+#include "menu/menucb.h"
+#include "tests/support/kov_process.h"
+
+namespace {
+
+struct Shown {
+  std::string subject, message;
+};
+std::vector<Shown> g_shown;
+
+int SeeMessage(GWDisplay *, int, const char *subject, const char *message, const char *) {
+  g_shown.push_back({subject, message});
+  return 0;
+}
+
+class UserFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    KOVUserFilesReset();
+    g_shown.clear();
+    KOVMenuCBSetDialogs(nullptr, SeeMessage);
+  }
+  void TearDown() override {
+    KOVMenuCBSetDialogs(nullptr, nullptr);
+    KOVUserFilesReset();
+  }
+  KOVCore core{};
+};
+
+TEST_F(UserFiles, FailuresAreToldOnceAndShownTogetherAtTheNextPass) {
+  testing::internal::CaptureStderr();
+  KOVUserFileReadFailed("/home/p/pilots.ini", EISDIR);
+  KOVUserFileReadFailed("/home/p/pilots.ini", EIO);      // told already
+  KOVUserFileReadFailed("/home/p/mission.log", ENOENT);  // not there: no failure
+  KOVUserFileSaveFailed("/home/p/kov2.ini", EROFS);
+  KOVUserFileSaveFailed("/home/p/kov2.ini", EROFS);  // told already
+  KOVUserFileReadFailed("/home/p/x.ini", KOVUserFileUnreadLines);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "/home/p/pilots.ini: Warning: Unable to read the file, is a directory; it is kept as "
+            "it is.\n"
+            "/home/p/kov2.ini: Unable to write file, read-only file system.\n"
+            "/home/p/x.ini: Warning: Unable to read the file, it holds lines this program could "
+            "not read; it is kept as it is.\n");
+
+  KOVShowUserFileNotices(&core);
+  KOVShowUserFileNotices(&core);  // nothing new
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_EQ(g_shown[0].subject, "File Kept Unchanged");
+  const std::string kept =
+      "\n\nThe file is kept as it is: nothing is saved to it\nuntil the program is started again.";
+  EXPECT_EQ(g_shown[0].message,
+            "Unable to read the file:\n\n    /home/p/pilots.ini\n\nIs a directory." + kept +
+                "\n\nUnable to save the file:\n\n    /home/p/kov2.ini\n\nRead-only file system"
+                "\n\nUnable to read the file:\n\n    /home/p/x.ini\n\nIt holds lines this "
+                "program could not read." +
+                kept);
+
+  EXPECT_EQ(KOVUserFileMayWrite("/home/p/pilots.ini"), 0);
+  EXPECT_EQ(KOVUserFileMayWrite("/home/p/x.ini"), 0);
+  EXPECT_EQ(KOVUserFileMayWrite("/home/p/mission.log"), 1);
+  EXPECT_EQ(KOVUserFileMayWrite("/home/p/kov2.ini"), 1) << "a failed save may be tried again";
+}
+
+TEST_F(UserFiles, AnOptionsFileNotReadIsNotWrittenOver) {
+  kovtest::TempDir dir;
+  const std::string path = dir / "kov2.ini";
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  KOVOptions o;
+  KOVOptionsSetDefaults(&o);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(KOVOptionsLoadFromFile(&o, path.c_str()), -1);
+  ASSERT_EQ(rmdir(path.c_str()), 0);  // gone now, but it was not read
+  EXPECT_EQ(KOVOptionsSaveToFile(&o, path.c_str()), -1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(kovtest::PathExists(path));
+}
+
+TEST_F(UserFiles, ReadabilityOfAFileWrittenBeforeItIsRead) {
+  kovtest::TempDir dir;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(KOVUserFileCheckReadable((dir / "absent.log").c_str()), 1);
+  EXPECT_EQ(KOVUserFileCheckReadable(dir.Write("mission.log", "x").c_str()), 1);
+  ASSERT_EQ(mkdir((dir / "folder.log").c_str(), 0700), 0);
+  EXPECT_EQ(KOVUserFileCheckReadable((dir / "folder.log").c_str()), 0);
+  EXPECT_EQ(KOVUserFileMayWrite((dir / "folder.log").c_str()), 0);
+  testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
