@@ -27,6 +27,7 @@
 #include "models/texture.h"
 #include "tests/draw/draw_display.h"
 #include "tests/support/shared_display.h"
+#include "tests/support/scene_gl_texture.h"
 #include "tests/support/world_fixture.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -78,10 +79,7 @@ class ObjectCull : public ::testing::Test {
     KOVDrawSetGeomLists(1);
     if (d == nullptr) return;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    if (texture != 0) glDeleteTextures(1, &texture);
-    MOXTexture *t = w.scene->textures[tex_num];
-    free(t->frames);
-    t->frames = nullptr;
+    checks.Release(w);
   }
 
   // A checked 8 x 8 texture, so that texture coordinates show in the pixels.
@@ -94,19 +92,8 @@ class ObjectCull : public ::testing::Test {
       texels[4 * i + 2] = dark ? 160 : 60;
       texels[4 * i + 3] = 255;
     }
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    tex_num = w.AddTexture("checks");
-    MOXTexture *t = w.scene->textures[tex_num];
-    t->frame_count = 1;
-    t->dimensions = 2;
-    t->width = t->height = 8;
-    t->frames = static_cast<uint64_t *>(calloc(1, sizeof(uint64_t)));
-    t->frames[0] = texture;
+    checks.Make(w, "checks", 8, 8, texels, GL_LINEAR);
+    tex_num = checks.num;
   }
 
   void AddPlayer() {
@@ -208,7 +195,7 @@ class ObjectCull : public ::testing::Test {
 
   GWDisplay *d = nullptr;
   objtest::World w;
-  GLuint texture = 0;
+  objtest::SceneGLTexture checks;
   int tex_num = -1;
 };
 
@@ -280,7 +267,7 @@ TEST_F(ObjectCull, ADecalAfterAPlateOffTheWindowTakesTheColourAndTextureThePlate
     models[kind] = KOVVisualModelNew(w.scene, "plates", names[kind]);
     ASSERT_TRUE(KOVVisualModelBeginCompile(models[kind]));
     if (kind == kCheckedPlate) {
-      glBindTexture(GL_TEXTURE_2D, texture);
+      glBindTexture(GL_TEXTURE_2D, checks.name);
       glColor4f(1.0f, 0.45f, 0.3f, 1.0f);
     } else if (kind == kPlainPlate) {
       glBindTexture(GL_TEXTURE_2D, 0);

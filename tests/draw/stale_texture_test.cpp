@@ -24,6 +24,7 @@
 #include "sim/effects.h"
 #include "tests/draw/draw_display.h"
 #include "tests/support/back_buffer.h"
+#include "tests/support/scene_gl_texture.h"
 #include "tests/support/world_fixture.h"
 #include "world/human.h"
 #include "world/object.h"
@@ -62,27 +63,13 @@ class StaleTexture : public ::testing::Test {
     KOVDrawSetObjectCulling(1);
     if (d == nullptr) return;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    if (texture != 0) glDeleteTextures(1, &texture);
-    MOXTexture *t = w.scene->textures[tex_num];
-    free(t->frames);
-    t->frames = nullptr;
+    blue.Release(w);
   }
 
   void MakeBlueTexture() {
-    const unsigned char blue[4] = {0, 0, 255, 255};
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blue);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    tex_num = w.AddTexture("blue");
-    MOXTexture *t = w.scene->textures[tex_num];
-    t->frame_count = 1;
-    t->dimensions = 2;
-    t->width = t->height = 1;
-    t->frames = static_cast<uint64_t *>(calloc(1, sizeof(uint64_t)));
-    t->frames[0] = texture;
+    const unsigned char texel[4] = {0, 0, 255, 255};
+    blue.Make(w, "blue", 1, 1, texel, GL_NEAREST);
+    tex_num = blue.num;
   }
 
   KOVObject *Place(int type, float x, float z) {
@@ -161,7 +148,7 @@ class StaleTexture : public ::testing::Test {
 
   GWDisplay *d = nullptr;
   objtest::World w;
-  GLuint texture = 0;
+  objtest::SceneGLTexture blue;
   int tex_num = -1;
   int building = -1;
 };
