@@ -6,13 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "core/core.h"
-#include "core/image.h"
-#include "core/lookup.h"
 #include "menu/menu.h"
 #include "tests/data/data_world.h"
+#include "tests/support/built_menus_teardown.h"
 
 namespace datatest {
 
@@ -24,29 +21,7 @@ class BuiltMenus : public ::testing::Test {
     ASSERT_NE(datatest::Display(), nullptr) << "no X display (DISPLAY unset?)";
     ASSERT_TRUE(datatest::MakeDisplayCurrent(datatest::Display()));
   }
-  void TearDown() override {
-    KOVCore *core = w_.core;
-    for (int i = 0; i < core->total_menus; i++) {
-      KOVMenu *menu = core->menus[i];
-      if (menu == nullptr) continue;
-      for (int k = 0; k < menu->total_objects; k++) {
-        auto *list = static_cast<KOVMenuList *>(KOVMenuGetObject(menu, k));
-        if (list == nullptr || list->type != KOVMenuObjectTypeList) continue;
-        for (int j = 0; j < list->total_items; j++) KOVDeleteListItemData(list->items[j]);
-      }
-      KOVMenuDelete(menu);
-    }
-    free(core->menus);
-    core->menus = nullptr;
-    core->total_menus = 0;
-    if (core->list_frame_images != nullptr) {
-      for (int i = 0; i < KOVListFrameImages; i++) KOVImageDelete(core->list_frame_images[i]);
-      free(core->list_frame_images);
-      core->list_frame_images = nullptr;
-    }
-    for (KOVImage *&image : core->menu_images) KOVImageDelete(image);
-    for (KOVImage *&image : core->map_icons) KOVImageDelete(image);
-  }
+  void TearDown() override { testsupport::DeleteBuiltMenus(w_.core); }
   datatest::World w_;
 };
 

@@ -18,6 +18,7 @@
 #include "menu/menutree.h"
 #include "menu/textinput.h"
 #include "tests/menu/menu_test_util.h"
+#include "tests/support/built_menus_teardown.h"
 #include "tests/support/temp_dir.h"
 
 namespace menutest {
@@ -36,23 +37,7 @@ class MenuTree : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (int i = 0; i < core.total_menus; i++) {
-      KOVMenu *menu = core.menus[i];
-      if (menu == nullptr) continue;
-      for (int k = 0; k < menu->total_objects; k++) {
-        auto *list = static_cast<KOVMenuList *>(KOVMenuGetObject(menu, k));
-        if (list == nullptr || list->type != KOVMenuObjectTypeList) continue;
-        for (int j = 0; j < list->total_items; j++) KOVDeleteListItemData(list->items[j]);
-      }
-      KOVMenuDelete(menu);
-    }
-    free(core.menus);
-    if (core.list_frame_images != nullptr) {
-      for (int i = 0; i < KOVListFrameImages; i++) KOVImageDelete(core.list_frame_images[i]);
-      free(core.list_frame_images);
-    }
-    for (KOVImage *&image : core.menu_images) KOVImageDelete(image);
-    for (KOVImage *&image : core.map_icons) KOVImageDelete(image);
+    testsupport::DeleteBuiltMenus(&core);
     for (int i = 0; i < core.total_player_stats; i++) KOVPlayerStatDelete(core.player_stats[i]);
     free(core.player_stats);
     free(core.mission_file);
