@@ -152,6 +152,10 @@ void StreamAndBlockAgree(std::vector<char> &buf) {
   }
   auto text = std::make_unique<FText>();
   FTextInit(text.get(), fp2);
+  // The block reader passes over a byte order mark at the start; the stream
+  // functions read it, so the stream starts after it too.
+  static const char kMark[] = "\xEF\xBB\xBF";
+  if (buf.size() >= 3 && std::memcmp(buf.data(), kMark, 3) == 0) fseek(fp, 3, SEEK_SET);
   char *sbuf = nullptr, *tbuf = nullptr;
   size_t scap = 0, tcap = 0;
   // The steps are picked by the input's own bytes, from the end backwards.
