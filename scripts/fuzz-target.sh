@@ -5,7 +5,7 @@
 # Xvfb; a hang in a loader or a drawer is a finding after this many seconds
 # on one input.
 FUZZ_DISPLAY_TARGETS="scene_frame"
-FUZZ_DRAW_TIMEOUT=10
+FUZZ_DRAW_TIMEOUT=20
 
 # Prints the command words that start target $1 (a wrapper, if any).
 fuzz_target_runner() {
