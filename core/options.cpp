@@ -29,8 +29,6 @@ namespace {
 constexpr int kDefaultButtonMappings[KOVJoystickButtonMappings] = {3, 6, 0, 2, 1, 5, 4};
 constexpr int kDefaultWindowWidth = 640;
 constexpr int kDefaultWindowHeight = 480;
-// Pixels of the window kept on a known screen, so it can still be grabbed.
-constexpr int kWindowReachable = 32;
 
 // Most numbers any key of the file reads.
 constexpr int kMaxValues = 7;
@@ -503,6 +501,16 @@ const KOVOptionField *KOVOptionFindByName(const char *name) {
   return nullptr;
 }
 
+namespace {
+
+// A window's position along one side of a screen of the given extent: the
+// whole window on the screen when it fits, else its top-left corner.
+int PositionOnScreen(int pos, int size, int screen) {
+  return ClampInt(pos, 0, size <= screen ? screen - size : screen - 1);
+}
+
+}  // namespace
+
 void KOVOptionsLimitWindow(KOVOptions *opt, int max_width, int max_height) {
   if (opt == nullptr) return;
   const bool screen = max_width > 0 && max_height > 0;
@@ -510,15 +518,8 @@ void KOVOptionsLimitWindow(KOVOptions *opt, int max_width, int max_height) {
   const int mh = screen && max_height < KOVWindowSideMax ? max_height : KOVWindowSideMax;
   opt->last_width = ClampInt(opt->last_width, 0, mw);
   opt->last_height = ClampInt(opt->last_height, 0, mh);
-  if (screen) {
-    // The top edge (where the title bar is) stays on the screen, and enough
-    // of the window to grab it.
-    opt->last_x = ClampInt(opt->last_x, kWindowReachable - opt->last_width, mw - kWindowReachable);
-    opt->last_y = ClampInt(opt->last_y, 0, mh - kWindowReachable);
-  } else {
-    opt->last_x = ClampInt(opt->last_x, -KOVWindowSideMax, KOVWindowSideMax);
-    opt->last_y = ClampInt(opt->last_y, -KOVWindowSideMax, KOVWindowSideMax);
-  }
+  opt->last_x = PositionOnScreen(opt->last_x, opt->last_width, mw);
+  opt->last_y = PositionOnScreen(opt->last_y, opt->last_height, mh);
 }
 
 void KOVOptionsSetDefaults(KOVOptions *opt) {

@@ -167,9 +167,9 @@ constexpr int KOVWindowSideMax = 16384;
 
 // Holds the recorded window (last_x, last_y, last_width, last_height) to
 // what a screen of max_width x max_height takes: sizes 0..max, and a
-// position that keeps the window's top edge and at least 32 pixels of it on
-// the screen. With no screen known (0 or less) sizes are held to
-// KOVWindowSideMax and positions to +-KOVWindowSideMax.
+// position that puts the whole window on the screen when it fits, else its
+// top-left corner. With no screen known (0 or less) the screen is taken as
+// the largest one, KOVWindowSideMax on each side.
 void KOVOptionsLimitWindow(KOVOptions *opt, int max_width, int max_height);
 
 // Puts the start-up defaults into the record (fonts null; start-up sets them

@@ -25,7 +25,6 @@ constexpr float kLabelGap = 10.0f;
 constexpr float kDetailMiles = 3.0f, kApproachMiles = 8.0f, kTracerMiles = 6.0f;
 constexpr float kGlideSlopeMiles = 5.0f, kEndLightMiles = 4.0f;
 constexpr float kEdgeStepMin = 100.0f;
-constexpr int kMaxDashes = 1000;           // the count comes from the scene file
 constexpr int kMaxEdgeLightPairs = 10000;  // a runway of 1 000 km, lit every 100 m
 constexpr float kEdgeStepBase = 2.5f;
 constexpr float kDashHalfWidth = 0.025f;
@@ -200,10 +199,10 @@ void NearSurface(const KOVObjRunway *rw, const Frame &f, MOXTexture *tex) {
     const float d = kDashHalfWidth * rw->width;
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Counted by dash, not by adding up y: far from the centre a float sum
-    // stops moving and the loop would never end.
-    const int dashes = std::min(rw->dashes, kMaxDashes);
-    for (int k = 0; k < dashes; k++) {
-      const float y0 = S + float(2 * k + 1) * g;
+    // stops moving and the loop would never end. Dashes of at least 1 m on a
+    // runway of the loader's bounded sizes keep the count small.
+    for (int k = 0; k < rw->dashes; k++) {
+      const float y0 = S + float(2.0 * k + 1.0) * g;
       if (!(y0 + g < N)) break;
       Quad(-d, y0, d, y0 + g);
     }

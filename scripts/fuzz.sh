@@ -41,6 +41,8 @@ for spec in ${KOV_FUZZ_FORKS:-}; do
   forks[$name]=$n
 done
 
+. scripts/fuzz-target.sh
+
 echo "== fuzz build ($BUILD)"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS" >/dev/null
@@ -55,6 +57,8 @@ fi
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The GL driver's own leaks, met by the targets that draw, are not findings.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}
 
 # Executions of a run: the last progress line ("#N:" in fork mode). In fork
 # mode the parent prints after each finished job the executions of all jobs
@@ -71,11 +75,14 @@ run_execs() {
 hunt() {
   local name=$1 bin="$ROOT/$BUILD/fuzz/fuzz_$1" dir="$OUT/$1" workers=${forks[$1]:-1}
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"
-  local seeds=()
+  local seeds=() runner=() extra=()
   [ -d "$ROOT/fuzz/corpus/$name" ] && seeds=("$ROOT/fuzz/corpus/$name")
+  read -r -a runner <<<"$(fuzz_target_runner "$name")"
+  mapfile -t extra < <(fuzz_target_args "$name")
   local log="$dir/logs/run-$(date +%Y%m%d-%H%M%S).log" start="$dir/logs/.start"
   : >"$start"
-  "$bin" "$dir/corpus" "${seeds[@]}" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 \
+  "${runner[@]}" "$bin" "$dir/corpus" "${seeds[@]}" "${extra[@]}" -fork="$workers" \
+    -ignore_crashes=1 -ignore_ooms=1 \
     -ignore_timeouts=1 -max_total_time="$SECONDS_TOTAL" -seed=0 -rss_limit_mb=2048 \
     -artifact_prefix="$dir/findings/" >"$log" 2>&1 || true
   {
@@ -84,7 +91,7 @@ hunt() {
     echo "log $log"
     find "$dir/findings" -type f -newer "$start" | sort | while read -r f; do
       echo "finding: $(basename "$f")"
-      echo "  reproduce: ALSOFT_DRIVERS=null $bin $f"
+      echo "  reproduce: ALSOFT_DRIVERS=null ${runner[*]:+${runner[*]} }$bin $f"
     done
   } >"$dir/summary"
 }

@@ -38,13 +38,16 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz build"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$JOBS"
+  . scripts/fuzz-target.sh
   pids=()
   for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
     work=$(mktemp -d)
     seeds=()
     [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-    ( ALSOFT_DRIVERS=null "build-fuzz/fuzz/fuzz_$name" "$work" "${seeds[@]}" \
+    read -r -a runner <<<"$(fuzz_target_runner "$name")"
+    mapfile -t extra < <(fuzz_target_args "$name")
+    ( ALSOFT_DRIVERS=null "${runner[@]}" "build-fuzz/fuzz/fuzz_$name" "$work" "${seeds[@]}" "${extra[@]}" \
         -max_total_time="$FUZZ_SECONDS" -seed="$FUZZ_SEED" -rss_limit_mb=2048 -print_final_stats=0 \
         >"build-fuzz/fuzz_$name.log" 2>&1 \
       && echo "fuzz $name: ok" || { echo "fuzz $name: FAILED"; tail -40 "build-fuzz/fuzz_$name.log"; exit 1; } ) &

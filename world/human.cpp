@@ -4,13 +4,13 @@
 
 #include <strings.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "util/fio.h"
 #include "world/object.h"
+#include "world/parm.h"
 #include "world/presetfile.h"
 #include "world/ptrlist.h"
 #include "world/scene.h"
@@ -149,6 +149,19 @@ const struct {
                   {"ColorLegs", KOVHumanColorLegs},   {"ColorFeet", KOVHumanColorFeet},
                   {"ColorArms", KOVHumanColorArms},   {"ColorHands", KOVHumanColorHands}};
 
+// The number of assisting humans from a value: whole, at least 0, and held
+// to KOVParmCountMax with a warning (each is drawn beside the human every
+// frame).
+int AssistingHumans(const HumanReader &r, double v) {
+  if (!(v > 0.0)) return 0;
+  if (v < KOVParmCountMax + 1.0) return static_cast<int>(v);
+  fprintf(stderr,
+          "%s: AssistingHumans: Warning: assisting humans `%g' is more than %i (each is drawn "
+          "every frame); using %i.\n",
+          r.path, v, KOVParmCountMax, KOVParmCountMax);
+  return KOVParmCountMax;
+}
+
 // Handles one parameter. *known is false for a name the format does not
 // know; the result is false when reading must stop.
 bool HandleKey(HumanReader &r, const char *key, bool *known) {
@@ -167,9 +180,7 @@ bool HandleKey(HumanReader &r, const char *key, bool *known) {
     if (r.entry != nullptr) r.entry->height = v > 0.0 ? static_cast<float>(v) : 0.0f;
   } else if (is("AssistingHumans")) {
     const double v = ReadValue(r);
-    if (r.entry != nullptr) {
-      r.entry->assisting_humans = v > 0.0 ? (v < INT_MAX ? static_cast<int>(v) : INT_MAX) : 0;
-    }
+    if (r.entry != nullptr) r.entry->assisting_humans = AssistingHumans(r, v);
   } else if (is("ColorPaletteSelect")) {
     ColorPaletteSelect(r);
   } else {

@@ -102,6 +102,12 @@ typedef int (*KOVParmProgressCB)(void *client_data, long done, long total);
 // count from a file is held to this.
 constexpr int KOVParmCountMax = 100;
 
+// Largest runway length, width and displaced threshold in metres kept from a
+// file (create_runway). The longest runways are about 5 km; the centre-line
+// dashes (at least 1 m each) and the lights are drawn every frame, so a
+// larger size is held to this and one that is not a number is taken as 0.
+constexpr float KOVParmRunwaySizeMax = 10000.0f;
+
 // Per-type values (the fields after the type number).
 struct KOVParmVersion {
   int major, minor, release;

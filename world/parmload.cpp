@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -375,17 +376,35 @@ void ReadHelipad(KOVParmCreateHelipad &r, const char *pos) {
   ArgDirection(&pos, r.heading, r.pitch, r.bank);
 }
 
+// A runway size read from the file: one that is not a finite number is
+// warned about and taken as 0; one beyond KOVParmRunwaySizeMax either way is
+// warned about and held to it, keeping its sign.
+float BoundedRunwaySize(float v, const char *what, const LineContext &ctx) {
+  if (!std::isfinite(v)) {
+    fprintf(stderr, "%s: %i: %s: Warning: %s `%g' is not a finite number; using 0.\n", ctx.path,
+            ctx.line, ctx.keyword, what, v);
+    return 0.0f;
+  }
+  if (std::fabs(v) <= KOVParmRunwaySizeMax) return v;
+  const float bound = std::copysign(KOVParmRunwaySizeMax, v);
+  fprintf(stderr,
+          "%s: %i: %s: Warning: %s `%g' is beyond %.0f metres (its dashes and lights are drawn "
+          "every frame); using %.0f.\n",
+          ctx.path, ctx.line, ctx.keyword, what, v, KOVParmRunwaySizeMax, bound);
+  return bound;
+}
+
 void ReadRunway(KOVParmCreateRunway &r, const char *pos, const LineContext &ctx) {
   r.range = ArgReal(&pos);
-  r.length = ArgReal(&pos);
-  r.width = ArgReal(&pos);
+  r.length = BoundedRunwaySize(ArgReal(&pos), "length", ctx);
+  r.width = BoundedRunwaySize(ArgReal(&pos), "width", ctx);
   r.value = ArgInt(&pos);
   r.dashes = ArgInt(&pos);
   r.edge_light_spacing = ArgReal(&pos);
   r.label1 = ArgWord(&pos);
   r.label2 = ArgWord(&pos);
-  r.displaced_threshold1 = ArgReal(&pos);
-  r.displaced_threshold2 = ArgReal(&pos);
+  r.displaced_threshold1 = BoundedRunwaySize(ArgReal(&pos), "displaced threshold", ctx);
+  r.displaced_threshold2 = BoundedRunwaySize(ArgReal(&pos), "displaced threshold", ctx);
   r.flags = ReadFlags(pos, kRunwayFlags, 0, ctx, FlagWarning::Bare);
 }
 

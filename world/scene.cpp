@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,9 @@ constexpr float kGroundFarExtent = 43750.0f;
 constexpr float kGroundFarTile = 10937.5f;
 constexpr int kDefaultGroundTileSize = 400;
 constexpr float kDefaultGroundCloseRange = 1600.0f;
+// Most near ground tiles from the centre along either axis; a scene asking for
+// more would have hundreds of thousands drawn every frame.
+constexpr int kGroundNearTilesMax = 128;
 
 constexpr const char *kPlayerName = "player";
 
@@ -248,11 +252,26 @@ void GroundPlaneMake(KOVScene *scene, KOVVisualModel **slot, const char *path, c
   vm->load_state = KOVVisualModelLoadStateReady;
 }
 
+// The near ground's close range held to kGroundNearTilesMax tiles of the
+// smaller tile side from the centre, with a warning: its tiles are drawn
+// every frame.
+float BoundedCloseRange(float range, int tile_width, int tile_height, const char *path) {
+  const int tile = std::min(tile_width, tile_height);
+  const float bound = float(kGroundNearTilesMax) * float(tile);
+  if (range <= bound) return range;
+  fprintf(stderr,
+          "%s: Warning: Ground tile close range `%g' is more than %i tiles of %i m from the "
+          "centre (the near ground is drawn every frame); using %g.\n",
+          path, double(range), kGroundNearTilesMax, tile, double(bound));
+  return bound;
+}
+
 void SceneGroundTile(KOVScene *scene, const KOVParmSceneGroundTile &gt, const char *path) {
   scene->ground_tile_width = gt.tile_width < 1 ? kDefaultGroundTileSize : gt.tile_width;
   scene->ground_tile_height = gt.tile_height < 1 ? kDefaultGroundTileSize : gt.tile_height;
-  scene->ground_tile_close_range =
-      gt.close_range > 0.0f ? gt.close_range : kDefaultGroundCloseRange;
+  scene->ground_tile_close_range = BoundedCloseRange(
+      gt.close_range > 0.0f ? gt.close_range : kDefaultGroundCloseRange, scene->ground_tile_width,
+      scene->ground_tile_height, path);
   scene->ground_tile_color[0] = gt.r;
   scene->ground_tile_color[1] = gt.g;
   scene->ground_tile_color[2] = gt.b;

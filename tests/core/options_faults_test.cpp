@@ -223,25 +223,35 @@ TEST_P(OptionsLimitWindow, HoldsTheGeometry) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsLimitWindow,
     testing::Values(
-        WindowCase{"OrdinaryWindowIsKept", {-15, 30, 1024, 768}, {0, 0}, {-15, 30, 1024, 768}},
+        WindowCase{"OrdinaryWindowIsKept", {15, 30, 1024, 768}, {0, 0}, {15, 30, 1024, 768}},
+        WindowCase{"PartlyOffTheLeftAndTopIsBroughtOn", {-15, -30, 1024, 768}, {0, 0},
+                   {0, 0, 1024, 768}},
         WindowCase{"HugeSizeIsHeldToTheLargestWindow",
                    {0, 0, 99999, 32767},
                    {0, 0},
                    {0, 0, KOVWindowSideMax, KOVWindowSideMax}},
         WindowCase{"NegativeSizeIsZero", {0, 0, -5, -1}, {0, 0}, {0, 0, 0, 0}},
-        WindowCase{"FarPositionIsHeld",
+        WindowCase{"FarPositionIsBroughtOntoTheLargestScreen",
                    {INT_MIN, INT_MAX, 640, 480},
                    {0, 0},
-                   {-KOVWindowSideMax, KOVWindowSideMax, 640, 480}},
+                   {0, KOVWindowSideMax - 480, 640, 480}},
         WindowCase{"KnownScreenHoldsTheSize", {0, 0, 4000, 3000}, {1280, 1024}, {0, 0, 1280, 1024}},
-        WindowCase{"OffTheRightAndBottomIsPulledBack",
+        WindowCase{"OffTheRightAndBottomTheWholeWindowIsBroughtOn",
                    {5000, 5000, 640, 480},
                    {1280, 1024},
-                   {1280 - 32, 1024 - 32, 640, 480}},
-        WindowCase{"OffTheLeftAndTopIsPulledBack",
+                   {1280 - 640, 1024 - 480, 640, 480}},
+        WindowCase{"OffTheLeftAndTopTheWholeWindowIsBroughtOn",
                    {-5000, -50, 640, 480},
                    {1280, 1024},
-                   {32 - 640, 0, 640, 480}}),
+                   {0, 0, 640, 480}},
+        WindowCase{"FarOffAsOnceSavedIsBroughtOn",
+                   {-50000, -50000, 800, 600},
+                   {1280, 1024},
+                   {0, 0, 800, 600}},
+        WindowCase{"AWindowAsLargeAsTheScreenSitsAtItsCorner",
+                   {300, 200, 1280, 1024},
+                   {1280, 1024},
+                   {0, 0, 1280, 1024}}),
     [](const testing::TestParamInfo<WindowCase> &info) { return std::string(info.param.name); });
 
 TEST(OptionsWindowFile, AHugeRecordedWindowIsHeldWhenReadAndWhenSaved) {
@@ -250,15 +260,15 @@ TEST(OptionsWindowFile, AHugeRecordedWindowIsHeldWhenReadAndWhenSaved) {
   WriteFile(path, "LastToplevelPosition = 99999 -99999 65536 32767\n");
   KOVOptions o = Defaults();
   ASSERT_EQ(KOVOptionsLoadFromFile(&o, path.c_str()), 0);
-  EXPECT_EQ(o.last_x, KOVWindowSideMax);
-  EXPECT_EQ(o.last_y, -KOVWindowSideMax);
+  EXPECT_EQ(o.last_x, 0) << "as large as the largest screen: at its corner";
+  EXPECT_EQ(o.last_y, 0);
   EXPECT_EQ(o.last_width, KOVWindowSideMax);
   EXPECT_EQ(o.last_height, KOVWindowSideMax);
 
   // A size recorded while running (a resize event) is held before saving.
   o.last_width = 40000;
   ASSERT_EQ(KOVOptionsSaveToFile(&o, path.c_str()), 0);
-  EXPECT_NE(ReadFile(path).find("\nLastToplevelPosition = 16384 -16384 16384 16384\n"),
+  EXPECT_NE(ReadFile(path).find("\nLastToplevelPosition = 0 0 16384 16384\n"),
             std::string::npos)
       << ReadFile(path);
 }
@@ -291,8 +301,12 @@ std::string GeometryArg(const std::vector<std::string> &words) {
 
 TEST(CommandLineGeometry, IsHeldToTheLargestWindowWhenPassedOn) {
   EXPECT_EQ(GeometryArg({"--geometry", "99999x99999"}), "16384x16384");
-  EXPECT_EQ(GeometryArg({"--geometry", "65536x480+70000-70000"}), "16384x480+16384-16384");
-  EXPECT_EQ(GeometryArg({"--geometry", "800x600+10-20"}), "800x600+10-20") << "kept as given";
+  EXPECT_EQ(GeometryArg({"--geometry", "65536x480+70000-70000"}), "16384x480+0+0");
+  EXPECT_EQ(GeometryArg({"--geometry", "800x600+10+20"}), "800x600+10+20") << "kept as given";
+  EXPECT_EQ(GeometryArg({"--geometry", "800x600-50000-50000"}), "800x600+0+0")
+      << "brought onto the screen";
+  EXPECT_EQ(GeometryArg({"--geometry", "800x600+16000+5"}), "800x600+15584+5")
+      << "the whole window on the largest screen";
   EXPECT_EQ(GeometryArg({"--geometry", "+99999+5"}), "+16384+5");
 }
 
@@ -351,10 +365,10 @@ TEST_P(ProgramHostileWindow, StartsAndSavesAWindowThatFitsTheScreen) {
     // The test's X server has a 1280x1024 screen.
     EXPECT_LE(w[2], 1280) << "start " << start;
     EXPECT_LE(w[3], 1024) << "start " << start;
-    EXPECT_GE(w[0] + w[2], 32) << "reachable from the left";
-    EXPECT_LE(w[0], 1280 - 32) << "reachable from the right";
-    EXPECT_GE(w[1], 0) << "the top edge is on the screen";
-    EXPECT_LE(w[1], 1024 - 32);
+    EXPECT_GE(w[0], 0) << "the whole window on the screen";
+    EXPECT_LE(w[0] + w[2], 1280);
+    EXPECT_GE(w[1], 0);
+    EXPECT_LE(w[1] + w[3], 1024);
   }
 }
 
@@ -365,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileWindowCase{"RecordedSizeOf65536", "LastToplevelPosition = 0 0 65536 65536\n", {}},
         HostileWindowCase{
             "RecordedFarOffScreen", "LastToplevelPosition = -9000 70000 800 600\n", {}},
+        HostileWindowCase{
+            "RecordedFarOffTheTopLeft", "LastToplevelPosition = -50000 -50000 800 600\n", {}},
         HostileWindowCase{
             "GeometryWord", "Units = 1\n", {"--geometry", "99999x99999+99999+99999"}}),
     [](const testing::TestParamInfo<HostileWindowCase> &info) {

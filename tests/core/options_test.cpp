@@ -150,7 +150,7 @@ KOVOptions NonDefaults() {
   o.last_selected_ffscene = 6;
   o.last_selected_ffaircraft = 7;
   o.last_selected_ffweather = 8;
-  o.last_x = -15;
+  o.last_x = 15;  // on the screen: a position off it is brought on when read
   o.last_y = 30;
   o.last_width = 1024;
   o.last_height = 768;

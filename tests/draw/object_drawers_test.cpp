@@ -21,6 +21,7 @@
 #include "tests/draw/objects_fixture.h"
 #include "world/aircraft.h"
 #include "world/human.h"
+#include "world/parm.h"
 
 namespace {
 
@@ -371,12 +372,22 @@ TEST_F(Runways, DashesLabelsAndEdgeLights) {
 }
 
 TEST_F(Runways, HugeSizesAndCountsFromTheFileStillEnd) {
-  rw.length = 1e9f;        // far from the centre a float sum of dash steps stops moving
-  rw.dashes = 2000000000;  // dashes raised to 1 m
+  // The longest runway the loader keeps, with a dash count that raises every
+  // dash to 1 m: each dash the usable length holds is drawn.
+  rw.length = KOVParmRunwaySizeMax;
+  rw.dashes = 2000000000;
   rw.edge_light_spacing = 1.0f;
   const Calls c = Draw(100.0f);
-  EXPECT_EQ(Count(c, "Begin(GL_QUADS)"), 1 + 1000) << "surface and at most 1000 dashes";
-  EXPECT_EQ(Count(c, "Begin(GL_POINTS)"), 2 * 10000 + 2) << "at most 10000 edge light pairs";
+  EXPECT_EQ(Count(c, "Begin(GL_QUADS)"), 1 + 4999) << "surface and a 1 m dash every 2 m";
+  EXPECT_TRUE(Has(c, "Vertex3f(-1, 0, -4998)")) << "the last dash from 4997 to 4998";
+  EXPECT_EQ(Count(c, "Begin(GL_POINTS)"), 2 * 100 + 2) << "edge lights every 100 m";
+  // Sizes no loader keeps still end: a float sum of dash steps far from the
+  // centre stops moving, so the dashes are counted.
+  rw.length = 1e9f;
+  rw.dashes = 1000;
+  const Calls far = Draw(100.0f);
+  EXPECT_EQ(Count(far, "Begin(GL_QUADS)"), 1 + 1000);
+  EXPECT_EQ(Count(far, "Begin(GL_POINTS)"), 2 * 10000 + 2) << "at most 10000 edge light pairs";
 }
 
 TEST_F(Runways, GlideSlopeColoursAndTracer) {

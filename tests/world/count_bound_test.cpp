@@ -1,6 +1,8 @@
-// Counts from scene files are bounded: a tower's lights and a smoke trail's
-// puffs are held to KOVParmCountMax with a warning naming the bound, so one
-// line can no longer make the loader run for minutes or exhaust memory.
+// Counts and sizes from scene files are bounded: a tower's lights and a smoke
+// trail's puffs are held to KOVParmCountMax and a runway's sizes to
+// KOVParmRunwaySizeMax with a warning naming the bound, and a runway size
+// that is not a finite number is taken as 0, so one line can no longer make
+// the loader or a frame run for minutes or exhaust memory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +69,49 @@ TEST(CountBound, SmokePuffCountFromAFileIsHeldToTheBound) {
   EXPECT_EQ(l.err,
             "%P: 1: create_smoke: Warning: puff count `5000000' is more than 100 (each is moved "
             "or drawn every frame); using 100.\n");
+}
+
+TEST(CountBound, RunwaySizesFromAFileAreFiniteAndHeldToTheBound) {
+  struct Case {
+    const char *name;
+    const char *line;
+    float length, width, threshold1, threshold2;
+    const char *err;
+  } cases[] = {
+      {"sizes as given", "create_runway 12000 2700 46 0 18 0 06L 24R 100 -50\n", 2700, 46, 100,
+       -50, ""},
+      {"the bound itself", "create_runway 12000 10000 10000 0 18 0 a b -10000 10000\n", 10000,
+       10000, -10000, 10000, ""},
+      {"an infinite width is taken as 0", "create_runway 12000 2700 inf 0 18 0 06L 24R 0 0\n",
+       2700, 0, 0, 0,
+       "%P: 1: create_runway: Warning: width `inf' is not a finite number; using 0.\n"},
+      {"a length beyond single precision is infinite, taken as 0",
+       "new_runway 12000 1e39 46 0 18 0 06L 24R 0 0\n", 0, 46, 0, 0,
+       "%P: 1: new_runway: Warning: length `inf' is not a finite number; using 0.\n"},
+      {"a width that is not a number is taken as 0",
+       "create_runway 12000 2700 nan 0 18 0 06L 24R 0 0\n", 2700, 0, 0, 0,
+       "%P: 1: create_runway: Warning: width `nan' is not a finite number; using 0.\n"},
+      {"huge sizes of either sign are held to the bound",
+       "create_runway 12000 5e6 46 0 18 0 06L 24R -1e30 20000.5\n", 10000, 46, -10000, 10000,
+       "%P: 1: create_runway: Warning: length `5e+06' is beyond 10000 metres (its dashes and "
+       "lights are drawn every frame); using 10000.\n"
+       "%P: 1: create_runway: Warning: displaced threshold `-1e+30' is beyond 10000 metres (its "
+       "dashes and lights are drawn every frame); using -10000.\n"
+       "%P: 1: create_runway: Warning: displaced threshold `20000.5' is beyond 10000 metres (its "
+       "dashes and lights are drawn every frame); using 10000.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l;
+    LoadScene(l, c.line);
+    ASSERT_EQ(l.total, 1);
+    const KOVParmCreateRunway &r = l.list[0]->create_runway;
+    EXPECT_FLOAT_EQ(r.length, c.length);
+    EXPECT_FLOAT_EQ(r.width, c.width);
+    EXPECT_FLOAT_EQ(r.displaced_threshold1, c.threshold1);
+    EXPECT_FLOAT_EQ(r.displaced_threshold2, c.threshold2);
+    EXPECT_EQ(l.err, c.err);
+  }
 }
 
 // Callers other than the file loaders are held to the bound too.

@@ -252,6 +252,35 @@ TEST_F(SceneParms, ASecondGroundTileKeepsTheFirstPlanes) {
   EXPECT_FLOAT_EQ(w2.scene->ground_tile_close_range, 1600.0f);
 }
 
+TEST_F(SceneParms, ANearGroundOfTooManyTilesIsHeldWithAWarning) {
+  struct Case {
+    const char *name;
+    const char *line;
+    float range;
+    const char *warning;  // after the path; empty for none
+  } cases[] = {
+      {"a range of 128 tiles is kept", "scene_ground_tile 10 20 1280 0.1 0.2 0.3 1 none\n", 1280,
+       ""},
+      {"the smaller tile side counts",
+       "scene_ground_tile 10 20 2000 0.1 0.2 0.3 1 none\n", 1280,
+       ": Warning: Ground tile close range `2000' is more than 128 tiles of 10 m from the centre "
+       "(the near ground is drawn every frame); using 1280.\n"},
+      {"an endless range", "scene_ground_tile 1 1 inf 0.1 0.2 0.3 1 none\n", 128,
+       ": Warning: Ground tile close range `inf' is more than 128 tiles of 1 m from the centre "
+       "(the near ground is drawn every frame); using 128.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    const std::string path = WriteTemp("g.scn", c.line);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(w.Load(path), 0);
+    const std::string err = WithoutMissingTexture(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(err, *c.warning != '\0' ? path + c.warning : "");
+    EXPECT_FLOAT_EQ(w.scene->ground_tile_close_range, c.range);
+  }
+}
+
 TEST_F(SceneParms, AMissingOrUnreadableSceneLeavesThePreviousSceneAlone) {
   World w;
   testing::internal::CaptureStderr();
