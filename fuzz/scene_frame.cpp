@@ -15,19 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "bench/bundled_scene.h"
 #include "core/core.h"
-#include "core/options.h"
 #include "draw/frame.h"
 #include "fuzz_util.h"
-#include "gw/gw.h"
 #include "sim/loop.h"
 #include "sim/update.h"
-#include "world/human.h"
 #include "world/scene.h"
-#include "world/texlist.h"
-#include "world/weather.h"
 
 using fuzz::Check;
 
@@ -61,29 +56,6 @@ bool LeavesDataDir(const std::string &text) {
   return false;
 }
 
-KOVCore *NewCore(const std::string &data) {
-  snprintf(global_data_dir, sizeof(global_data_dir), "%s", data.c_str());
-  snprintf(local_data_dir, sizeof(local_data_dir), "%s", "/nonexistent");
-  std::vector<std::string> args = {"fuzz_scene_frame", "--geometry", "160x120+0+0"};
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  GWDisplay *display = GWInit(int(args.size()), argv.data());
-  if (display == nullptr) return nullptr;
-  auto *core = static_cast<KOVCore *>(calloc(1, sizeof(KOVCore)));
-  core->display = display;
-  core->cur_music_id = -1;
-  core->cur_menu = -1;
-  KOVOptionsSetDefaults(&core->options);
-  core->weather_presets = KOVWeatherPresetsInit(core);
-  KOVWeatherLoadFromFile(core->weather_presets, (data + "/weather.ini").c_str());
-  core->human_presets = KOVHumanPresetsInit(core);
-  KOVHumanLoadFromFile(core->human_presets, (data + "/human.ini").c_str());
-  KOVTextureListLoadFromFile((data + "/textures.ini").c_str(), &core->texture_list,
-                             &core->total_texture_list);
-  return core;
-}
-
 // One step of the world, then a frame from the spot camera and one of the map.
 void StepAndDraw(KOVCore *core, KOVScene *scene) {
   cur_millitime = 36000000;
@@ -109,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   // The loaders' warnings would flood the log.
   fuzz::CloseTargetStderr(argc, argv);
   g_data = std::string(KOV_SOURCE_DIR) + "/data";
-  g_core = NewCore(g_data);
+  g_core = bench::NewBenchCore(g_data, {"fuzz_scene_frame", "--geometry", "160x120+0+0"}, true);
   if (g_core == nullptr) {
     fprintf(stdout, "fuzz_scene_frame: no X display with GLX (run under tests/with-xvfb.sh)\n");
     abort();
