@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +15,7 @@
 #include "core/message.h"
 #include "sim/missionlog.h"
 #include "sim/objops.h"
+#include "util/strings.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -33,25 +33,6 @@ constexpr const char *kBannerAccomplished = "MISSION ACCOMPLISHED";
 constexpr int kStatsNameMax = 79;
 // Longest time left the read-out converts to whole seconds (about 31 700 years).
 constexpr float kLongestTimeLeft = 1.0e12f;
-
-// printf into a string of any length.
-std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char *fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  va_list ap2;
-  va_copy(ap2, ap);
-  const int n = vsnprintf(nullptr, 0, fmt, ap);
-  va_end(ap);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    vsnprintf(&out[0], out.size(), fmt, ap2);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(ap2);
-  return out;
-}
 
 const char *TextOrNull(const char *s) {
   return s != nullptr ? s : "(null)";
@@ -132,8 +113,8 @@ int DropOff(KOVCore *core, const Notice &n, KOVObject *obj) {
     n.pilot->score += kScorePerHuman * unloaded;
   }
   Log(core, n, obj, KOVMissionLogEventTypeDropOff,
-      Format("%s dropped off %i passenger%s", KOVMissionLogName(n.name), unloaded,
-             PluralSuffix(unloaded)));
+      StringFormat("%s dropped off %i passenger%s", KOVMissionLogName(n.name), unloaded,
+                   PluralSuffix(unloaded)));
   return unloaded;
 }
 
@@ -143,8 +124,8 @@ void TakenAboard(KOVCore *core, KOVObject *obj, int humans) {
   if (!OpenNotice(core, obj, &n) || n.objective == nullptr) return;
   if (n.pilot != nullptr) n.pilot->score += kScorePerHuman * humans;
   Log(core, n, obj, KOVMissionLogEventTypePickUp,
-      Format("%s picked up %i passenger%s", KOVMissionLogName(n.name), humans,
-             PluralSuffix(humans)));
+      StringFormat("%s picked up %i passenger%s", KOVMissionLogName(n.name), humans,
+                   PluralSuffix(humans)));
   KOVMissionObjective *o = n.objective;
   if (o->type != KOVMissionObjectiveTypePickUp) return;
   o->humans_need_rescue -= humans;
@@ -272,7 +253,8 @@ void KOVMissionDestroyNotify(KOVCore *core, KOVObject *obj) {
   }
   if (n.objective == nullptr) return;
   if (n.pilot != nullptr) n.pilot->crashes++;
-  Log(core, n, obj, KOVMissionLogEventTypeCrash, Format("%s crashed", KOVMissionLogName(n.name)));
+  Log(core, n, obj, KOVMissionLogEventTypeCrash,
+      StringFormat("%s crashed", KOVMissionLogName(n.name)));
   const int type = n.objective->type;
   const bool counts = type == KOVMissionObjectiveTypeArrive ||
                       type == KOVMissionObjectiveTypePickUp ||
@@ -375,7 +357,7 @@ void KOVMissionPrintStats(KOVCore *core, KOVScene *scene, KOVMission *mission, K
     if (passengers != nullptr) aboard = *passengers;
     if (passengers_max != nullptr) capacity = *passengers_max;
   }
-  KOVMessageAdd(scene, Format("%s: %i(%i)", "Passengers", aboard, capacity).c_str());
+  KOVMessageAdd(scene, StringFormat("%s: %i(%i)", "Passengers", aboard, capacity).c_str());
 
   if (mission == nullptr) return;
 
@@ -386,26 +368,26 @@ void KOVMissionPrintStats(KOVCore *core, KOVScene *scene, KOVMission *mission, K
         limited ? TextOrNull(KOVDeltaTimeString(core, WholeSeconds(o->time_left))) : "";
     switch (o->type) {
       case KOVMissionObjectiveTypeArrive:
-        KOVMessageAdd(scene, Format("%s %.*s", "Mission in progress, enroute to", kStatsNameMax,
-                                    TextOrNull(o->arrive_at))
+        KOVMessageAdd(scene, StringFormat("%s %.*s", "Mission in progress, enroute to",
+                                          kStatsNameMax, TextOrNull(o->arrive_at))
                                  .c_str());
-        if (limited) KOVMessageAdd(scene, Format("%s %s", "Time left", left).c_str());
+        if (limited) KOVMessageAdd(scene, StringFormat("%s %s", "Time left", left).c_str());
         break;
       case KOVMissionObjectiveTypePickUp:
       case KOVMissionObjectiveTypePickUpArrive:
         if (o->humans_need_rescue > 0) {
-          KOVMessageAdd(scene, Format("%s, %i %s", "Rescue in progress", o->humans_need_rescue,
-                                      "more to find...")
+          KOVMessageAdd(scene, StringFormat("%s, %i %s", "Rescue in progress",
+                                            o->humans_need_rescue, "more to find...")
                                    .c_str());
         } else {
-          KOVMessageAdd(scene, Format("%s, %s", "Rescue in progress", "all found!").c_str());
+          KOVMessageAdd(scene, StringFormat("%s, %s", "Rescue in progress", "all found!").c_str());
         }
         if (limited) {
-          KOVMessageAdd(scene,
-                        Format("%s %s %s", "Time left", left,
-                               o->type == KOVMissionObjectiveTypePickUp ? "to pick up all!"
-                                                                        : "to get all to safety!")
-                            .c_str());
+          KOVMessageAdd(scene, StringFormat("%s %s %s", "Time left", left,
+                                            o->type == KOVMissionObjectiveTypePickUp
+                                                ? "to pick up all!"
+                                                : "to get all to safety!")
+                                   .c_str());
         }
         break;
       default: break;

@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+
+#include "util/path.h"
 
 namespace {
 
@@ -73,19 +74,13 @@ int WriteInPlace(const char *path, const std::string &target, const char *data, 
 std::string SaveFileTarget(const char *path) {
   std::string target = path != nullptr ? path : "";
   for (int i = 0; i < kMaxLinks; i++) {
-    struct stat st;
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    char link[PATH_MAX];
-    const ssize_t n = readlink(target.c_str(), link, sizeof(link) - 1);
-    if (n <= 0) break;
-    link[n] = '\0';
-    if (link[0] == '/') {
-      target = link;
-    } else {
-      // A relative link is taken from the folder the link is in.
-      const size_t slash = target.rfind('/');
-      target = slash == std::string::npos ? std::string(link) : target.substr(0, slash + 1) + link;
-    }
+    char *link = GetAllocLinkDest(target.c_str());
+    if (link == nullptr) break;
+    // A relative link is taken from the folder the link is in.
+    target = target.find('/') == std::string::npos
+                 ? std::string(link)
+                 : std::string(PrefixPaths(GetParentDir(target.c_str()), link));
+    free(link);
   }
   return target;
 }

@@ -2,7 +2,7 @@
 // one, which is renamed over it only once they are completely on disk, so a
 // failed save never leaves a cut or empty file. Used for every file of the
 // user's that the program writes back (options, pilots).
-// Calls nothing but the C library.
+// Calls the path helpers of util/path.h and the C library.
 #ifndef KOV_UTIL_SAVEFILE_H
 #define KOV_UTIL_SAVEFILE_H
 

@@ -2,6 +2,7 @@
 #include "util/strings.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <charconv>
 #include <cfloat>
 #include <cstdint>
@@ -601,4 +602,21 @@ double StringToDouble(const char *s, char **end) {
   if (r.ec != std::errc() || r.ptr != p) return strtod(s, end);
   if (end != nullptr) *end = const_cast<char *>(p);
   return v;
+}
+
+std::string StringFormat(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  va_list again;
+  va_copy(again, ap);
+  const int n = vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string out;
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n) + 1);
+    vsnprintf(&out[0], out.size(), format, again);
+    out.resize(static_cast<size_t>(n));
+  }
+  va_end(again);
+  return out;
 }

@@ -9,6 +9,7 @@
 #define KOV_UTIL_STRINGS_H
 
 #include <ctime>
+#include <string>
 
 // Measuring and testing.
 int strlinelen(const char *s);
@@ -20,6 +21,9 @@ int StringIsYes(const char *s);
 int StringIsComment(const char *s, char c);
 // The first character of s that is neither a blank nor a tab.
 const char *strskipblanks(const char *s);
+
+// printf-style formatting into a string as long as the text needs.
+std::string StringFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Heap strings (null when memory runs out).
 char *strcatalloc(char *orig, const char *new_str);
