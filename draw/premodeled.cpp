@@ -31,14 +31,14 @@ void N(float x, float y, float z) {
 }
 
 // Untextured faces switch 2-D texturing off, so that no texture an earlier
-// drawer left bound shows on them; textured ones switch it back on when the
-// pass had it on (tex2d).
+// drawer left bound shows on them.
 void Untextured(StateGLState *s) {
   MOXTextureSelect(nullptr);
   StateGLDisable(s, GL_TEXTURE_2D);
 }
 
-// The texture rule, or the infrared colour.
+// The texture rule, or the infrared colour. A textured face switches 2-D
+// texturing back on when the pass had it on (tex2d).
 void FaceLook(KOVDrawContext *dc, const KOVObject *obj, int tex_num, GLboolean tex2d) {
   StateGLState *s = &dc->display->state_gl;
   if (dc->flir) {
