@@ -612,14 +612,17 @@ TEST_F(ProgramFlight, AStartLocationThatIsNotANumberIsRefusedOnTheFreeFlightMenu
 // a free flight's start or a mission's begin place, is begun and drawn.
 TEST_F(ProgramFlight, AFlightFarAwayIsBegunAndDrawn) {
   const std::string scenery = std::string(global_data_dir) + "/scenery/mountain_valley.scn";
-  const float far[3] = {3e9f, -3e9f, 300.0f};
-  ASSERT_EQ(KOVSimBeginFreeFlight(core, scenery.c_str(), "aircrafts/as350.3d", far, nullptr,
-                                  nullptr, 0),
-            0);
-  Passes(20);
-  ASSERT_TRUE(InFlight());
-  EXPECT_NEAR(core->scene->player_obj->obj_pos[0], 3e9f, 1e6f);
-  KOVSimEnd(core);
+  const float starts[][3] = {{3e9f, -3e9f, 300.0f}, {1e30f, -1e30f, 1e30f}};
+  for (const float *start : starts) {
+    SCOPED_TRACE(start[0]);
+    ASSERT_EQ(KOVSimBeginFreeFlight(core, scenery.c_str(), "aircrafts/as350.3d", start, nullptr,
+                                    nullptr, 0),
+              0);
+    Passes(20);
+    ASSERT_TRUE(InFlight());
+    EXPECT_NEAR(core->scene->player_obj->obj_pos[0], start[0], start[0] * 1e-3f);
+    KOVSimEnd(core);
+  }
 
   const std::string mission = home_.Write(
       "far.mis",
