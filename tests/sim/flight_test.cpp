@@ -609,18 +609,35 @@ TEST_F(ProgramFlight, AStartLocationThatIsNotANumberIsRefusedOnTheFreeFlightMenu
 }
 
 // A flight that starts at finite numbers however far from the scenery, from
-// a free flight's start or a mission's begin place, is begun and drawn.
+// a free flight's start or a mission's begin place, is begun and drawn; one
+// low over the ground far away has the ground under it, as near the scenery.
 TEST_F(ProgramFlight, AFlightFarAwayIsBegunAndDrawn) {
   const std::string scenery = std::string(global_data_dir) + "/scenery/mountain_valley.scn";
-  const float starts[][3] = {{3e9f, -3e9f, 300.0f}, {1e30f, -1e30f, 1e30f}};
-  for (const float *start : starts) {
-    SCOPED_TRACE(start[0]);
-    ASSERT_EQ(KOVSimBeginFreeFlight(core, scenery.c_str(), "aircrafts/as350.3d", start, nullptr,
-                                    nullptr, 0),
+  struct Case {
+    float start[3];
+    bool low;  // the ground fills the lower part of the frame
+  } const cases[] = {
+      {{0.0f, 0.0f, 300.0f}, true},
+      {{3e9f, -3e9f, 300.0f}, true},
+      {{1e30f, -1e30f, 1e30f}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start[0]);
+    ASSERT_EQ(KOVSimBeginFreeFlight(core, scenery.c_str(), "aircrafts/as350.3d", c.start,
+                                    nullptr, nullptr, 0),
               0);
     Passes(20);
     ASSERT_TRUE(InFlight());
-    EXPECT_NEAR(core->scene->player_obj->obj_pos[0], start[0], start[0] * 1e-3f);
+    EXPECT_NEAR(core->scene->player_obj->obj_pos[0], c.start[0], std::fabs(c.start[0]) * 1e-3f);
+    if (c.low) {
+      // A quarter of the way up the frame against near its top: ground, not sky.
+      GLubyte low[4] = {}, high[4] = {};
+      glReadPixels(320, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, low);
+      glReadPixels(320, 470, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, high);
+      int difference = 0;
+      for (int i = 0; i < 3; i++) difference += std::abs(int(low[i]) - int(high[i]));
+      EXPECT_GT(difference, 60) << "the lower frame shows the sky's colour";
+    }
     KOVSimEnd(core);
   }
 
