@@ -4,7 +4,9 @@
 // screen, its bar moving over the load, against the same load with no
 // callback in the same run (the goal is at most 3 times). The window-event
 // pass the callback runs for every record is timed on its own too, as that
-// many passes with nothing to load. Needs an X display with GLX (run under
+// many passes with nothing to load, and so is the bar shown at every width
+// it takes with nothing loading: the floor of any load that shows them all.
+// Needs an X display with GLX (run under
 // Xvfb).
 #include <benchmark/benchmark.h>
 
@@ -122,6 +124,20 @@ double PassesSeconds(LoadWorld &w, long passes) {
   return WallNow() - t0;
 }
 
+// Seconds of the bar shown at every width it takes over a load with nothing
+// loading: the callback called once per pixel of the bar, each call a redraw
+// and a swap. No load that shows every width can take less.
+double EveryWidthSeconds(LoadWorld &w) {
+  w.ShowLoadingMenu();
+  int width = 0;
+  GWContextGet(w.core->display, GWContextCurrent(w.core->display), nullptr, nullptr, nullptr,
+               nullptr, &width, nullptr);
+  KOVProgressCBData progress{w.core, 0.0f, kSceneSpan, 0};
+  const double t0 = WallNow();
+  for (int k = 0; k <= width; k++) KOVLoadProgressCB(&progress, k, width);
+  return WallNow() - t0;
+}
+
 void BM_LoadBuildingsWithLoadingBar(benchmark::State &state) {
   LoadWorld &w = World();
   if (!w.Ready()) {
@@ -129,7 +145,7 @@ void BM_LoadBuildingsWithLoadingBar(benchmark::State &state) {
     return;
   }
   const int n = static_cast<int>(state.range(0));
-  double plain = 0.0, with_bar = 0.0, passes = 0.0;
+  double plain = 0.0, with_bar = 0.0, passes = 0.0, widths = 0.0;
   for (auto _ : state) {
     const double p = LoadSeconds(w, n, nullptr);
     const double b = LoadSeconds(w, n, KOVLoadProgressCB);
@@ -141,6 +157,7 @@ void BM_LoadBuildingsWithLoadingBar(benchmark::State &state) {
     with_bar += b;
     // Three parameter lines per building, plus the scene's own.
     passes += PassesSeconds(w, 3L * n + 3);
+    widths += EveryWidthSeconds(w);
     state.SetIterationTime(b);
   }
   const double it = double(state.iterations());
@@ -149,6 +166,10 @@ void BM_LoadBuildingsWithLoadingBar(benchmark::State &state) {
   state.counters["ratio"] = with_bar / plain;
   state.counters["event_passes_s"] = passes / it;
   state.counters["passes_ratio"] = passes / plain;
+  state.counters["every_width_s"] = widths / it;
+  // 1 when the load with the bar costs no more than the plain load, the
+  // passes and the showing of every width.
+  state.counters["ratio_to_floor"] = with_bar / (plain + passes + widths);
 }
 BENCHMARK(BM_LoadBuildingsWithLoadingBar)
     ->Arg(5000)
