@@ -10,12 +10,9 @@
 // Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -37,22 +34,8 @@ double WallNow() {
       .count();
 }
 
-struct TempFile {
-  std::string path;
-  ~TempFile() {
-    if (!path.empty()) unlink(path.c_str());
-  }
-};
-
 // A grid of n buildings and towers of the bundled textures, four lines each.
-std::string BuildingsScene(int n) {
-  static std::map<int, TempFile> files;
-  std::string &path = files[n].path;
-  if (!path.empty()) return path;
-  char tmpl[] = "/tmp/kov-bench-buildings-XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd < 0) return path;
-  FILE *fp = fdopen(fd, "wb");
+void WriteBuildings(FILE *fp, int n) {
   fputs("version 2 3 3\nname Buildings\nscene_ground_tile 2000 2000 9000 0.3 0.5 0.2 1.0 water\n",
         fp);
   for (int i = 0; i < n; i++)
@@ -60,9 +43,6 @@ std::string BuildingsScene(int n) {
             "create_premodeled building 6000 %d 40 30 building_glass building_roof "
             "building_office\ntranslate %d %d 0\nrotate %d 0 0\n\n",
             40 + i % 80, (i % 250) * 150 - 18750, (i / 250) * 150 - 15000, (i * 7) % 360);
-  fclose(fp);
-  path = tmpl;
-  return path;
 }
 
 // The bundled data's presets and textures, a 1024 x 768 window with the
@@ -104,7 +84,7 @@ LoadWorld &World() {
 // buildings with the progress callback or without one; the scene is destroyed
 // after each load outside the timing.
 double LoadSeconds(LoadWorld &w, int n, KOVSceneProgressFunc progress_func) {
-  const std::string path = BuildingsScene(n);
+  const std::string path = bench::GeneratedFile("kov-bench-buildings", n, WriteBuildings);
   KOVProgressCBData progress{w.core, 0.0f, kSceneSpan, 0};
   if (progress_func != nullptr) w.ShowLoadingMenu();
   const double t0 = WallNow();

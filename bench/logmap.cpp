@@ -4,11 +4,8 @@
 // Needs no display.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "bench/bench_util.h"
@@ -19,32 +16,14 @@
 
 namespace {
 
-// A log of n track points along a square spiral, opened by a take-off and
-// closed by a landing, written once per size.
-struct LogFile {
-  std::string path;
-  ~LogFile() {
-    if (!path.empty()) unlink(path.c_str());
-  }
-};
-
-std::string GeneratedLog(int n) {
-  static std::map<int, LogFile> files;
-  std::string &path = files[n].path;
-  if (!path.empty()) return path;
-  char tmpl[] = "/tmp/kov-bench-log-XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd < 0) return path;
-  FILE *fp = fdopen(fd, "wb");
+// A log of n track points, opened by a take-off and closed by a landing.
+void WriteLog(FILE *fp, int n) {
   fputs("BeginHeader\n    Version 2 3 3\n    Title Long Flight\nEndHeader\n", fp);
   fputs("10 36000 0 0 0:Ann took off\n", fp);
   for (int i = 0; i < n; i++)
     fprintf(fp, "1 %d %d.5 %d.25 0:\n", 36001 + i, (i * 7) % 20000 - 10000,
             (i * 13) % 20000 - 10000);
   fputs("14 99999 5 5 0:Ann landed\n", fp);
-  fclose(fp);
-  path = tmpl;
-  return path;
 }
 
 struct LogMapMenu {
@@ -56,19 +35,22 @@ struct LogMapMenu {
     KOVMenuMapNew(menu, 0.6f, 0.41f, 0.74f, 0.7f, nullptr, &c, nullptr, 0, 0, 0.002f, 1);
   }
   ~LogMapMenu() { KOVMenuDelete(menu); }
-  int Markings() const {
+  KOVMenuMap *Map() const {
     for (int i = 0; i < menu->total_objects; i++) {
       auto *obj = static_cast<KOVMenuObject *>(menu->objects[i]);
       if (obj != nullptr && obj->type == KOVMenuObjectTypeMap)
-        return reinterpret_cast<KOVMenuMap *>(obj)->total_markings;
+        return reinterpret_cast<KOVMenuMap *>(obj);
     }
-    return 0;
+    return nullptr;
   }
+  int Markings() const { return Map() != nullptr ? Map()->total_markings : 0; }
 };
 
 // Seconds of processor time to fill the map from the log of n points.
 double FillSeconds(LogMapMenu &m, int n) {
-  const std::string path = GeneratedLog(n);
+  const std::string path = bench::GeneratedFile("kov-bench-log", n, WriteLog);
+  // The previous fill's markings are freed outside the timing.
+  KOVMenuMapDeleteAllMarkings(m.Map());
   const double t0 = bench::CpuNow();
   KOVMissionLoadMissionLogToMenuMap(&m.core, m.menu, path.c_str());
   return bench::CpuNow() - t0;

@@ -60,6 +60,17 @@ class ObjectFrame : public ::testing::Test {
     }
   }
 
+  // A draw context of the test world for drawing figures by hand.
+  KOVDrawContext FigureContext() {
+    KOVDrawContext dc{};
+    dc.core = w.core;
+    dc.display = d;
+    dc.scene = w.scene;
+    dc.options = &w.core->options;
+    dc.flight_model_type = -1;
+    return dc;
+  }
+
   void AddPlayer() {
     const int n = w.New(KOVObjTypeAircraft);
     KOVObject *o = w.Obj(n);
@@ -216,12 +227,7 @@ int g_list_calls = 0;
 // the near plane (where the boxes are sent directly).
 TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode) {
   constexpr int kW = 160, kH = 120;
-  KOVDrawContext dc{};
-  dc.core = w.core;
-  dc.display = d;
-  dc.scene = w.scene;
-  dc.options = &w.core->options;
-  dc.flight_model_type = -1;
+  KOVDrawContext dc = FigureContext();
   KOVObject obj{};
   KOVObjHuman human{};
   human.water_ripple_tex_num = -1;
@@ -350,12 +356,7 @@ TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode
 TEST_F(ObjectFrame, TheFigureListsAreUsedOnlyForAFigureThatFitsTheViewWhereverItsObjectStands) {
   constexpr int kW = 64, kH = 64;
   constexpr double kFit = 3.55;  // the box's half size: the figure's reach and 5 cm
-  KOVDrawContext dc{};
-  dc.core = w.core;
-  dc.display = d;
-  dc.scene = w.scene;
-  dc.options = &w.core->options;
-  dc.flight_model_type = -1;
+  KOVDrawContext dc = FigureContext();
   w.core->options.gl_shade_model = GL_SMOOTH;
   KOVObjHuman human{};
   human.water_ripple_tex_num = -1;
