@@ -304,18 +304,40 @@ int KOVMenuMapNew(KOVMenu *menu, float x, float y, float w, float h, GWFont *fon
   return n;
 }
 
+namespace {
+
+// The most markings a map holds: the count is an int.
+constexpr int64_t kMaxMarkings = INT32_MAX;
+constexpr int64_t kFirstMarkingSlots = 16;
+
+// Makes room for one more marking, doubling the slots when they are full so
+// that a long log is appended in time proportional to its length. False when
+// the map is at its bound or memory runs out; the markings held stay.
+bool RoomForMarking(KOVMenuMap *map, int n) {
+  if (n < map->marking_capacity && map->marking != nullptr) return true;
+  if (int64_t(n) + 1 > kMaxMarkings) return false;
+  const int64_t slots =
+      std::min(std::max(int64_t(map->marking_capacity) * 2, kFirstMarkingSlots), kMaxMarkings);
+  auto **grown = static_cast<KOVMenuMapMarking **>(
+      realloc(map->marking, static_cast<size_t>(slots) * sizeof(KOVMenuMapMarking *)));
+  if (grown == nullptr) return false;
+  map->marking = grown;
+  map->marking_capacity = static_cast<int>(slots);
+  return true;
+}
+
+}  // namespace
+
 int KOVMenuMapAppendMarking(KOVMenuMap *map, int type, const KOVMenuColor *color, float x, float y,
                             float x2, float y2, KOVImage *icon, const char *description) {
   if (map == nullptr) return -1;
   const int n = std::max(map->total_markings, 0);
   // On a failed growth the markings already held stay as they are.
-  auto **grown = static_cast<KOVMenuMapMarking **>(
-      realloc(map->marking, (static_cast<size_t>(n) + 1) * sizeof(KOVMenuMapMarking *)));
-  if (grown == nullptr) return -1;
-  map->marking = grown;
+  if (!RoomForMarking(map, n)) return -1;
+  KOVMenuMapMarking **slots = map->marking;
   map->total_markings = n + 1;
   auto *m = static_cast<KOVMenuMapMarking *>(calloc(1, sizeof(KOVMenuMapMarking)));
-  grown[n] = m;
+  slots[n] = m;
   if (m == nullptr) return -1;
   m->type = type;
   if (color != nullptr) m->color = *color;
@@ -344,6 +366,7 @@ void KOVMenuMapDeleteAllMarkings(KOVMenuMap *map) {
   free(map->marking);
   map->marking = nullptr;
   map->total_markings = 0;
+  map->marking_capacity = 0;
 }
 
 void KOVMenuMapDelete(KOVMenuMap *map) {
