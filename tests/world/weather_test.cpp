@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "sfm/sfm.h"
+#include "sim/update.h"
 #include "tests/support/glx_context.h"
 #include "tests/support/world_fixture.h"
 
@@ -116,7 +118,7 @@ const CloudCase kCloudCases[] = {
      "CloudLayerSize = 250.9 399.5\nCloudBBSize = 150.7 250.2 300.5 400.25\n",
      250, 399, 0, 0, nullptr,
      150, 250, 300.5f, 400.25f, 0, 0},
-    {"huge sizes are held to the int range", "CloudLayerSize = 1e30 nan\n",
+    {"huge sizes are held to the int range", "CloudLayerSize = 1e30 -1e30\n",
      INT_MAX, 100, 0, 0, nullptr,
      0, 0, 0, 0, 0, 0},
     {"the altitude is read in feet", "CloudLayerAltitude = 10000\n",
@@ -162,6 +164,159 @@ TEST(WeatherPresetsFile, CloudDefinitionsClampAndConvert) {
     EXPECT_FLOAT_EQ(b->height, c.bb_height);
     EXPECT_EQ(b->lightning_min_int, c.lmin);
     EXPECT_EQ(b->lightning_max_int, c.lmax);
+  }
+}
+
+// The farthest a frame is drawn: 21 miles.
+constexpr float kFarthestVisibility = 33796.289f;
+
+// A value that could not be drawn or timed is kept out with a warning naming
+// the key, the value and the limit; the layer and the set keep what they had.
+struct HostileCase {
+  const char *name;
+  const char *text;
+  const char *err;  // %P: the file's path
+  int layer_w, layer_h;
+  float range, altitude;
+  int bb_w;
+  float bb_width;
+  long lmin, lmax;
+};
+
+// Every case starts from this layer and billboard set.
+const char *const kHostileBase =
+    "PresetAdd = Squall\nCloudLayerAdd\nCloudLayerSize = 300 400\nCloudLayerRange = 5000\n"
+    "CloudLayerAltitude = 1000\nCloudBBAdd\nCloudBBSize = 500 500 200 200\n"
+    "CloudBBLighteningInterval = 1000 2000\n";
+constexpr float kBaseAltitude = 304.8006f;
+
+// clang-format off
+const HostileCase kHostileCases[] = {
+    // name, lines, warnings,
+    //   layer width, height, range, altitude, billboard spacing, width, lightning min, max
+    {"a tile size of inf is refused", "CloudLayerSize = inf 200\n",
+     "%P: CloudLayerSize: Warning: value `inf' is not a finite number; the line is ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a tile size of nan is refused", "CloudLayerSize = 200 nan\n",
+     "%P: CloudLayerSize: Warning: value `nan' is not a finite number; the line is ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a range of inf is refused", "CloudLayerRange = inf\n",
+     "%P: CloudLayerRange: Warning: value `inf' is not a finite number; the line is ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a range of -inf is refused", "CloudLayerRange = -inf\n",
+     "%P: CloudLayerRange: Warning: value `-inf' is not a finite number; the line is ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"an altitude of nan is refused", "CloudLayerAltitude = nan\n",
+     "%P: CloudLayerAltitude: Warning: value `nan' is not a finite number; the line is ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a billboard size of inf is refused", "CloudBBSize = 900 900 inf 100\n",
+     "%P: CloudBBSize: Warning: value `inf' is not a finite number; the line is ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a range of 51.2 km of 100 m tiles is held to the farthest visibility and a tile",
+     "CloudLayerSize = 100 100\nCloudLayerRange = 51200\n",
+     "%P: CloudLayerRange: Warning: range `51200' of cloud layer 1 of preset \"Squall\" lays "
+     "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+     "33896 (459684 tiles).\n",
+     100, 100, kFarthestVisibility + 100, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a range of 1e30 is held whatever the tiles",
+     "CloudLayerRange = 1e30\n",
+     "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
+     "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+     "34196 (39216 tiles).\n",
+     300, 400, kFarthestVisibility + 400, kBaseAltitude, 500, 200, 1000, 2000},
+    {"the bound takes the tile size given after the range",
+     "CloudLayerRange = 1e30\nCloudLayerSize = 2000 2000\n",
+     "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
+     "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+     "35796 (1296 tiles).\n",
+     2000, 2000, kFarthestVisibility + 2000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a range within the farthest visibility and a tile stays",
+     "CloudLayerSize = 1500 1500\nCloudLayerRange = 35000\n", "",
+     1500, 1500, 35000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a range short of the tiles that reach past the bound stays",
+     "CloudLayerSize = 100000 100000\nCloudLayerRange = 150000\n", "",
+     100000, 100000, 150000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a lightning interval of 1e30 is held to a day",
+     "CloudBBLighteningInterval = 1e30 30000\n",
+     "%P: CloudBBLighteningInterval: Warning: lightning interval `1e+30' ms is more than "
+     "86400000 ms either way (the program's clock starts again every midnight); using "
+     "86400000.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 86400000, 30000},
+    {"a lightning maximum of -1e30 is held to minus a day",
+     "CloudBBLighteningInterval = 9000 -1e30\n",
+     "%P: CloudBBLighteningInterval: Warning: lightning interval `-1e+30' ms is more than "
+     "86400000 ms either way (the program's clock starts again every midnight); using "
+     "-86400000.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 9000, -86400000},
+    {"a lightning minimum of inf is refused", "CloudBBLighteningInterval = inf 30000\n",
+     "%P: CloudBBLighteningInterval: Warning: value `inf' is not a finite number; the line is "
+     "ignored.\n",
+     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
+    {"a day either way stays", "CloudBBLighteningInterval = 86400000 -86400000\n", "",
+     300, 400, 5000, kBaseAltitude, 500, 200, 86400000, -86400000},
+};
+// clang-format on
+
+TEST(WeatherPresetsFile, ValuesThatCannotBeDrawnOrTimedAreRefusedOrBounded) {
+  for (const HostileCase &c : kHostileCases) {
+    SCOPED_TRACE(c.name);
+    Presets p;
+    EXPECT_EQ(Load(p.p, std::string(kHostileBase) + c.text), c.err);
+    ASSERT_EQ(p.p->total_entries, 1);
+    const KOVWeatherEntry *e = p.p->entries[0];
+    ASSERT_EQ(e->total_cloud_layers, 1);
+    ASSERT_EQ(e->total_cloud_bbs, 1);
+    const KOVCloudLayer *l = e->cloud_layers[0];
+    EXPECT_EQ(l->tile_width, c.layer_w);
+    EXPECT_EQ(l->tile_height, c.layer_h);
+    EXPECT_FLOAT_EQ(l->range, c.range);
+    EXPECT_FLOAT_EQ(l->z, c.altitude);
+    const KOVCloudBB *b = e->cloud_bbs[0];
+    EXPECT_EQ(b->tile_width, c.bb_w);
+    EXPECT_FLOAT_EQ(b->width, c.bb_width);
+    EXPECT_EQ(b->lightning_min_int, c.lmin);
+    EXPECT_EQ(b->lightning_max_int, c.lmax);
+  }
+}
+
+TEST(WeatherPresetsFile, APresetHoldsAtMostFourCloudLayers) {
+  Presets p;
+  std::string text = "PresetAdd = Layers\n";
+  for (int i = 1; i <= 6; i++) {
+    text += "CloudLayerAdd\nCloudLayerAltitude = " + std::to_string(i * 1000) + "\n";
+  }
+  text += "PresetAdd = Next\nCloudLayerAdd\n";
+  const std::string refused =
+      "%P: CloudLayerAdd: Warning: preset \"Layers\" already has 4 cloud layers, the most a "
+      "preset holds (each layer's tiles are compiled into the scene); the layer is ignored.\n";
+  EXPECT_EQ(Load(p.p, text), refused + refused);
+  ASSERT_EQ(p.p->total_entries, 2);
+  const KOVWeatherEntry *e = p.p->entries[0];
+  ASSERT_EQ(e->total_cloud_layers, 4);
+  // The refused layers' lines change no layer that was kept.
+  for (int i = 0; i < 4; i++) {
+    EXPECT_NEAR(e->cloud_layers[i]->z, SFMFeetToMeters((i + 1) * 1000.0), 1e-3) << i;
+  }
+  EXPECT_EQ(p.p->entries[1]->total_cloud_layers, 1);
+}
+
+// A strike is scheduled from the clock with the preset's intervals; however
+// wild the file's values, the next strike lies within a day of the clock.
+TEST(WeatherPresetsFile, LightningFromAnyIntervalStrikesWithinADayOfTheClock) {
+  const char *const intervals[] = {"1e30 30000", "9000 -1e30", "1e30 1e30", "86400000 -86400000"};
+  constexpr std::int64_t kNoon = 43200000, kDay = 86400000;
+  for (const char *interval : intervals) {
+    SCOPED_TRACE(interval);
+    Presets p;
+    Load(p.p, std::string("PresetAdd = Storm\nCloudBBAdd\nCloudBBLighteningInterval = ") +
+                  interval + "\n");
+    World w;
+    KOVWeatherSetScenePreset(p.p, w.scene, "Storm");
+    ASSERT_EQ(w.scene->total_cloud_bbs, 1);
+    KOVSimUpdateLightning(w.core, w.scene, kNoon);
+    const std::int64_t next = w.scene->cloud_bbs[0]->lightning_next_on;
+    EXPECT_GE(next, kNoon - kDay);
+    EXPECT_LE(next, kNoon + kDay);
   }
 }
 
@@ -225,6 +380,8 @@ TEST(WeatherPresetsFile, BadPathsFailWithTheirMessagesAndEmptyTheList) {
   EXPECT_EQ(KOVWeatherLoadFromFile(nullptr, f.path()), -1);
 }
 
+// Every bound of the reader warns, so the bundled presets, read without a
+// word, keep every value as written and draw as they always did.
 TEST(WeatherPresetsFile, BundledFileLoadsWithoutWarnings) {
   Presets p;
   const std::string path = std::string(KOV_SOURCE_DIR) + "/data/weather.ini";
