@@ -85,16 +85,40 @@ TEST(WeatherPresetsFile, ColoursAndCoefficients) {
   EXPECT_FLOAT_EQ(e->rain_dens_coeff, 0.8f);
 }
 
-// One cloud definition file and the first layer / billboard set it makes.
-struct CloudCase {
-  const char *name;
-  const char *text;
+// What the first layer and billboard set of a preset hold.
+struct CloudValues {
   int layer_w, layer_h;
   float range, altitude;
   const char *layer_tex;
   int bb_w, bb_h;
   float bb_width, bb_height;
   long lmin, lmax;
+};
+
+void ExpectCloud(const KOVCloudLayer *l, const KOVCloudBB *b, const CloudValues &v) {
+  EXPECT_EQ(l->tile_width, v.layer_w);
+  EXPECT_EQ(l->tile_height, v.layer_h);
+  EXPECT_FLOAT_EQ(l->range, v.range);
+  EXPECT_NEAR(l->z, v.altitude, 1e-3);
+  if (v.layer_tex == nullptr) {
+    EXPECT_EQ(l->tex_name, nullptr);
+  } else {
+    EXPECT_STREQ(l->tex_name, v.layer_tex);
+  }
+  EXPECT_EQ(l->tile_model, nullptr);
+  EXPECT_EQ(b->tile_width, v.bb_w);
+  EXPECT_EQ(b->tile_height, v.bb_h);
+  EXPECT_FLOAT_EQ(b->width, v.bb_width);
+  EXPECT_FLOAT_EQ(b->height, v.bb_height);
+  EXPECT_EQ(b->lightning_min_int, v.lmin);
+  EXPECT_EQ(b->lightning_max_int, v.lmax);
+}
+
+// One cloud definition file and the first layer / billboard set it makes.
+struct CloudCase {
+  const char *name;
+  const char *text;
+  CloudValues v;
 };
 
 // clang-format off
@@ -137,145 +161,142 @@ const CloudCase kCloudCases[] = {
 };
 // clang-format on
 
+// Loads text holding one preset with one cloud layer and one billboard set;
+// the warnings. The layer and the set are null unless the file made exactly
+// those.
+std::string LoadOneCloud(KOVWeatherPresets *p, const std::string &text, const KOVCloudLayer **l,
+                         const KOVCloudBB **b) {
+  const std::string err = Load(p, text);
+  *l = nullptr;
+  *b = nullptr;
+  if (p->total_entries != 1) return err;
+  const KOVWeatherEntry *e = p->entries[0];
+  if (e->total_cloud_layers == 1) *l = e->cloud_layers[0];
+  if (e->total_cloud_bbs == 1) *b = e->cloud_bbs[0];
+  return err;
+}
+
 TEST(WeatherPresetsFile, CloudDefinitionsClampAndConvert) {
   for (const CloudCase &c : kCloudCases) {
     SCOPED_TRACE(c.name);
     Presets p;
-    EXPECT_EQ(Load(p.p, std::string("PresetAdd = a\nCloudLayerAdd\nCloudBBAdd\n") + c.text), "");
-    ASSERT_EQ(p.p->total_entries, 1);
-    const KOVWeatherEntry *e = p.p->entries[0];
-    ASSERT_EQ(e->total_cloud_layers, 1);
-    ASSERT_EQ(e->total_cloud_bbs, 1);
-    const KOVCloudLayer *l = e->cloud_layers[0];
-    EXPECT_EQ(l->tile_width, c.layer_w);
-    EXPECT_EQ(l->tile_height, c.layer_h);
-    EXPECT_FLOAT_EQ(l->range, c.range);
-    EXPECT_NEAR(l->z, c.altitude, 1e-3);
-    if (c.layer_tex == nullptr) {
-      EXPECT_EQ(l->tex_name, nullptr);
-    } else {
-      EXPECT_STREQ(l->tex_name, c.layer_tex);
-    }
-    EXPECT_EQ(l->tile_model, nullptr);
-    const KOVCloudBB *b = e->cloud_bbs[0];
-    EXPECT_EQ(b->tile_width, c.bb_w);
-    EXPECT_EQ(b->tile_height, c.bb_h);
-    EXPECT_FLOAT_EQ(b->width, c.bb_width);
-    EXPECT_FLOAT_EQ(b->height, c.bb_height);
-    EXPECT_EQ(b->lightning_min_int, c.lmin);
-    EXPECT_EQ(b->lightning_max_int, c.lmax);
+    const KOVCloudLayer *l;
+    const KOVCloudBB *b;
+    EXPECT_EQ(LoadOneCloud(p.p, std::string("PresetAdd = a\nCloudLayerAdd\nCloudBBAdd\n") + c.text,
+                           &l, &b),
+              "");
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(b, nullptr);
+    ExpectCloud(l, b, c.v);
+  }
+}
+
+// Every case starts from this layer and billboard set.
+const char *const kSquall =
+    "PresetAdd = Squall\nCloudLayerAdd\nCloudLayerSize = 300 400\nCloudLayerRange = 5000\n"
+    "CloudLayerAltitude = 1000\nCloudBBAdd\nCloudBBSize = 500 500 200 200\n"
+    "CloudBBLighteningInterval = 1000 2000\n";
+
+constexpr float kSquallAltitude = 304.8006f;
+// clang-format off
+constexpr CloudValues kSquallAsWritten = {300, 400, 5000, kSquallAltitude, nullptr,
+                                          500, 500, 200, 200, 1000, 2000};
+// clang-format on
+
+// Loads kSquall and the case's lines; the warnings, and the values checked.
+void ExpectSquall(const std::string &lines, const std::string &err, const CloudValues &v) {
+  Presets p;
+  const KOVCloudLayer *l;
+  const KOVCloudBB *b;
+  EXPECT_EQ(LoadOneCloud(p.p, kSquall + lines, &l, &b), err);
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(b, nullptr);
+  ExpectCloud(l, b, v);
+}
+
+// A value that is not a number cannot be drawn or timed: its line is refused
+// with a warning naming the key, and the layer and the set keep what they had.
+TEST(WeatherPresetsFile, NonFiniteCloudValuesAreRefused) {
+  const struct {
+    const char *name, *key, *values, *shown;
+  } cases[] = {
+      {"a tile size of inf", "CloudLayerSize", "inf 200", "inf"},
+      {"a tile size of nan", "CloudLayerSize", "200 nan", "nan"},
+      {"a range of inf", "CloudLayerRange", "inf", "inf"},
+      {"a range of -inf", "CloudLayerRange", "-inf", "-inf"},
+      {"an altitude of nan", "CloudLayerAltitude", "nan", "nan"},
+      {"a billboard size of inf", "CloudBBSize", "900 900 inf 100", "inf"},
+      {"a lightning minimum of inf", "CloudBBLighteningInterval", "inf 30000", "inf"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSquall(std::string(c.key) + " = " + c.values + "\n",
+                 std::string("%P: ") + c.key + ": Warning: value `" + c.shown +
+                     "' is not a finite number; the line is ignored.\n",
+                 kSquallAsWritten);
   }
 }
 
 // The farthest a frame is drawn: 21 miles.
 constexpr float kFarthestVisibility = 33796.289f;
 
-// A value that could not be drawn or timed is kept out with a warning naming
-// the key, the value and the limit; the layer and the set keep what they had.
-struct HostileCase {
-  const char *name;
-  const char *text;
-  const char *err;  // %P: the file's path
-  int layer_w, layer_h;
-  float range, altitude;
-  int bb_w;
-  float bb_width;
-  long lmin, lmax;
-};
-
-// Every case starts from this layer and billboard set.
-const char *const kHostileBase =
-    "PresetAdd = Squall\nCloudLayerAdd\nCloudLayerSize = 300 400\nCloudLayerRange = 5000\n"
-    "CloudLayerAltitude = 1000\nCloudBBAdd\nCloudBBSize = 500 500 200 200\n"
-    "CloudBBLighteningInterval = 1000 2000\n";
-constexpr float kBaseAltitude = 304.8006f;
-
-// clang-format off
-const HostileCase kHostileCases[] = {
-    // name, lines, warnings,
-    //   layer width, height, range, altitude, billboard spacing, width, lightning min, max
-    {"a tile size of inf is refused", "CloudLayerSize = inf 200\n",
-     "%P: CloudLayerSize: Warning: value `inf' is not a finite number; the line is ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a tile size of nan is refused", "CloudLayerSize = 200 nan\n",
-     "%P: CloudLayerSize: Warning: value `nan' is not a finite number; the line is ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a range of inf is refused", "CloudLayerRange = inf\n",
-     "%P: CloudLayerRange: Warning: value `inf' is not a finite number; the line is ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a range of -inf is refused", "CloudLayerRange = -inf\n",
-     "%P: CloudLayerRange: Warning: value `-inf' is not a finite number; the line is ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"an altitude of nan is refused", "CloudLayerAltitude = nan\n",
-     "%P: CloudLayerAltitude: Warning: value `nan' is not a finite number; the line is ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a billboard size of inf is refused", "CloudBBSize = 900 900 inf 100\n",
-     "%P: CloudBBSize: Warning: value `inf' is not a finite number; the line is ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a range of 51.2 km of 100 m tiles is held to the farthest visibility and a tile",
-     "CloudLayerSize = 100 100\nCloudLayerRange = 51200\n",
-     "%P: CloudLayerRange: Warning: range `51200' of cloud layer 1 of preset \"Squall\" lays "
-     "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
-     "33896 (459684 tiles).\n",
-     100, 100, kFarthestVisibility + 100, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a range of 1e30 is held whatever the tiles",
-     "CloudLayerRange = 1e30\n",
-     "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
-     "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
-     "34196 (39216 tiles).\n",
-     300, 400, kFarthestVisibility + 400, kBaseAltitude, 500, 200, 1000, 2000},
-    {"the bound takes the tile size given after the range",
-     "CloudLayerRange = 1e30\nCloudLayerSize = 2000 2000\n",
-     "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
-     "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
-     "35796 (1296 tiles).\n",
-     2000, 2000, kFarthestVisibility + 2000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a range within the farthest visibility and a tile stays",
-     "CloudLayerSize = 1500 1500\nCloudLayerRange = 35000\n", "",
-     1500, 1500, 35000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a range short of the tiles that reach past the bound stays",
-     "CloudLayerSize = 100000 100000\nCloudLayerRange = 150000\n", "",
-     100000, 100000, 150000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a lightning interval of 1e30 is held to a day",
-     "CloudBBLighteningInterval = 1e30 30000\n",
-     "%P: CloudBBLighteningInterval: Warning: lightning interval `1e+30' ms is more than "
-     "86400000 ms either way (the program's clock starts again every midnight); using "
-     "86400000.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 86400000, 30000},
-    {"a lightning maximum of -1e30 is held to minus a day",
-     "CloudBBLighteningInterval = 9000 -1e30\n",
-     "%P: CloudBBLighteningInterval: Warning: lightning interval `-1e+30' ms is more than "
-     "86400000 ms either way (the program's clock starts again every midnight); using "
-     "-86400000.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 9000, -86400000},
-    {"a lightning minimum of inf is refused", "CloudBBLighteningInterval = inf 30000\n",
-     "%P: CloudBBLighteningInterval: Warning: value `inf' is not a finite number; the line is "
-     "ignored.\n",
-     300, 400, 5000, kBaseAltitude, 500, 200, 1000, 2000},
-    {"a day either way stays", "CloudBBLighteningInterval = 86400000 -86400000\n", "",
-     300, 400, 5000, kBaseAltitude, 500, 200, 86400000, -86400000},
-};
-// clang-format on
-
-TEST(WeatherPresetsFile, ValuesThatCannotBeDrawnOrTimedAreRefusedOrBounded) {
-  for (const HostileCase &c : kHostileCases) {
+// A layer reaching past what the farthest visibility shows, or a lightning
+// wait longer than the clock runs, is held to that bound with a warning
+// saying which and why; values within the bounds stay as written.
+TEST(WeatherPresetsFile, CloudRangesAndLightningIntervalsAreBounded) {
+  const struct {
+    const char *name, *lines, *err;  // %P: the file's path
+    CloudValues v;
+  } cases[] = {
+      {"a range of 51.2 km of 100 m tiles is held to the farthest visibility and a tile",
+       "CloudLayerSize = 100 100\nCloudLayerRange = 51200\n",
+       "%P: CloudLayerRange: Warning: range `51200' of cloud layer 1 of preset \"Squall\" lays "
+       "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+       "33896 (459684 tiles).\n",
+       {100, 100, kFarthestVisibility + 100, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000,
+        2000}},
+      {"a range of 1e30 is held whatever the tiles",
+       "CloudLayerRange = 1e30\n",
+       "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
+       "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+       "34196 (39216 tiles).\n",
+       {300, 400, kFarthestVisibility + 400, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000,
+        2000}},
+      {"the bound takes the tile size given after the range",
+       "CloudLayerRange = 1e30\nCloudLayerSize = 2000 2000\n",
+       "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
+       "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+       "35796 (1296 tiles).\n",
+       {2000, 2000, kFarthestVisibility + 2000, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000,
+        2000}},
+      {"a range within the farthest visibility and a tile stays",
+       "CloudLayerSize = 1500 1500\nCloudLayerRange = 35000\n",
+       "",
+       {1500, 1500, 35000, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000, 2000}},
+      {"a range short of the tiles that reach past the bound stays",
+       "CloudLayerSize = 100000 100000\nCloudLayerRange = 150000\n",
+       "",
+       {100000, 100000, 150000, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000, 2000}},
+      {"a lightning interval of 1e30 is held to a day",
+       "CloudBBLighteningInterval = 1e30 30000\n",
+       "%P: CloudBBLighteningInterval: Warning: lightning interval `1e+30' ms is more than "
+       "86400000 ms either way (the program's clock starts again every midnight); using "
+       "86400000.\n",
+       {300, 400, 5000, kSquallAltitude, nullptr, 500, 500, 200, 200, 86400000, 30000}},
+      {"a lightning maximum of -1e30 is held to minus a day",
+       "CloudBBLighteningInterval = 9000 -1e30\n",
+       "%P: CloudBBLighteningInterval: Warning: lightning interval `-1e+30' ms is more than "
+       "86400000 ms either way (the program's clock starts again every midnight); using "
+       "-86400000.\n",
+       {300, 400, 5000, kSquallAltitude, nullptr, 500, 500, 200, 200, 9000, -86400000}},
+      {"a day either way stays",
+       "CloudBBLighteningInterval = 86400000 -86400000\n",
+       "",
+       {300, 400, 5000, kSquallAltitude, nullptr, 500, 500, 200, 200, 86400000, -86400000}},
+  };
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    Presets p;
-    EXPECT_EQ(Load(p.p, std::string(kHostileBase) + c.text), c.err);
-    ASSERT_EQ(p.p->total_entries, 1);
-    const KOVWeatherEntry *e = p.p->entries[0];
-    ASSERT_EQ(e->total_cloud_layers, 1);
-    ASSERT_EQ(e->total_cloud_bbs, 1);
-    const KOVCloudLayer *l = e->cloud_layers[0];
-    EXPECT_EQ(l->tile_width, c.layer_w);
-    EXPECT_EQ(l->tile_height, c.layer_h);
-    EXPECT_FLOAT_EQ(l->range, c.range);
-    EXPECT_FLOAT_EQ(l->z, c.altitude);
-    const KOVCloudBB *b = e->cloud_bbs[0];
-    EXPECT_EQ(b->tile_width, c.bb_w);
-    EXPECT_FLOAT_EQ(b->width, c.bb_width);
-    EXPECT_EQ(b->lightning_min_int, c.lmin);
-    EXPECT_EQ(b->lightning_max_int, c.lmax);
+    ExpectSquall(c.lines, c.err, c.v);
   }
 }
 
