@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,13 +96,15 @@ int WholeAtLeast(double v, double lo) {
   return static_cast<int>(v);
 }
 
-// True when each of the n values is a finite number; otherwise warns that
-// the line is ignored.
+// True when each of the n values is a finite number a float holds (the
+// cloud records keep floats); otherwise warns that the line is ignored.
 bool AllFinite(const WeatherReader &r, const char *key, const double *v, int n) {
   for (int i = 0; i < n; i++) {
-    if (std::isfinite(v[i])) continue;
-    fprintf(stderr, "%s: %s: Warning: value `%g' is not a finite number; the line is ignored.\n",
-            r.path, key, v[i]);
+    if (std::fabs(v[i]) <= FLT_MAX) continue;
+    fprintf(stderr,
+            "%s: %s: Warning: value `%g' is not a finite number of at most %g; the line is "
+            "ignored.\n",
+            r.path, key, v[i], static_cast<double>(FLT_MAX));
     return false;
   }
   return true;
@@ -256,7 +259,7 @@ void CloudBBSize(WeatherReader &r) {
 void CloudBBOffset(WeatherReader &r) {
   double v[3] = {};
   FGetValuesF(r.fp, v, 3);
-  if (r.bb == nullptr) return;
+  if (r.bb == nullptr || !AllFinite(r, "CloudBBOffset", v, 3)) return;
   r.bb->x = static_cast<float>(v[0]);
   r.bb->y = static_cast<float>(v[1]);
   r.bb->z = static_cast<float>(v[2]);

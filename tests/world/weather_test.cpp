@@ -214,8 +214,9 @@ void ExpectSquall(const std::string &lines, const std::string &err, const CloudV
   ExpectCloud(l, b, v);
 }
 
-// A value that is not a number cannot be drawn or timed: its line is refused
-// with a warning naming the key, and the layer and the set keep what they had.
+// A value that is not a number, or too large for the float it is kept in,
+// cannot be drawn or timed: its line is refused with a warning naming the key,
+// and the layer and the set keep what they had.
 TEST(WeatherPresetsFile, NonFiniteCloudValuesAreRefused) {
   const struct {
     const char *name, *key, *values, *shown;
@@ -227,12 +228,16 @@ TEST(WeatherPresetsFile, NonFiniteCloudValuesAreRefused) {
       {"an altitude of nan", "CloudLayerAltitude", "nan", "nan"},
       {"a billboard size of inf", "CloudBBSize", "900 900 inf 100", "inf"},
       {"a lightning minimum of inf", "CloudBBLighteningInterval", "inf 30000", "inf"},
+      {"a range no float holds", "CloudLayerRange", "1e300", "1e+300"},
+      {"an altitude no float holds", "CloudLayerAltitude", "-1e300", "-1e+300"},
+      {"a billboard height no float holds", "CloudBBSize", "900 900 100 1e39", "1e+39"},
+      {"a billboard offset no float holds", "CloudBBOffset", "0 0 1e300", "1e+300"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ExpectSquall(std::string(c.key) + " = " + c.values + "\n",
                  std::string("%P: ") + c.key + ": Warning: value `" + c.shown +
-                     "' is not a finite number; the line is ignored.\n",
+                     "' is not a finite number of at most 3.40282e+38; the line is ignored.\n",
                  kSquallAsWritten);
   }
 }
