@@ -406,10 +406,11 @@ MPH = 0.44704  # metres per second
 DRAG_EXPONENT = 1.7
 CRUISE_PITCH = math.radians(10.0)
 RESP_PER_MASS = 0.8
-# Minimum drag, mph lost per second: what stops a slow drift once the stick is
-# let go (about 22 s from 20 mph); small beside the push of any bank worth
-# flying.
-MIN_DRAG_MPH = 1.0
+# Minimum drag, mph lost per second: the least drag at any speed. Kept small,
+# as a helicopter in a hover drifts on until the pilot stops it: a pitch or
+# bank below about 0.6 degrees (g sin(b) / 0.8 = 0.134 m/s per second) does
+# not move the aircraft at all.
+MIN_DRAG_MPH = 0.3
 # A tilt-rotor's airplane cruise on full throttle near the ground: inside its
 # airplane band (250 to 310 mph) and below the overspeed warning (vmax + 10);
 # higher up it is slower, as the thrust falls off towards the service ceiling.
@@ -419,13 +420,14 @@ AIRPLANE_RESP_K = 50
 POWER_FACTOR = 1.15  # engine power over the weight fully loaded
 COLLECTIVE_RANGE = 1.0
 # Attitude change rates at full stick, degrees per second (heading, pitch,
-# bank), and the self-levelling rates (pitch, bank): half the change rates.
-# The levelling is strongest when level and gone at 90 degrees, so full stick
-# must outrun it to lean at all, and then the lean grows while it is held: a
-# key held for a second leans the aircraft some 15 to 40 degrees, and let go
-# it comes back level within about two seconds.
-CHANGE_RATES = (60, 30, 40)
-LEVELING_SHARE = 0.5
+# bank), and the self-levelling rates (pitch, bank): a third of the change
+# rates. The levelling is strongest when level and gone at 90 degrees, so the
+# stick must outrun it to lean at all (the first third of its travel leaves
+# the attitude level) and the lean then grows while it is held: a key held
+# for a second leans the aircraft some 15 to 35 degrees, and let go it comes
+# back level within a few seconds.
+CHANGE_RATES = (60, 30, 36)
+LEVELING_SHARE = 1.0 / 3.0
 
 
 def start_mass(a):
@@ -522,10 +524,10 @@ def header_lines(a):
         "engine %s %d %.0f %.2f" % ("y" if a.get("tilt") else "n", 0, power, COLLECTIVE_RANGE),
         "service_ceiling %d" % a["ceiling"],
         "# Degrees per second at full stick (heading, pitch, bank), and self-levelling",
-        "# (heading, pitch, bank) at half those rates: a key held a second leans the",
-        "# aircraft, and let go it comes back level within about two seconds.",
+        "# (heading, pitch, bank) at a third of those rates: a key held a second leans",
+        "# the aircraft, and let go it comes back level within a few seconds.",
         "attitude_change_rate %d %d %d" % rates,
-        "attitude_leveling 0 %g %g" % leveling,
+        "attitude_leveling 0 %.0f %.0f" % leveling,
         "ground_pitch_offset %.1f" % a.get("ground_pitch", 0.0),
         "",
     ]
@@ -845,7 +847,7 @@ def v22():
         desc="Tilt-rotor transport: flies as a helicopter and, with the nacelles tilted forward, as an airplane. Retractable gear.",
         contact_r=7.5, belly=1.1, gear=0.65, top=2.6, vmax=310, cruise=70, stall=110,
         dry=15000, fuel_max=6500, fuel_rate=0.6, crew=4, pax_max=24, ceiling=25000, eye=(0.55, 5.0, 0.35),
-        engine_sound="tiltrotor", tilt=True, rates=(50, 30, 60),
+        engine_sound="tiltrotor", tilt=True, rates=(40, 24, 30),
         lights=(7.0, 0.6, 1.5, -7.8, 1.5, -1.1, 5.5, 2.6),
         hoist=(1.35, 3.8, 0.9),
         standard=standard, far=far,
