@@ -18,11 +18,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "core/core.h"
 #include "core/options.h"
+#include "menu/menu.h"
+#include "menu/menucb.h"
+#include "menu/menuvalue.h"
 #include "data_util.h"
 #include "data_world.h"
 #include "gctl/gctl.h"
@@ -31,6 +35,7 @@
 #include "sim/objops.h"
 #include "sim/sim.h"
 #include "sim/warp.h"
+#include "tests/support/temp_dir.h"
 #include "util/mathconst.h"
 #include "world/aircraft.h"
 #include "world/object.h"
@@ -488,6 +493,121 @@ TEST_F(AircraftFlight, TiltRotorConvertsClimbsAndCruisesBelowItsOverspeed) {
            run[t].top_speed / kMph, run[t].warning / kMph);
   }
   EXPECT_NEAR(run[1].cruise, run[0].cruise, kFrameTimeAgreement * run[0].cruise);
+}
+
+// A new user's free flight, through the program's own start-up, menus, key
+// handler and passes: the AS350 at the Santa Monica Airport helipad, engine
+// on (E), collective key 0 up to 200 ft over the ground, key 8, then the
+// Right arrow held for a second.
+class PlayerFreeFlight : public ::testing::Test {
+ protected:
+  static constexpr std::int64_t kPassMs = 20;
+  static constexpr float kClimbTo = 61.0f;  // 200 ft over the pad
+
+  void SetUp() override {
+    ASSERT_NE(Display(), nullptr) << "no X display (DISPLAY unset?)";
+    setenv("HOME", home_.path().c_str(), 1);
+    home_.Write(".config/kov2/pilots.ini",
+                "PilotNew = Ann\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
+                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
+                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
+    KOVOptions opt{};
+    KOVOptionsSetDefaults(&opt);
+    opt.last_selected_player = 0;
+    opt.last_width = 640;
+    opt.last_height = 480;
+    ASSERT_EQ(KOVOptionsSaveToFile(&opt, (home_ / ".config/kov2/kov2.ini").c_str()), 0);
+    char prog[] = "kov2";
+    char *argv[] = {prog, nullptr};
+    core_ = KOVInit(1, argv);
+    ASSERT_NE(core_, nullptr);
+    core_->options.event_sounds = 0;
+  }
+  void TearDown() override {
+    if (core_ != nullptr) KOVShutdown(core_);
+  }
+
+  // Picks the list row that begins with text, as a click on it does.
+  void SelectItem(int id, const char *text) {
+    for (int i = 0; i < core_->total_menus; i++) {
+      int n = -1;
+      auto *list = static_cast<KOVMenuList *>(KOVMenuGetObjectByID(core_->menus[i], id, &n));
+      if (list == nullptr) continue;
+      for (int k = 0; k < list->total_items; k++) {
+        if (strncmp(list->items[k]->name, text, strlen(text)) != 0) continue;
+        KOVMenuListSelect(core_->display, core_->menus[i], n, k, 1, 0);
+        return;
+      }
+    }
+    FAIL() << text << " is not in list " << id;
+  }
+
+  void Key(int key, bool pressed) {
+    KOVKey(core_, static_cast<GWKeyCode>(key), pressed ? 1 : 0,
+           static_cast<std::uint64_t>(cur_millitime));
+  }
+
+  // One pass as the program makes it, without drawing: the controller's
+  // update, then the flight's.
+  void Pass() {
+    cur_millitime += kPassMs;
+    lapsed_millitime = kPassMs;
+    time_compensation = kPassMs / 1000.0f;
+    GCtlUpdate(core_->gctl, 0, 0, 0, static_cast<long>(cur_millitime),
+               static_cast<long>(kPassMs), time_compensation);
+    KOVSimUpdateScene(core_, core_->scene);
+    KOVSimUpdateSceneObjects(core_, core_->scene);
+  }
+
+  datatest::SavedGlobals saved_;
+  kovtest::TempDir home_{"kov-player-flight"};
+  KOVCore *core_ = nullptr;
+};
+
+TEST_F(PlayerFreeFlight, RightHeldASecondAt200FeetLeansDriftsAndLevelsOff) {
+  SelectItem(70, "Los Angeles");
+  SelectItem(71, "Santa Monica Airport helipad");
+  SelectItem(72, "AS350");
+  ASSERT_EQ(KOVMenuCBBeginFreeFlight(core_), 0);
+  KOVScene *scene = core_->scene;
+  ASSERT_NE(scene, nullptr);
+  KOVObject *obj = scene->player_obj;
+  ASSERT_NE(obj, nullptr);
+  auto *ac = static_cast<KOVObjAircraft *>(obj->obj_data);
+  ASSERT_NE(ac, nullptr);
+  ASSERT_NE(ac->fdm, nullptr);
+  const float pad = obj->obj_ground_elevation;
+
+  Key('e', true);
+  Key('e', false);
+  Key('0', true);
+  Key('0', false);
+  for (int i = 0; i < 120 * 1000 / kPassMs && obj->obj_pos[2] - pad < kClimbTo; i++) Pass();
+  ASSERT_GE(obj->obj_pos[2] - pad, kClimbTo) << "did not climb to 200 ft";
+  Key('8', true);
+  Key('8', false);
+
+  double top_bank = 0.0, top_speed = 0.0;
+  const auto watch = [&] {
+    Pass();
+    top_bank = std::max(top_bank, Signed(ac->fdm->bank) / kDeg);
+    top_speed = std::max(top_speed, ac->fdm->speed);
+  };
+  Key(GWKeyRight, true);
+  for (int i = 0; i < 1000 / kPassMs; i++) watch();
+  Key(GWKeyRight, false);
+  for (int i = 0; i < 10 * 1000 / kPassMs; i++) watch();
+  const double end_bank = std::fabs(Signed(ac->fdm->bank)) / kDeg;
+  printf("Right held 1 s at %.0f ft over the pad: bank up to %.1f deg, top speed %.1f mph, "
+         "%.1f mph after 10 s, bank then %.2f deg\n",
+         kClimbTo * 3.28, top_bank, top_speed / kMph, ac->fdm->speed / kMph, end_bank);
+
+  EXPECT_GT(top_bank, kLeastLean) << "the aircraft did not lean right";
+  EXPECT_GT(ac->fdm->vel_i, 0.0) << "it does not drift right";
+  EXPECT_LT(end_bank, kLevel) << "it did not level off";
+  EXPECT_LT(top_speed, ac->overspeed_expected);
+  EXPECT_EQ(ac->air_worthy_state, KOVAirworthyStateFlyable);
+  EXPECT_EQ(scene->player_flight_ended, 0);
 }
 
 // Whoever hits an aircraft hears it announced as an aircraft.
