@@ -397,7 +397,9 @@ def common_lights(nav_x, nav_y, nav_z, tail_y, tail_z, belly_z, spot_y, beacon_z
 #    cos(b), so a divisor of RESP_PER_MASS x M gives that within a few tenths
 #    from 15 to 45 degrees (cos 15 = 0.97 .. cos 45 = 0.71);
 #  - held CRUISE_PITCH nose-down the push meets the drag at the type's cruise
-#    speed, which sets the drag reference;
+#    speed, which sets the drag reference (some 30,000 to 70,000 mph: with
+#    the drag scaled by the whole engine power, the ratio speed / reference
+#    stays small at any speed an aircraft reaches);
 #  - a tilt-rotor in airplane mode, level on full throttle, adds power /
 #    divisor and meets the same drag at AIRPLANE_CRUISE_MPH, which sets its
 #    airplane divisor (the airplane mode has no mass).
@@ -451,20 +453,23 @@ def flight_values(a, power):
     return drag_ref / MPH, a.get("min_drag", MIN_DRAG_MPH), heli_resp, air_resp
 
 
-def flight_lines(a, power):
-    """The flight keywords, each with what its numbers mean and why."""
-    total = a["dry"] + a["fuel_max"] + a["pax_max"] * 80.0
+def flight_lines(a, power, total):
+    """The flight keywords, each with what its numbers mean and why; the
+    attitude change and levelling rates."""
     drag_ref, min_drag, heli_resp, air_resp = flight_values(a, power)
     rates = a.get("rates", CHANGE_RATES)
     leveling = tuple(LEVELING_SHARE * r for r in rates[1:])
+    # vmax is the type's top speed: the overspeed warning sounds 10 mph above
+    # it and the airframe fails 40 mph above it.
     warn, over = a["vmax"] + 10, a["vmax"] + 40
     return [
         "# Speeds in mph: stall; drag reference (the drag, speed lost per second, is the",
         "# engine power x (speed / reference)^1.7: a reference far above the overspeed, set",
         "# so that %d degrees nose-down at hover power settles at the %d mph cruise);" % (
             round(math.degrees(CRUISE_PITCH)), a["cruise"]),
-        "# minimum drag (mph lost per second: stops a slow drift); overspeed warning;",
-        "# structural overspeed.",
+        "# minimum drag (mph lost per second at any speed, small: a drift goes on until",
+        "# the pilot stops it); overspeed warning (%d mph top speed + 10); structural" % a["vmax"],
+        "# overspeed (top speed + 40).",
         "speed %d %.0f %g %d %d" % (a.get("stall", 0), drag_ref, min_drag, warn, over),
         "# Responsiveness, divisors of the thrust: lateral and forward %.1f x the starting" % RESP_PER_MASS,
         "# mass (%.0f kg), so that a bank or pitch at hover power gives about g tan(angle);" % start_mass(a),
@@ -473,7 +478,7 @@ def flight_lines(a, power):
         "# Airplane mode (tilt-rotors): forward divisor for a %d mph cruise level on full" % AIRPLANE_CRUISE_MPH,
         "# throttle against the same drag; vertical %d softens the stall sink." % AIRPLANE_RESP_K,
         "airplane_accelresp %.0f %.0f %d" % (air_resp, air_resp, AIRPLANE_RESP_K),
-    ], total, rates, leveling
+    ], rates, leveling
 
 
 # The aircraft viewer draws a description line by line from the top left of
@@ -497,7 +502,7 @@ def header_lines(a):
     # power at the lowest collective and all of it at the highest, and the
     # weight as the aircraft starts needs a share in between at any load.
     power = a.get("power_factor", POWER_FACTOR) * G * total
-    flight, total, rates, leveling = flight_lines(a, power)
+    flight, rates, leveling = flight_lines(a, power, total)
     lines = [
         "version 2 3 3",
         "name %s" % a["title"],
