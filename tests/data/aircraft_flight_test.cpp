@@ -506,20 +506,7 @@ class PlayerFreeFlight : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(Display(), nullptr) << "no X display (DISPLAY unset?)";
-    setenv("HOME", home_.path().c_str(), 1);
-    home_.Write(".config/kov2/pilots.ini",
-                "PilotNew = Ann\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
-                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
-                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
-    KOVOptions opt{};
-    KOVOptionsSetDefaults(&opt);
-    opt.last_selected_player = 0;
-    opt.last_width = 640;
-    opt.last_height = 480;
-    ASSERT_EQ(KOVOptionsSaveToFile(&opt, (home_ / ".config/kov2/kov2.ini").c_str()), 0);
-    char prog[] = "kov2";
-    char *argv[] = {prog, nullptr};
-    core_ = KOVInit(1, argv);
+    core_ = datatest::StartProgramWithOnePilot(home_);
     ASSERT_NE(core_, nullptr);
     core_->options.event_sounds = 0;
   }
