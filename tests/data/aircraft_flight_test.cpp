@@ -157,7 +157,7 @@ class Flight {
     KOVSimWarpObject(w_.scene, obj_, pos, level);
     KOVSimOpEngine(w_.scene, w_.core->objects, w_.core->total_objects, obj_, KOVEngineStateOn,
                    nullptr, 0, 0);
-    ac_->engine_state = KOVEngineStateOn;
+    ac_->engine_state = KOVEngineStateOn;  // running at once, not starting
     ac_->throttle = 1.0f;
     ac_->landed = 0;
     SFMModel *m = ac_->fdm;
@@ -373,6 +373,7 @@ TEST_F(AircraftFlight, ArrowKeyHeldASecondFromAHoverLeavesTheAircraftWhole) {
           EXPECT_GT(run[t].top_tilt, kLeastLean) << "the key did not lean the aircraft";
           EXPECT_LT(run[t].end_tilt, kLevel) << "not back level";
         }
+        // Plus half a metre per second: a key held for whole passes only.
         EXPECT_NEAR(run[1].top_speed, run[0].top_speed,
                     kFrameTimeAgreement * run[0].top_speed + 0.5);
         char row[200];
