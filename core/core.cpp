@@ -62,20 +62,21 @@ constexpr int kDialogMessageMax = 1023;
 
 const char kSegvMessage[] = "Kovrane II triggered a segmentation fault.\n";
 
+// Signals that ask the program to end: the first ends the main loop, the
+// next one ends the process at once.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// End signals received so far.
+volatile std::sig_atomic_t end_signals = 0;
+
+// The pending end, as the window layer's confirmation asks for it.
+int KOVEndPending() {
+  return runlevel == 1 ? 1 : 0;
+}
+
 enum class LocalInstall { Present, Done, Failed };
 
 void CopyCut(char *dst, const char *src, size_t size) {
   snprintf(dst, size, "%s", src != nullptr ? src : "");
-}
-
-void InstallSignalHandlers() {
-  struct sigaction sa {};
-  sa.sa_handler = KOVHandleSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGSEGV, &sa, nullptr);
 }
 
 void ResetFrameClock() {
@@ -406,17 +407,41 @@ void KOVRegisterCallbacks(KOVCore *core) {
   GWSetSaveYourselfCB(d, KOVSaveYourselfCB, core);
   GWSetCloseCB(d, KOVCloseCB, core);
   GWSetTimeoutCB(d, KOVManage, core);
+  // A confirmation open when the program is asked to end gives way to it.
+  GWConfirmationSetEndPending(KOVEndPending);
+}
+
+void KOVInstallSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = KOVHandleSignal;
+  sigemptyset(&sa.sa_mask);
+  // The end signals do not interrupt each other's handler, so two arriving
+  // together are counted as two.
+  for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  // Started with hangups ignored (nohup): they stay ignored.
+  struct sigaction hup {};
+  if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
+    sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGSEGV, &sa, nullptr);
 }
 
 void KOVHandleSignal(int s) {
   // Only async-signal-safe work here: store the run level, or leave at once
   // without running exit handlers or touching stdio. An end asked for by the
   // user or the session (a logout, a shutdown, a plain kill) ends the loop so
-  // that the orderly shut-down saves the options and the pilots.
+  // that the orderly shut-down saves the options and the pilots; asked for a
+  // second time, it does not wait for that: the files stay as they are on
+  // disk (every save replaces its file whole).
   switch (s) {
     case SIGINT:
     case SIGTERM:
-    case SIGHUP: runlevel = 1; break;
+    case SIGHUP:
+      if (end_signals > 0) _exit(KOVForcedEndStatusBase + s);
+      end_signals = 1;
+      runlevel = 1;
+      break;
     case SIGSEGV: {
       ssize_t r = write(STDERR_FILENO, kSegvMessage, sizeof(kSegvMessage) - 1);
       (void)r;
@@ -459,7 +484,7 @@ unsigned int KOVMainLoopPause(float graphics_acceleration) {
 }
 
 KOVCore *KOVInit(int argc, char **argv) {
-  InstallSignalHandlers();
+  KOVInstallSignalHandlers();
   srand(static_cast<unsigned int>(time(nullptr)));
   std::string cwd = GetWorkingDir("/");
   ResetFrameClock();
