@@ -150,6 +150,10 @@ constexpr int KOVForcedEndStatusBase = 128;
 // the process at once with status KOVForcedEndStatusBase + its number, saving
 // nothing) and SIGSEGV (message, status 1).
 void KOVHandleSignal(int s);
+// Between these two a forced end waits: the user's files being written are
+// finished first, and the release then ends the process as the signal asked.
+void KOVForcedEndHold();
+void KOVForcedEndRelease();
 // Installs KOVHandleSignal for SIGINT, SIGTERM, SIGHUP and SIGSEGV; SIGHUP
 // stays ignored when it was ignored at start (as under nohup).
 void KOVInstallSignalHandlers();

@@ -2,7 +2,11 @@
 // the command line parser and the window layer's argument list.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +83,22 @@ TEST(SignalHandler, TheFirstEndSignalAsksTheLoopToEndAndTheSecondEndsAtOnce) {
   }
 }
 
+// A forced end while the user's files are written waits for the writing, so
+// no file is left cut; then it ends the process as the signal asked.
+void ForcedEndWhileWriting() {
+  KOVHandleSignal(SIGTERM);
+  KOVForcedEndHold();
+  KOVHandleSignal(SIGINT);
+  fputs("the file is written whole\n", stderr);
+  KOVForcedEndRelease();
+  exit(kSecondSignalIgnored);
+}
+
+TEST(SignalHandler, AForcedEndWaitsForTheFileBeingWritten) {
+  EXPECT_EXIT(ForcedEndWhileWriting(), testing::ExitedWithCode(KOVForcedEndStatusBase + SIGINT),
+              "^the file is written whole\n$");
+}
+
 // An end the program asked for itself (Exit in the menus, the window
 // closed) is not a signal: the first signal during the shut-down still only
 // asks, and the shut-down goes on to save the files.
@@ -135,6 +155,36 @@ TEST(SignalHandler, InstalledHandlersAndAHangupIgnoredAtStart) {
     EXPECT_EXIT(InstallAndRaise(c.hangup_ignored, c.first, c.second),
                 testing::ExitedWithCode(c.status), c.status == 0 ? "^$" : kGoesOnPattern);
   }
+}
+
+// A load reading a slow file when the end is asked for goes on reading: the
+// read is not cut short. Runs in a child of the test; a grandchild sends the
+// signal while the read waits, then the data.
+void ReadThroughAnEndSignal() {
+  KOVInstallSignalHandlers();
+  int fds[2];
+  if (pipe(fds) != 0) exit(kRunLevelUntouched);
+  const pid_t reader = getpid();
+  if (fork() == 0) {
+    close(fds[0]);
+    usleep(200000);
+    kill(reader, SIGTERM);
+    usleep(200000);
+    const char line[] = "the rest of the file\n";
+    ssize_t r = write(fds[1], line, sizeof(line) - 1);
+    _exit(r > 0 ? 0 : 1);
+  }
+  close(fds[1]);
+  FILE *fp = fdopen(fds[0], "r");
+  char buf[64] = "";
+  const bool whole = fp != nullptr && fgets(buf, sizeof(buf), fp) != nullptr;
+  wait(nullptr);
+  fputs(whole ? buf : "the read was cut\n", stderr);
+  exit(runlevel == 1 ? 0 : kRunLevelUntouched);
+}
+
+TEST(SignalHandler, AReadGoesOnThroughTheFirstEndSignal) {
+  EXPECT_EXIT(ReadThroughAnEndSignal(), testing::ExitedWithCode(0), "^the rest of the file\n$");
 }
 
 TEST(SignalHandler, SegmentationFaultReportsAndLeavesWithStatusOne) {
