@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,7 @@ class SignalsRun : public testing::Test {
     pilots_ = home_.Write(".config/kov2/pilots.ini", kPilots);
   }
   void TearDown() override {
+    if (feed_ >= 0) close(feed_);
     if (dpy_ != nullptr) XCloseDisplay(dpy_);
   }
 
@@ -118,27 +120,27 @@ class SignalsRun : public testing::Test {
     std::this_thread::sleep_for(kClickSettle);
   }
 
-  // Begins a free flight in the slow scenery from the main menu and waits
-  // until its load has opened the model pipe; the returned end writes to it.
-  int BeginSlowLoad(Window win, const std::string &pipe) {
+  // Starts the program with the slow scenery, begins a free flight in it
+  // from the main menu and waits until the load has opened the model pipe;
+  // feed_ is then the pipe's writing end.
+  void StartSlowLoad() {
+    const std::string pipe = home_ / "slow.3d";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    home_.Write(".config/kov2/scenery/slow.scn", SlowScenery(pipe));
+    kov_ = std::make_unique<KovProcess>(Setup());
+    const Window win = MainLoopWindow();
+    ASSERT_NE(win, None) << kov_->Output();
     Click(win, kovtest::kMainFreeFlight);
     Click(win, kovtest::kRightBottom);  // "Aircraft"
     Click(win, kovtest::kRightBottom);  // "Begin"
     // Opening the writing end fails until the program has the pipe open.
-    for (auto end = Clock::now() + seconds(30); Clock::now() < end;) {
-      const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) return fd;
-      EXPECT_EQ(errno, ENXIO);
+    for (auto end = Clock::now() + seconds(30); feed_ < 0 && Clock::now() < end;) {
+      feed_ = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (feed_ >= 0) break;
+      ASSERT_EQ(errno, ENXIO);
       std::this_thread::sleep_for(milliseconds(20));
     }
-    return -1;
-  }
-
-  std::string MakeSlowScenery() {
-    const std::string pipe = home_ / "slow.3d";
-    EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    home_.Write(".config/kov2/scenery/slow.scn", SlowScenery(pipe));
-    return pipe;
+    ASSERT_GE(feed_, 0) << "the load never opened the model " << kov_->Output();
   }
 
   void ExpectSaved() {
@@ -152,6 +154,8 @@ class SignalsRun : public testing::Test {
   ::Display *dpy_ = nullptr;
   kovtest::TempDir home_{"kov-signals"};
   std::string options_, pilots_;
+  std::unique_ptr<KovProcess> kov_;
+  int feed_ = -1;
 };
 
 // A logout while the player looks at "Remove pilot": nobody is left to
@@ -180,21 +184,16 @@ TEST_F(SignalsRun, TerminateWithRemovePilotAskedClosesTheQuestionAndSavesThePilo
 // One signal while a load waits for its data: the load is not cut, and the
 // program ends in order, saving, as soon as the flight it began is up.
 TEST_F(SignalsRun, TerminateDuringALoadEndsOnceTheLoadIsDoneAndSaves) {
-  const std::string pipe = MakeSlowScenery();
-  KovProcess kov(Setup());
-  const Window win = MainLoopWindow();
-  ASSERT_NE(win, None) << kov.Output();
-  const int feed = BeginSlowLoad(win, pipe);
-  ASSERT_GE(feed, 0) << "the load never opened the model " << kov.Output();
-
-  kov.Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(StartSlowLoad());
+  kov_->Signal(SIGTERM);
   std::this_thread::sleep_for(seconds(1));
-  EXPECT_TRUE(Running(kov.pid())) << "the load was cut short by the signal";
+  EXPECT_TRUE(Running(kov_->pid())) << "the load was cut short by the signal";
   const std::string model = "# The rest of the model.\n";
-  EXPECT_EQ(write(feed, model.data(), model.size()), static_cast<ssize_t>(model.size()));
-  close(feed);
+  EXPECT_EQ(write(feed_, model.data(), model.size()), static_cast<ssize_t>(model.size()));
+  close(feed_);
+  feed_ = -1;
 
-  const RunResult r = kov.Wait();
+  const RunResult r = kov_->Wait();
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
   EXPECT_EQ(r.status, 0) << r.err;
@@ -204,21 +203,14 @@ TEST_F(SignalsRun, TerminateDuringALoadEndsOnceTheLoadIsDoneAndSaves) {
 // Asked twice, the program does not wait for the load: it ends on the
 // second signal, saving nothing, so the files are as they were on disk.
 TEST_F(SignalsRun, ASecondTerminateDuringALoadEndsAtOnceLeavingTheFiles) {
-  const std::string pipe = MakeSlowScenery();
-  KovProcess kov(Setup());
-  const Window win = MainLoopWindow();
-  ASSERT_NE(win, None) << kov.Output();
-  const int feed = BeginSlowLoad(win, pipe);
-  ASSERT_GE(feed, 0) << "the load never opened the model " << kov.Output();
-
-  kov.Signal(SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(StartSlowLoad());
+  kov_->Signal(SIGTERM);
   std::this_thread::sleep_for(milliseconds(300));
-  ASSERT_TRUE(Running(kov.pid())) << "the first signal ended the program";
+  ASSERT_TRUE(Running(kov_->pid())) << "the first signal ended the program";
   const auto signalled = Clock::now();
-  kov.Signal(SIGTERM);
-  const RunResult r = kov.Wait();
+  kov_->Signal(SIGTERM);
+  const RunResult r = kov_->Wait();
   const auto took = Clock::now() - signalled;
-  close(feed);
   ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
   EXPECT_EQ(r.status, KOVForcedEndStatusBase + SIGTERM) << r.err;
   EXPECT_LT(took, milliseconds(500));
