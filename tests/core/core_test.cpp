@@ -42,6 +42,9 @@ void RaiseWithExitHandler(const std::string &marker, int s) {
 
 }  // namespace
 
+// The children leave with _exit where they end by themselves: the leak
+// checker of the sanitizer build would otherwise speak at exit about the
+// threads the fork left behind.
 // Said by a child that is still running after the first end signal.
 const char kGoesOn[] = "still running after the first signal\n";
 const char kGoesOnPattern[] = "^still running after the first signal\n$";
@@ -91,7 +94,7 @@ void ForcedEndWhileWriting() {
   KOVHandleSignal(SIGINT);
   fputs("the file is written whole\n", stderr);
   KOVForcedEndRelease();
-  exit(kSecondSignalIgnored);
+  _exit(kSecondSignalIgnored);
 }
 
 TEST(SignalHandler, AForcedEndWaitsForTheFileBeingWritten) {
@@ -107,7 +110,7 @@ TEST(SignalHandler, AnEndAskedForByTheProgramIsNotTheFirstSignal) {
       {
         runlevel = 1;
         KOVHandleSignal(SIGTERM);
-        exit(runlevel == 1 ? 0 : kRunLevelUntouched);
+        _exit(runlevel == 1 ? 0 : kRunLevelUntouched);
       },
       testing::ExitedWithCode(0), "^$");
 }
@@ -127,10 +130,10 @@ void InstallAndRaise(bool hangup_ignored, int first, int second) {
   runlevel = 2;
   KOVInstallSignalHandlers();
   raise(first);
-  if (runlevel != 1) exit(hangup_ignored && first == SIGHUP ? 0 : kRunLevelUntouched);
+  if (runlevel != 1) _exit(hangup_ignored && first == SIGHUP ? 0 : kRunLevelUntouched);
   fputs(kGoesOn, stderr);
   raise(second);
-  exit(kSecondSignalIgnored);
+  _exit(kSecondSignalIgnored);
 }
 
 TEST(SignalHandler, InstalledHandlersAndAHangupIgnoredAtStart) {
@@ -163,7 +166,7 @@ TEST(SignalHandler, InstalledHandlersAndAHangupIgnoredAtStart) {
 void ReadThroughAnEndSignal() {
   KOVInstallSignalHandlers();
   int fds[2];
-  if (pipe(fds) != 0) exit(kRunLevelUntouched);
+  if (pipe(fds) != 0) _exit(kRunLevelUntouched);
   const pid_t reader = getpid();
   if (fork() == 0) {
     close(fds[0]);
@@ -180,7 +183,7 @@ void ReadThroughAnEndSignal() {
   const bool whole = fp != nullptr && fgets(buf, sizeof(buf), fp) != nullptr;
   wait(nullptr);
   fputs(whole ? buf : "the read was cut\n", stderr);
-  exit(runlevel == 1 ? 0 : kRunLevelUntouched);
+  _exit(runlevel == 1 ? 0 : kRunLevelUntouched);
 }
 
 TEST(SignalHandler, AReadGoesOnThroughTheFirstEndSignal) {
