@@ -9,6 +9,7 @@
 
 #include "draw/frame.h"
 #include "gw/gldispatch.h"
+#include "util/numconv.h"
 #include "world/object.h"
 #include "world/scene.h"
 #include "world/visual.h"
@@ -147,7 +148,7 @@ bool FeedbackRadius(const std::vector<GLfloat> &fb, GLint n, const double *depth
   };
   GLint i = 0;
   while (ok && i < n) {
-    const GLint token = GLint(fb[size_t(i++)]);
+    const GLint token = WholeDrawn(fb[size_t(i++)]);
     switch (token) {
       case GL_POINT_TOKEN:
       case GL_BITMAP_TOKEN:
@@ -167,7 +168,7 @@ bool FeedbackRadius(const std::vector<GLfloat> &fb, GLint n, const double *depth
           ok = false;
           break;
         }
-        const GLint count = GLint(fb[size_t(i++)]);
+        const GLint count = WholeDrawn(fb[size_t(i++)]);
         for (GLint k = 0; k < count && ok; k++) vertex(i + 3 * k);
         i += 3 * count;
         break;

@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "sim/mission.h"
 #include "sim/warp.h"
+#include "util/diag.h"
 #include "util/path.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -174,7 +175,7 @@ void ApplyBeginAt(MissionLoad *ld, const char *name) {
   const KOVObject *obj = ObjectNamed(*ld, name);
   if (obj == nullptr) {
     fprintf(stderr, "%s: Warning: \"mission_begin_at\" object name \"%s\" not found.\n", ld->path,
-            name);
+            DiagPrintable(name).c_str());
     return;
   }
   memcpy(ld->begin_pos, obj->obj_pos, sizeof(ld->begin_pos));
@@ -221,7 +222,7 @@ void ApplyArriveAt(MissionLoad *ld, KOVMissionObjective *o, const char *name) {
   ReplaceString(&o->arrive_at, name);
   if (ObjectNamed(*ld, name) == nullptr) {
     fprintf(stderr, "%s: Warning: \"mission_arrive_at\" object name \"%s\" not found.\n", ld->path,
-            name);
+            DiagPrintable(name).c_str());
   }
 }
 

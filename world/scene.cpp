@@ -27,6 +27,7 @@
 #include "sim/sim.h"
 #include "sim/warp.h"
 #include "sound/source.h"
+#include "util/diag.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "world/aircraft.h"
@@ -713,7 +714,7 @@ void KOVSceneLoadLocationsToList(KOVCore * /*core*/, KOVMenu *menu, KOVMenuList 
     d->bank = loc.bank;
     if (KOVMenuListAppendItem(menu, list_num, d->name, d, nullptr) < 0) {
       fprintf(stderr, "Error appending list item for starting location `%s'\n",
-              loc.name != nullptr ? loc.name : "");
+              DiagPrintable(loc.name).c_str());
       KOVMenuListItem unlisted{};
       unlisted.client_data = d;
       KOVDeleteListItemData(&unlisted);
