@@ -447,7 +447,7 @@ void KOVHandleSignal(int s) {
   // user or the session (a logout, a shutdown, a plain kill) ends the loop so
   // that the orderly shut-down saves the options and the pilots; asked for a
   // second time, it does not wait for that: the files stay as they are on
-  // disk (every save replaces its file whole).
+  // disk, and a file the shut-down is writing is finished first.
   switch (s) {
     case SIGINT:
     case SIGTERM:

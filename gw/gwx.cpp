@@ -1,7 +1,8 @@
 // The message dialog (OK) and the Yes/No/Cancel confirmation dialog: their
 // creation, text, icon, layout, drawing and event handling, and the public
 // calls that show them. A confirmation waits for its answer by pumping
-// GWManage, so the rest of the program keeps running meanwhile.
+// GWManage, so the rest of the program keeps running meanwhile; a pending end
+// of the program closes it.
 #include "gw/gw.h"
 #include "gw/icons.h"
 #include "gw/internal.h"
