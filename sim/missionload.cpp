@@ -128,14 +128,15 @@ bool ApplySceneFile(MissionLoad *ld, const char *file) {
   const std::string full = KOVMissionDataPath(file);
   if (full.empty()) {
     fprintf(stderr, "%s: Warning: Unable to complete path \"%s\".\n", ld->path,
-            file != nullptr ? file : "");
+            DiagPrintable(file, DiagPrintableWhole).c_str());
   } else {
     ReplaceString(&ld->mission->scene_file, full.c_str());
   }
   if (full.empty() || KOVSceneLoadFromFile(ld->core, ld->scene, full.c_str(), ld->weather,
                                            ld->progress_data, ld->progress_func) != 0) {
     const char *named = full.empty() ? (file != nullptr ? file : "") : full.c_str();
-    fprintf(stderr, "%s: Error occured while loading scene \"%s\".\n", ld->path, named);
+    fprintf(stderr, "%s: Error occured while loading scene \"%s\".\n", ld->path,
+            DiagPrintable(named, DiagPrintableWhole).c_str());
     if (ld->problem != nullptr)
       *ld->problem = std::string("Unable to load its scene \"") + named + "\".";
     KOVSceneDestroy(ld->core, ld->scene, &ld->core->objects, &ld->core->total_objects);
@@ -156,7 +157,7 @@ void ApplyPlayerModelFile(MissionLoad *ld, const char *file) {
   const std::string full = KOVMissionDataPath(file);
   if (full.empty()) {
     fprintf(stderr, "%s: Warning: Unable to complete path \"%s\".\n", ld->path,
-            file != nullptr ? file : "");
+            DiagPrintable(file, DiagPrintableWhole).c_str());
   }
   KOVCore *core = ld->core;
   ReplaceString(&ld->mission->player_model_file, full.empty() ? nullptr : full.c_str());

@@ -526,7 +526,8 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 
   struct stat st;
   if (stat(path, &st) != 0) {
-    fprintf(stderr, "%s: %s.\n", path, KOVSystemErrorText(errno).c_str());
+    const std::string reason = KOVSystemErrorText(errno);
+    fprintf(stderr, "%s: %s.\n", DiagPrintable(path, DiagPrintableWhole).c_str(), reason.c_str());
     return -1;
   }
 
@@ -535,7 +536,7 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
   int total_parms = 0;
   if (KOVParmLoadFromFile(path, KOVParmFormatScene, &parms, &total_parms, -1, nullptr, nullptr) !=
       0) {
-    fprintf(stderr, "%s: Error loading scene.\n", path);
+    fprintf(stderr, "%s: Error loading scene.\n", DiagPrintable(path, DiagPrintableWhole).c_str());
     return -1;
   }
 

@@ -383,6 +383,9 @@ TEST_F(MissionLoad, WarningsShowOnlyPrintableText) {
        "object name \"\\x1B[31mNowhere\" not found."},
       {"an unknown keyword", "\x1b]0;owned\x07 1\n",
        "Unsupported parameter `\\x1B]0;owned\\x07'."},
+      {"a scene file that does not load",
+       "mission_scene_file scenery/\x1b[2Jgone.scn\n",
+       "/scenery/\\x1B[2Jgone.scn\"."},
       {"random bytes", noise, ""},
       {"random bytes after a scene", "mission_scene_file scenery/empty.scn\n" + noise, ""},
   };
