@@ -2,8 +2,12 @@
 //
 // Free text (names, paths, creator, author, kept lines) is written with its
 // line ends escaped, so the reader's raw line reading gives it back whole.
+//
+// Reading a stream from its start skips a byte order mark there, so a file
+// whose first line starts with one gets a mark of its own before it.
 #include "models/mox.h"
 #include "models/moxlist.h"
+#include "util/fio.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -131,9 +135,14 @@ struct Line {
   }
 };
 
+bool StartsWithByteOrderMark(const char *text) {
+  return strncmp(text, reinterpret_cast<const char *>(kByteOrderMark), sizeof(kByteOrderMark)) == 0;
+}
+
 // Where lines go: a stream, or a growing null-ended array of heap strings.
 struct Output {
   FILE *fp = nullptr;
+  bool at_file_start = false;  // the stream is written from its first byte
   char **array = nullptr;
   size_t capacity = 0;
   int written = 0;
@@ -147,6 +156,9 @@ struct Output {
   void Put(const char *text) {
     if (failed) return;
     if (fp) {
+      // A mark the first line starts with would be skipped as the file's own.
+      if (written == 0 && at_file_start && StartsWithByteOrderMark(text))
+        fwrite(kByteOrderMark, 1, sizeof(kByteOrderMark), fp);
       fputs(text, fp);
       fputc('\n', fp);
       written++;
@@ -521,6 +533,7 @@ int MOXSaveModel(char ***lines, FILE *fp, MOXMHItem **mh_item, int total_mh_item
 
   Output out;
   out.fp = fp;
+  out.at_file_start = fp && ftell(fp) == 0;
   if (lines) *lines = nullptr;
 
   if (total_mh_items > 0) {

@@ -247,9 +247,6 @@ int GetValues(FILE *fp, T *value, int nvalues, Convert convert) {
 
 constexpr auto kToDouble = [](const char *tok) { return StringToDouble(tok, nullptr); };
 
-// The UTF-8 byte order mark some editors put at the start of a text file.
-constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-
 // Consumes a byte order mark at the stream's start; anything else is left
 // unread.
 void SkipByteOrderMark(FILE *fp) {

@@ -20,6 +20,9 @@
 #include <cstddef>
 #include <cstdio>
 
+// The UTF-8 byte order mark that reading skips at the start of a file.
+inline constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
 // Opens a file like fopen(); null for a missing/empty path or mode or on failure.
 FILE *FOpen(const char *path, const char *mode);
 // Closes the stream; 0 for a null stream.

@@ -1,7 +1,9 @@
 // The bundled aircraft in the viewer of "Free Flight Aircraft Info" as a
 // 640 x 480 window shows them: each description, broken into lines in its file
 // (the viewer draws "\n" as a line end and never wraps), is drawn whole inside
-// the frame, above the help line and clear of the model's picture.
+// the frame, above the help line and clear of the model's picture; and the
+// whole model is drawn, inside the rectangle the picture is clipped to, at
+// 640 x 480 and at 1024 x 768.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,10 @@ constexpr int kWinW = 640, kWinH = 480;
 constexpr int kTextInsetX = 24, kTextInsetY = 19;
 constexpr int kTextBottomMargin = 40;  // lines start above the frame's bottom less this
 constexpr int kHelpLineLift = 20;      // the help line's bottom above the frame's bottom
+// The picture is clipped to the frame less these margins (pixels): from the
+// text's left inset over the frame's width less this, and between the text's
+// top inset above the frame's bottom.
+constexpr int kClipWidthLoss = 50;
 
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -41,21 +47,68 @@ struct Picture {
   int x, y, w, h;
 };
 
+// The viewer's frame, picture and clip rectangle at a window size (pixels;
+// right and bottom edges exclusive).
+struct Layout {
+  int cx, cy, w, h, left, top;
+  Picture pic;
+  int clip_left, clip_right, clip_top, clip_bottom;
+};
+
+Layout ViewerLayout(const KOVMenuObjView *v, int win_w, int win_h) {
+  Layout l{};
+  KOVMenuObjectCentre(KOVMenuWin{win_w, win_h}, v, &l.cx, &l.cy);
+  l.w = static_cast<int>(win_w * v->width);
+  l.h = static_cast<int>(win_h * v->height);
+  l.left = std::max(1, l.cx - (l.w + 2) / 2);
+  l.top = std::max(1, l.cy - (l.h + 2) / 2);
+  // Drawn right-aligned in the frame at the largest 4:3 size it holds.
+  Picture &pic = l.pic;
+  pic = {0, 0, l.w + 2, (l.w + 2) * 3 / 4};
+  if (pic.h > l.h + 2) pic.h = l.h + 2, pic.w = pic.h * 4 / 3;
+  pic.x = l.cx + (l.w + 2) / 2 - pic.w;
+  pic.y = pic.h >= l.h + 2 ? l.cy - (l.h + 2) / 2 : std::max(0, l.cy - pic.h / 2);
+  l.clip_left = l.left + kTextInsetX;
+  l.clip_right = l.clip_left + std::max(l.w + 2, 75) - kClipWidthLoss;
+  l.clip_top = l.top + kTextInsetY;
+  l.clip_bottom = l.top + l.h - kTextInsetY;
+  return l;
+}
+
+// The image pixels that show the model (anything but the background): the
+// columns and rows they span, right and bottom exclusive.
+struct ImageBox {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+};
+
+bool IsModelPixel(const KOVMenuObjView *v, int ix, int iy) {
+  const unsigned char *p = v->image + (static_cast<size_t>(iy) * v->image_width + ix) * 4;
+  const float bg[3] = {v->bg_color.r, v->bg_color.g, v->bg_color.b};
+  for (int c = 0; c < 3; c++)
+    if (std::abs(p[c] - static_cast<int>(bg[c] * 255.0f)) > 2) return true;
+  return false;
+}
+
+ImageBox ModelBox(const KOVMenuObjView *v) {
+  ImageBox b;
+  for (int iy = 0; iy < v->image_height; iy++)
+    for (int ix = 0; ix < v->image_width; ix++)
+      if (IsModelPixel(v, ix, iy)) {
+        b.x0 = std::min(b.x0, ix), b.x1 = std::max(b.x1, ix + 1);
+        b.y0 = std::min(b.y0, iy), b.y1 = std::max(b.y1, iy + 1);
+      }
+  return b;
+}
+
 // The window x of the leftmost pixel of the model (anything but the
 // background) drawn on window rows y0 to y1 - 1; INT_MAX when there is none.
 int ModelLeftOnRows(const KOVMenuObjView *v, const Picture &pic, int y0, int y1) {
-  const int bg[3] = {static_cast<int>(v->bg_color.r * 255.0f),
-                     static_cast<int>(v->bg_color.g * 255.0f),
-                     static_cast<int>(v->bg_color.b * 255.0f)};
   int left = INT_MAX;
   for (int sy = y0; sy < y1; sy++) {
     const int iy = (sy - pic.y) * v->image_height / pic.h;
     if (sy < pic.y || iy >= v->image_height) continue;
     for (int ix = 0; ix < v->image_width; ix++) {
-      const unsigned char *p = v->image + (static_cast<size_t>(iy) * v->image_width + ix) * 4;
-      bool model = false;
-      for (int c = 0; c < 3; c++) model = model || std::abs(p[c] - bg[c]) > 2;
-      if (model) {
+      if (IsModelPixel(v, ix, iy)) {
         left = std::min(left, pic.x + ix * pic.w / v->image_width);
         break;
       }
@@ -64,7 +117,7 @@ int ModelLeftOnRows(const KOVMenuObjView *v, const Picture &pic, int y0, int y1)
   return left;
 }
 
-TEST_F(BuiltMenus, EveryAircraftDescriptionFitsTheViewerBesideItsModel) {
+TEST_F(BuiltMenus, EveryAircraftIsShownWholeWithItsDescriptionBesideIt) {
   KOVCore *core = w_.core;
   // The fonts start-up gives the menus once the window is open.
   core->options.message_font = gw_font_message_7x14;
@@ -82,11 +135,8 @@ TEST_F(BuiltMenus, EveryAircraftDescriptionFitsTheViewerBesideItsModel) {
   ASSERT_EQ(view->show_description, 1);
 
   // The viewer's frame and text at 640 x 480, as the menu draws them.
-  const KOVMenuWin win{kWinW, kWinH};
-  int cx = 0, cy = 0;
-  KOVMenuObjectCentre(win, view, &cx, &cy);
-  const int w = static_cast<int>(kWinW * view->width), h = static_cast<int>(kWinH * view->height);
-  const int left = std::max(1, cx - (w + 2) / 2), top = std::max(1, cy - (h + 2) / 2);
+  const Layout at640 = ViewerLayout(view, kWinW, kWinH);
+  const int w = at640.w, h = at640.h, left = at640.left, top = at640.top;
   const KOVImage *right_edge = view->frame_images != nullptr ? view->frame_images[4] : nullptr;
   const int inner_right = left - 1 + w + 2 - (right_edge != nullptr ? right_edge->width : 0);
   const KOVMenuFontCell cell = KOVMenuFontMetrics(view->font);
@@ -102,11 +152,7 @@ TEST_F(BuiltMenus, EveryAircraftDescriptionFitsTheViewerBesideItsModel) {
     // The picture keeps the window's shape, so one at this window's size
     // shows the model where a 640 x 480 one would when it is 4:3 too.
     ASSERT_EQ(view->image_width * 3, view->image_height * 4);
-    // Drawn right-aligned in the frame at the largest 4:3 size it holds.
-    Picture pic{0, 0, w + 2, (w + 2) * 3 / 4};
-    if (pic.h > h + 2) pic.h = h + 2, pic.w = pic.h * 4 / 3;
-    pic.x = cx + (w + 2) / 2 - pic.w;
-    pic.y = pic.h >= h + 2 ? cy - (h + 2) / 2 : std::max(0, cy - pic.h / 2);
+    const Picture &pic = at640.pic;
 
     const std::vector<std::string> lines = Lines(view->description);
     for (size_t i = 0; i < lines.size(); i++) {
@@ -119,6 +165,22 @@ TEST_F(BuiltMenus, EveryAircraftDescriptionFitsTheViewerBesideItsModel) {
     const int last_top = top + kTextInsetY + cell.lh * static_cast<int>(lines.size() - 1);
     EXPECT_LT(last_top, top + h + 1 - kTextBottomMargin) << "the last line is drawn";
     EXPECT_LE(last_top + cell.lh, help_top) << "clear of the help line";
+
+    // The whole model is drawn: the picture's model pixels lie inside the
+    // clip rectangle with a pixel of background to spare on every side, so
+    // no part of it (a tail, a rotor tip) is cut at the clip's edge.
+    const ImageBox box = ModelBox(view);
+    ASSERT_LT(box.x0, box.x1) << "the model is drawn";
+    for (const Layout &l : {at640, ViewerLayout(view, 1024, 768)}) {
+      SCOPED_TRACE(testing::Message() << "frame " << l.w << " x " << l.h);
+      const Picture &p = l.pic;
+      auto wx = [&](int ix) { return p.x + ix * p.w / view->image_width; };
+      auto wy = [&](int iy) { return p.y + iy * p.h / view->image_height; };
+      EXPECT_GT(wx(box.x0), l.clip_left) << "the nose or a rotor tip is cut on the left";
+      EXPECT_LT(wx(box.x1), l.clip_right) << "the tail or a rotor tip is cut on the right";
+      EXPECT_GT(wy(box.y0), l.clip_top) << "the top is cut";
+      EXPECT_LT(wy(box.y1), l.clip_bottom) << "the bottom is cut";
+    }
   }
 }
 

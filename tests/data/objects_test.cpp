@@ -244,12 +244,14 @@ TEST(Aircraft, HaveEveryModelSoundsAndPowerToClimb) {
     SCOPED_TRACE(rel);
     ObjectFile of;
     ASSERT_TRUE(LoadObjectFile(rel, &of));
-    for (const char *m : {"standard", "standard_far", "shadow", "cockpit", "rotor", "landing_gear"})
+    for (const char *m : {"standard", "standard_far", "shadow", "cockpit", "landing_gear"})
       EXPECT_TRUE(std::count(of.model_names.begin(), of.model_names.end(), m)) << m;
     const auto rotors =
         std::count_if(of.keywords.begin(), of.keywords.end(),
                       [](const std::vector<std::string> &w) { return Lower(w[0]) == "rotor_new"; });
-    EXPECT_EQ(rotors, std::count(of.model_names.begin(), of.model_names.end(), "rotor"));
+    // Each rotor has its model, under either of the two names a rotor takes.
+    EXPECT_EQ(rotors, std::count(of.model_names.begin(), of.model_names.end(), "rotor") +
+                          std::count(of.model_names.begin(), of.model_names.end(), "propellar"));
     std::set<std::string> sounds;
     for (const auto &w : of.keywords)
       if (Lower(w[0]) == "sound_source_new") sounds.insert(w[1]);

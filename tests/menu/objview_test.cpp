@@ -140,7 +140,7 @@ TEST_F(ObjView, RendersTheBundledAircraft) {
   ASSERT_EQ(KOVMenuObjViewLoad(display_, menu_, view_, n_, kAircraft.c_str()), 0);
   EXPECT_STREQ(view_->title, "AS350 utility helicopter");
   ASSERT_NE(view_->description, nullptr);
-  EXPECT_NEAR(view_->distance, 2.6f * 1.1f / 0.36397022f, 1e-3);
+  EXPECT_NEAR(view_->distance, 8.0f * 1.1f / 0.36397022f, 1e-3);
   EXPECT_FLOAT_EQ(view_->heading, 1.0f) << "the orientation is kept";
   view_->heading = 4.712389f;
   KOVMenuObjViewRebufferImage(display_, menu_, view_);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -359,6 +360,15 @@ const RoundTripText round_trip_texts[] = {
      "normal -0.0000001 0 0\n4 5 6\nend_line_strip\nend_model\n",
      "M standard \"m\"\n"
      "  line_strip 2: v(1 2 3) v(4 5 6)\n"},
+    // A byte order mark is skipped only at the start of a file: a second one
+    // stays in the first line, which must not be written where it reads back
+    // as the skipped mark. The fuzzer's smallest such file.
+    {"MarkAfterTheSkippedMarkStaysInTheFirstLine",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "begin_mobdebegin_mo",
+     "M other \"other\"\n"
+     "  | \"\xEF\xBB\xBF"
+     "begin_mobdebegin_mo\"\n"},
     {"NormalOfAMillionthIsKept",
      "begin_model m\nbegin_line_strip\nnormal 0 0.000001 0\n1 2 3\nend_line_strip\nend_model\n",
      "M standard \"m\"\n"
@@ -407,6 +417,31 @@ TEST(MoxSave, OtherRunsSeparatedOnlyByTheHeaderJoin) {
   MoxReadText("one\nbegin_header\nversion 1 0\nend_header\ntwo\n", MoxMode::Stream, &r);
   ASSERT_EQ(r.total_models, 2);
   EXPECT_EQ(MoxWriteText(r, 1), "begin_header\nversion 1 0\nend_header\none\ntwo\n");
+}
+
+// Only a stream written from its start is read back with a leading byte order
+// mark skipped; the writer puts a mark before a first line that starts with
+// one there, and nowhere else.
+TEST(MoxSave, FirstLineStartingWithAMarkGetsAMarkOfItsOwnOnlyAtAFileStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  MoxRead r;
+  MoxReadText(mark + mark + "text\nmore\n", MoxMode::Stream, &r);
+  EXPECT_EQ(MoxWriteText(r, 1), mark + mark + "text\nmore\n");
+  EXPECT_EQ(Join(MoxWriteLines(r, 1)), mark + "text\nmore\n");
+
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *fp = open_memstream(&buf, &len);
+  ASSERT_NE(fp, nullptr);
+  fputs("before\n", fp);
+  MOXSaveModel(nullptr, fp, r.mh, r.total_mh, r.models, r.total_models, 1, 0, nullptr, nullptr);
+  fclose(fp);
+  EXPECT_EQ(std::string(buf, len), "before\n" + mark + "text\nmore\n");
+  free(buf);
+
+  MoxRead plain;
+  MoxReadText("text\n", MoxMode::Stream, &plain);
+  EXPECT_EQ(MoxWriteText(plain, 1), "text\n");
 }
 
 // ---------------------------------------------------------------- free text

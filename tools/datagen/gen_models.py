@@ -61,6 +61,15 @@ class Mesh:
     def extend(self, other):
         self.faces.extend(other.faces)
 
+    def moved(self, dx, dy, dz):
+        """The same faces shifted by (dx, dy, dz)."""
+        m = Mesh()
+        m.faces = [(c, [(p[0] + dx, p[1] + dy, p[2] + dz) for p in pts]) for c, pts in self.faces]
+        return m
+
+    def points(self):
+        return [p for _, pts in self.faces for p in pts]
+
     # Solids ---------------------------------------------------------------
 
     def box(self, colour, x0, x1, y0, y1, z0, z1):
@@ -512,7 +521,7 @@ def header_lines(a):
         "range 9000",
         "range_far 1400",
         "crash_flags y y n 4",
-        "contact_cylendrical %.1f %.2f %.2f" % (a["contact_r"], -(a["belly"] + a["gear"]), a["top"]),
+        "contact_cylendrical %.1f %.2f %.2f" % (contact_radius(a), -(a["belly"] + a["gear"]), a["top"]),
         "temperature 0.75 0.7 0.65",
         "",
     ] + flight + [
@@ -540,6 +549,36 @@ def header_lines(a):
 
 
 # --------------------------------------------------------------------------- aircraft
+
+
+def rotor_in_place(r):
+    """Whether the rotor turns about the model's own z axis (a main rotor on a
+    mast at x = y = 0). Such a rotor is placed at the origin with its mesh
+    raised to the hub: it spins and blurs the same in flight, and the aircraft
+    viewer, which draws the rotor models without placing them, shows it on
+    its mast. Any other rotor (a tail rotor, a tilting proprotor) is drawn by
+    the flight only, at its position; its model is named "propellar", which
+    the viewer leaves out rather than show it at the model's origin."""
+    return r["pos"][0] == 0 and r["pos"][1] == 0 and tuple(r["dir"][1:]) == (0, 0) and not r.get("pitch")
+
+
+def rotor_reach(r):
+    """How far the rotor's blades reach across the ground from the origin."""
+    return math.hypot(r["pos"][0], r["pos"][1]) + r["radius"]
+
+
+def contact_radius(a):
+    """The contact radius: the crash contact cylinder and the viewer's framing
+    cover the whole aircraft as it flies (body, gear, doors, rotor discs),
+    rounded up to a tenth of a metre."""
+    points = a["standard"]().points() + a["gear_part"]["mesh"]().points()
+    if a.get("door"):
+        d = a["door"]
+        for offset in (d["closed"], d["open"]):
+            points += d["mesh"]().moved(*offset).points()
+    reach = max(math.hypot(p[0], p[1]) for p in points)
+    reach = max([reach] + [rotor_reach(r) for r in a["rotors"]])
+    return math.ceil(reach * 10 - 1e-6) / 10
 
 
 def fuselage(sections, body, stripe=None, glass_segments=(), stripe_segments=(), sides=8):
@@ -577,14 +616,17 @@ def build_helicopter(data_dir, a):
     f.model("cockpit", a["cockpit"](), "The view from the pilot's seat.")
 
     for r in a["rotors"]:
+        pos, hub, mesh, name = r["pos"], 0.0, r["mesh"](), "propellar"
+        if rotor_in_place(r):
+            pos, hub, mesh, name = (0.0, 0.0, 0.0), r["pos"][2], mesh.moved(0, 0, r["pos"][2]), "rotor"
         f.kw("", "# Rotor: blades, position, direction h p b, radius, wash, follows controls, blur criteria,",
              "# can pitch, no pitch while landed, stationary, blur height.",
-             "rotor_new %d %.2f %.2f %.2f %.1f %.1f %.1f %.2f %s %s 1 %s %s n 0.0" % (
-                 r["blades"], r["pos"][0], r["pos"][1], r["pos"][2], r["dir"][0], r["dir"][1], r["dir"][2],
+             "rotor_new %d %.2f %.2f %.2f %.1f %.1f %.1f %.2f %s %s 1 %s %s n %.2f" % (
+                 r["blades"], pos[0], pos[1], pos[2], r["dir"][0], r["dir"][1], r["dir"][2],
                  r["radius"], "y" if r.get("wash") else "n", "y" if r.get("controls") else "n",
-                 "y" if r.get("pitch") else "n", "y" if r.get("pitch") else "n"),
+                 "y" if r.get("pitch") else "n", "y" if r.get("pitch") else "n", hub),
              "rotor_blur_color %.2f %.2f %.2f %.2f" % r.get("blur", (0.2, 0.2, 0.2, 0.35)))
-        f.model("rotor", r["mesh"]())
+        f.model(name, mesh)
 
     gear = a["gear_part"]
     f.kw("", "# Landing gear: position, direction, animation rate, up, fixed, skis, floats.",
@@ -616,7 +658,7 @@ def hh60():
         for s in (-1, 1):
             m.loft([(-0.8, s * 0.55, 1.25, 0.35, 0.3), (1.6, s * 0.55, 1.25, 0.38, 0.32), (2.0, s * 0.55, 1.2, 0.2, 0.2)],
                    lambda seg, side: METAL, sides=8)
-        m.cylinder(METAL, (0, 0.2, 1.5), 0.35, 0.6, "z", sides=8)
+        m.cylinder(METAL, (0, 0.0, 1.5), 0.35, 0.6, "z", sides=8)
         # Tail fin and the tail plane.
         m.fin(band, [(-9.4, 0.6), (-8.4, 0.7), (-9.3, 2.3), (-9.9, 2.3)], 0.0, 0.2)
         m.wing(body, [(-2.2, -9.6), (2.2, -9.6), (2.2, -8.9), (-2.2, -8.9)], 0.6, 0.08)
@@ -658,7 +700,7 @@ def hh60():
     return dict(
         file="hh60.3d", title="HH-60 rescue helicopter",
         desc="Medium twin-turbine search and rescue helicopter with a rescue hoist, four-blade main rotor and canted tail rotor.",
-        contact_r=4.0, belly=0.95, gear=0.6, top=2.2, vmax=180, cruise=150, dry=6900, fuel_max=2200, fuel_rate=0.22,
+        belly=0.95, gear=0.6, top=2.2, vmax=180, cruise=150, dry=6900, fuel_max=2200, fuel_rate=0.22,
         crew=4, pax_max=8, ceiling=14000, eye=(0.55, 3.4, 0.45), engine_sound="turbine_heavy",
         panel="aircrafts/hh60_panel",
         lights=(2.6, 0.0, 0.7, -9.9, 1.2, -0.95, 3.5, 1.9),
@@ -667,7 +709,7 @@ def hh60():
         shadow=[[(-1.2, -1.6), (1.2, -1.6), (1.2, 4.6), (-1.2, 4.6)]],
         cockpit=lambda: cockpit_mesh((0.55, 3.4, 0.45), 2.1, screens=2),
         rotors=[
-            dict(blades=4, pos=(0, 0.2, 1.85), dir=(0, 0, 0), radius=8.2, wash=True, controls=True,
+            dict(blades=4, pos=(0, 0.0, 1.85), dir=(0, 0, 0), radius=8.2, wash=True, controls=True,
                  mesh=lambda: rotor_mesh(4, 8.2, 0.53, 0.45, tip=YELLOW)),
             dict(blades=4, pos=(-0.25, -9.3, 1.75), dir=(0, 0, 270), radius=1.7,
                  mesh=lambda: rotor_mesh(4, 1.7, 0.25, 0.12, tip=YELLOW)),
@@ -720,7 +762,7 @@ def hh65():
     return dict(
         file="hh65.3d", title="HH-65 rescue helicopter",
         desc="Light twin-engine rescue helicopter, orange with a white band, shrouded tail fan and retractable wheels.",
-        contact_r=3.2, belly=0.8, gear=0.55, top=1.8, vmax=175, cruise=140, dry=2700, fuel_max=870, fuel_rate=0.09,
+        belly=0.8, gear=0.55, top=1.8, vmax=175, cruise=140, dry=2700, fuel_max=870, fuel_rate=0.09,
         crew=3, pax_max=3, ceiling=11000, eye=(0.45, 2.3, 0.35), engine_sound="turbine_light",
         lights=(1.0, -5.4, 0.7, -7.4, 1.0, -0.8, 2.5, 1.4),
         hoist=(0.95, 0.9, 1.0),
@@ -728,7 +770,7 @@ def hh65():
         shadow=[[(-0.9, -2.2), (0.9, -2.2), (0.9, 3.6), (-0.9, 3.6)]],
         cockpit=lambda: cockpit_mesh((0.45, 2.3, 0.35), 1.8, screens=2),
         rotors=[
-            dict(blades=4, pos=(0, -0.3, 1.35), dir=(0, 0, 0), radius=5.95, wash=True, controls=True,
+            dict(blades=4, pos=(0, 0.0, 1.35), dir=(0, 0, 0), radius=5.95, wash=True, controls=True,
                  mesh=lambda: rotor_mesh(4, 5.95, 0.4, 0.35)),
             dict(blades=11, pos=(0, -6.85, 1.35), dir=(0, 0, 90), radius=0.45,
                  mesh=lambda: rotor_mesh(11, 0.45, 0.08, 0.1)),
@@ -782,7 +824,7 @@ def ka27():
     return dict(
         file="ka27.3d", title="Ka-27 naval helicopter",
         desc="Naval coaxial helicopter with two contra-rotating three-blade rotors, twin tail fins and four fixed wheels.",
-        contact_r=3.5, belly=1.0, gear=0.55, top=3.3, vmax=165, cruise=130, dry=6500, fuel_max=2700, fuel_rate=0.25,
+        belly=1.0, gear=0.55, top=3.3, vmax=165, cruise=130, dry=6500, fuel_max=2700, fuel_rate=0.25,
         crew=3, pax_max=8, ceiling=13000, eye=(0.55, 3.2, 0.4), engine_sound="coaxial",
         lights=(2.0, -6.0, 1.5, -6.5, 1.0, -1.0, 3.5, 2.7),
         hoist=(-1.3, 0.8, 1.1),
@@ -850,7 +892,7 @@ def v22():
     return dict(
         file="v22.3d", title="V-22 tilt-rotor",
         desc="Tilt-rotor transport: flies as a helicopter and, with the nacelles tilted forward, as an airplane. Retractable gear.",
-        contact_r=7.5, belly=1.1, gear=0.65, top=2.6, vmax=310, cruise=70, stall=110,
+        belly=1.1, gear=0.65, top=2.6, vmax=310, cruise=70, stall=110,
         dry=15000, fuel_max=6500, fuel_rate=0.6, crew=4, pax_max=24, ceiling=25000, eye=(0.55, 5.0, 0.35),
         engine_sound="tiltrotor", tilt=True, rates=(40, 24, 30),
         lights=(7.0, 0.6, 1.5, -7.8, 1.5, -1.1, 5.5, 2.6),
@@ -895,14 +937,14 @@ def as350():
     return dict(
         file="as350.3d", title="AS350 utility helicopter",
         desc="Light single-turbine utility helicopter with a three-blade rotor, skids and seats for five.",
-        contact_r=2.6, belly=0.75, gear=0.45, top=1.6, vmax=170, cruise=140, dry=1200, fuel_max=430, fuel_rate=0.05,
+        belly=0.75, gear=0.45, top=1.6, vmax=170, cruise=140, dry=1200, fuel_max=430, fuel_rate=0.05,
         crew=1, pax_max=5, ceiling=15000, eye=(0.4, 1.6, 0.35), engine_sound="turbine_light",
         lights=(0.9, -5.4, 0.5, -7.2, 0.8, -0.75, 2.0, 1.3),
         standard=standard, far=far,
         shadow=[[(-0.8, -1.8), (0.8, -1.8), (0.8, 2.8), (-0.8, 2.8)]],
         cockpit=lambda: cockpit_mesh((0.4, 1.6, 0.35), 1.6, screens=1),
         rotors=[
-            dict(blades=3, pos=(0, -0.2, 1.35), dir=(0, 0, 0), radius=5.35, wash=True, controls=True,
+            dict(blades=3, pos=(0, 0.0, 1.35), dir=(0, 0, 0), radius=5.35, wash=True, controls=True,
                  mesh=lambda: rotor_mesh(3, 5.35, 0.35, 0.3)),
             dict(blades=2, pos=(0.2, -6.95, 1.0), dir=(0, 0, 90), radius=0.95,
                  mesh=lambda: rotor_mesh(2, 0.95, 0.18, 0.08)),
@@ -915,6 +957,10 @@ def as350():
 
 def b47():
     frame, bubble = (0.70, 0.62, 0.15, 1.0), CLEAR
+    # Laid out below with the cabin centred on the origin; the whole aircraft
+    # is then moved forward by this much, so that the mast behind the cabin
+    # stands over the origin and the main rotor turns about it in place.
+    ahead = 0.95
 
     def standard():
         m = Mesh()
@@ -939,7 +985,7 @@ def b47():
             m.beam(frame, a, b, 0.04)
             m.beam(frame, a, (0, y - 0.4, -0.2 + t * 0.5), 0.04)
         m.fin(frame, [(-7.8, 0.1), (-7.4, 0.3), (-7.6, 0.9), (-7.9, 0.9)], 0.0, 0.05)
-        return m
+        return m.moved(0, ahead, 0)
 
     def far():
         m = Mesh()
@@ -947,7 +993,7 @@ def b47():
                lambda seg, side: bubble, sides=6)
         m.box(DARK, -0.45, 0.45, -1.4, -0.5, -0.6, 0.5)
         m.beam(frame, (0, -1.4, 0.1), (0, -7.6, 0.4), 0.25)
-        return m
+        return m.moved(0, ahead, 0)
 
     def cockpit():
         m = Mesh()
@@ -958,24 +1004,25 @@ def b47():
         for k in range(3):
             m.cylinder(INSTRUMENT, (-0.15 + k * 0.15, 0.695, -0.5), 0.05, 0.01, "y", sides=10)
         m.beam(METAL, (0.0, 0.3, -0.75), (0.0, 0.45, -0.2), 0.04)  # cyclic
-        return m
+        return m.moved(0, ahead, 0)
 
     return dict(
         file="b47.3d", title="B47 bubble helicopter",
         desc="Small piston helicopter with a glass bubble canopy, an open truss tail, a two-blade rotor and skids.",
-        contact_r=2.0, belly=0.85, gear=0.35, top=1.4, vmax=100, cruise=75, dry=780, fuel_max=120, fuel_rate=0.02,
-        crew=1, pax_max=1, ceiling=10000, eye=(0.3, 0.25, 0.25), engine_sound="piston",
-        lights=(0.8, -0.2, -0.7, -7.9, 0.6, -0.85, 0.8, 1.5),
+        belly=0.85, gear=0.35, top=1.4, vmax=100, cruise=75, dry=780, fuel_max=120, fuel_rate=0.02,
+        crew=1, pax_max=1, ceiling=10000, eye=(0.3, 0.25 + ahead, 0.25), engine_sound="piston",
+        lights=(0.8, -0.2 + ahead, -0.7, -7.9 + ahead, 0.6, -0.85, 0.8 + ahead, 1.5),
         standard=standard, far=far,
-        shadow=[disc_outline(1.0, 10)],
+        shadow=[[(x, y + ahead) for (x, y) in disc_outline(1.0, 10)]],
         cockpit=cockpit,
         rotors=[
-            dict(blades=2, pos=(0, -0.95, 1.7), dir=(0, 0, 0), radius=5.65, wash=True, controls=True,
-                 mesh=lambda: rotor_mesh(2, 5.65, 0.3, 0.2, colour=(0.55, 0.45, 0.3, 1.0))),
-            dict(blades=2, pos=(0.12, -7.7, 0.6), dir=(0, 0, 90), radius=0.85,
+            dict(blades=2, pos=(0, -0.95 + ahead, 1.7), dir=(0, 0, 0), radius=5.65, wash=True, controls=True,
+                 mesh=lambda: rotor_mesh(2, 5.65, 0.3, 0.2, colour=(0.55, 0.45, 0.3, 1.0), phase=math.pi / 2)),
+            dict(blades=2, pos=(0.12, -7.7 + ahead, 0.6), dir=(0, 0, 90), radius=0.85,
                  mesh=lambda: rotor_mesh(2, 0.85, 0.12, 0.06)),
         ],
-        gear_part=dict(fixed=True, skis=True, mesh=lambda: skids(-1.6, 1.3, 1.15, -1.2, -0.85, (-0.9, 0.6))),
+        gear_part=dict(fixed=True, skis=True,
+                       mesh=lambda: skids(-1.6, 1.3, 1.15, -1.2, -0.85, (-0.9, 0.6)).moved(0, ahead, 0)),
     )
 
 
@@ -1016,7 +1063,7 @@ def s64():
     return dict(
         file="s64.3d", title="S-64 sky crane",
         desc="Heavy-lift crane helicopter: a slender spine on tall legs, six-blade main rotor, no cabin for passengers.",
-        contact_r=5.0, belly=0.2, gear=2.1, top=3.5, vmax=125, cruise=105, dry=8700, fuel_max=3400, fuel_rate=0.45,
+        belly=0.2, gear=2.1, top=3.5, vmax=125, cruise=105, dry=8700, fuel_max=3400, fuel_rate=0.45,
         crew=3, pax_max=2, ceiling=9000, eye=(0.45, 4.3, 0.6), engine_sound="turbine_heavy",
         lights=(1.0, 2.0, 0.7, -14.8, 1.5, 0.2, 4.0, 2.8),
         hoist=(0.0, -1.0, 0.2),
@@ -1059,10 +1106,10 @@ def uh1d():
         return m
 
     def rotor():
-        m = rotor_mesh(2, 7.3, 0.53, 0.3)
-        m.beam(BLACK, (0, -1.3, 0.25), (0, 1.3, 0.25), 0.06)  # stabiliser bar
+        m = rotor_mesh(2, 7.3, 0.53, 0.3, phase=math.pi / 2)
+        m.beam(BLACK, (-1.3, 0, 0.25), (1.3, 0, 0.25), 0.06)  # stabiliser bar
         for s in (-1, 1):
-            m.cbox(BLACK, 0, s * 1.35, 0.25, 0.12, 0.3, 0.06)
+            m.cbox(BLACK, s * 1.35, 0, 0.25, 0.3, 0.12, 0.06)
         return m
 
     def door_panel():
@@ -1074,7 +1121,7 @@ def uh1d():
     return dict(
         file="uh1d.3d", title="UH-1D utility helicopter",
         desc="Utility transport in olive drab with a two-blade rotor and stabiliser bar, large sliding doors and skids.",
-        contact_r=3.3, belly=0.9, gear=0.45, top=2.0, vmax=125, cruise=110, dry=2400, fuel_max=650, fuel_rate=0.09,
+        belly=0.9, gear=0.45, top=2.0, vmax=125, cruise=110, dry=2400, fuel_max=650, fuel_rate=0.09,
         crew=2, pax_max=11, ceiling=12000, eye=(0.55, 2.5, 0.4), engine_sound="twoblade",
         lights=(1.2, -6.0, 0.5, -9.7, 1.0, -0.9, 3.0, 1.6),
         hoist=(1.3, 0.0, 1.1),
@@ -1180,7 +1227,7 @@ def main():
     data_dir = sys.argv[1]
     report = []
     for make, boom in ((hh60, (-9.8, 0.25)), (hh65, (-7.3, 0.25)), (ka27, (-6.4, 0.35)), (v22, None),
-                       (as350, (-7.0, 0.15)), (b47, (-7.8, 0.2)), (s64, None), (uh1d, (-9.6, 0.2))):
+                       (as350, (-7.0, 0.15)), (b47, (-6.85, 0.2)), (s64, None), (uh1d, (-9.6, 0.2))):
         a = make()
         if boom:
             add_shadow_boom(a, boom[0], boom[1])
