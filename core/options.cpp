@@ -544,7 +544,8 @@ int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
   struct stat st;
   if (stat(path, &st) != 0) {
     const int err = errno;
-    fprintf(stderr, "%s: No such file.\n", path);
+    const bool absent = err == ENOENT || err == ENOTDIR;
+    fprintf(stderr, absent ? "%s: No such file.\n" : "%s: Cannot open.\n", path);
     KOVUserFileReadFailed(path, err);
     return -1;
   }

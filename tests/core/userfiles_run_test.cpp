@@ -249,6 +249,24 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_NE(pilots.find("PilotNew = Rookie\n"), std::string::npos) << pilots;
                   EXPECT_EQ(r.err.find("Unsupported parameter"), std::string::npos) << r.err;
                 }},
+        RunCase{"OptionsLinkLoopIsKeptAndSaidOnScreen", SIGINT, "File Kept Unchanged", false,
+                [](const TempDir &, const std::string &conf) {
+                  std::filesystem::remove(conf + "/kov2.ini");
+                  ASSERT_EQ(symlink("kov2.ini", (conf + "/kov2.ini").c_str()), 0);
+                },
+                [](const TempDir &, const std::string &conf, const RunResult &r) {
+                  std::error_code ec;
+                  EXPECT_EQ(std::filesystem::read_symlink(conf + "/kov2.ini", ec), "kov2.ini");
+                  EXPECT_EQ(Count(r.err, conf + "/kov2.ini: Warning: Unable to read the file, "
+                                                "too many levels of symbolic links; it is kept "
+                                                "as it is.\n"),
+                            1u)
+                      << r.err;
+                  EXPECT_NE(r.err.find(conf + "/kov2.ini: Cannot open.\n"), std::string::npos)
+                      << r.err;
+                  EXPECT_EQ(r.err.find("installation"), std::string::npos) << r.err;
+                  EXPECT_EQ(r.err.find("saving options"), std::string::npos) << r.err;
+                }},
         RunCase{"AFullDiskKeepsThePilotsAndOptionsWhole", SIGINT, "Kovrane II", false,
                 [](const TempDir &, const std::string &conf) {
                   WriteFile(conf + "/pilots.ini", ManyPilots());
