@@ -182,7 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OptionsSaveForeignFile,
     testing::Values(ForeignCase{"ProseIsKept", "Dear diary,\ntoday I flew a helicopter.\n", false},
                     ForeignCase{"UnknownKeysOnlyAreKept", "colour = blue\nsize = 3\n", false},
-                    ForeignCase{"CommentsOnlyAreKept", "# my notes\n# more notes\n", false},
+                    ForeignCase{"CommentsOnlyAreReplaced", "# my notes\n  # more notes\n\n", true},
+                    ForeignCase{"AByteOrderMarkOnlyIsReplaced", "\xEF\xBB\xBF", true},
+                    ForeignCase{"AByteOrderMarkAndCommentsAreReplaced",
+                                "\xEF\xBB\xBF# Kovrane II - Options\r\n#\r\n", true},
+                    ForeignCase{"AByteOrderMarkAndProseAreKept", "\xEF\xBB\xBF"
+                                "Dear diary,\n",
+                                false},
+                    ForeignCase{"ALineWithoutALineEndIsKept", "# list\nmilk", false},
+                    ForeignCase{"ACommentThenProseIsKept", "# my notes\nDear diary,\n", false},
                     ForeignCase{"BinaryIsKept",
                                 std::string("\x7f"
                                             "ELF\x02\x01\x01\0\0\0=\x01\xff",

@@ -267,6 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(r.err.find("installation"), std::string::npos) << r.err;
                   EXPECT_EQ(r.err.find("saving options"), std::string::npos) << r.err;
                 }},
+        RunCase{"OptionsOfOnlyAByteOrderMarkAndCommentsAreSaved", SIGINT, "Kovrane II", false,
+                [](const TempDir &, const std::string &conf) {
+                  WriteFile(conf + "/kov2.ini", kBom + "# mine\n");
+                },
+                [](const TempDir &, const std::string &conf, const RunResult &r) {
+                  const std::string options = ReadFile(conf + "/kov2.ini");
+                  EXPECT_EQ(options.rfind(kOptionsHeader, 0), 0u) << options;
+                  EXPECT_EQ(r.err.find("saving options"), std::string::npos) << r.err;
+                }},
         RunCase{"AFullDiskKeepsThePilotsAndOptionsWhole", SIGINT, "Kovrane II", false,
                 [](const TempDir &, const std::string &conf) {
                   WriteFile(conf + "/pilots.ini", ManyPilots());
