@@ -5,10 +5,13 @@
 #define KOV_BENCH_BENCH_UTIL_H
 
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -44,6 +47,34 @@ inline double ReadSplitStrtod(const char *path) {
   if (!word.empty()) sum += strtod(word.c_str(), nullptr);
   fclose(fp);
   return sum;
+}
+
+// A generated input of size n, written once per size and prefix by
+// write(fp, n) into a new file "/tmp/<prefix>-XXXXXX", removed at exit.
+// Returns its path, or "" when the file cannot be made.
+inline std::string GeneratedFile(const char *prefix, int n, void (*write)(FILE *fp, int n)) {
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      if (!path.empty()) unlink(path.c_str());
+    }
+  };
+  static std::map<std::pair<std::string, int>, Removed> files;
+  std::string &path = files[{prefix, n}].path;
+  if (!path.empty()) return path;
+  std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) return path;
+  FILE *fp = fdopen(fd, "wb");
+  if (fp == nullptr) {
+    close(fd);
+    unlink(tmpl.c_str());
+    return path;
+  }
+  write(fp, n);
+  fclose(fp);
+  path = tmpl;
+  return path;
 }
 
 }  // namespace bench

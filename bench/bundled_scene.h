@@ -23,12 +23,9 @@ namespace bench {
 constexpr float kPlayerPos[3] = {-5430.0f, 35750.0f, 150.0f};
 constexpr float kPlayerDir[3] = {1.2217305f, 0.0f, 0.0f};
 
-// The source tree's root, found from this header's path.
-inline std::string SourceDir() {
-  std::string here = __FILE__;
-  here = here.substr(0, here.rfind('/'));  // bench
-  return here.substr(0, here.rfind('/'));
-}
+// The source tree's root, as the build gives it (a path taken from __FILE__
+// would be relative under a compiler cache).
+inline std::string SourceDir() { return KOV_SOURCE_DIR; }
 
 // A core with a display opened with the given arguments (argv[0] first), the
 // weather and human presets and the texture list of a data directory, which

@@ -360,7 +360,19 @@ void BM_CrowdFrame(benchmark::State &state, int camera_ref, const char *name) {
   AddCrowd(w);
   // KOV_BENCH_NO_CULL draws every object in range, for comparing frames.
   KOVDrawSetObjectCulling(std::getenv("KOV_BENCH_NO_CULL") == nullptr);
+  // GL matrix reads per frame (each stalls a hardware pipeline): counted
+  // through the dispatch table while the case runs.
+  static long matrix_reads;
+  matrix_reads = 0;
+  static const auto get_doublev = gl.GetDoublev;
+  gl.GetDoublev = [](GLenum pname, GLdouble *v) {
+    if (pname == GL_MODELVIEW_MATRIX || pname == GL_PROJECTION_MATRIX) matrix_reads++;
+    get_doublev(pname, v);
+  };
   FrameCase(state, camera_ref, kNone);
+  gl.GetDoublev = get_doublev;
+  if (state.iterations() > 0)
+    state.counters["matrix_reads"] = double(matrix_reads) / double(state.iterations());
   DumpCrowdFrame(w, name);
 }
 BENCHMARK_CAPTURE(BM_CrowdFrame, cockpit_2000_objects, int(KOVCameraRefCockpit), "cockpit")

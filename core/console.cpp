@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,6 @@ namespace {
 
 // Longest command word looked up.
 constexpr size_t kCommandWordMax = 79;
-// Degrees to radians as the flight dynamics take pi.
 
 // ---- Helpers -------------------------------------------------------------------------
 
@@ -102,6 +103,16 @@ const char *Plural(long n) {
 
 long Len(const char *s) {
   return s != nullptr ? static_cast<long>(strlen(s)) : 0;
+}
+
+// A number typed as a command's value, times scale, as a float: false when
+// it is not a finite number within the float range (nan, inf, 1e39), which
+// the commands refuse. Text that is not a number reads as 0.
+bool TypedNumber(const char *v, double scale, float *out) {
+  const double d = atof(v) * scale;
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+  *out = static_cast<float>(d);
+  return true;
 }
 
 // "name=value" split at "=": both parts present (possibly empty), trimmed.
@@ -167,16 +178,19 @@ void KOVCmdClean(KOVCore *core, const char *args, int flags) {
 
 namespace {
 
-// The five words x y z a b of fire and smoke; false (after the usage or
-// error message) when the arguments are not five words.
+// The five words x y z a b of fire and smoke, with their values as numbers;
+// false (after the usage or error message) when the arguments are not five
+// words or one of them is not a finite number.
 bool FiveWords(KOVCore *core, const char *args, int flags, const char *usage,
-               std::vector<std::string> *words) {
+               std::vector<std::string> *words, float values[5]) {
   if (args == nullptr || *args == '\0') {
     Say(core, flags, "%s", usage);
     return false;
   }
   Fields w = Words(args);
-  if (w.count != 5) {
+  bool valid = w.count == 5;
+  for (int i = 0; valid && i < 5; i++) valid = TypedNumber(w[i], 1.0, &values[i]);
+  if (!valid) {
     Say(core, flags, "%s: Invalid value.", args);
     return false;
   }
@@ -184,8 +198,7 @@ bool FiveWords(KOVCore *core, const char *args, int flags, const char *usage,
   return true;
 }
 
-float AtLeastOne(const std::string &s) {
-  const float v = static_cast<float>(atof(s.c_str()));
+float AtLeastOne(float v) {
   return v > 1.0f ? v : 1.0f;
 }
 
@@ -194,29 +207,27 @@ float AtLeastOne(const std::string &s) {
 void KOVCmdFire(KOVCore *core, const char *args, int flags) {
   if (core == nullptr) return;
   std::vector<std::string> w;
-  if (!FiveWords(core, args, flags, "Usage: fire <x> <y> <z> <radius> <height>", &w)) return;
-  const float pos[3] = {static_cast<float>(atof(w[0].c_str())),
-                        static_cast<float>(atof(w[1].c_str())),
-                        static_cast<float>(atof(w[2].c_str()))};
+  float v[5];
+  if (!FiveWords(core, args, flags, "Usage: fire <x> <y> <z> <radius> <height>", &w, v)) return;
+  const float pos[3] = {v[0], v[1], v[2]};
   const int n = FireCreate(core, core->scene, &core->objects, &core->total_objects, pos,
-                           AtLeastOne(w[3]), AtLeastOne(w[4]), -1, "kov_fire", "kov_fire_ir");
+                           AtLeastOne(v[3]), AtLeastOne(v[4]), -1, "kov_fire", "kov_fire_ir");
   Say(core, flags, "Created fire object #%i.", n);
 }
 
 void KOVCmdSmoke(KOVCore *core, const char *args, int flags) {
   if (core == nullptr) return;
   std::vector<std::string> w;
-  if (!FiveWords(core, args, flags, "Usage: smoke <x> <y> <z> <type> <size>", &w)) return;
-  const float pos[3] = {static_cast<float>(atof(w[0].c_str())),
-                        static_cast<float>(atof(w[1].c_str())),
-                        static_cast<float>(atof(w[2].c_str()))};
+  float v[5];
+  if (!FiveWords(core, args, flags, "Usage: smoke <x> <y> <z> <type> <size>", &w, v)) return;
+  const float pos[3] = {v[0], v[1], v[2]};
   const char *tex;
   switch (atoi(w[3].c_str())) {
     case 1: tex = "kov_smoke_medium"; break;
     case 2: tex = "kov_smoke_dark"; break;
     default: tex = "kov_smoke_light"; break;
   }
-  const float size = AtLeastOne(w[4]);
+  const float size = AtLeastOne(v[4]);
   constexpr float kStartRadiusCoeff = 0.25f;
   constexpr float kDerivedGrowth = -1.0f;
   constexpr int kPuffs = 5;
@@ -444,6 +455,17 @@ std::string VisibilityReply(const KOVOptionField &row, KOVOptions &o, const char
   return buf;
 }
 
+// Whether the option's value is read as a number.
+bool TakesNumber(KOVOptionConsoleRule rule) {
+  switch (rule) {
+    case KOVOptionConsoleRule::Number:
+    case KOVOptionConsoleRule::Clamp:
+    case KOVOptionConsoleRule::Visibility:
+    case KOVOptionConsoleRule::Milliseconds: return true;
+    default: return false;
+  }
+}
+
 // Stores the value into the option and gives the reply text.
 std::string ApplyOption(KOVCore *core, const KOVOptionField &row, const char *v) {
   KOVOptions &o = core->options;
@@ -491,6 +513,11 @@ void KOVCmdOption(KOVCore *core, const char *args, int flags) {
     Say(core, flags, "%s: No such option.", name.c_str());
     return;
   }
+  float number = 0.0f;
+  if (TakesNumber(row->console_rule) && !TypedNumber(value.c_str(), 1.0, &number)) {
+    Say(core, flags, "%s: Invalid value.", value.c_str());
+    return;
+  }
   const std::string reply = ApplyOption(core, *row, value.c_str());
   Say(core, flags, "Option \"%s\" set to \"%s\".", name.c_str(), reply.c_str());
 }
@@ -507,43 +534,63 @@ float NotBelowZero(float v) {
 }
 
 // The new value of a position or angle: "++n" adds n, "--n" subtracts n,
-// anything else sets.
-float RelativeValue(float current, const char *v, float scale) {
-  if (strpfx(v, "++")) return current + static_cast<float>(atof(v + 2)) * scale;
-  if (strpfx(v, "--")) return current + static_cast<float>(atof(v + 1)) * scale;
-  return static_cast<float>(atof(v)) * scale;
-}
-
-float Radians(const char *v) {
-  return static_cast<float>(atof(v) * kDegToRad);
+// anything else sets. false when the number or the new value is not finite.
+bool RelativeValue(float current, const char *v, float scale, float *out) {
+  const bool relative = strpfx(v, "++") || strpfx(v, "--");
+  float n = 0.0f;
+  if (!TypedNumber(relative ? v + (v[0] == '+' ? 2 : 1) : v, 1.0, &n)) return false;
+  const float value = relative ? current + n * scale : n * scale;
+  if (!std::isfinite(value)) return false;
+  *out = value;
+  return true;
 }
 
 enum class SetResult { Done, NoSuchParameter, Refused };
 
-// Parameters any object takes.
-bool SetObjectParm(KOVScene *scene, KOVObject *obj, const std::string &parm, const char *v) {
+// A value that is not a finite number: the error message, and nothing set.
+SetResult Refuse(KOVCore *core, int flags, const char *v) {
+  Say(core, flags, "%s: Invalid value.", v);
+  return SetResult::Refused;
+}
+
+// Parameters any object takes; Refused (after the message) for a value that
+// is not a finite number.
+SetResult SetObjectParm(KOVCore *core, KOVObject *obj, const std::string &parm, const char *v,
+                        int flags) {
+  KOVScene *scene = core->scene;
   static const char *const kAxes[3] = {"x", "y", "z"};
   static const char *const kAngles[3] = {"heading", "pitch", "bank"};
   const char *p = parm.c_str();
   if (strcasecmp(p, "name") == 0) {
     free(obj->obj_name);
     obj->obj_name = *v != '\0' ? strdup(v) : nullptr;
-    return true;
+    return SetResult::Done;
   }
   for (int i = 0; i < 3; i++) {
-    if (strcasecmp(p, kAxes[i]) == 0) {
-      obj->obj_pos[i] = RelativeValue(obj->obj_pos[i], v, 1.0f);
+    const bool axis = strcasecmp(p, kAxes[i]) == 0, angle = strcasecmp(p, kAngles[i]) == 0;
+    if (!axis && !angle) continue;
+    float *field = axis ? &obj->obj_pos[i] : &obj->obj_dir[i];
+    float value = 0.0f;
+    if (!RelativeValue(*field, v, axis ? 1.0f : static_cast<float>(kDegToRad), &value)) {
+      return Refuse(core, flags, v);
+    }
+    if (axis) {
+      *field = value;
       KOVSimWarpObject(scene, obj, obj->obj_pos, nullptr);
-      return true;
-    }
-    if (strcasecmp(p, kAngles[i]) == 0) {
-      const float a = RelativeValue(obj->obj_dir[i], v, static_cast<float>(kDegToRad));
-      obj->obj_dir[i] = static_cast<float>(SFMSanitizeRadians(a));
+    } else {
+      *field = static_cast<float>(SFMSanitizeRadians(value));
       KOVSimWarpObject(scene, obj, nullptr, obj->obj_dir);
-      return true;
     }
+    return SetResult::Done;
   }
-  const float f = static_cast<float>(atof(v));
+  const bool number_parm = strcasecmp(p, "range") == 0 || strcasecmp(p, "range_far") == 0 ||
+                           strcasecmp(p, "hit_points") == 0 ||
+                           strcasecmp(p, "hit_points_max") == 0;
+  if (!number_parm) return SetResult::NoSuchParameter;
+  float f = 0.0f;
+  if (!TypedNumber(v, 1.0, &f)) {
+    return Refuse(core, flags, v);
+  }
   if (strcasecmp(p, "range") == 0) {
     obj->obj_range = NotBelowZero(f);
   } else if (strcasecmp(p, "range_far") == 0) {
@@ -551,12 +598,10 @@ bool SetObjectParm(KOVScene *scene, KOVObject *obj, const std::string &parm, con
   } else if (strcasecmp(p, "hit_points") == 0) {
     const float hp = NotBelowZero(f);
     obj->obj_hit_points = hp < obj->obj_hit_points_max ? hp : obj->obj_hit_points_max;
-  } else if (strcasecmp(p, "hit_points_max") == 0) {
-    obj->obj_hit_points_max = NotBelowZero(f);
   } else {
-    return false;
+    obj->obj_hit_points_max = NotBelowZero(f);
   }
-  return true;
+  return SetResult::Done;
 }
 
 // Aircraft fields set from a number.
@@ -600,17 +645,20 @@ constexpr AirworthyWord kAirworthyWords[] = {
 SetResult SetAircraftParm(KOVCore *core, KOVObjAircraft *a, const std::string &parm, const char *v,
                           int flags) {
   const char *p = parm.c_str();
-  const float f = static_cast<float>(atof(v));
-  for (const AcField &e : kAircraftFields) {
-    if (strcasecmp(p, e.name) != 0) continue;
-    switch (e.unit) {
-      case AcUnit::NotBelowZero: a->*e.field = NotBelowZero(f); break;
-      case AcUnit::Any: a->*e.field = f; break;
-      case AcUnit::Degrees: a->*e.field = Radians(v); break;
-    }
+  const AcField *field = nullptr;
+  for (const AcField &e : kAircraftFields)
+    if (strcasecmp(p, e.name) == 0) field = &e;
+  const bool is_fuel = strcasecmp(p, "fuel") == 0;
+  float f = 0.0f;
+  if ((field != nullptr || is_fuel) &&
+      !TypedNumber(v, field != nullptr && field->unit == AcUnit::Degrees ? kDegToRad : 1.0, &f)) {
+    return Refuse(core, flags, v);
+  }
+  if (field != nullptr) {
+    a->*field->field = field->unit == AcUnit::NotBelowZero ? NotBelowZero(f) : f;
     return SetResult::Done;
   }
-  if (strcasecmp(p, "fuel") == 0) {
+  if (is_fuel) {
     const float fuel = NotBelowZero(f);
     a->fuel = fuel < a->fuel_max ? fuel : a->fuel_max;
     return SetResult::Done;
@@ -672,10 +720,9 @@ void KOVCmdSet(KOVCore *core, const char *args, int flags) {
   const std::string parm = Trimmed(pv[0]);
   const std::string value = Trimmed(pv[1]);
 
-  SetResult result = SetResult::NoSuchParameter;
-  if (SetObjectParm(core->scene, obj, parm, value.c_str())) {
-    result = SetResult::Done;
-  } else if (obj->obj_type == KOVObjTypeAircraft && obj->obj_data != nullptr) {
+  SetResult result = SetObjectParm(core, obj, parm, value.c_str(), flags);
+  if (result == SetResult::NoSuchParameter && obj->obj_type == KOVObjTypeAircraft &&
+      obj->obj_data != nullptr) {
     result = SetAircraftParm(core, static_cast<KOVObjAircraft *>(obj->obj_data), parm,
                              value.c_str(), flags);
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,20 +64,29 @@ constexpr int kDialogMessageMax = 1023;
 
 const char kSegvMessage[] = "Kovrane II triggered a segmentation fault.\n";
 
+// Signals that ask the program to end: the first ends the main loop, the
+// next one ends the process at once.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The handler may run on any thread of the process (the GL driver and the
+// sound library start their own), so its state is atomic; lock-free atomics
+// are safe in a signal handler.
+static_assert(std::atomic<int>::is_always_lock_free, "signal state must be lock-free");
+// End signals received so far.
+std::atomic<int> end_signals{0};
+// Set while the user's files are written; a forced end meanwhile notes its
+// signal number here and waits for the writing to finish.
+std::atomic<int> forced_end_held{0};
+std::atomic<int> forced_end_signal{0};
+
+// The pending end, as the window layer's confirmation asks for it.
+int KOVEndPending() {
+  return runlevel == 1 ? 1 : 0;
+}
+
 enum class LocalInstall { Present, Done, Failed };
 
 void CopyCut(char *dst, const char *src, size_t size) {
   snprintf(dst, size, "%s", src != nullptr ? src : "");
-}
-
-void InstallSignalHandlers() {
-  struct sigaction sa {};
-  sa.sa_handler = KOVHandleSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGSEGV, &sa, nullptr);
 }
 
 void ResetFrameClock() {
@@ -350,6 +360,7 @@ void ReleaseCore(KOVCore *core, bool save_pilots) {
   if (core->display != nullptr) {
     KOVOptionsLimitWindow(&core->options, core->display->root_width, core->display->root_height);
   }
+  KOVForcedEndHold();
   // A file that could not be read is kept as it is (told when it was read).
   if (options_file[0] != '\0' && KOVUserFileMayWrite(options_file) &&
       KOVOptionsSaveToFile(&core->options, options_file) != 0) {
@@ -359,6 +370,7 @@ void ReleaseCore(KOVCore *core, bool save_pilots) {
       KOVPlayerStatsSaveToFile(core->player_stats, core->total_player_stats, pilots_file) != 0) {
     fprintf(stderr, "%s: Warning: Error occured while saving pilots list.\n", pilots_file);
   }
+  KOVForcedEndRelease();
 
   KOVTextInputDelete(core->text_input);
   core->text_input = nullptr;
@@ -407,17 +419,50 @@ void KOVRegisterCallbacks(KOVCore *core) {
   GWSetSaveYourselfCB(d, KOVSaveYourselfCB, core);
   GWSetCloseCB(d, KOVCloseCB, core);
   GWSetTimeoutCB(d, KOVManage, core);
+  // A confirmation open when the program is asked to end gives way to it.
+  GWConfirmationSetEndPending(KOVEndPending);
+}
+
+void KOVInstallSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = KOVHandleSignal;
+  sigemptyset(&sa.sa_mask);
+  // The end signals do not interrupt each other's handler, so two arriving
+  // together are counted as two.
+  for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
+  // A read the signal comes in the middle of goes on: a load is never cut
+  // short by an end asked for meanwhile.
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  // Started with hangups ignored (nohup): they stay ignored.
+  struct sigaction hup {};
+  if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
+    sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGSEGV, &sa, nullptr);
 }
 
 void KOVHandleSignal(int s) {
   // Only async-signal-safe work here: store the run level, or leave at once
   // without running exit handlers or touching stdio. An end asked for by the
   // user or the session (a logout, a shutdown, a plain kill) ends the loop so
-  // that the orderly shut-down saves the options and the pilots.
+  // that the orderly shut-down saves the options and the pilots; asked for a
+  // second time, it does not wait for that: the files stay as they are on
+  // disk, and a file the shut-down is writing is finished first.
   switch (s) {
     case SIGINT:
     case SIGTERM:
-    case SIGHUP: runlevel = 1; break;
+    case SIGHUP:
+      if (end_signals.fetch_add(1) == 0) {
+        runlevel = 1;
+        break;
+      }
+      // A file half written would be a file lost: that one finishes first.
+      if (forced_end_held.load() != 0) {
+        forced_end_signal.store(s);
+        break;
+      }
+      _exit(KOVForcedEndStatusBase + s);
     case SIGSEGV: {
       ssize_t r = write(STDERR_FILENO, kSegvMessage, sizeof(kSegvMessage) - 1);
       (void)r;
@@ -425,6 +470,16 @@ void KOVHandleSignal(int s) {
     }
     default: break;
   }
+}
+
+void KOVForcedEndHold() {
+  forced_end_held.store(1);
+}
+
+void KOVForcedEndRelease() {
+  forced_end_held.store(0);
+  const int s = forced_end_signal.load();
+  if (s != 0) _exit(KOVForcedEndStatusBase + s);
 }
 
 int KOVIsInstalledGlobal(const char *data_dir, const char *options_path) {
@@ -470,7 +525,7 @@ unsigned int KOVMainLoopPause(float graphics_acceleration) {
 }
 
 KOVCore *KOVInit(int argc, char **argv) {
-  InstallSignalHandlers();
+  KOVInstallSignalHandlers();
   srand(static_cast<unsigned int>(time(nullptr)));
   std::string cwd = GetWorkingDir("/");
   ResetFrameClock();

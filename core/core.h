@@ -138,13 +138,25 @@ void KOVShutdown(KOVCore *core);
 
 // Points the core display's window callbacks (draw, keyboard, pointer,
 // resize, visibility, save-yourself, close, timeout) at the KOV*CB handlers
-// and KOVManage, each with the core as data.
+// and KOVManage, each with the core as data, and has a waiting confirmation
+// answered Cancel once the run level asks the program to end.
 void KOVRegisterCallbacks(KOVCore *core);
 
-// Handler of SIGINT, SIGTERM and SIGHUP (each ends the main loop after the
-// current pass, so the shut-down saves the files) and SIGSEGV (message,
-// status 1).
+// Exit status of an end forced by a second end signal, before the signal's
+// number is added (the shell's way of telling a death by signal).
+constexpr int KOVForcedEndStatusBase = 128;
+// Handler of SIGINT, SIGTERM and SIGHUP (the first of them ends the main loop
+// after the current pass, so the shut-down saves the files; the next one ends
+// the process at once with status KOVForcedEndStatusBase + its number, saving
+// nothing) and SIGSEGV (message, status 1).
 void KOVHandleSignal(int s);
+// Between these two a forced end waits: the user's files being written are
+// finished first, and the release then ends the process as the signal asked.
+void KOVForcedEndHold();
+void KOVForcedEndRelease();
+// Installs KOVHandleSignal for SIGINT, SIGTERM, SIGHUP and SIGSEGV; SIGHUP
+// stays ignored when it was ignored at start (as under nohup).
+void KOVInstallSignalHandlers();
 
 // 1 when data_dir is not empty and names an existing directory.
 int KOVIsInstalledGlobal(const char *data_dir, const char *options_path);

@@ -10,6 +10,10 @@
 // in, zoom out, hoist up, hoist down.
 constexpr int KOVJoystickButtonMappings = 7;
 
+// The highest visibility option the menus, the keys and the console give:
+// 3 + 3 x 6 = 21 miles, the farthest a frame is drawn.
+constexpr int KOVVisibilityMaxTop = 6;
+
 enum KOVUnits : int { KOVUnitsEnglish = 0, KOVUnitsMetric = 1, KOVUnitsMetricAltFeet = 2 };
 enum KOVSoundPriority : int {
   KOVSoundPriorityBackground = 0,

@@ -554,8 +554,13 @@ int KOVLoadProgressCB(void *data, long done, long total) {
   // The pass may have changed the current menu: move the bar of the menu
   // current now, if it still has one.
   const int obj_num = KOVCurrentMenuProgressBar(core);
-  if (obj_num >= 0)
-    KOVMenuProgressSet(core->display, KOVGetCurrentMenuPtr(core), obj_num, value, 1);
+  if (obj_num < 0) return 0;
+  // A long file moves the bar by a fraction of a pixel per record: redraw and
+  // swap only when the bar as drawn changes, so every state the player can
+  // see is still shown once and the load is not held up by the swaps.
+  KOVMenu *menu = KOVGetCurrentMenuPtr(core);
+  const int redraw = KOVMenuProgressDrawChanges(core->display, menu, obj_num, value);
+  KOVMenuProgressSet(core->display, menu, obj_num, value, redraw);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "draw/frame.h"
 #include "gw/gldispatch.h"
+#include "util/numconv.h"
 #include "world/object.h"
 #include "world/scene.h"
 #include "world/visual.h"
@@ -147,7 +148,7 @@ bool FeedbackRadius(const std::vector<GLfloat> &fb, GLint n, const double *depth
   };
   GLint i = 0;
   while (ok && i < n) {
-    const GLint token = GLint(fb[size_t(i++)]);
+    const GLint token = WholeDrawn(fb[size_t(i++)]);
     switch (token) {
       case GL_POINT_TOKEN:
       case GL_BITMAP_TOKEN:
@@ -167,7 +168,7 @@ bool FeedbackRadius(const std::vector<GLfloat> &fb, GLint n, const double *depth
           ok = false;
           break;
         }
-        const GLint count = GLint(fb[size_t(i++)]);
+        const GLint count = WholeDrawn(fb[size_t(i++)]);
         for (GLint k = 0; k < count && ok; k++) vertex(i + 3 * k);
         i += 3 * count;
         break;
@@ -589,7 +590,9 @@ void KOVDrawFrustumFromMatrices(KOVDrawFrustum *f, const double *p, const double
 
 namespace {
 
-void FrustumFromGL(KOVDrawFrustum *f, double guard_pixels) {
+// The frustum of the current matrices and viewport with the guard band, and
+// the exact one when asked for, from one reading of GL.
+void FrustumFromGL(KOVDrawFrustum *f, double guard_pixels, KOVDrawFrustum *exact = nullptr) {
   double p[16] = {}, m[16] = {};
   gl.GetDoublev(GL_PROJECTION_MATRIX, p);
   gl.GetDoublev(GL_MODELVIEW_MATRIX, m);
@@ -597,9 +600,17 @@ void FrustumFromGL(KOVDrawFrustum *f, double guard_pixels) {
   gl.GetIntegerv(GL_VIEWPORT, vp);
   if (vp[2] < 1 || vp[3] < 1) {
     f->valid = 0;
+    if (exact != nullptr) exact->valid = 0;
     return;
   }
   KOVDrawFrustumFromMatrices(f, p, m, 2.0 * guard_pixels / vp[2], 2.0 * guard_pixels / vp[3]);
+  if (exact != nullptr) KOVDrawFrustumFromMatrices(exact, p, m, 0.0, 0.0);
+}
+
+// The exact frustum of the open object pass; valid 0 while none is open.
+KOVDrawFrustum &PassView() {
+  static KOVDrawFrustum view{};
+  return view;
 }
 
 }  // namespace
@@ -610,6 +621,19 @@ void KOVDrawFrustumFromGL(KOVDrawFrustum *f) {
 
 void KOVDrawFrustumExactFromGL(KOVDrawFrustum *f) {
   FrustumFromGL(f, 0.0);
+}
+
+void KOVDrawPassViewOpen(KOVDrawFrustum *culling) {
+  KOVDrawFrustum unused{};
+  FrustumFromGL(culling != nullptr ? culling : &unused, kEdgeGuardPixels, &PassView());
+}
+
+void KOVDrawPassViewClose() {
+  PassView().valid = 0;
+}
+
+const KOVDrawFrustum *KOVDrawPassView() {
+  return PassView().valid ? &PassView() : nullptr;
 }
 
 int KOVDrawFrustumSphereOutside(const KOVDrawFrustum *f, double x, double y, double z, double r) {

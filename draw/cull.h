@@ -38,6 +38,16 @@ void KOVDrawFrustumFromMatrices(KOVDrawFrustum *f, const double *projection,
 // The exact frustum of the current matrices and viewport: what lies wholly
 // inside it is not clipped.
 void KOVDrawFrustumExactFromGL(KOVDrawFrustum *f);
+// The view of an object pass, read from GL once when the pass opens (the
+// projection, the camera's model-view and the viewport in force then): its
+// exact frustum, in the camera's coordinates, is what the drawers of the pass
+// test their geometry against without reading GL again. Open also fills the
+// culling frustum (with its guard band) from the same reading when one is
+// given. KOVDrawPassView is null while no pass is open or the view has no
+// area.
+void KOVDrawPassViewOpen(KOVDrawFrustum *culling);
+void KOVDrawPassViewClose();
+const KOVDrawFrustum *KOVDrawPassView();
 // True (1) when the sphere lies wholly outside one of the planes.
 int KOVDrawFrustumSphereOutside(const KOVDrawFrustum *f, double x, double y, double z, double r);
 // True (1) when the sphere lies wholly inside every plane; 0 for an invalid

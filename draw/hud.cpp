@@ -11,6 +11,7 @@
 #include "gw/gw.h"
 #include "sfm/sfm.h"
 #include "sim/objops.h"
+#include "util/numconv.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -119,19 +120,19 @@ KOVDrawLayout2D KOVDrawHUDLayout(const KOVDrawContext *dc, KOVObject *obj, float
   const int w = dc->width, h = dc->height;
   const int units = dc->options->units;
   const float p = float(h) / fov;
-  const int xc = int(-vh * w / (dc->aspect * fov) + w / 2);
-  const int yc = int(h / 2 - vp * p);
-  const int hoff = int(-vh * p);
-  const int ppix = int(vp * p);
+  const int xc = WholeDrawn(-vh * w / (dc->aspect * fov) + w / 2);
+  const int yc = WholeDrawn(h / 2 - vp * p);
+  const int hoff = WholeDrawn(-vh * p);
+  const int ppix = WholeDrawn(vp * p);
   const KOVDrawAircraftValues ac = KOVDrawAircraftValuesOf(obj);
 
   // Speed.
   const float speed =
       Metric(units) ? float(SFMMPCToKPH(ac.speed)) : float(SFMMPHToKTS(SFMMPCToMPH(ac.speed)));
-  Text(l, int(xc - 0.2f * w - 25), yc + 3, SpeedText(speed, ac.velocity[1] < 0.0f));
+  Text(l, WholeDrawn(xc - 0.2f * w - 25), yc + 3, SpeedText(speed, ac.velocity[1] < 0.0f));
 
   // G load.
-  Text(l, int(xc - 0.2f * w - 25), int(yc - 0.36f * h),
+  Text(l, WholeDrawn(xc - 0.2f * w - 25), WholeDrawn(yc - 0.36f * h),
        KOVDrawFormat(kTextBuf, "%.1fG", KOVDrawGLoad(ac.z_accel, time_comp)));
 
   // Trim gauge.
@@ -140,34 +141,34 @@ KOVDrawLayout2D KOVDrawHUDLayout(const KOVDrawContext *dc, KOVObject *obj, float
   // Altitude.
   float alt = ac.cockpit_z + obj->obj_pos[2] + scene->elevation;
   if (units != KOVUnitsMetric) alt = float(SFMMetersToFeet(alt));
-  Text(l, int(xc + 0.2f * w), yc + 3,
+  Text(l, WholeDrawn(xc + 0.2f * w), yc + 3,
        KOVDrawFormat(kTextBuf, alt >= 100.0f ? "%.0f" : "%.1f", alt));
 
   // Engine output, brakes and gear.
-  const int xl = int(xc - 0.25f * w);
+  const int xl = WholeDrawn(xc - 0.25f * w);
   const float yb = yc + 0.29f * h;
-  Text(l, xl, int(yb),
+  Text(l, xl, WholeDrawn(yb),
        KOVDrawFormat(kTextBuf, KOVDrawEngineFormat(ac.engine_state), ac.engine_output));
-  if (dc->air_brakes) Text(l, xl, int(yb - 16), "Brakes");
-  if (ac.gear_state == 1) Text(l, xl, int(yb + 16), "Gear");
+  if (dc->air_brakes) Text(l, xl, WholeDrawn(yb - 16), "Brakes");
+  if (ac.gear_state == 1) Text(l, xl, WholeDrawn(yb + 16), "Gear");
 
   // Fuel.
-  Text(l, int(xc + 0.05f * w), int(yb),
+  Text(l, WholeDrawn(xc + 0.05f * w), WholeDrawn(yb),
        Metric(units) ? KOVDrawFormat(kTextBuf, "Fuel: %.0f kg", ac.fuel)
                      : KOVDrawFormat(kTextBuf, "Fuel: %.0f lbs", SFMKGToLBS(ac.fuel)));
 
   // Heading tape.
-  const int spacing = int(0.09f * w);
-  const int right = int(1.3 * (w / 2)), left = int(0.7 * (w / 2));
-  const int ty = int(-vp * p) + int(h / 2 - 0.35f * h);
-  const int hd = int(SFMRadiansToDegrees(obj->obj_dir[0] - scene->cant));
+  const int spacing = WholeDrawn(0.09f * w);
+  const int right = WholeDrawn(1.3 * (w / 2)), left = WholeDrawn(0.7 * (w / 2));
+  const int ty = WholeDrawn(-vp * p) + WholeDrawn(h / 2 - 0.35f * h);
+  const int hd = WholeDrawn(SFMRadiansToDegrees(obj->obj_dir[0] - scene->cant));
   const int x0 = w / 2 - spacing * (hd % 10) / 10;
   const int l0 = hd - hd % 10;
   if (spacing > 0) {
     for (int x = x0, lab = l0; x < right; x += spacing, lab += 10)
-      TapeTick(l, x, hoff, h, ty, int(SFMSanitizeDegrees(lab)));
+      TapeTick(l, x, hoff, h, ty, WholeDrawn(SFMSanitizeDegrees(lab)));
     for (int x = x0 - spacing, lab = l0 - 10; x > left; x -= spacing, lab -= 10)
-      TapeTick(l, x, hoff, h, ty, int(SFMSanitizeDegrees(lab)));
+      TapeTick(l, x, hoff, h, ty, WholeDrawn(SFMSanitizeDegrees(lab)));
   }
 
   // Way point caret and range.
@@ -177,14 +178,14 @@ KOVDrawLayout2D KOVDrawHUDLayout(const KOVDrawContext *dc, KOVObject *obj, float
     const double r = SFMHypot2(dx, dy);
     const double bearing = SFMSanitizeRadians(kQuarterTurn - std::atan2(dy, dx));
     const double delta = SFMDeltaRadians(obj->obj_dir[0], bearing);
-    int cx = w / 2 + int((spacing / 10.0) * delta * kDegPerRad);
+    int cx = w / 2 + WholeDrawn((spacing / 10.0) * delta * kDegPerRad);
     if (cx < left) cx = left;
     if (cx > right) cx = right;
     l.bitmaps.push_back(
         KOVDrawBitmap2D{KOVDrawBitmapWaypointCaret, float(hoff + cx - 3), float(h - (ty + 3)), 0});
     const bool metric = Metric(units);
     const double range = metric ? r / 1000.0 : SFMMetersToMiles(r);
-    Text(l, int(hoff + w / 2 + 0.4 * (w / 2)), ty,
+    Text(l, WholeDrawn(hoff + w / 2 + 0.4 * (w / 2)), ty,
          KOVDrawFormat(kRangeBuf, range > 10.0 ? "R: %.0f %s" : "R: %.1f %s", range,
                        metric ? "KM" : "MI"));
   }
@@ -193,31 +194,31 @@ KOVDrawLayout2D KOVDrawHUDLayout(const KOVDrawContext *dc, KOVObject *obj, float
   Line(l, float(hoff + w / 2), float(h - (ty + 1)), float(hoff + w / 2), float(h - (ty + 5)));
 
   // Pitch ladder, clipped to its box.
-  const int g = int(0.03f * w), a = int(0.06f * w);
+  const int g = WholeDrawn(0.03f * w), a = WholeDrawn(0.06f * w);
   const float s = std::sin(obj->obj_dir[2]), c = std::cos(obj->obj_dir[2]);
   const float p10 = float(SFMDegreesToRadians(10.0) * p);
-  const int step = int(p10);
+  const int step = WholeDrawn(p10);
   l.has_clip = 1;
-  l.clip[0] = hoff - int(0.4f * w) / 2 + w / 2;
-  l.clip[1] = ppix - int(0.6f * h) / 2 + h / 2;
-  l.clip[2] = int(0.4f * w);
-  l.clip[3] = int(0.6f * h);
+  l.clip[0] = hoff - WholeDrawn(0.4f * w) / 2 + w / 2;
+  l.clip[1] = ppix - WholeDrawn(0.6f * h) / 2 + h / 2;
+  l.clip[2] = WholeDrawn(0.4f * w);
+  l.clip[3] = WholeDrawn(0.6f * h);
   const double pitch = obj->obj_dir[1];
   int v0, q0;
   if (pitch <= kHalfTurn) {
     const float pp = float(SFMRadiansToDegrees(pitch) * 100.0);
-    const int r = int(pp) % 1000;
-    v0 = int(-pp - (1000 - r));
-    q0 = int(-(1000 - r) * p10 / 1000.0f);
+    const int r = WholeDrawn(pp) % 1000;
+    v0 = WholeDrawn(-pp - (1000 - r));
+    q0 = WholeDrawn(-(1000 - r) * p10 / 1000.0f);
   } else {
-    const int att = 36000 - int(SFMRadiansToDegrees(pitch) * 100.0);
+    const int att = 36000 - WholeDrawn(SFMRadiansToDegrees(pitch) * 100.0);
     const int r = att % 1000;
     v0 = att - r;
-    q0 = int(-r * p10 / 1000.0f);
+    q0 = WholeDrawn(-r * p10 / 1000.0f);
   }
   auto rung = [&](int v, int o) {
-    const int cx = w / 2 + hoff + int(-s * o);
-    const int cy = h / 2 + ppix + int(c * o);
+    const int cx = w / 2 + hoff + WholeDrawn(-s * o);
+    const int cy = h / 2 + ppix + WholeDrawn(c * o);
     const float arm = float(v == 0 ? a + 8 : a);
     const float xr = cx + c * arm, yr = cy + s * arm;
     const float xlf = cx - c * arm, ylf = cy - s * arm;
@@ -225,8 +226,8 @@ KOVDrawLayout2D KOVDrawHUDLayout(const KOVDrawContext *dc, KOVObject *obj, float
     Line(l, cx - c * g, cy - s * g, xlf, ylf, 1);
     if (v == 0) return;
     const std::string t = KOVDrawFormat(kTextBuf, "%i", v / 100);
-    Text(l, int(c * 12 + (xr - 8)), int(h - (yr + 3)), t, 1);
-    Text(l, int(-c * 18 + (xlf - 8)), int(h - (ylf + 3)), t, 1);
+    Text(l, WholeDrawn(c * 12 + (xr - 8)), WholeDrawn(h - (yr + 3)), t, 1);
+    Text(l, WholeDrawn(-c * 18 + (xlf - 8)), WholeDrawn(h - (ylf + 3)), t, 1);
   };
   if (step > 0) {
     for (int v = v0, o = q0; o < h / 2 && v <= 9000; v += 1000, o += step) rung(v, o);
@@ -247,7 +248,7 @@ KOVDrawLayout2D KOVDrawHUDLayout(const KOVDrawContext *dc, KOVObject *obj, float
     const float offset = beta <= 1.5707964 ? float(beta * p) : 0.0f;
     if (h / 2 > offset)
       l.bitmaps.push_back(KOVDrawBitmap2D{KOVDrawBitmapFlightPath, float(hoff + w / 2 - 7),
-                                          float(int(h / 2 + ppix - offset) - 3), 1});
+                                          float(WholeDrawn(h / 2 + ppix - offset) - 3), 1});
   }
   return l;
 }

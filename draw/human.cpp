@@ -139,24 +139,50 @@ void EmitFigureBoxTriangles(int box, int set) {
   gl.End();
 }
 
-// True when the figure at the current origin lies wholly inside the view,
-// so that no face of it is clipped.
-bool FigureUnclipped() {
-  KOVDrawFrustum f{};
-  KOVDrawFrustumExactFromGL(&f);
-  return KOVDrawFrustumSphereInside(&f, 0.0, 0.0, 0.0, kFigureReach) != 0;
+// Where a figure stands: its origin's offset from its object's origin in the
+// object's turned frame, as the object pass placed the object. Not known for
+// a figure drawn under other transforms (the diver below an aircraft).
+struct FigureAt {
+  const KOVObject *obj;  // null: not known
+  float offset[3];
+};
+
+// Turns v by a radians about one axis (0 x, 1 y, 2 z) as glRotate does.
+void TurnAbout(double v[3], double a, int axis) {
+  const double c = std::cos(a), s = std::sin(a);
+  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+  const double vi = v[i], vj = v[j];
+  v[i] = c * vi - s * vj;
+  v[j] = s * vi + c * vj;
+}
+
+// True when the figure lies wholly inside the object pass's view, so that no
+// face of it is clipped: its origin placed as the pass places the object
+// (moved to the object's position, turned by heading, pitch and bank), tested
+// against the view read once when the pass opened. False when the view or
+// the figure's place is not known.
+bool FigureUnclipped(const FigureAt &at) {
+  const KOVDrawFrustum *view = KOVDrawPassView();
+  if (view == nullptr || at.obj == nullptr) return false;
+  const KOVObject *obj = at.obj;
+  double v[3] = {at.offset[0], at.offset[1], at.offset[2]};
+  TurnAbout(v, -double(obj->obj_dir[2]), 2);
+  TurnAbout(v, -double(obj->obj_dir[1]), 0);
+  TurnAbout(v, -double(obj->obj_dir[0]), 1);
+  return KOVDrawFrustumSphereInside(view, obj->obj_pos[0] + v[0], obj->obj_pos[2] + v[1],
+                                    -double(obj->obj_pos[1]) + v[2], kFigureReach) != 0;
 }
 
 // The first of the scene's figure box lists for the shade model, compiled
 // once in the current GL context (replaying them is far cheaper than
 // immediate mode); 0 without a GL context, with geometry lists off, for
-// another shade model or for a figure reaching out of the view, where the
-// boxes go out one by one.
-GLuint FigureBoxLists(KOVDrawContext *dc, GLenum shade) {
+// another shade model or for a figure that may reach out of the view, where
+// the boxes go out one by one.
+GLuint FigureBoxLists(KOVDrawContext *dc, GLenum shade, const FigureAt &at) {
   KOVScene *scene = dc->scene;
   const GWDisplay *d = dc->display;
   if (scene == nullptr || d->context_count < 1 || d->glx_contexts == nullptr ||
-      !KOVDrawGeomLists() || (shade != GL_SMOOTH && shade != GL_FLAT) || !FigureUnclipped())
+      !KOVDrawGeomLists() || (shade != GL_SMOOTH && shade != GL_FLAT) || !FigureUnclipped(at))
     return 0;
   const GLuint offset = GLuint((shade == GL_FLAT ? kListsFlat : kListsSmooth) * kFigureBoxCount);
   if (scene->figure_box_lists != 0) return scene->figure_box_lists + offset;
@@ -354,24 +380,11 @@ std::uint32_t KOVHumanAssistingFlags(std::uint32_t flags) {
   return flags & kAssistCopied;
 }
 
-void KOVDrawHuman(KOVDrawContext *dc, KOVObject *obj, KOVObjHuman *human) {
-  if (dc == nullptr || human == nullptr) return;
-  KOVDrawHumanIterate(dc, obj, human, human->flags, human->palette, human->water_ripple_tex_num,
-                      human->anim_pos, human->height, human->mass);
-  if (human->assisting_humans <= 0 || (human->flags & KOVHumanFlagHeldByHoist)) return;
-  for (int i = 0; i < human->assisting_humans; i++) {
-    gl.PushMatrix();
-    gl.Translatef(i % 2 == 0 ? kAssistX : -kAssistX, 0.0f, kAssistZ);
-    KOVDrawHumanIterate(dc, obj, human, KOVHumanAssistingFlags(human->flags),
-                        human->assisting_palette, human->water_ripple_tex_num, human->anim_pos,
-                        human->height, human->mass);
-    gl.PopMatrix();
-  }
-}
+namespace {
 
-void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::uint32_t flags,
-                         const float (*palette)[4], int ripple_tex_num, std::uint16_t anim_pos,
-                         float, float) {
+// One figure where at says, with its shadow, stretcher and ripple.
+void DrawFigure(KOVDrawContext *dc, FigureAt at, std::uint32_t flags, const float (*palette)[4],
+                int ripple_tex_num, std::uint16_t anim_pos) {
   if (dc == nullptr || dc->display == nullptr || palette == nullptr) return;
   StateGLState *s = &dc->display->state_gl;
   const GLboolean lighting = s->lighting, tex2d = s->texture_2d;
@@ -390,9 +403,11 @@ void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::ui
   gl.PushMatrix();
   if (flags & KOVHumanFlagOnStreatcher) {
     Stretcher();
-    gl.Translatef(0.0f, 0.8f, -(j.hip + 0.2f));
+    const float lift[3] = {0.0f, 0.8f, -(j.hip + 0.2f)};
+    gl.Translatef(lift[0], lift[1], lift[2]);
+    for (int k = 0; k < 3; k++) at.offset[k] += lift[k];
   }
-  Figure(j, palette, dc->flir, BoxDrawer{FigureBoxLists(dc, s->shade_model)});
+  Figure(j, palette, dc->flir, BoxDrawer{FigureBoxLists(dc, s->shade_model, at)});
   gl.PopMatrix();
   if (tex2d) StateGLEnable(s, GL_TEXTURE_2D);
   if ((flags & KOVHumanFlagInWater) && KOVIsTextureAllocated(dc->scene, ripple_tex_num) &&
@@ -400,4 +415,29 @@ void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::ui
     Ripple(dc, dc->scene->textures[ripple_tex_num], f);
   if (lighting) StateGLEnable(s, GL_LIGHTING);
   StateGLShadeModel(s, shade);
+}
+
+}  // namespace
+
+void KOVDrawHuman(KOVDrawContext *dc, KOVObject *obj, KOVObjHuman *human) {
+  if (dc == nullptr || human == nullptr) return;
+  DrawFigure(dc, FigureAt{obj, {0.0f, 0.0f, 0.0f}}, human->flags, human->palette,
+             human->water_ripple_tex_num, human->anim_pos);
+  if (human->assisting_humans <= 0 || (human->flags & KOVHumanFlagHeldByHoist)) return;
+  for (int i = 0; i < human->assisting_humans; i++) {
+    const float beside[3] = {i % 2 == 0 ? kAssistX : -kAssistX, 0.0f, kAssistZ};
+    gl.PushMatrix();
+    gl.Translatef(beside[0], beside[1], beside[2]);
+    DrawFigure(dc, FigureAt{obj, {beside[0], beside[1], beside[2]}},
+               KOVHumanAssistingFlags(human->flags), human->assisting_palette,
+               human->water_ripple_tex_num, human->anim_pos);
+    gl.PopMatrix();
+  }
+}
+
+void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *, KOVObjHuman *, std::uint32_t flags,
+                         const float (*palette)[4], int ripple_tex_num, std::uint16_t anim_pos,
+                         float, float) {
+  DrawFigure(dc, FigureAt{nullptr, {0.0f, 0.0f, 0.0f}}, flags, palette, ripple_tex_num,
+             anim_pos);
 }

@@ -33,9 +33,12 @@ int KOVHumanPostureFromFlags(std::uint32_t flags);
 // The flags an assisting human copies from the one it assists.
 std::uint32_t KOVHumanAssistingFlags(std::uint32_t flags);
 
-// A human object with its assisting humans.
+// A human object with its assisting humans, placed by the object pass. A
+// figure wholly inside the pass's view (KOVDrawPassView) replays its boxes
+// from display lists; one that may be clipped sends them one by one.
 void KOVDrawHuman(KOVDrawContext *dc, KOVObject *obj, KOVObjHuman *human);
-// One figure; object, human, height and mass are accepted and not used.
+// One figure under the caller's own transforms, its boxes sent one by one;
+// object, human, height and mass are accepted and not used.
 void KOVDrawHumanIterate(KOVDrawContext *dc, KOVObject *obj, KOVObjHuman *human,
                          std::uint32_t flags, const float (*palette)[4], int ripple_tex_num,
                          std::uint16_t anim_pos, float height, float mass);

@@ -33,6 +33,7 @@
 #include "sound/source.h"
 #include "util/mathconst.h"
 #include "util/matrix.h"
+#include "util/numconv.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -341,10 +342,10 @@ void FinishMapView(KOVDrawContext *dc) {
   const int w = dc->width, h = dc->height;
   gl.Color4f(1.0f, 0.0f, 0.0f, 1.0f);
   gl.Begin(GL_LINES);
-  gl.Vertex2i(int(w / 2 - kCrossCoeff * w), int(0.5f * h));
-  gl.Vertex2i(int(std::ceil(w / 2 + kCrossCoeff * w)), int(0.5f * h));
-  gl.Vertex2i(int(0.5f * w), int(h / 2 - kCrossCoeff * h));
-  gl.Vertex2i(int(0.5f * w), int(std::ceil(h / 2 + kCrossCoeff * h)));
+  gl.Vertex2i(WholeDrawn(w / 2 - kCrossCoeff * w), WholeDrawn(0.5f * h));
+  gl.Vertex2i(WholeDrawn(std::ceil(w / 2 + kCrossCoeff * w)), WholeDrawn(0.5f * h));
+  gl.Vertex2i(WholeDrawn(0.5f * w), WholeDrawn(h / 2 - kCrossCoeff * h));
+  gl.Vertex2i(WholeDrawn(0.5f * w), WholeDrawn(std::ceil(h / 2 + kCrossCoeff * h)));
   gl.End();
   KOVObject *player = dc->scene->player_obj;
   if (player != nullptr) {

@@ -434,7 +434,7 @@ void KOVDrawObjects(KOVDrawContext *dc) {
   // same state and current values left behind, no geometry sent.
   KOVDrawFrustum frustum{};
   const bool context = dc->display->context_count > 0 && dc->display->glx_contexts != nullptr;
-  if (KOVDrawObjectCulling() && context) KOVDrawFrustumFromGL(&frustum);
+  if (context) KOVDrawPassViewOpen(KOVDrawObjectCulling() ? &frustum : nullptr);
   // Sky and ground go to the rasteriser now, which fills them while the
   // objects' geometry is set up (the software GL rasterises only what was
   // flushed); the pixels are the same.
@@ -455,5 +455,6 @@ void KOVDrawObjects(KOVDrawContext *dc) {
     DrawObject(dc, obj);
   }
   KOVDrawGeomListsPass(0);
+  KOVDrawPassViewClose();
   KOVDrawQuietFlush();
 }

@@ -16,6 +16,7 @@
 #include "gw/gw.h"
 #include "gw/stategl.h"
 #include "sfm/sfm.h"
+#include "util/numconv.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -196,7 +197,7 @@ void KOVDrawControlMessages(KOVDrawContext *dc) {
     const float *p = player->obj_pos, *dir = player->obj_dir;
     const std::string t = KOVDrawFormat(
         kTextBuf, "%i:%2i Player: (hpb) %.0f %.0f %.0f  (xyz) %.2f %.2f %.2f(%.2f feet)\n",
-        int(scene->time_of_day / 3600.0f), (int(scene->time_of_day) / 60) % 60,
+        WholeDrawn(scene->time_of_day / 3600.0f), (WholeDrawn(scene->time_of_day) / 60) % 60,
         SFMRadiansToDegrees(dir[0]), SFMRadiansToDegrees(dir[1]), SFMRadiansToDegrees(dir[2]), p[0],
         p[1], p[2], SFMMetersToFeet(p[2]));
     GWDrawString(d, 5, 5, t.c_str());
@@ -281,7 +282,7 @@ void KOVDrawBanner(KOVDrawContext *dc) {
   GWGetFontSize(dc->options->banner_font, nullptr, nullptr, &ab, &lb);
   GWGetFontSize(dc->options->message_font, nullptr, nullptr, &a, &line);
   KOVDrawSetColor(kWhite);
-  int y = int(kBannerFrom * h) + lb;
+  int y = WholeDrawn(kBannerFrom * h) + lb;
   GWSetFont(d, dc->options->banner_font);
   const char *first = scene->banner_lines[0];
   GWDrawString(d, w / 2 - ab * Len(first) / 2, h - y, first);
@@ -320,7 +321,7 @@ void KOVDrawMessages(KOVDrawContext *dc) {
   for (int i = 0; i < count; i++) total_rows += rows_of(scene->message_lines[i]);
   if (total_rows <= 0) return;
 
-  const int y0 = int(kMessageBandFrom * h);
+  const int y0 = WholeDrawn(kMessageBandFrom * h);
   DarkBand(dc, y0, w, y0 + total_rows * line);
 
   int used = 0;  // GL rows taken from the band's lower edge up

@@ -9,6 +9,7 @@
 #include "draw/hud.h"
 #include "gw/gw.h"
 #include "sfm/sfm.h"
+#include "util/numconv.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -57,18 +58,18 @@ KOVDrawLayout2D KOVDrawOutsideAttitudeLayout(const KOVDrawContext *dc, KOVObject
   const double pitch = obj->obj_dir[1];
   int v0, q0;
   if (pitch <= kHalfTurn) {
-    const int d = int(SFMRadiansToDegrees(pitch));
+    const int d = WholeDrawn(SFMRadiansToDegrees(pitch));
     const int r = d % 10;
     v0 = -d - (10 - r);
     q0 = -(10 - r);
   } else {
-    const int att = 360 - int(SFMRadiansToDegrees(pitch));
+    const int att = 360 - WholeDrawn(SFMRadiansToDegrees(pitch));
     const int r = att % 10;
     v0 = att - r;
     q0 = -r;
   }
   auto rung = [&](int v, int o) {
-    const float cx = float(w / 2 + int(-s * o)), cy = float(kLadderY + int(c * o));
+    const float cx = float(w / 2 + WholeDrawn(-s * o)), cy = float(kLadderY + WholeDrawn(c * o));
     const float arm = v == 0 ? 15.0f : 10.0f;
     Line(l, cx + c * 4, cy + s * 4, cx + c * arm, cy + s * arm);
     Line(l, cx - c * 4, cy - s * 4, cx - c * arm, cy - s * arm);

@@ -14,6 +14,7 @@
 #include "models/texture.h"
 #include "sfm/sfm.h"
 #include "util/matrix.h"
+#include "util/numconv.h"
 #include "world/object.h"
 #include "world/scene.h"
 #include "world/visual.h"
@@ -155,8 +156,8 @@ void EmitEndLights(const float *p) {
   const float hw = p[0], w7 = p[1];
   const LightPoints points;
   for (int end = 0; end < 2; end++)
-    if (int(p[3 + 2 * end]) != kEndNone)
-      EndLightGroup(points, hw, p[2 + 2 * end], w7, int(p[3 + 2 * end]));
+    if (WholeDrawn(p[3 + 2 * end]) != kEndNone)
+      EndLightGroup(points, hw, p[2 + 2 * end], w7, WholeDrawn(p[3 + 2 * end]));
 }
 
 float Miles(float mi) {
@@ -271,7 +272,7 @@ void Tracer(StateGLState *s, const KOVObjRunway *rw, float hl, float sign) {
   StateGLEnable(s, GL_POINT_SMOOTH);
   StateGLPointSize(s, 2.0f);
   gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-  const int k = int(10.0f * (1.0f - float(rw->tracer_anim_pos) / 65535.0f));
+  const int k = WholeDrawn(10.0f * (1.0f - float(rw->tracer_anim_pos) / 65535.0f));
   Point(0.0f, sign * (hl + kBarSpacing * float(k)));
   StateGLDisable(s, GL_POINT_SMOOTH);
   StateGLPointSize(s, 1.0f);

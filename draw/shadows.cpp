@@ -13,6 +13,7 @@
 #include "gw/stategl.h"
 #include "models/texture.h"
 #include "util/mathconst.h"
+#include "util/numconv.h"
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
@@ -101,7 +102,7 @@ void DrawRotorWash(KOVDrawContext *dc, const KOVObjAircraft *ac, float hg) {
     if ((rotor->flags & tilted) == tilted) continue;
     if (!KOVIsTextureAllocated(dc->scene, rotor->wash_tex_num)) continue;
     MOXTexture *t = dc->scene->textures[rotor->wash_tex_num];
-    int frame = int(float(rotor->wash_anim_pos) / kAnimMax * float(t->frame_count));
+    int frame = WholeDrawn(float(rotor->wash_anim_pos) / kAnimMax * float(t->frame_count));
     frame = std::min(std::max(frame, 0), t->frame_count - 1);
     MOXTextureSelectFrame(t, frame);
     const float alpha = KOVDrawRotorWashAlpha(hg, dc->options->rotor_wash_vis_coeff, ac->throttle);

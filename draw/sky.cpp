@@ -94,10 +94,18 @@ void DrawDisc(KOVDrawContext *dc, const float *u, float f, const float *low, con
   gl.PopMatrix();
 }
 
+// v truncated to whole metres, as a remainder of truncating division by the
+// tile size (its sign follows v). Worked in doubles, so a camera however far
+// away has one; 0 for a position that is not a number or a tile size of 0 or
+// less.
+double WholeRemainder(double v, int tile) {
+  if (!std::isfinite(v) || tile <= 0) return 0.0;
+  return std::fmod(std::trunc(v), double(tile));
+}
+
 // Lower-left corner of the nine-tile grid along one axis.
 float GridOrigin(float camera, int tile, float offset) {
-  const int x = int(camera);
-  float o = camera - float(x % tile);
+  float o = camera - float(WholeRemainder(camera, tile));
   if (camera < 0.0f) o -= float(tile);
   return o + offset;
 }
@@ -128,10 +136,9 @@ void DrawBolt(KOVDrawContext *dc, const float (*bolt)[3], float l) {
 
 }  // namespace
 
-int KOVDrawSnap(float v, int tile) {
-  const int x = int(v);
-  if (tile <= 0) return x;
-  return x - x % tile;
+float KOVDrawSnap(float v, int tile) {
+  if (!std::isfinite(v)) return 0.0f;
+  return float(std::trunc(double(v)) - WholeRemainder(v, tile));
 }
 
 float KOVDrawLightningBrightness(std::int64_t now, std::int64_t start, std::int64_t end) {
@@ -227,8 +234,8 @@ void DrawFoundations(KOVDrawContext *dc, bool stencil_cleared) {
   StateGLState *s = KOVDrawStateGL(dc);
   const float *c = ColourFactor(dc, kInfraredGround);
   gl.PushMatrix();
-  gl.Translatef(float(KOVDrawSnap(dc->camera_pos[0], scene->ground_tile_width)), 0.0f,
-                -float(KOVDrawSnap(dc->camera_pos[1], scene->ground_tile_height)));
+  gl.Translatef(KOVDrawSnap(dc->camera_pos[0], scene->ground_tile_width), 0.0f,
+                -KOVDrawSnap(dc->camera_pos[1], scene->ground_tile_height));
   if (!map && stencil_cleared && NearGroundHidesFar(dc, s)) {
     DrawGroundNearFirst(dc, s, c);
   } else {
@@ -252,8 +259,8 @@ void KOVDrawCloudLayer(KOVDrawContext *dc, KOVCloudLayer *layer, int flipped) {
   if (layer == nullptr || layer->tile_model == nullptr) return;
   const float *c = ColourFactor(dc, kInfraredDark);
   gl.PushMatrix();
-  gl.Translatef(float(KOVDrawSnap(dc->camera_pos[0], layer->tile_width)), layer->z,
-                -float(KOVDrawSnap(dc->camera_pos[1], layer->tile_height)));
+  gl.Translatef(KOVDrawSnap(dc->camera_pos[0], layer->tile_width), layer->z,
+                -KOVDrawSnap(dc->camera_pos[1], layer->tile_height));
   if (flipped) gl.Rotatef(180.0f, 0.0f, 0.0f, 1.0f);
   gl.Color4f(c[0], c[1], c[2], 1.0f);
   KOVVisualModelCallList(layer->tile_model);

@@ -13,8 +13,9 @@ struct KOVDrawContext;
 struct KOVCloudLayer;
 
 // v truncated to whole metres, less its remainder by the tile size (the
-// remainder takes v's sign). A tile size of 0 or less leaves v truncated.
-int KOVDrawSnap(float v, int tile);
+// remainder takes v's sign). A tile size of 0 or less leaves v truncated. Any
+// finite v has its snap, however far away; one that is not finite gives 0.
+float KOVDrawSnap(float v, int tile);
 
 // Brightness of a lightning strike at time now: rises to 1 over the first 30%
 // of the strike, then falls to 0 at its end. 0 outside a strike with a

@@ -1,8 +1,13 @@
 // Fuzzes the weather and human preset readers with arbitrary file contents and
 // checks the clamps they promise on what they store.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "core/options.h"
+#include "draw/frame.h"
 #include "fuzz_util.h"
 #include "world/human.h"
 #include "world/visual.h"
@@ -15,11 +20,22 @@ namespace {
 // The input, as a file the readers open by path.
 const fuzz::MemFile g_in("presets");
 
+// A layer lays no more tiles than it shows within the farthest visibility
+// from a camera up to one tile off its centre.
+bool WithinVisibility(const KOVCloudLayer *l) {
+  const float tw = float(l->tile_width), th = float(l->tile_height);
+  const float range = std::max({l->range, tw, th});
+  const float reach = KOVDrawVisibility(KOVVisibilityMaxTop) + std::max(tw, th);
+  return KOVObjTilePlaneTileCount(-range, range, tw, th) <=
+         KOVObjTilePlaneTileCount(-reach, reach, tw, th);
+}
+
 void CheckWeather(const KOVWeatherPresets *p) {
   Check(p->total_entries >= 0);
   for (int i = 0; i < p->total_entries; i++) {
     const KOVWeatherEntry *e = p->entries[i];
     if (e == nullptr) continue;
+    Check(e->total_cloud_layers <= 4);
     for (int k = 0; k < e->total_cloud_layers; k++) {
       const KOVCloudLayer *l = e->cloud_layers[k];
       if (l == nullptr) continue;
@@ -27,6 +43,8 @@ void CheckWeather(const KOVWeatherPresets *p) {
       Check(l->tile_width == 0 || l->tile_width >= 100);
       Check(l->tile_height == 0 || l->tile_height >= 100);
       Check(l->range == 0.0f || l->range >= 100.0f);
+      Check(std::isfinite(l->range) && std::isfinite(l->z));
+      Check(WithinVisibility(l));
       Check(l->tile_model == nullptr);
     }
     for (int k = 0; k < e->total_cloud_bbs; k++) {
@@ -36,6 +54,11 @@ void CheckWeather(const KOVWeatherPresets *p) {
       Check(b->tile_height == 0 || b->tile_height >= 100);
       Check(b->width == 0.0f || b->width >= 100.0f);
       Check(b->height == 0.0f || b->height >= 100.0f);
+      Check(std::isfinite(b->width) && std::isfinite(b->height));
+      Check(std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->z));
+      // Within a day either way: the strike times are added to the clock.
+      Check(std::labs(b->lightning_min_int) <= 86400000L);
+      Check(std::labs(b->lightning_max_int) <= 86400000L);
     }
   }
 }

@@ -1,7 +1,8 @@
 // The message dialog (OK) and the Yes/No/Cancel confirmation dialog: their
 // creation, text, icon, layout, drawing and event handling, and the public
 // calls that show them. A confirmation waits for its answer by pumping
-// GWManage, so the rest of the program keeps running meanwhile.
+// GWManage, so the rest of the program keeps running meanwhile; a pending end
+// of the program closes it.
 #include "gw/gw.h"
 #include "gw/icons.h"
 #include "gw/internal.h"
@@ -35,6 +36,8 @@ static const int kAcceleratorModifier = 0;
 // Only one confirmation waits at a time; its answer, -1 while unanswered.
 static int gw_confirmation_busy = 0;
 static int gw_confirmation_answer = -1;
+// Tells the waiting confirmation that the program is ending.
+static GWEndPendingFunc gw_end_pending = nullptr;
 
 // ---- Helpers -------------------------------------------------------------
 
@@ -49,6 +52,12 @@ static GWXButton *GWXDialogButton(GWXDialog *d, ButtonKind kind) {
     case kCancel: return &d->cancel_btn;
     default: return nullptr;
   }
+}
+
+// The answer of a confirmation closed without a button: No when it has no
+// Cancel.
+static int GWXDialogClosedAnswer(const GWXDialog *d) {
+  return d->type == GWXDialogTypeYesNo ? GWConfirmationNo : GWConfirmationCancel;
 }
 
 // An order of the buttons of each dialog type (message, yes/no,
@@ -563,8 +572,7 @@ int GWXDialogManage(GWDisplay *display, GWXDialog *d, XEvent *event) {
         if (d->type == GWXDialogTypeMessage) {
           if (d == &display->message_dialog) GWXDialogHide(display, d);
         } else if (d == &display->confirmation_dialog) {
-          gw_confirmation_answer =
-              d->type == GWXDialogTypeYesNo ? GWConfirmationNo : GWConfirmationCancel;
+          gw_confirmation_answer = GWXDialogClosedAnswer(d);
         }
         return 1;
       default: break;
@@ -590,8 +598,7 @@ void GWXDialogForgetWindow(GWDisplay *display, GWXDialog *d, Window w) {
   d->flags &= ~static_cast<uint32_t>(GWX_MAPPED | GWX_HAS_FOCUS);
   // A confirmation waiting for its answer would otherwise wait for ever.
   if (d == &display->confirmation_dialog && gw_confirmation_busy)
-    gw_confirmation_answer =
-        d->type == GWXDialogTypeYesNo ? GWConfirmationNo : GWConfirmationCancel;
+    gw_confirmation_answer = GWXDialogClosedAnswer(d);
 }
 
 // ---- Button callbacks ----------------------------------------------------
@@ -694,11 +701,21 @@ int GWConfirmationSimple(GWDisplay *display, const char *message) {
                         GWConfirmationYes);
 }
 
+void GWConfirmationSetEndPending(GWEndPendingFunc func) {
+  gw_end_pending = func;
+}
+
 int GWXDoBlockUntilConf(GWDisplay *display) {
   if (display == nullptr) return 0;
   gw_confirmation_answer = -1;
   if (display->x_display == nullptr) return -1;
   while (gw_confirmation_answer == -1) {
+    // Nobody is left to answer once the program is ending: the dialog goes
+    // as if closed, and the end goes on.
+    if (gw_end_pending != nullptr && gw_end_pending() != 0) {
+      gw_confirmation_answer = GWXDialogClosedAnswer(&display->confirmation_dialog);
+      break;
+    }
     GWManage(display);
     if (gw_confirmation_answer != -1) break;
     if (display->x_display == nullptr) return -1;

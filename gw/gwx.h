@@ -121,6 +121,13 @@ int GWConfirmation(GWDisplay *display, GWOutputMessageType type, const char *sub
                    const char *message, const char *help_details, int default_response);
 int GWConfirmationSimple(GWDisplay *display, const char *message);
 int GWXDoBlockUntilConf(GWDisplay *display);
+// Asks whether the program is ending; non-zero while an end is pending.
+typedef int (*GWEndPendingFunc)();
+// While func reports a pending end, a waiting confirmation is answered as
+// closed (Cancel) and one asked for meanwhile is answered so at once, so the
+// program can go on to its orderly end. Null: confirmations wait for the
+// user only. One for the process, like the confirmation itself.
+void GWConfirmationSetEndPending(GWEndPendingFunc func);
 
 // Dialogs inside the layer.
 int GWXDialogCreate(GWDisplay *display, GWXDialog *d, int type);

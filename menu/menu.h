@@ -328,6 +328,7 @@ struct KOVMenuMap {
   KOVMenuMapMarking **marking;
   int total_markings;
   int selected_marking;
+  int marking_capacity;  // slots allocated in marking, at least total_markings
 };
 
 // ---- Kind 10: object viewer ----

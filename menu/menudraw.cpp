@@ -276,16 +276,26 @@ void DrawButton(GWDisplay *display, const Win &win, KOVMenuButton *o) {
   GWDrawString(display, X - static_cast<int>(strlen(o->label)) * m.cw / 2, Y - m.lh / 2, o->label);
 }
 
+int ProgressWidth(const Win &win, const KOVMenuProgress *o) {
+  return o->width > 0 ? o->width : win.w;
+}
+
+// Pixels of the bar's filled part at a value, clamped as the bar stores it.
+int ProgressFilled(int W, float value) {
+  value = !(value > 0.0f) ? 0.0f : value >= 1.0f ? 1.0f : value;
+  return static_cast<int>(static_cast<float>(W) * value);
+}
+
 void DrawProgress(GWDisplay *display, const Win &win, KOVMenuProgress *o) {
   int cx = 0, cy = 0;
   KOVMenuObjectCentre(win, o, &cx, &cy);
-  const int W = o->width > 0 ? o->width : win.w;
+  const int W = ProgressWidth(win, o);
   const int H = o->height >= 1 ? o->height : kProgressDefaultHeight;
   const int left = std::max(0, cx - W / 2);
   int top = std::max(0, cy - H / 2);
   if (top + H > win.h) top = win.h - H;
   Image(display, o->bg_image, left, top, W, H);
-  Image(display, o->fg_image, left, top, static_cast<int>(static_cast<float>(W) * o->value), H);
+  Image(display, o->fg_image, left, top, ProgressFilled(W, o->value), H);
 }
 
 void DrawMessageBox(GWDisplay *display, const Win &win, KOVMenuMessageBox *o, int shadow,
@@ -566,6 +576,16 @@ void KOVMenuDrawAll(GWDisplay *display, KOVMenu *menu) {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (int i = 0; i < menu->total_objects; i++) KOVMenuDoDrawObject(display, menu, i, 1);
+}
+
+int KOVMenuProgressDrawChanges(GWDisplay *display, KOVMenu *menu, int n, float value) {
+  auto *obj = static_cast<KOVMenuObject *>(KOVMenuGetObject(menu, n));
+  if (obj == nullptr || obj->type != KOVMenuObjectTypeProgress) return 0;
+  const auto *bar = reinterpret_cast<const KOVMenuProgress *>(obj);
+  Win win;
+  if (display == nullptr || !KOVMenuWindowSize(display, &win)) return 1;
+  const int W = ProgressWidth(win, bar);
+  return ProgressFilled(W, value) != ProgressFilled(W, bar->value) ? 1 : 0;
 }
 
 void KOVMenuDrawObject(GWDisplay *display, KOVMenu *menu, int n) {

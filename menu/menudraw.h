@@ -13,6 +13,12 @@ void KOVMenuDrawAll(GWDisplay *display, KOVMenu *menu);
 // One object without shadow. No swap.
 void KOVMenuDrawObject(GWDisplay *display, KOVMenu *menu, int n);
 void KOVMenuDoDrawObject(GWDisplay *display, KOVMenu *menu, int n, int shadow);
+// 1 when the progress bar in slot n set to value would be drawn otherwise than
+// it is now (its filled part a different number of pixels wide in the current
+// window), so that a load redraws the bar only when the player can see it
+// move; 1 as well when the window's size cannot be told, 0 when the slot
+// holds no progress bar.
+int KOVMenuProgressDrawChanges(GWDisplay *display, KOVMenu *menu, int n, float value);
 // The window frame around the outer rectangle x, y, width, height (pixels
 // from the top-left corner); fill_color null fills with frame image 0.
 void KOVMenuDrawWindowBG(GWDisplay *display, KOVImage **images, const KOVMenuColor *fill_color,

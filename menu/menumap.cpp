@@ -12,6 +12,7 @@
 #include "gw/stategl.h"
 #include "menu/menugeom.h"
 #include "models/texture.h"
+#include "util/numconv.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ bool Selectable(const KOVMenuMapMarking *m) {
 }
 
 void CentreOn(KOVMenuMap *map, const KOVMenuMapMarking *m) {
-  map->scroll_x = static_cast<int>(-m->x * map->zoom);
-  map->scroll_y = static_cast<int>(-m->y * map->zoom);
+  map->scroll_x = WholeDrawn(-m->x * map->zoom);
+  map->scroll_y = WholeDrawn(-m->y * map->zoom);
 }
 
 void SetTextColor(const KOVMenuColor &c) {
@@ -84,8 +85,8 @@ void DrawBackground(GWDisplay *display, const KOVMenuMap *map, const KOVMenuMapG
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   gl.Color4f(kBackgroundShade, kBackgroundShade, kBackgroundShade, 1.0f);
-  int tw = static_cast<int>(map->zoom * map->bg_width);
-  int th = static_cast<int>(map->zoom * map->bg_height);
+  int tw = WholeDrawn(map->zoom * map->bg_width);
+  int th = WholeDrawn(map->zoom * map->bg_height);
   if (tw <= kMinTexturePixels) tw = kMinTexturePixels;
   if (th <= kMinTexturePixels) th = kMinTexturePixels;
   const auto coord = [](int num, int size) {
@@ -176,17 +177,17 @@ int MarkingAt(const KOVMenuMap *map, const KOVMenuMapGeometry &g, int px, int py
 // Hit area of the pointer handler, pixels from the window's top-left corner.
 bool InHitArea(const KOVMenuMap *map, const Win &win, int x, int y) {
   const float W = static_cast<float>(win.w), H = static_cast<float>(win.h);
-  int mw = static_cast<int>(W * map->width);
+  int mw = WholeDrawn(W * map->width);
   if (mw < 1) mw = win.w - 10;
   if (mw < 1) mw = 5;
   int mh = 100;
   if (map->height > 0.0f) {
-    mh = static_cast<int>(H * map->height);
+    mh = WholeDrawn(H * map->height);
     if (mh < 1) mh = 5;
   }
   // Placed where the map is drawn.
-  const int left = DrawnEdge(static_cast<int>(W * map->x), mw);
-  const int top = DrawnEdge(static_cast<int>(H * map->y), mh);
+  const int left = DrawnEdge(WholeDrawn(W * map->x), mw);
+  const int top = DrawnEdge(WholeDrawn(H * map->y), mh);
   return left <= x && x < left + mw && top <= y && y < top + mh;
 }
 
@@ -242,10 +243,10 @@ int Press(GWDisplay *display, KOVMenu *menu, int n, int x, int y, int btn) {
 KOVMenuMapGeometry KOVMenuMapGetGeometry(const KOVMenuMap *map, int win_w, int win_h) {
   const float W = static_cast<float>(win_w), H = static_cast<float>(win_h);
   KOVMenuMapGeometry g{};
-  g.mw = static_cast<int>(W * map->width);
-  g.mh = static_cast<int>(H * map->height);
-  g.cx = static_cast<int>(W * map->x);
-  g.cy = static_cast<int>(H * map->y);
+  g.mw = WholeDrawn(W * map->width);
+  g.mh = WholeDrawn(H * map->height);
+  g.cx = WholeDrawn(W * map->x);
+  g.cy = WholeDrawn(H * map->y);
   g.x0 = DrawnEdge(g.cx, g.mw);
   g.x1 = g.x0 + g.mw;
   g.t = DrawnEdge(g.cy, g.mh);
@@ -257,8 +258,8 @@ KOVMenuMapGeometry KOVMenuMapGetGeometry(const KOVMenuMap *map, int win_w, int w
 
 void KOVMenuMapWorldToScreen(const KOVMenuMap *map, const KOVMenuMapGeometry &g, float mx, float my,
                              int *sx, int *sy) {
-  *sx = static_cast<int>(mx * map->zoom + static_cast<float>(g.cx + map->scroll_x));
-  *sy = static_cast<int>(my * map->zoom + static_cast<float>(g.gc + map->scroll_y));
+  *sx = WholeDrawn(mx * map->zoom + static_cast<float>(g.cx + map->scroll_x));
+  *sy = WholeDrawn(my * map->zoom + static_cast<float>(g.gc + map->scroll_y));
 }
 
 float KOVMenuMapZoomDrag(float zoom, int dy) {
@@ -273,9 +274,9 @@ void KOVMenuMapApplyZoomDrag(KOVMenuMap *map, int dy) {
   const float zoom = KOVMenuMapZoomDrag(old_zoom, dy);
   const float k = old_zoom > 0.0f ? zoom / old_zoom : 1.0f;
   map->scroll_x =
-      map->bg_width > 0.0f ? static_cast<int>(static_cast<float>(map->scroll_x) * k) : 0;
+      map->bg_width > 0.0f ? WholeDrawn(static_cast<float>(map->scroll_x) * k) : 0;
   map->scroll_y =
-      map->bg_height > 0.0f ? static_cast<int>(static_cast<float>(map->scroll_y) * k) : 0;
+      map->bg_height > 0.0f ? WholeDrawn(static_cast<float>(map->scroll_y) * k) : 0;
   map->zoom = zoom;
 }
 
@@ -296,25 +297,47 @@ int KOVMenuMapNew(KOVMenu *menu, float x, float y, float w, float h, GWFont *fon
   if (color != nullptr) map->color = *color;
   map->frame_images = frame_images;
   map->zoom = zoom;
-  map->scroll_x = static_cast<int>(-centre_x * zoom);
-  map->scroll_y = static_cast<int>(-centre_y * zoom);
+  map->scroll_x = WholeDrawn(-centre_x * zoom);
+  map->scroll_y = WholeDrawn(-centre_y * zoom);
   map->marking_sel_mode = marking_sel_mode;
   map->selected_marking = -1;
   return n;
 }
+
+namespace {
+
+// The most markings a map holds: the count is an int.
+constexpr int64_t kMaxMarkings = INT32_MAX;
+constexpr int64_t kFirstMarkingSlots = 16;
+
+// Makes room for one more marking, doubling the slots when they are full so
+// that a long log is appended in time proportional to its length. False when
+// the map is at its bound or memory runs out; the markings held stay.
+bool RoomForMarking(KOVMenuMap *map, int n) {
+  if (n < map->marking_capacity && map->marking != nullptr) return true;
+  if (int64_t(n) + 1 > kMaxMarkings) return false;
+  const int64_t slots =
+      std::min(std::max(int64_t(map->marking_capacity) * 2, kFirstMarkingSlots), kMaxMarkings);
+  auto **grown = static_cast<KOVMenuMapMarking **>(
+      realloc(map->marking, static_cast<size_t>(slots) * sizeof(KOVMenuMapMarking *)));
+  if (grown == nullptr) return false;
+  map->marking = grown;
+  map->marking_capacity = static_cast<int>(slots);
+  return true;
+}
+
+}  // namespace
 
 int KOVMenuMapAppendMarking(KOVMenuMap *map, int type, const KOVMenuColor *color, float x, float y,
                             float x2, float y2, KOVImage *icon, const char *description) {
   if (map == nullptr) return -1;
   const int n = std::max(map->total_markings, 0);
   // On a failed growth the markings already held stay as they are.
-  auto **grown = static_cast<KOVMenuMapMarking **>(
-      realloc(map->marking, (static_cast<size_t>(n) + 1) * sizeof(KOVMenuMapMarking *)));
-  if (grown == nullptr) return -1;
-  map->marking = grown;
+  if (!RoomForMarking(map, n)) return -1;
+  KOVMenuMapMarking **slots = map->marking;
   map->total_markings = n + 1;
   auto *m = static_cast<KOVMenuMapMarking *>(calloc(1, sizeof(KOVMenuMapMarking)));
-  grown[n] = m;
+  slots[n] = m;
   if (m == nullptr) return -1;
   m->type = type;
   if (color != nullptr) m->color = *color;
@@ -343,6 +366,7 @@ void KOVMenuMapDeleteAllMarkings(KOVMenuMap *map) {
   free(map->marking);
   map->marking = nullptr;
   map->total_markings = 0;
+  map->marking_capacity = 0;
 }
 
 void KOVMenuMapDelete(KOVMenuMap *map) {

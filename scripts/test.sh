@@ -23,6 +23,11 @@ for bin in build/bench/bench_*; do
   [ -x "$bin" ] || continue
   ALSOFT_DRIVERS=null tests/with-xvfb.sh "$bin" --benchmark_min_time=0.01 \
     >"$bin.log" 2>&1 || { echo "benchmark $(basename "$bin"): FAILED"; tail -40 "$bin.log"; exit 1; }
+  # A case that could not run (no data, no display) reports an error but
+  # leaves the exit status 0.
+  if grep -q "ERROR OCCURRED" "$bin.log"; then
+    echo "benchmark $(basename "$bin"): FAILED"; grep "ERROR OCCURRED" "$bin.log" | head -20; exit 1
+  fi
   echo "benchmark $(basename "$bin"): ok"
 done
 

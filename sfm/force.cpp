@@ -276,20 +276,15 @@ int GroundContact(SFMRealm *realm, SFMModel *m, const Frame &f, double dz) {
 // ---------------------------------------------------------------------------
 // Natural step
 
-// Drag: the larger of the minimum drag and power x (speed / max)^1.7, plus
-// the air brakes. The powered part is a force reckoned from the engine power
-// like the thrust, so it goes through the same responsiveness divisor resp as
-// the thrust on that axis: thrust and drag then balance at the same speed
-// whatever the divisor, which only sets how quickly that speed is reached.
-// (Left undivided, a divisor large enough to keep the thrust from jumping the
-// speed in one frame made the drag throw it back to 0 the next.) The minimum
-// drag and the air brakes are already speed lost per second.
-double DragOf(const SFMModel *m, const Frame &f, double resp) {
+// Drag, speed lost this frame: the larger of the minimum drag and
+// power x (speed / max)^1.7, plus the air brakes. The responsiveness divisors
+// scale the thrust only, never the drag.
+double DragOf(const SFMModel *m, const Frame &f) {
   double d = 0.0;
   if (m->speed_max > 0.0) {
     const double ratio = m->speed / m->speed_max;
     const double powered = ratio > 0.0 ? m->engine_power * std::pow(ratio, kDragExponent) : 0.0;
-    d = f.dtc * std::max(m->min_drag, ByResp(powered, resp));
+    d = f.dtc * std::max(m->min_drag, powered);
   }
   if (Any(m, SFMFlagAirBrakesState | SFMFlagAirBrakesRate) && m->air_brakes)
     d += m->air_brakes_rate * f.dtc;
@@ -425,8 +420,9 @@ void SettleLandedPitch(SFMModel *m, const Frame &f) {
 }
 
 void NaturalHelicopter(SFMModel *m, const Frame &f, bool lev) {
-  m->vel_i = TowardZero(m->vel_i, DragOf(m, f, m->accel_resp_i));
-  m->vel_j = TowardZero(m->vel_j, DragOf(m, f, m->accel_resp_j));
+  const double drag = DragOf(m, f);
+  m->vel_i = TowardZero(m->vel_i, drag);
+  m->vel_j = TowardZero(m->vel_j, drag);
   m->speed = SFMHypot2(m->vel_i, m->vel_j);
   if (m->landed) {
     if (lev) SettleLandedPitch(m, f);
@@ -550,7 +546,7 @@ int SFMForceApplyNatural(SFMRealm *realm, SFMModel *m) {
 
   const bool lev = Any(m, SFMFlagAttitudeLeveling);
   if (m->type == SFMFlightModelTypeAirplane)
-    NaturalAirplane(m, f, lev, DragOf(m, f, m->accel_resp_j));
+    NaturalAirplane(m, f, lev, DragOf(m, f));
   else if (m->type == SFMFlightModelTypeHelicopter)
     NaturalHelicopter(m, f, lev);
   else

@@ -16,6 +16,7 @@
 #include "models/texture.h"
 #include "sim/missionload.h"
 #include "sim/missionlog.h"
+#include "util/numconv.h"
 #include "util/path.h"
 #include "world/parm.h"
 
@@ -97,8 +98,8 @@ KOVImage *Icon(KOVCore *core, int slot) {
 }
 
 void CentreOn(KOVMenuMap *map, float x, float y) {
-  map->scroll_x = static_cast<int>(-x * map->zoom);
-  map->scroll_y = static_cast<int>(-y * map->zoom);
+  map->scroll_x = WholeDrawn(-x * map->zoom);
+  map->scroll_y = WholeDrawn(-y * map->zoom);
 }
 
 void ReplaceTitle(KOVMenuMap *map, const char *title) {

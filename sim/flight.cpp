@@ -6,6 +6,9 @@
 // here keeps a menu pointer across a load.
 #include "sim/flight.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "sound/source.h"
 #include "world/aircraft.h"
 #include "world/object.h"
+#include "world/presetfile.h"
 #include "world/scene.h"
 
 namespace {
@@ -41,7 +45,15 @@ constexpr const char *kMenuPlayer = "Player";
 constexpr int kPilotListID = 60;
 
 constexpr const char *kMissingTitle = "Missing Information";
-constexpr const char *kNotBegunTitle = "Mission Not Begun";
+
+// The two kinds of flight as a refusal names them: the dialog's title and
+// what could not be begun.
+struct FlightKind {
+  const char *not_begun_title;
+  const char *name;
+};
+constexpr FlightKind kMissionFlight = {"Mission Not Begun", "mission"};
+constexpr FlightKind kFreeFlight = {"Free Flight Not Begun", "free flight"};
 
 // Loading progress: a mission load fills the whole bar; a free flight gives
 // the scene nine tenths and the player's aircraft the last tenth.
@@ -93,7 +105,7 @@ void AbandonLoad(KOVCore *core, const char *menu_name) {
   GWSetInputReady(core->display);
 }
 
-// The menu to come back to when a mission cannot begin: the one Begin was
+// The menu to come back to when a flight cannot begin: the one Begin was
 // pressed on, or "Main" when no menu is shown.
 std::string MenuToComeBackTo(KOVCore *core) {
   const char *name = KOVMenuGetCurrentMenuName(core);
@@ -108,35 +120,54 @@ bool FinitePlacement(const KOVObject *obj) {
   return true;
 }
 
-// Why a loaded mission cannot be flown, or empty when it can: its scene, its
-// player's aircraft with a flight model at a place of finite numbers and an
-// objective to fly for must all be there. Without an objective the mission
-// could never end, and its check would complain at every pass.
-std::string MissionProblem(const KOVMission *mission, const KOVScene *scene) {
-  if (scene->realm == nullptr) return "It names no scene file.";
+// Why the player's aircraft of a loaded flight cannot fly, or empty when it
+// can: it must be there with a flight model, at a place of finite numbers.
+// aircraft_file is the file it was to be loaded from (may be empty).
+std::string PlayerProblem(const KOVScene *scene, const char *aircraft_file) {
   const KOVObject *player = scene->player_obj;
   const auto *aircraft = player != nullptr && player->obj_type == KOVObjTypeAircraft
                              ? static_cast<const KOVObjAircraft *>(player->obj_data)
                              : nullptr;
   if (aircraft == nullptr || aircraft->fdm == nullptr) {
-    if (Empty(mission->player_model_file)) return "It names no player aircraft.";
-    return std::string("Unable to load its player aircraft \"") + mission->player_model_file +
-           "\".";
+    if (Empty(aircraft_file)) return "It names no player aircraft.";
+    return std::string("Unable to load its player aircraft \"") + aircraft_file + "\".";
   }
   if (!FinitePlacement(player))
     return "Its player aircraft's starting place is not a finite number.";
+  return "";
+}
+
+// Why a loaded mission cannot be flown, or empty when it can: its scene, its
+// player's aircraft and an objective to fly for must all be there. Without an
+// objective the mission could never end, and its check would complain at
+// every pass.
+std::string MissionProblem(const KOVMission *mission, const KOVScene *scene) {
+  if (scene->realm == nullptr) return "It names no scene file.";
+  const std::string player = PlayerProblem(scene, mission->player_model_file);
+  if (!player.empty()) return player;
   if (mission->total_objectives <= 0) return "It has no objectives.";
   return "";
 }
 
-// Tells the player, in a warning and on standard error, why the mission file
-// at path was not begun.
-void ReportNotBegun(KOVCore *core, const char *path, const std::string &problem) {
-  fprintf(stderr, "%s: Unable to begin the mission: %s\n", path, problem.c_str());
+// Why the scenery file at path did not load (the scene loader's result).
+std::string SceneryProblem(const char *path) {
+  struct stat st {};
+  if (stat(path, &st) != 0) return KOVSystemErrorText(errno) + ".";
+  if (!S_ISREG(st.st_mode)) return "Unable to read the file.";
+  return "Unable to load it.";
+}
+
+// A flight that cannot be begun: nothing of its load is kept, the menus go
+// back to menu_name, and the player is told, in a warning and on standard
+// error, why the file at path was not begun.
+void RefuseFlight(KOVCore *core, const FlightKind &kind, const char *menu_name, const char *path,
+                  const std::string &problem) {
+  AbandonLoad(core, menu_name);
+  fprintf(stderr, "%s: Unable to begin the %s: %s\n", path, kind.name, problem.c_str());
   const std::string message =
-      std::string("Unable to begin the mission:\n\n    ") + path + "\n\n" + problem;
-  GWOutputMessage(core->display, GWOutputMessageTypeWarning, kNotBegunTitle, message.c_str(),
-                  nullptr);
+      std::string("Unable to begin the ") + kind.name + ":\n\n    " + path + "\n\n" + problem;
+  GWOutputMessage(core->display, GWOutputMessageTypeWarning, kind.not_begun_title,
+                  message.c_str(), nullptr);
 }
 
 // Where the player's aircraft is, or the origin without one.
@@ -288,8 +319,7 @@ int KOVSimBeginMission(KOVCore *core, const char *path) {
   }
   if (!problem.empty()) {
     KOVMissionDelete(mission);
-    AbandonLoad(core, back.c_str());
-    ReportNotBegun(core, path, problem);
+    RefuseFlight(core, kMissionFlight, back.c_str(), path, problem);
     return -1;
   }
   core->mission = mission;
@@ -313,15 +343,17 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
                     "You need to select a scenery to fly in");
     return -1;
   }
+  const std::string back = MenuToComeBackTo(core);
   KOVScene *scene = ShowLoadingAndTakeScene(core);
   if (scene == nullptr) return -1;
   KOVSceneDestroy(core, scene, &core->objects, &core->total_objects);
   GCtlResetValues(core->gctl);
 
+  // A free flight that cannot be flown whole is refused as a mission is.
   KOVProgressCBData progress{core, 0.0f, kSceneProgressSpan, 0};
   if (KOVSceneLoadFromFile(core, scene, scene_path, weather_preset, &progress, KOVLoadProgressCB) !=
       0) {
-    AbandonLoad(core, kMenuMain);
+    RefuseFlight(core, kFreeFlight, back.c_str(), scene_path, SceneryProblem(scene_path));
     return -1;
   }
   progress.start = kAircraftProgressStart;
@@ -329,6 +361,11 @@ int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *air
   KOVLoadProgressCB(&progress, 0, 1);
   KOVSceneAddPlayerObject(core, scene, aircraft_path, pos, dir);
   KOVLoadProgressCB(&progress, 1, 1);
+  const std::string problem = PlayerProblem(scene, aircraft_path);
+  if (!problem.empty()) {
+    RefuseFlight(core, kFreeFlight, back.c_str(), scene_path, problem);
+    return -1;
+  }
 
   if (system_time) {
     const float t = LocalTimeOfDay();

@@ -22,7 +22,10 @@ int KOVSimBeginMission(KOVCore *core, const char *path);
 // Begins a free flight over the scenery with the aircraft, starting at pos
 // (x, y, z metres) facing dir (heading, pitch, bank radians), either may be
 // null (zero); weather_preset null takes the first preset; with system_time
-// set the time of day is the local time now. 0, or -1.
+// set the time of day is the local time now. 0, or -1. A free flight is
+// begun only when its scenery and its aircraft load and the start is a place
+// of finite numbers; otherwise it is refused as a mission is, the warning
+// naming the scenery file and what is wrong.
 int KOVSimBeginFreeFlight(KOVCore *core, const char *scene_path, const char *aircraft_path,
                           const float *pos, const float *dir, const char *weather_preset,
                           int system_time);

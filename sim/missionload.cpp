@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "sim/mission.h"
 #include "sim/warp.h"
+#include "util/diag.h"
 #include "util/path.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -127,14 +128,15 @@ bool ApplySceneFile(MissionLoad *ld, const char *file) {
   const std::string full = KOVMissionDataPath(file);
   if (full.empty()) {
     fprintf(stderr, "%s: Warning: Unable to complete path \"%s\".\n", ld->path,
-            file != nullptr ? file : "");
+            DiagPrintable(file, DiagPrintableWhole).c_str());
   } else {
     ReplaceString(&ld->mission->scene_file, full.c_str());
   }
   if (full.empty() || KOVSceneLoadFromFile(ld->core, ld->scene, full.c_str(), ld->weather,
                                            ld->progress_data, ld->progress_func) != 0) {
     const char *named = full.empty() ? (file != nullptr ? file : "") : full.c_str();
-    fprintf(stderr, "%s: Error occured while loading scene \"%s\".\n", ld->path, named);
+    fprintf(stderr, "%s: Error occured while loading scene \"%s\".\n", ld->path,
+            DiagPrintable(named, DiagPrintableWhole).c_str());
     if (ld->problem != nullptr)
       *ld->problem = std::string("Unable to load its scene \"") + named + "\".";
     KOVSceneDestroy(ld->core, ld->scene, &ld->core->objects, &ld->core->total_objects);
@@ -155,7 +157,7 @@ void ApplyPlayerModelFile(MissionLoad *ld, const char *file) {
   const std::string full = KOVMissionDataPath(file);
   if (full.empty()) {
     fprintf(stderr, "%s: Warning: Unable to complete path \"%s\".\n", ld->path,
-            file != nullptr ? file : "");
+            DiagPrintable(file, DiagPrintableWhole).c_str());
   }
   KOVCore *core = ld->core;
   ReplaceString(&ld->mission->player_model_file, full.empty() ? nullptr : full.c_str());
@@ -174,7 +176,7 @@ void ApplyBeginAt(MissionLoad *ld, const char *name) {
   const KOVObject *obj = ObjectNamed(*ld, name);
   if (obj == nullptr) {
     fprintf(stderr, "%s: Warning: \"mission_begin_at\" object name \"%s\" not found.\n", ld->path,
-            name);
+            DiagPrintable(name).c_str());
     return;
   }
   memcpy(ld->begin_pos, obj->obj_pos, sizeof(ld->begin_pos));
@@ -221,7 +223,7 @@ void ApplyArriveAt(MissionLoad *ld, KOVMissionObjective *o, const char *name) {
   ReplaceString(&o->arrive_at, name);
   if (ObjectNamed(*ld, name) == nullptr) {
     fprintf(stderr, "%s: Warning: \"mission_arrive_at\" object name \"%s\" not found.\n", ld->path,
-            name);
+            DiagPrintable(name).c_str());
   }
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kVisibilityMaxTop = 6;
 constexpr float kMilesPerVisibilityStep = 3.0f;
 constexpr float kBrightnessStep = 0.1f;
 constexpr float kDebugValueStep = 0.25f;
@@ -81,8 +80,8 @@ int MetricMasses(int units) {
 void VisibilityKey(KOVCore *core, int shift) {
   int *v = &core->options.visibility_max;
   *v += shift ? 1 : -1;
-  if (*v > kVisibilityMaxTop) *v = 0;
-  if (*v < 0) *v = kVisibilityMaxTop;
+  if (*v > KOVVisibilityMaxTop) *v = 0;
+  if (*v < 0) *v = KOVVisibilityMaxTop;
   const float miles = kMilesPerVisibilityStep + kMilesPerVisibilityStep * static_cast<float>(*v);
   char text[80];
   if (MetricMasses(core->options.units))

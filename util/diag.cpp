@@ -20,13 +20,13 @@ void PrintLine(const char *path, int line, const char *kind, const char *format,
 
 }  // namespace
 
-std::string DiagPrintable(const char *text) {
+std::string DiagPrintable(const char *text, size_t max) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   if (text == nullptr) return out;
   size_t shown = 0;
   for (const char *s = text; *s != '\0'; s++, shown++) {
-    if (shown == DiagPrintableMax) {
+    if (shown == max) {
       out += "...";
       break;
     }

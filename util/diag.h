@@ -14,9 +14,11 @@ void DiagLineError(const char *path, int line, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // A text of a data file as a warning shows it: bytes that are not printable
-// ASCII written as \xNN, and a text longer than DiagPrintableMax characters
-// cut there and ended with "...". A null text gives an empty one.
+// ASCII written as \xNN, and a text longer than max characters (by default
+// DiagPrintableMax) cut there and ended with "...". A null text gives an
+// empty one. Paths are shown whole: DiagPrintableWhole.
 constexpr size_t DiagPrintableMax = 64;
-std::string DiagPrintable(const char *text);
+constexpr size_t DiagPrintableWhole = static_cast<size_t>(-1);
+std::string DiagPrintable(const char *text, size_t max = DiagPrintableMax);
 
 #endif

@@ -15,6 +15,7 @@
 #include "models/mox.h"
 #include "sfm/sfm.h"
 #include "sim/warp.h"
+#include "util/diag.h"
 #include "util/fio.h"
 #include "util/path.h"
 #include "world/aircraft.h"
@@ -242,11 +243,12 @@ void CreateFlightModel(const Load &ld) {
 int CheckFile(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0) {
-    fprintf(stderr, "%s: %s.\n", path, KOVSystemErrorText(errno).c_str());
+    const std::string reason = KOVSystemErrorText(errno);
+    fprintf(stderr, "%s: %s.\n", DiagPrintable(path, DiagPrintableWhole).c_str(), reason.c_str());
     return -1;
   }
   if (S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "%s: Is a directory.\n", path);
+    fprintf(stderr, "%s: Is a directory.\n", DiagPrintable(path, DiagPrintableWhole).c_str());
     return -2;
   }
   return 0;
@@ -313,7 +315,8 @@ int KOVObjLoadFromFile(KOVCore *core, int obj_num, const char *path) {
 
   char *full = COMPLETE_PATH(path);
   if (full == nullptr) {
-    fprintf(stderr, "%s: Unable to complete path.\n", path);
+    fprintf(stderr, "%s: Unable to complete path.\n",
+            DiagPrintable(path, DiagPrintableWhole).c_str());
     return -2;
   }
   Load ld{};

@@ -16,6 +16,7 @@
 
 #include "core/clock.h"
 #include "sfm/sfm.h"
+#include "util/diag.h"
 #include "util/fio.h"
 #include "util/mathconst.h"
 #include "util/strings.h"
@@ -228,10 +229,10 @@ char *Rest(const char *pos) {
 void WarnUnsupportedFlags(const LineContext &ctx, FlagWarning warning, const char *text) {
   if (warning == FlagWarning::Bare)
     fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'\n", ctx.path, ctx.line,
-            ctx.keyword, text);
+            ctx.keyword, DiagPrintable(text).c_str());
   else if (warning == FlagWarning::Period)
     fprintf(stderr, "%s: %i: %s: Warning: Unsupported flag(s) `%s'.\n", ctx.path, ctx.line,
-            ctx.keyword, text);
+            ctx.keyword, DiagPrintable(text).c_str());
 }
 
 // Walks the flag words from pos to the end of the value; each word is matched
@@ -316,7 +317,7 @@ void ReadObjectiveNew(KOVParmMissionObjectiveNew &r, const char *value, const Li
   } else {
     r.objective_type = -1;
     fprintf(stderr, "%s: %i: %s: Warning: Unsupported objective type `%s'.\n", ctx.path, ctx.line,
-            ctx.keyword, value);
+            ctx.keyword, DiagPrintable(value).c_str());
   }
 }
 
@@ -353,7 +354,7 @@ void ReadAddIntercept(KOVParmMissionAddIntercept &r, const char *value, const Li
       break;
     default:
       fprintf(stderr, "%s: %i: %s: Warning: Unsupported intercept code `%s'.\n", ctx.path, ctx.line,
-              ctx.keyword, value);
+              ctx.keyword, DiagPrintable(value).c_str());
       break;
   }
   r.name = Rest(pos);
@@ -474,7 +475,7 @@ float ReadRange(const char *value, const LineContext &ctx) {
   const float range = ArgReal(&pos);
   if (range < 0.0f)
     fprintf(stderr, "%s: %i: %s: Warning: radius `%s' is negative.\n", ctx.path, ctx.line,
-            ctx.keyword, value);
+            ctx.keyword, DiagPrintable(value).c_str());
   return range;
 }
 
@@ -789,7 +790,8 @@ void HandleKeywordLine(const char *kw, const char *low, size_t low_len, const ch
   const int type = Keywords().Find(low, low_len);
   if (type < 0 || (filter >= 0 && filter != type)) {
     if (filter < 0)
-      fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line, kw);
+      fprintf(stderr, "%s: %i: Warning: Unsupported parameter `%s'.\n", ctx.path, ctx.line,
+              DiagPrintable(kw).c_str());
     return;
   }
   KOVParm *p = KOVParmNew(type);

@@ -27,6 +27,7 @@
 #include "sim/sim.h"
 #include "sim/warp.h"
 #include "sound/source.h"
+#include "util/diag.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "world/aircraft.h"
@@ -525,7 +526,8 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
 
   struct stat st;
   if (stat(path, &st) != 0) {
-    fprintf(stderr, "%s: %s.\n", path, KOVSystemErrorText(errno).c_str());
+    const std::string reason = KOVSystemErrorText(errno);
+    fprintf(stderr, "%s: %s.\n", DiagPrintable(path, DiagPrintableWhole).c_str(), reason.c_str());
     return -1;
   }
 
@@ -534,7 +536,7 @@ int KOVSceneLoadFromFile(KOVCore *core, KOVScene *scene, const char *path,
   int total_parms = 0;
   if (KOVParmLoadFromFile(path, KOVParmFormatScene, &parms, &total_parms, -1, nullptr, nullptr) !=
       0) {
-    fprintf(stderr, "%s: Error loading scene.\n", path);
+    fprintf(stderr, "%s: Error loading scene.\n", DiagPrintable(path, DiagPrintableWhole).c_str());
     return -1;
   }
 
@@ -713,7 +715,7 @@ void KOVSceneLoadLocationsToList(KOVCore * /*core*/, KOVMenu *menu, KOVMenuList 
     d->bank = loc.bank;
     if (KOVMenuListAppendItem(menu, list_num, d->name, d, nullptr) < 0) {
       fprintf(stderr, "Error appending list item for starting location `%s'\n",
-              loc.name != nullptr ? loc.name : "");
+              DiagPrintable(loc.name).c_str());
       KOVMenuListItem unlisted{};
       unlisted.client_data = d;
       KOVDeleteListItemData(&unlisted);

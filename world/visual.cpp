@@ -188,20 +188,42 @@ static void TileQuadrant(int sx, int sy, double bound_x, double bound_y, double 
   }
 }
 
+// Visits the quadrants of a tile plane in the order they are laid: the
+// direction (sx, sy) and the bounds along x and y of each. Tiles of no size
+// would never reach the bound: nothing is visited.
+template <typename Visit>
+static void TilePlaneQuadrants(float min, float max, float tile_width, float tile_height,
+                               Visit visit) {
+  if (!(tile_width > 0.0f) || !(tile_height > 0.0f)) return;
+  const bool pos = max > 0.0f, neg = min < 0.0f;
+  const double lo = -static_cast<double>(min), hi = max;
+  if (pos) visit(1, 1, hi, hi);
+  if (neg) visit(-1, -1, lo, lo);
+  if (pos && neg) {
+    visit(1, -1, hi, lo);
+    visit(-1, 1, lo, hi);
+  }
+}
+
 void KOVObjGenerateTilePlane(float min, float max, float tile_width, float tile_height) {
-  // Tiles of no size would never reach the bound.
   if (!(tile_width > 0.0f) || !(tile_height > 0.0f)) return;
   const double tw = tile_width, th = tile_height;
-  const bool pos = max > 0.0f, neg = min < 0.0f;
-
   gl.Begin(GL_QUADS);
-  if (pos) TileQuadrant(1, 1, max, max, tw, th);
-  if (neg) TileQuadrant(-1, -1, -static_cast<double>(min), -static_cast<double>(min), tw, th);
-  if (pos && neg) {
-    TileQuadrant(1, -1, max, -static_cast<double>(min), tw, th);
-    TileQuadrant(-1, 1, -static_cast<double>(min), max, tw, th);
-  }
+  TilePlaneQuadrants(min, max, tile_width, tile_height,
+                     [tw, th](int sx, int sy, double bound_x, double bound_y) {
+                       TileQuadrant(sx, sy, bound_x, bound_y, tw, th);
+                     });
   gl.End();
+}
+
+long long KOVObjTilePlaneTileCount(float min, float max, float tile_width, float tile_height) {
+  long long n = 0;
+  TilePlaneQuadrants(min, max, tile_width, tile_height,
+                     [&n, tile_width, tile_height](int, int, double bound_x, double bound_y) {
+                       n += static_cast<long long>(TilesTo(bound_x, tile_width)) *
+                            TilesTo(bound_y, tile_height);
+                     });
+  return n;
 }
 
 // ---------------------------------------------------------------------------

@@ -90,6 +90,8 @@ void KOVVisualModelDeleteAll(KOVScene *scene);
 // tile_width along x and tile_height along y, counter-clockwise seen from
 // above, each tile showing the whole texture once.
 void KOVObjGenerateTilePlane(float min, float max, float tile_width, float tile_height);
+// The number of tiles KOVObjGenerateTilePlane emits for the same arguments.
+long long KOVObjTilePlaneTileCount(float min, float max, float tile_width, float tile_height);
 
 // A new cloud layer whose tile plane is compiled into an unshared visual
 // model; null when memory runs out.

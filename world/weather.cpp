@@ -4,12 +4,18 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/options.h"
+#include "draw/frame.h"
 #include "sfm/sfm.h"
+#include "util/diag.h"
 #include "util/fio.h"
 #include "world/presetfile.h"
 #include "world/ptrlist.h"
@@ -18,6 +24,12 @@
 
 // Smallest cloud tile size and layer range, metres.
 constexpr double kCloudMinSize = 100.0;
+// Most cloud layers a preset holds: every layer's tiles are compiled into the
+// scene whenever the preset is applied.
+constexpr int kCloudLayersMax = 4;
+// Longest lightning interval either way, milliseconds: the program's clock
+// starts again every midnight, so a longer wait never ends.
+constexpr double kLightningIntervalMaxMs = 86400000.0;
 
 // Scene sky defaults applied before every preset, in sky_colors order.
 static const float kSkyDefaults[KOVSceneSkyColors][4] = {
@@ -84,11 +96,30 @@ int WholeAtLeast(double v, double lo) {
   return static_cast<int>(v);
 }
 
-long WholeMs(double v) {
-  if (!(v == v)) return 0;
-  if (v >= static_cast<double>(LONG_MAX)) return LONG_MAX;
-  if (v <= static_cast<double>(LONG_MIN)) return LONG_MIN;
-  return static_cast<long>(v);
+// True when each of the n values is a finite number a float holds (the
+// cloud records keep floats); otherwise warns that the line is ignored.
+bool AllFinite(const WeatherReader &r, const char *key, const double *v, int n) {
+  for (int i = 0; i < n; i++) {
+    if (std::fabs(v[i]) <= FLT_MAX) continue;
+    fprintf(stderr,
+            "%s: %s: Warning: value `%g' is not a finite number of at most %g; the line is "
+            "ignored.\n",
+            r.path, key, v[i], static_cast<double>(FLT_MAX));
+    return false;
+  }
+  return true;
+}
+
+// A lightning interval in whole milliseconds, held to a day either way with a
+// warning (the strike times are added to the clock each pass).
+long LightningMs(const WeatherReader &r, double v) {
+  if (std::fabs(v) <= kLightningIntervalMaxMs) return static_cast<long>(v);
+  const double bounded = v < 0.0 ? -kLightningIntervalMaxMs : kLightningIntervalMaxMs;
+  fprintf(stderr,
+          "%s: CloudBBLighteningInterval: Warning: lightning interval `%g' ms is more than %.0f ms "
+          "either way (the program's clock starts again every midnight); using %.0f.\n",
+          r.path, v, kLightningIntervalMaxMs, bounded);
+  return static_cast<long>(bounded);
 }
 
 float AtLeast(double v, double lo) {
@@ -143,6 +174,15 @@ void PresetAdd(WeatherReader &r) {
 void CloudLayerAdd(WeatherReader &r) {
   FSeekNextLine(r.fp);
   if (r.entry == nullptr) return;
+  if (r.entry->total_cloud_layers >= kCloudLayersMax) {
+    r.layer = nullptr;
+    fprintf(stderr,
+            "%s: CloudLayerAdd: Warning: preset \"%s\" already has %i cloud layers, the most a "
+            "preset holds (each layer's tiles are compiled into the scene); the layer is "
+            "ignored.\n",
+            r.path, DiagPrintable(r.entry->name).c_str(), kCloudLayersMax);
+    return;
+  }
   auto *layer = static_cast<KOVCloudLayer *>(calloc(1, sizeof(KOVCloudLayer)));
   r.layer = nullptr;
   if (layer == nullptr) return;
@@ -185,19 +225,21 @@ void KeyCoeff(WeatherReader &r, CoeffField f) {
 void CloudLayerSize(WeatherReader &r) {
   double v[2] = {};
   FGetValuesF(r.fp, v, 2);
-  if (r.layer == nullptr) return;
+  if (r.layer == nullptr || !AllFinite(r, "CloudLayerSize", v, 2)) return;
   r.layer->tile_width = WholeAtLeast(v[0], kCloudMinSize);
   r.layer->tile_height = WholeAtLeast(v[1], kCloudMinSize);
 }
 
 void CloudLayerRange(WeatherReader &r) {
   const double v = ReadValue(r);
-  if (r.layer != nullptr) r.layer->range = AtLeast(v, kCloudMinSize);
+  if (r.layer == nullptr || !AllFinite(r, "CloudLayerRange", &v, 1)) return;
+  r.layer->range = AtLeast(v, kCloudMinSize);
 }
 
 void CloudLayerAltitude(WeatherReader &r) {
   const double v = ReadValue(r);
-  if (r.layer != nullptr) r.layer->z = static_cast<float>(SFMFeetToMeters(v));
+  if (r.layer == nullptr || !AllFinite(r, "CloudLayerAltitude", &v, 1)) return;
+  r.layer->z = static_cast<float>(SFMFeetToMeters(v));
 }
 
 void CloudLayerTexture(WeatherReader &r) {
@@ -207,7 +249,7 @@ void CloudLayerTexture(WeatherReader &r) {
 void CloudBBSize(WeatherReader &r) {
   double v[4] = {};
   FGetValuesF(r.fp, v, 4);
-  if (r.bb == nullptr) return;
+  if (r.bb == nullptr || !AllFinite(r, "CloudBBSize", v, 4)) return;
   r.bb->tile_width = WholeAtLeast(v[0], kCloudMinSize);
   r.bb->tile_height = WholeAtLeast(v[1], kCloudMinSize);
   r.bb->width = AtLeast(v[2], kCloudMinSize);
@@ -217,7 +259,7 @@ void CloudBBSize(WeatherReader &r) {
 void CloudBBOffset(WeatherReader &r) {
   double v[3] = {};
   FGetValuesF(r.fp, v, 3);
-  if (r.bb == nullptr) return;
+  if (r.bb == nullptr || !AllFinite(r, "CloudBBOffset", v, 3)) return;
   r.bb->x = static_cast<float>(v[0]);
   r.bb->y = static_cast<float>(v[1]);
   r.bb->z = static_cast<float>(v[2]);
@@ -230,9 +272,41 @@ void CloudBBTexture(WeatherReader &r) {
 void CloudBBLighteningInterval(WeatherReader &r) {
   double v[2] = {};
   FGetValuesF(r.fp, v, 2);
-  if (r.bb == nullptr) return;
-  r.bb->lightning_min_int = WholeMs(v[0]);
-  r.bb->lightning_max_int = WholeMs(v[1]);
+  if (r.bb == nullptr || !AllFinite(r, "CloudBBLighteningInterval", v, 2)) return;
+  r.bb->lightning_min_int = LightningMs(r, v[0]);
+  r.bb->lightning_max_int = LightningMs(r, v[1]);
+}
+
+// Holds a layer's range to what it can show: the layer is drawn around the
+// camera's position snapped to its tiles, so tiles farther than the farthest
+// visibility plus one tile from its centre are never in view.
+void BoundCloudLayerRange(const WeatherReader &r, const KOVWeatherEntry *e, int n,
+                          KOVCloudLayer *l) {
+  const float tw = static_cast<float>(l->tile_width), th = static_cast<float>(l->tile_height);
+  const float range = std::max({l->range, tw, th});  // as the layer is made
+  const float reach = KOVDrawVisibility(KOVVisibilityMaxTop) + std::max(tw, th);
+  if (!(range > reach)) return;
+  const long long tiles = KOVObjTilePlaneTileCount(-range, range, tw, th);
+  const long long kept = KOVObjTilePlaneTileCount(-reach, reach, tw, th);
+  if (tiles <= kept) return;
+  fprintf(stderr,
+          "%s: CloudLayerRange: Warning: range `%g' of cloud layer %i of preset \"%s\" lays %lld "
+          "tiles, more than the layer shows within the farthest visibility (%.0f m); using %.0f "
+          "(%lld tiles).\n",
+          r.path, static_cast<double>(l->range), n + 1, DiagPrintable(e->name).c_str(), tiles,
+          static_cast<double>(KOVDrawVisibility(KOVVisibilityMaxTop)), static_cast<double>(reach),
+          kept);
+  l->range = reach;
+}
+
+void BoundCloudLayers(const WeatherReader &r) {
+  for (int i = 0; i < r.presets->total_entries && r.presets->entries != nullptr; i++) {
+    const KOVWeatherEntry *e = r.presets->entries[i];
+    if (e == nullptr || e->cloud_layers == nullptr) continue;
+    for (int k = 0; k < e->total_cloud_layers; k++) {
+      if (e->cloud_layers[k] != nullptr) BoundCloudLayerRange(r, e, k, e->cloud_layers[k]);
+    }
+  }
 }
 
 // Handles one parameter; false for a name the file format does not know.
@@ -317,6 +391,7 @@ int KOVWeatherLoadFromFile(KOVWeatherPresets *presets, const char *path) {
     }
   }
   FClose(fp);
+  BoundCloudLayers(r);
   return 0;
 }
 

@@ -32,7 +32,10 @@ struct KOVWeatherPresets {
 
 // A new empty list holding the core, or null.
 KOVWeatherPresets *KOVWeatherPresetsInit(KOVCore *core);
-// Empties the list and reads the file; 0, or -1.
+// Empties the list and reads the file; 0, or -1. A cloud value that is not a
+// finite number a float holds is refused, lightning intervals are held to a day either way,
+// a layer's range to what it shows within the farthest visibility, and a
+// preset to four layers, each with a warning.
 int KOVWeatherLoadFromFile(KOVWeatherPresets *presets, const char *path);
 // Resets the scene's sky to the defaults, removes its clouds, then applies the
 // named preset (case ignored; an unknown name takes the first preset, no name

@@ -453,6 +453,64 @@ TEST_F(Flight, CleanReportsTheEffectsItDeleted) {
   }
 }
 
+// A value that is not a finite number (or lies beyond what a float holds) is
+// refused with the command's error line, and nothing changes: no object moves
+// or turns, no field or option takes it, no fire or smoke is made.
+TEST_F(Flight, ValuesThatAreNotFiniteAreRefusedAndChangeNothing) {
+  struct Case {
+    const char *line;
+    const char *message;
+    float player_x = 0.0f;  // where the player stands before the line
+  } const cases[] = {
+      {"set player=x:nan", "nan: Invalid value."},
+      {"set player=y:inf", "inf: Invalid value."},
+      {"set player=z:-Infinity", "-Infinity: Invalid value."},
+      {"set player=x:1e39", "1e39: Invalid value."},
+      {"set player=x:++nan", "++nan: Invalid value."},
+      {"set player=x:--inf", "--inf: Invalid value."},
+      {"set player=x:++3e38", "++3e38: Invalid value.", 3e38f},
+      {"set player=heading:nan", "nan: Invalid value."},
+      {"set player=bank:++inf", "++inf: Invalid value."},
+      {"set player=pitch:1e300", "1e300: Invalid value."},
+      {"set player=range:nan", "nan: Invalid value."},
+      {"set player=hit_points_max:inf", "inf: Invalid value."},
+      {"set player=fuel:nan", "nan: Invalid value."},
+      {"set player=speed_max:inf", "inf: Invalid value."},
+      {"set player=stall_coeff:-inf", "-inf: Invalid value."},
+      {"set player=pitch_leveling:1e41", "1e41: Invalid value."},
+      {"fire nan 0 0 1 1", "nan 0 0 1 1: Invalid value."},
+      {"fire 0 0 0 inf 3", "0 0 0 inf 3: Invalid value."},
+      {"smoke 0 0 1e39 1 1", "0 0 1e39 1 1: Invalid value."},
+      {"smoke 0 0 0 1 nan", "0 0 0 1 nan: Invalid value."},
+      {"option gl_polygon_offset=nan", "nan: Invalid value."},
+      {"option graphics_acceleration=inf", "inf: Invalid value."},
+      {"option visibility_max=nan", "nan: Invalid value."},
+      {"option explosion_frame_int=inf", "inf: Invalid value."},
+      {"opt damage_resistance_coeff=-inf", "-inf: Invalid value."},
+      {"time nan", "nan: Invalid value."},
+  };
+  KOVObject *p = Player();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    p->obj_pos[0] = c.player_x;
+    const KOVObject object = *p;
+    const KOVObjAircraft aircraft = *PlayerAircraft();
+    const KOVOptions options = core_->options;
+    const float time_of_day = Scene()->time_of_day;
+    const int effects = CountOfType(KOVObjTypeFire) + CountOfType(KOVObjTypeSmoke);
+
+    EXPECT_EQ(Type(c.line), std::vector<std::string>{c.message});
+
+    EXPECT_EQ(memcmp(p, &object, sizeof(object)), 0) << "the player's object changed";
+    EXPECT_EQ(memcmp(PlayerAircraft(), &aircraft, sizeof(aircraft)), 0)
+        << "the player's aircraft changed";
+    EXPECT_EQ(memcmp(&core_->options, &options, sizeof(options)), 0) << "an option changed";
+    EXPECT_EQ(Scene()->time_of_day, time_of_day);
+    EXPECT_EQ(CountOfType(KOVObjTypeFire) + CountOfType(KOVObjTypeSmoke), effects);
+  }
+  p->obj_pos[0] = 0.0f;
+}
+
 TEST_F(Flight, CancelledPromptAndMissingCoreDoNothing) {
   KOVMessageClearAll(Scene());
   KOVCmdTextInputCB(nullptr, core_);

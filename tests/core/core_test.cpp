@@ -2,7 +2,11 @@
 // the command line parser and the window layer's argument list.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,17 +42,152 @@ void RaiseWithExitHandler(const std::string &marker, int s) {
 
 }  // namespace
 
-TEST(SignalHandler, InterruptTerminateAndHangupOnlyAskTheLoopToEnd) {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(s));
-    runlevel = 2;
-    KOVHandleSignal(s);
-    EXPECT_EQ(runlevel, 1);
-  }
+// The children leave with _exit where they end by themselves: the leak
+// checker of the sanitizer build would otherwise speak at exit about the
+// threads the fork left behind.
+// Said by a child that is still running after the first end signal.
+const char kGoesOn[] = "still running after the first signal\n";
+const char kGoesOnPattern[] = "^still running after the first signal\n$";
+// Exit statuses of a child that found the handler acting otherwise.
+constexpr int kRunLevelUntouched = 4;
+constexpr int kSecondSignalIgnored = 5;
+
+// The first end signal only asks the loop to end; the second ends the process
+// on the spot. Runs in a child of the test.
+void EndSignalTwice(const std::string &marker, int first, int second) {
+  g_marker = marker;
+  atexit(WriteMarker);
   runlevel = 2;
-  KOVHandleSignal(SIGUSR1);  // any other number does nothing
+  KOVHandleSignal(first);
+  if (runlevel != 1) exit(kRunLevelUntouched);
+  fputs(kGoesOn, stderr);
+  KOVHandleSignal(second);
+  exit(kSecondSignalIgnored);
+}
+
+TEST(SignalHandler, TheFirstEndSignalAsksTheLoopToEndAndTheSecondEndsAtOnce) {
+  const struct Case {
+    const char *name;
+    int first, second;
+  } cases[] = {
+      {"interrupt twice", SIGINT, SIGINT},
+      {"terminate twice", SIGTERM, SIGTERM},
+      {"hangup twice", SIGHUP, SIGHUP},
+      {"a terminate after an interrupt", SIGINT, SIGTERM},
+      {"an interrupt after a hangup", SIGHUP, SIGINT},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string marker = dir / "marker";
+    EXPECT_EXIT(EndSignalTwice(marker, c.first, c.second),
+                testing::ExitedWithCode(KOVForcedEndStatusBase + c.second), kGoesOnPattern);
+    EXPECT_FALSE(kovtest::PathExists(marker)) << "exit handlers ran";
+  }
+}
+
+// A forced end while the user's files are written waits for the writing, so
+// no file is left cut; then it ends the process as the signal asked.
+void ForcedEndWhileWriting() {
+  KOVHandleSignal(SIGTERM);
+  KOVForcedEndHold();
+  KOVHandleSignal(SIGINT);
+  fputs("the file is written whole\n", stderr);
+  KOVForcedEndRelease();
+  _exit(kSecondSignalIgnored);
+}
+
+TEST(SignalHandler, AForcedEndWaitsForTheFileBeingWritten) {
+  EXPECT_EXIT(ForcedEndWhileWriting(), testing::ExitedWithCode(KOVForcedEndStatusBase + SIGINT),
+              "^the file is written whole\n$");
+}
+
+// An end the program asked for itself (Exit in the menus, the window
+// closed) is not a signal: the first signal during the shut-down still only
+// asks, and the shut-down goes on to save the files.
+TEST(SignalHandler, AnEndAskedForByTheProgramIsNotTheFirstSignal) {
+  EXPECT_EXIT(
+      {
+        runlevel = 1;
+        KOVHandleSignal(SIGTERM);
+        _exit(runlevel == 1 ? 0 : kRunLevelUntouched);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
+TEST(SignalHandler, OtherSignalNumbersDoNothing) {
+  runlevel = 2;
+  KOVHandleSignal(SIGUSR1);
   EXPECT_EQ(runlevel, 2);
   runlevel = 0;
+}
+
+// The handlers installed at start-up, reached by real signals; a hangup
+// ignored by whoever started the program (nohup) stays ignored. Runs in a
+// child of the test.
+void InstallAndRaise(bool hangup_ignored, int first, int second) {
+  if (hangup_ignored) signal(SIGHUP, SIG_IGN);
+  runlevel = 2;
+  KOVInstallSignalHandlers();
+  raise(first);
+  if (runlevel != 1) _exit(hangup_ignored && first == SIGHUP ? 0 : kRunLevelUntouched);
+  fputs(kGoesOn, stderr);
+  raise(second);
+  _exit(kSecondSignalIgnored);
+}
+
+TEST(SignalHandler, InstalledHandlersAndAHangupIgnoredAtStart) {
+  const struct Case {
+    const char *name;
+    bool hangup_ignored;
+    int first, second;
+    int status;
+  } cases[] = {
+      {"terminate then hangup ends at once", false, SIGTERM, SIGHUP,
+       KOVForcedEndStatusBase + SIGHUP},
+      {"hangup then interrupt ends at once", false, SIGHUP, SIGINT,
+       KOVForcedEndStatusBase + SIGINT},
+      {"an ignored hangup stays ignored", true, SIGHUP, SIGHUP, 0},
+      {"an ignored hangup does not count as a second signal", true, SIGINT, SIGHUP,
+       kSecondSignalIgnored},
+      {"with hangups ignored, terminate still ends at once the second time", true, SIGINT,
+       SIGTERM, KOVForcedEndStatusBase + SIGTERM},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(InstallAndRaise(c.hangup_ignored, c.first, c.second),
+                testing::ExitedWithCode(c.status), c.status == 0 ? "^$" : kGoesOnPattern);
+  }
+}
+
+// A load reading a slow file when the end is asked for goes on reading: the
+// read is not cut short. Runs in a child of the test; a grandchild sends the
+// signal while the read waits, then the data.
+void ReadThroughAnEndSignal() {
+  KOVInstallSignalHandlers();
+  int fds[2];
+  if (pipe(fds) != 0) _exit(kRunLevelUntouched);
+  const pid_t reader = getpid();
+  if (fork() == 0) {
+    close(fds[0]);
+    usleep(200000);
+    kill(reader, SIGTERM);
+    usleep(200000);
+    const char line[] = "the rest of the file\n";
+    ssize_t r = write(fds[1], line, sizeof(line) - 1);
+    _exit(r > 0 ? 0 : 1);
+  }
+  close(fds[1]);
+  FILE *fp = fdopen(fds[0], "r");
+  char buf[64] = "";
+  const bool whole = fp != nullptr && fgets(buf, sizeof(buf), fp) != nullptr;
+  wait(nullptr);
+  fputs(whole ? buf : "the read was cut\n", stderr);
+  _exit(runlevel == 1 ? 0 : kRunLevelUntouched);
+}
+
+TEST(SignalHandler, AReadGoesOnThroughTheFirstEndSignal) {
+  EXPECT_EXIT(ReadThroughAnEndSignal(), testing::ExitedWithCode(0), "^the rest of the file\n$");
 }
 
 TEST(SignalHandler, SegmentationFaultReportsAndLeavesWithStatusOne) {

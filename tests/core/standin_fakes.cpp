@@ -159,6 +159,32 @@ void FakeMenuProgressSet(GWDisplay *display, KOVMenu *menu, int obj_num, float v
   MenuHook("KOVMenuProgressSet");
 }
 
+// Answers whether the bar would look different; 1 unless a test says the bar
+// stays as drawn.
+int RealMenuProgressDrawChanges(GWDisplay *, KOVMenu *, int, float)
+    KOV_REAL("_Z26KOVMenuProgressDrawChangesP9GWDisplayP7KOVMenuif");
+int FakeMenuProgressDrawChanges(GWDisplay *, KOVMenu *, int, float)
+    KOV_WRAP("_Z26KOVMenuProgressDrawChangesP9GWDisplayP7KOVMenuif");
+int FakeMenuProgressDrawChanges(GWDisplay *display, KOVMenu *menu, int obj_num, float value) {
+  if (!fake_calls_on) return RealMenuProgressDrawChanges(display, menu, obj_num, value);
+  menu_calls.progress_draw_changes++;
+  MenuHook("KOVMenuProgressDrawChanges");
+  return menu_calls.progress_looks_the_same ? 0 : 1;
+}
+
+// ---- Buffer swaps: always the real swap, counted, after the test's look at
+// the frame about to be shown.
+
+SwapCallRecord swap_calls;
+
+void RealSwapBuffer(GWDisplay *) KOV_REAL("_Z12GWSwapBufferP9GWDisplay");
+void FakeSwapBuffer(GWDisplay *) KOV_WRAP("_Z12GWSwapBufferP9GWDisplay");
+void FakeSwapBuffer(GWDisplay *display) {
+  swap_calls.swaps++;
+  if (swap_calls.before != nullptr) swap_calls.before(display);
+  RealSwapBuffer(display);
+}
+
 // ---- Text prompt -------------------------------------------------------------------------
 
 void RealTextInputMap(KOVTextInput *, const char *, const char *, KOVTextInputCallback, void *)

@@ -45,14 +45,23 @@ struct MenuCallRecord {
   int progress_obj;
   float progress_value;
   int progress_redraw;
+  int progress_draw_changes;
+  bool progress_looks_the_same;  // what KOVMenuProgressDrawChanges answers
 
   int prompt_map, prompt_unmap, prompt_key, prompt_pointer, prompt_draw;
 
   void (*hook)(const char *function);
 };
 
+// Every GWSwapBuffer call from the libraries, fakes on or off.
+struct SwapCallRecord {
+  int swaps;
+  void (*before)(GWDisplay *display);  // runs before the real swap
+};
+
 extern SimCallRecord sim_calls;
 extern DrawCallRecord draw_calls;
 extern MenuCallRecord menu_calls;
+extern SwapCallRecord swap_calls;
 
 #endif

@@ -334,6 +334,18 @@ TEST_F(Loading, PumpsOnePassThenMovesTheBar) {
   EXPECT_EQ(menu_calls.progress_redraw, 1);
 }
 
+// A record that leaves the bar as drawn still moves its value, without a
+// redraw; the nested pass runs all the same.
+TEST_F(Loading, StoresAValueThatLooksTheSameWithoutRedrawing) {
+  menu_calls.progress_looks_the_same = true;
+  EXPECT_EQ(KOVLoadProgressCB(&data, 1, 1000), 0);
+  EXPECT_EQ(menu_calls.manage, 1);
+  EXPECT_EQ(menu_calls.progress_draw_changes, 1);
+  ASSERT_EQ(menu_calls.progress_set, 1);
+  EXPECT_FLOAT_EQ(menu_calls.progress_value, 0.2f + 0.001f * 0.5f);
+  EXPECT_EQ(menu_calls.progress_redraw, 0);
+}
+
 // Any callback can run inside a load: here a close request in the loading
 // menu asks the program to quit.
 TEST_F(Loading, CallbacksRunInsideTheLoad) {

@@ -65,20 +65,7 @@ class ScriptedFlight {
 
   // Starts the program with one pilot and a 640 x 480 window.
   bool Start() {
-    setenv("HOME", home_.path().c_str(), 1);
-    home_.Write(".config/kov2/pilots.ini",
-                "PilotNew = Ann\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
-                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
-                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
-    KOVOptions opt{};
-    KOVOptionsSetDefaults(&opt);
-    opt.last_selected_player = 0;
-    opt.last_width = 640;
-    opt.last_height = 480;
-    if (KOVOptionsSaveToFile(&opt, (home_ / ".config/kov2/kov2.ini").c_str()) != 0) return false;
-    char prog[] = "kov2";
-    char *argv[] = {prog, nullptr};
-    core_ = KOVInit(1, argv);
+    core_ = datatest::StartProgramWithOnePilot(home_);
     if (core_ == nullptr) return false;
     core_->options.flight_physics = KOVFlightPhysicsEasy;
     core_->options.event_sounds = 0;

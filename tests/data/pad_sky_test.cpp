@@ -148,6 +148,8 @@ TEST_F(PadSky, AFrameAfterTheGroundQueriesOfAParkedAircraftShowsTheSameSky) {
        "Valley Hospital helipad"},
       {"santa_monica_scattered", "scenery/los_angeles.scn", "Scattered",
        "Santa Monica Airport helipad"},
+      {"valley_hospital_stormy_dense", "scenery/mountain_valley.scn", "Stormy Dense",
+       "Valley Hospital helipad"},
   };
   for (const auto &c : cases) {
     ASSERT_TRUE(Park(c.scn, c.weather, c.location)) << c.name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "sfm/sfm.h"
 #include "tests/support/gl_recorder.h"
 #include "util/mathconst.h"
+#include "util/numconv.h"
 
 namespace {
 
@@ -170,17 +172,44 @@ TEST(DrawSnap, TruncatesAndTakesTheRemaindersSign) {
     const char *name;
     float v;
     int tile;
-    int snapped;
+    float snapped;
   } cases[] = {
-      {"negative inside the first tile snaps to 0", -150.0f, 400, 0},
-      {"positive past a tile edge", 450.0f, 400, 400},
-      {"negative past a tile edge", -450.7f, 400, -400},
-      {"fraction is truncated first", 399.9f, 400, 0},
-      {"exactly on an edge", 800.0f, 400, 800},
-      {"no tile size: truncated only", 123.9f, 0, 123},
-      {"negative tile size: truncated only", -7.5f, -10, -7},
+      {"negative inside the first tile snaps to 0", -150.0f, 400, 0.0f},
+      {"positive past a tile edge", 450.0f, 400, 400.0f},
+      {"negative past a tile edge", -450.7f, 400, -400.0f},
+      {"fraction is truncated first", 399.9f, 400, 0.0f},
+      {"exactly on an edge", 800.0f, 400, 800.0f},
+      {"no tile size: truncated only", 123.9f, 0, 123.0f},
+      {"negative tile size: truncated only", -7.5f, -10, -7.0f},
+      {"far beyond the int range, on an edge", 3e9f, 400, 3e9f},
+      {"far beyond the int range below zero", -3e9f - 256.0f, 400, -3000000000.0f},
+      {"as far as a float goes", 1e30f, 400, 1e30f},
+      {"not a number gives the origin", std::nanf(""), 400, 0.0f},
+      {"infinite gives the origin", -INFINITY, 400, 0.0f},
   };
   for (const Case &c : cases) EXPECT_EQ(KOVDrawSnap(c.v, c.tile), c.snapped) << c.name;
+}
+
+// Any float becomes a whole number the drawers can add and subtract: not a
+// number gives 0, and anything beyond their reach is held to it.
+TEST(DrawWhole, AnyFloatTruncatesTowardZeroWithinTheDrawersReach) {
+  struct Case {
+    const char *name;
+    double v;
+    int whole;
+  } cases[] = {
+      {"a fraction is truncated", 2.9, 2},
+      {"below zero toward zero", -2.9, -2},
+      {"the reach itself", double(kWholeDrawReach), kWholeDrawReach},
+      {"beyond the int range", 3e9, kWholeDrawReach},
+      {"as far as a float goes below zero", -1e30, -kWholeDrawReach},
+      {"infinite", INFINITY, kWholeDrawReach},
+      {"infinite below zero", -INFINITY, -kWholeDrawReach},
+      {"not a number", std::nan(""), 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(WholeDrawn(c.v), c.whole) << c.name;
+  EXPECT_EQ(WholeWithin(-3e9), INT_MIN + 1) << "the whole int range, held symmetrically";
+  EXPECT_EQ(WholeWithin(2147483647.0), INT_MAX);
 }
 
 TEST(DrawLightning, RisesToThePeakAtThirtyPercentThenFalls) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -401,6 +403,55 @@ TEST_F(Layout, ReadoutOfANonAircraftStopsAfterTheLadder) {
   ASSERT_EQ(l.texts.size(), 1u);
   EXPECT_EQ(l.texts[0].text, "Brakes");
   EXPECT_EQ(l.texts[0].x, kW / 2 - 7 * 6 / 2);
+}
+
+// Whatever the aircraft's attitude, place and motion or the view's field
+// hold, the display's texts and clip box are whole numbers within reach of
+// the window: nothing not a number, infinite or beyond the int range ever
+// becomes a pixel.
+TEST_F(Layout, AnyValueOfTheFlightGivesPixelsWithinReach) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    const char *name;
+    std::function<void()> set;
+  } const cases[] = {
+      {"heading not a number", [&] { obj->obj_dir[0] = nan; }},
+      {"pitch not a number", [&] { obj->obj_dir[1] = nan; }},
+      {"bank infinite", [&] { obj->obj_dir[2] = inf; }},
+      {"pitch huge", [&] { obj->obj_dir[1] = 1e30f; }},
+      {"heading huge below zero", [&] { obj->obj_dir[0] = -1e30f; }},
+      {"cant infinite", [&] { w.scene->cant = -inf; }},
+      {"field of view a hair wide", [&] { w.scene->camera_fov = 1e-38f; }},
+      {"far away with a way point home",
+       [&] {
+         obj->obj_pos[0] = 3e9f;
+         obj->obj_pos[1] = -3e9f;
+         dc.camera_pos[0] = 3e9f;
+         dc.camera_pos[1] = -3e9f;
+         AddWaypoint(0.0f, 0.0f);
+       }},
+      {"way point not a number", [&] { AddWaypoint(nan, 0.0f); }},
+      {"position and motion not numbers",
+       [&] {
+         for (int i = 0; i < 3; i++) obj->obj_pos[i] = nan;
+         for (int i = 0; i < 3; i++) ac->velocity[i] = nan;
+       }},
+  };
+  constexpr long kReach = 1L << 26;  // sums of a few positions within the drawers' reach
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    w.scene->cant = 0.0f;
+    SetUp();
+    c.set();
+    for (const KOVDrawLayout2D &l : {Hud(), Readout()}) {
+      for (const KOVDrawText2D &t : l.texts) {
+        EXPECT_LE(std::labs(t.x), kReach) << t.text;
+        EXPECT_LE(std::labs(t.y), kReach) << t.text;
+      }
+      if (!l.has_clip) continue;
+      for (int v : l.clip) EXPECT_LE(std::labs(v), kReach);
+    }
+  }
 }
 
 }  // namespace

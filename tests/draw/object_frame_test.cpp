@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "core/core.h"
+#include "draw/cull.h"
 #include "draw/draw.h"
 #include "draw/frame.h"
 #include "draw/human.h"
+#include "draw/objects.h"
 #include "gw/gldispatch.h"
 #include "gw/gw.h"
 #include "gw/stategl.h"
@@ -56,6 +58,17 @@ class ObjectFrame : public ::testing::Test {
     if (d != nullptr) {
       EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+  }
+
+  // A draw context of the test world for drawing figures by hand.
+  KOVDrawContext FigureContext() {
+    KOVDrawContext dc{};
+    dc.core = w.core;
+    dc.display = d;
+    dc.scene = w.scene;
+    dc.options = &w.core->options;
+    dc.flight_model_type = -1;
+    return dc;
   }
 
   void AddPlayer() {
@@ -214,12 +227,7 @@ int g_list_calls = 0;
 // the near plane (where the boxes are sent directly).
 TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode) {
   constexpr int kW = 160, kH = 120;
-  KOVDrawContext dc{};
-  dc.core = w.core;
-  dc.display = d;
-  dc.scene = w.scene;
-  dc.options = &w.core->options;
-  dc.flight_model_type = -1;
+  KOVDrawContext dc = FigureContext();
   KOVObject obj{};
   KOVObjHuman human{};
   human.water_ripple_tex_num = -1;
@@ -277,7 +285,10 @@ TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode
         g_list_calls++;
         call_list(list);
       };
+      // The view as the object pass opens it, from the matrices just set.
+      KOVDrawPassViewOpen(nullptr);
       KOVDrawHuman(&dc, &obj, &human);
+      KOVDrawPassViewClose();
       r.list_calls = g_list_calls;
     }
     r.px.resize(kW * kH * 4);
@@ -331,6 +342,84 @@ TEST_F(ObjectFrame, HumanFiguresFromDisplayListsDrawTheSamePixelsAsImmediateMode
               << name;
         }
       }
+    }
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A figure of an object placed anywhere and turned every way is found where
+// GL puts it: in a view whose box fits the figure's reach only about the
+// figure's own origin (found by reading GL after placing the object), the
+// figure replays its lists; with the view moved a little any way, the figure
+// may be clipped and its boxes go out one by one. The decision reads no GL
+// matrix once the pass's view is open.
+TEST_F(ObjectFrame, TheFigureListsAreUsedOnlyForAFigureThatFitsTheViewWhereverItsObjectStands) {
+  constexpr int kW = 64, kH = 64;
+  constexpr double kFit = 3.55;  // the box's half size: the figure's reach and 5 cm
+  KOVDrawContext dc = FigureContext();
+  w.core->options.gl_shade_model = GL_SMOOTH;
+  KOVObjHuman human{};
+  human.water_ripple_tex_num = -1;
+  for (auto &c : human.palette) c[0] = c[1] = c[2] = c[3] = 0.5f;
+  const struct {
+    const char *name;
+    float pos[3], dir[3];
+    int assisting;  // 1: the box is about the first assisting figure
+  } cases[] = {
+      {"UnturnedAtTheOrigin", {0, 0, 0}, {0, 0, 0}, 0},
+      {"TurnedByHeadingPitchAndBank", {120, -40, 7}, {0.7f, 0.3f, -0.2f}, 0},
+      {"AssistingBesideAHeadedObject", {-15, 60, 2}, {2.1f, 0, 0}, 1},
+      {"AssistingBesideAnObjectTurnedEveryWay", {300, 250, -4}, {-1.2f, 0.45f, 0.6f}, 1},
+  };
+  const double shifts[][3] = {{0, 0, 0}, {0.2, 0, 0}, {0, -0.2, 0}, {0, 0, 0.2}};
+  glViewport(0, 0, kW, kH);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-kFit, kFit, -kFit, kFit, -kFit, kFit);
+  glMatrixMode(GL_MODELVIEW);
+  for (const auto &c : cases) {
+    KOVObject obj{};
+    for (int k = 0; k < 3; k++) {
+      obj.obj_pos[k] = c.pos[k];
+      obj.obj_dir[k] = c.dir[k];
+    }
+    human.assisting_humans = c.assisting;
+    // The figure's origin in world coordinates, as GL places it.
+    glLoadIdentity();
+    KOVDrawObjPlace(&dc, &obj, 0);
+    if (c.assisting) glTranslatef(0.8f, 0.0f, 0.2f);
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glPopMatrix();
+    for (const auto &shift : shifts) {
+      const bool centred = shift[0] == 0 && shift[1] == 0 && shift[2] == 0;
+      glLoadIdentity();
+      glTranslated(shift[0] - m[12], shift[1] - m[13], shift[2] - m[14]);
+      int list_calls = 0, matrix_reads = 0;
+      {
+        kovtest::GLDispatchGuard guard;
+        static int *calls, *reads;
+        calls = &list_calls;
+        reads = &matrix_reads;
+        static const auto call_list = gl.CallList;
+        static const auto get_doublev = gl.GetDoublev;
+        KOVDrawPassViewOpen(nullptr);
+        gl.CallList = [](GLuint list) {
+          (*calls)++;
+          call_list(list);
+        };
+        gl.GetDoublev = [](GLenum pname, GLdouble *v) {
+          (*reads)++;
+          get_doublev(pname, v);
+        };
+        KOVDrawObjPlace(&dc, &obj, 0);
+        KOVDrawHuman(&dc, &obj, &human);
+        glPopMatrix();
+        KOVDrawPassViewClose();
+      }
+      EXPECT_EQ(list_calls > 0, centred)
+          << c.name << ", view moved by " << shift[0] << " " << shift[1] << " " << shift[2];
+      EXPECT_EQ(matrix_reads, 0) << c.name;
     }
   }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

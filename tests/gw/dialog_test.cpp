@@ -292,6 +292,63 @@ TEST_F(GWDialogTest, ConfirmationWithoutItsWindowAnswersMinusOneAtOnce) {
   GWSetTimeoutCB(d_, nullptr, nullptr);
 }
 
+// ---- A pending end of the program ------------------------------------------
+
+// What the program's run level tells the confirmation in these tests.
+int g_end_pending = 0;
+int EndPending() {
+  return g_end_pending;
+}
+
+struct EndCase {
+  const char *name;
+  bool pending_at_start;
+  std::vector<Do> steps;  // Do::Close stands for the end being asked for
+  int answer;
+  size_t steps_taken;
+};
+
+TEST_F(GWDialogTest, APendingEndAnswersTheConfirmationAsClosed) {
+  const EndCase cases[] = {
+      {"an end asked for while it waits answers Cancel before any key",
+       false,
+       {Do::Close, Do::GetFocus, Do::Stroke},
+       2,
+       1},
+      {"an end pending when it is asked answers Cancel without waiting",
+       true,
+       {Do::GetFocus, Do::Stroke},
+       2,
+       0},
+      {"an answer taken in the pass the end comes in stands",
+       false,
+       {Do::GetFocus, Do::Stroke, Do::Close},
+       1,
+       3},
+  };
+  GWConfirmationSetEndPending(EndPending);
+  for (const EndCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    g_end_pending = c.pending_at_start ? 1 : 0;
+    std::vector<std::function<void()>> steps;
+    for (Do what : c.steps) {
+      if (what == Do::Close)
+        steps.push_back([] { g_end_pending = 1; });
+      else
+        steps.push_back([this, what] { Perform(&d_->confirmation_dialog, A(what, XK_y)); });
+    }
+    EXPECT_EQ(Ask(1, steps), c.answer);
+    EXPECT_EQ(next_, c.steps_taken);
+    EXPECT_FALSE(gwtext::Viewable(d_, d_->confirmation_dialog.window));
+    Drain();
+    // With no end pending the next confirmation waits for its answer again.
+    g_end_pending = 0;
+    EXPECT_EQ(AskActs(1, {A(Do::GetFocus), A(Do::Idle), A(Do::Stroke, XK_n)}), 0);
+    Drain();
+  }
+  GWConfirmationSetEndPending(nullptr);
+}
+
 // ---- The message dialog --------------------------------------------------
 
 struct CloseCase {

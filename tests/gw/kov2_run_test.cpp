@@ -59,39 +59,6 @@ Window WaitForWindow(Display *dpy, const char *title) {
   return None;
 }
 
-// Pings the window the way a window manager does and waits for the answer on
-// the root window: once it comes, the program's main loop is running.
-bool AnswersPing(Display *wm, Window w) {
-  Window root = DefaultRootWindow(wm);
-  XSelectInput(wm, root, SubstructureNotifyMask);
-  const Atom ping = XInternAtom(wm, "_NET_WM_PING", False);
-  XEvent ev{};
-  ev.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(ping);
-  ev.xclient.data.l[1] = 777;
-  ev.xclient.data.l[2] = static_cast<long>(w);
-  XSendEvent(wm, w, False, NoEventMask, &ev);
-  XFlush(wm);
-  bool answered = false;
-  const auto end = Clock::now() + kStartTimeout;
-  while (!answered && Clock::now() < end) {
-    while (!answered && XPending(wm) > 0) {
-      XEvent reply;
-      XNextEvent(wm, &reply);
-      answered = reply.type == ClientMessage && reply.xclient.window == root &&
-                 static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
-                 reply.xclient.data.l[1] == 777 &&
-                 static_cast<Window>(reply.xclient.data.l[2]) == w;
-    }
-    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  XSelectInput(wm, root, NoEventMask);
-  return answered;
-}
-
 bool AutoRepeatOn(Display *dpy) {
   XKeyboardState ks;
   XGetKeyboardControl(dpy, &ks);
@@ -143,7 +110,7 @@ TEST_P(Kov2Run, OpensItsWindowAndEndsInOrder) {
     XFree(protocols);
   }
   EXPECT_TRUE(has_delete);
-  ASSERT_TRUE(AnswersPing(wm, w)) << prog.Output();
+  ASSERT_TRUE(kovtest::AnswersPing(wm, w, kStartTimeout)) << prog.Output();
   if (std::find(c.words.begin(), c.words.end(), "--no-keyrepeat") != c.words.end()) {
     EXPECT_FALSE(AutoRepeatOn(wm)) << "the program runs with auto-repeat off";
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menu/menu.h"
+#include "menu/menugeom.h"
 #include "menu_test_util.h"
 
 namespace {
@@ -189,6 +190,38 @@ TEST_F(Fixture, ProgressValuesAreClampedAndComparedBeforeClamping) {
     KOVMenuProgressSet(display, menu, n, s.set, 0);
     EXPECT_EQ(bar->value, s.want) << s.set;
   }
+}
+
+// A load redraws its bar only when the player could see it move: when the
+// filled part, clamped as the bar stores it, changes its width in pixels.
+TEST_F(Fixture, AProgressBarLooksDifferentOnlyWhenItsFilledWidthChanges) {
+  KOVMenuWin win;
+  ASSERT_TRUE(KOVMenuWindowSize(display, &win));
+  const float pixel = 1.0f / static_cast<float>(win.w);
+  const struct {
+    const char *name;
+    int width;  // 0: the window's width
+    float now, set;
+    int changes;
+  } cases[] = {
+      {"WithinTheSamePixel", 200, 0.3f, 0.304f, 0},
+      {"OnePixelMore", 200, 0.3f, 0.305f, 1},
+      {"OnePixelLess", 200, 0.3f, 0.2951f, 1},
+      {"PastFullStaysFull", 200, 1.0f, 1.5f, 0},
+      {"BelowEmptyStaysEmpty", 200, 0.0f, -2.0f, 0},
+      {"FromPastFullToJustBelowFull", 200, 1.0f, 0.999f, 1},
+      {"WindowWideBarWithinAPixel", 0, 0.0f, 0.5f * pixel, 0},
+      {"WindowWideBarByAPixel", 0, 0.0f, 1.01f * pixel, 1},
+  };
+  for (const auto &c : cases) {
+    const int n = KOVMenuProgressNew(menu, 0.5f, 0.5f, c.width, 0, nullptr, &kGrey, nullptr,
+                                     nullptr, nullptr, c.now);
+    EXPECT_EQ(KOVMenuProgressDrawChanges(display, menu, n, c.set), c.changes) << c.name;
+  }
+  const int label = KOVMenuLabelNew(menu, 0.5f, 0.5f, 0, 0, "L", &kGrey, nullptr, nullptr);
+  EXPECT_EQ(KOVMenuProgressDrawChanges(display, menu, label, 0.5f), 0) << "not a bar";
+  EXPECT_EQ(KOVMenuProgressDrawChanges(display, menu, 99, 0.5f), 0) << "no object";
+  EXPECT_EQ(KOVMenuProgressDrawChanges(nullptr, menu, 0, 0.5f), 1) << "window size unknown";
 }
 
 TEST_F(Fixture, ASwitchSetToItsStateRunsNoCallback) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/kov_process.h"
+#include "tests/support/menu_clicks.h"
 #include "tests/support/x_windows.h"
 
 // After the test framework: Xlib's None and Bool macros would break it.
@@ -32,21 +33,15 @@ constexpr const char *kTitle = "Kovrane II";
 // Away from the corner where the test program's own window may stand.
 constexpr const char *kGeometry = "640x480+600+500";
 
-// The button and label strip of a standard button (x, y window fractions,
-// width in pixels): the 33-pixel button at the left end of the strip.
-struct StdButton {
-  float x, y;
-  int width = 180;
-};
-
-constexpr StdButton kMainMission{0.18f, 0.23f};
-constexpr StdButton kMainFreeFlight{0.18f, 0.51f};
-constexpr StdButton kMainOptions{0.18f, 0.65f};
-constexpr StdButton kMainExit{0.18f, 0.79f};
-constexpr StdButton kLeftBottom{0.25f, 0.92f};   // "Back" on every page here
-constexpr StdButton kRightBottom{0.75f, 0.92f};  // "Briefing", "Begin", "Aircraft"
-constexpr StdButton kLeftMiddle{0.25f, 0.74f};   // "Pilots...", "Map...", "Details..."
-constexpr StdButton kRightMiddle{0.75f, 0.74f};  // "Last Log...", "Weather..."
+using kovtest::kLeftBottom;
+using kovtest::kLeftMiddle;
+using kovtest::kMainExit;
+using kovtest::kMainFreeFlight;
+using kovtest::kMainMission;
+using kovtest::kMainOptions;
+using kovtest::kRightBottom;
+using kovtest::kRightMiddle;
+using kovtest::StdButton;
 constexpr StdButton kOptionsSimulation{0.28f, 0.13f, 250};
 
 // A copy of the window's pixels.
@@ -186,16 +181,8 @@ class MenuWalk : public ::testing::Test {
     return false;
   }
 
-  // Clicks the button of a standard button: its centre is the object's
-  // position moved by trunc(16.5 - width / 2) pixels.
   void Click(Window win, const StdButton &btn) {
-    XWindowAttributes a;
-    ASSERT_TRUE(XGetWindowAttributes(dpy_, win, &a));
-    const int x = static_cast<int>(btn.x * a.width) + static_cast<int>(16.5 - 0.5 * btn.width);
-    const int y = static_cast<int>(btn.y * a.height);
-    const std::string cmd = "xdotool mousemove --window " + std::to_string(win) + " " +
-                            std::to_string(x) + " " + std::to_string(y) + " click 1";
-    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+    ASSERT_TRUE(kovtest::ClickStdButton(dpy_, win, btn));
   }
 
   Display *dpy_ = nullptr;

@@ -174,6 +174,29 @@ TEST_F(MenuMap, MarkingsAreAppendedCopiedAndFoundByIndex) {
   KOVMenuMapDeleteAllMarkings(nullptr);
 }
 
+// A long log appends many markings in a row, and a map refilled after its
+// markings were deleted starts again from an empty list: every marking keeps
+// its index and place through the growths, and none of the old ones remains.
+TEST_F(MenuMap, ManyMarkingsKeepTheirPlacesAcrossGrowthAndRefill) {
+  constexpr int kFirst = 1000, kSecond = 37;
+  for (int round = 0; round < 2; round++) {
+    const int n = round == 0 ? kFirst : kSecond;
+    for (int i = 0; i < n; i++)
+      ASSERT_EQ(KOVMenuMapAppendMarking(map, KOVMenuMapMarkingTypeLine, &kGreenLine, float(i),
+                                        float(round), 0, 0, nullptr, nullptr),
+                i);
+    ASSERT_EQ(map->total_markings, n);
+    for (int i = 0; i < n; i++) {
+      const KOVMenuMapMarking *m = KOVMenuMapGetMarkingPtr(map, i);
+      ASSERT_NE(m, nullptr) << i;
+      EXPECT_EQ(m->x, float(i));
+      EXPECT_EQ(m->y, float(round));
+    }
+    EXPECT_EQ(KOVMenuMapGetMarkingPtr(map, n), nullptr);
+    KOVMenuMapDeleteAllMarkings(map);
+  }
+}
+
 // Markings 0 "a", 1 without description, 2 removed (empty slot), 3 "d".
 class MarkingSteps : public MenuMap {
  protected:

@@ -274,35 +274,59 @@ TEST_F(SFMStep, SlewMovesTenThousandMetresPerCompressedSecond) {
 
 struct DragCase {
   const char *name;
-  double speed;
+  SFMFlightModelType type;
+  double vel_i, vel_j;  // the speed is their length
   unsigned char air_brakes;
-  double want_vel_j;  // helicopter, one 0.1 s natural step from vel_j = speed
+  double resp;                    // responsiveness divisor on every axis
+  double want_vel_i, want_vel_j;  // after one 0.1 s natural step, level
+  double want_speed;
 };
 
+// D = dtc x max(min drag, power x (speed / speed_max)^1.7), plus the air
+// brakes' rate x dtc; a helicopter loses D on each horizontal axis, an
+// airplane from its speed. The responsiveness divisors scale the thrust only.
 // speed_max 80, power 15, min drag 0.5, air-brake rate 20; dtc 0.1.
+constexpr double kPowerDragAt40 = 0.46167913974500147;  // 15 x 0.5^1.7 x 0.1
+constexpr double kPowerDragAt50 = 0.6746635991139381;   // 15 x 0.625^1.7 x 0.1
 const DragCase kDrag[] = {
-    {"slow_minimum_drag_dominates", 4.0, 0, 4.0 - 0.05},
-    {"fast_power_term_dominates", 40.0, 0, 40.0 - 0.4616791397450014},
-    {"air_brakes_add_their_rate", 40.0, 1, 40.0 - 0.4616791397450014 - 2.0},
+    {"slow_minimum_drag_dominates", SFMFlightModelTypeHelicopter, 0.0, 4.0, 0, 1.0, 0.0,
+     4.0 - 0.05, 4.0 - 0.05},
+    {"fast_power_term_dominates", SFMFlightModelTypeHelicopter, 0.0, 40.0, 0, 1.0, 0.0,
+     40.0 - kPowerDragAt40, 40.0 - kPowerDragAt40},
+    {"air_brakes_add_their_rate", SFMFlightModelTypeHelicopter, 0.0, 40.0, 1, 1.0, 0.0,
+     40.0 - kPowerDragAt40 - 2.0, 40.0 - kPowerDragAt40 - 2.0},
+    {"large_divisor_leaves_the_drag_whole", SFMFlightModelTypeHelicopter, 0.0, 40.0, 0, 500.0,
+     0.0, 40.0 - kPowerDragAt40, 40.0 - kPowerDragAt40},
+    {"drag_from_the_whole_speed_on_each_axis", SFMFlightModelTypeHelicopter, 30.0, 40.0, 1, 500.0,
+     30.0 - kPowerDragAt50 - 2.0, 40.0 - kPowerDragAt50 - 2.0,
+     std::hypot(30.0 - kPowerDragAt50 - 2.0, 40.0 - kPowerDragAt50 - 2.0)},
+    {"airplane_loses_it_from_its_speed", SFMFlightModelTypeAirplane, 0.0, 40.0, 0, 500.0, 0.0,
+     40.0 - kPowerDragAt40, 40.0 - kPowerDragAt40},
+    {"airplane_air_brakes_add_their_rate", SFMFlightModelTypeAirplane, 0.0, 40.0, 1, 500.0, 0.0,
+     40.0 - kPowerDragAt40 - 2.0, 40.0 - kPowerDragAt40 - 2.0},
 };
 
 class SFMDrag : public SFMStep, public ::testing::WithParamInterface<DragCase> {};
 
-TEST_P(SFMDrag, SlowsHelicopter) {
+TEST_P(SFMDrag, NaturalStepTakesTheDragOffTheSpeed) {
   const DragCase &c = GetParam();
-  SFMModel *m = Add(HelicopterValues());
+  const bool plane = c.type == SFMFlightModelTypeAirplane;
+  SFMModel *m = Add(plane ? AirplaneValues() : HelicopterValues());
   m->landed = 0;
   m->z = 100.0;
   m->speed_max = 80.0;
   m->min_drag = 0.5;
   m->air_brakes = c.air_brakes;
   m->air_brakes_rate = 20.0;
-  m->vel_j = c.speed;
-  m->speed = c.speed;
+  m->accel_resp_i = m->accel_resp_j = m->accel_resp_k = c.resp;
+  m->vel_i = c.vel_i;
+  m->vel_j = c.vel_j;
+  m->speed = std::hypot(c.vel_i, c.vel_j);
   Timing(100);
   SFMForceApplyNatural(realm, m);
+  EXPECT_NEAR(m->vel_i, c.want_vel_i, 1e-9);
   EXPECT_NEAR(m->vel_j, c.want_vel_j, 1e-9);
-  EXPECT_NEAR(m->speed, c.want_vel_j, 1e-9);
+  EXPECT_NEAR(m->speed, c.want_speed, 1e-9);
   EXPECT_EQ(m->ground_minus_z, -100.0);
 }
 

@@ -1,8 +1,7 @@
-// Responsiveness divisors: thrust and the drag reckoned from the engine power
-// go through the same divisor, so the divisor sets how quickly a body gains
-// speed and not where thrust and drag balance; with a divisor that keeps the
-// thrust from jumping the speed in one frame the flight no longer depends on
-// the frame time.
+// Responsiveness divisors: they scale the thrust on their axis and nothing
+// else; the drag is reckoned from the engine power alone. A larger divisor
+// therefore gains speed more slowly and balances the drag at a lower speed,
+// power x (v / max)^1.7 = thrust / divisor, at any frame time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +16,9 @@ namespace {
 
 constexpr double kDeg = kPi / 180.0;
 constexpr double kPitch = 5.0 * kDeg;  // held nose-down attitude
+constexpr double kMass = 3000.0;
+constexpr double kPower = 1.15 * 9.8 * kMass;
+constexpr double kDragReference = 15000.0;  // speed_max: far above any speed reached
 
 struct HoldRun {
   double final_speed = 0.0;
@@ -26,19 +28,19 @@ struct HoldRun {
 
 class SFMResponsiveness : public SFMHarness {
  protected:
-  // A heavy helicopter in the air, well above its contact level, with no
-  // thrust fall-off with height; the divisor on both horizontal axes.
+  // A helicopter in the air, well above its contact level, with no thrust
+  // fall-off with height; the divisor on both horizontal axes.
   SFMModel *Helicopter(double resp) {
     SFMModel v = HelicopterValues();
     v.z = 500.0;
     v.service_ceiling = 0.0;
-    v.engine_power = 60000.0;
-    v.total_mass = 3000.0;
-    v.speed_max = 400.0;
-    v.min_drag = 0.5;
+    v.engine_power = kPower;
+    v.total_mass = kMass;
+    v.speed_max = kDragReference;
+    v.min_drag = 0.05;  // well below the push of any divisor here
     v.overspeed_expected = v.overspeed = 1000.0;
     v.accel_resp_i = v.accel_resp_j = resp;
-    v.accel_resp_k = 4000.0;
+    v.accel_resp_k = kMass;
     SFMModel *m = Add(v);
     m->landed = 0;
     // Hover power at the held attitude: the thrust's upward part carries the weight.
@@ -46,14 +48,15 @@ class SFMResponsiveness : public SFMHarness {
     return m;
   }
 
-  // A light airplane in level flight at full throttle, starting at rest.
+  // An airplane in level flight at full throttle, starting at rest.
   SFMModel *Airplane(double resp) {
     SFMModel v = AirplaneValues();
     v.z = 500.0;
     v.service_ceiling = 0.0;
     v.speed_stall = 0.0;
-    v.engine_power = 60000.0;
-    v.speed_max = 80.0;
+    v.engine_power = kPower;
+    v.total_mass = kMass;
+    v.speed_max = kDragReference;
     v.min_drag = 0.5;
     v.overspeed_expected = v.overspeed = 1000.0;
     v.accel_resp_j = resp;
@@ -82,10 +85,15 @@ class SFMResponsiveness : public SFMHarness {
   }
 };
 
-// Where thrust and drag balance for the helicopter at hover power and 5
-// degrees: power x (v / max)^1.7 = weight x tan(5 degrees).
-double HelicopterBalance(const SFMModel *m, double g) {
-  return m->speed_max * std::pow(g * m->total_mass * std::tan(kPitch) / m->engine_power, 1.0 / 1.7);
+// The speed at which power x (v / max)^1.7 takes away what the thrust along
+// the axis gives, divided by the divisor.
+double Balance(const SFMModel *m, double thrust_along, double resp) {
+  return m->speed_max * std::pow(thrust_along / (resp * m->engine_power), 1.0 / 1.7);
+}
+
+// Hover power at 5 degrees pushes forward with weight x tan(5 degrees).
+double HelicopterBalance(const SFMModel *m, double g, double resp) {
+  return Balance(m, g * m->total_mass * std::tan(kPitch), resp);
 }
 
 struct RespCase {
@@ -94,20 +102,21 @@ struct RespCase {
 };
 
 const RespCase kHelicopterResp[] = {
-    {"quick_divisor_300", 300.0},
-    {"middle_divisor_600", 600.0},
-    {"slow_divisor_1200", 1200.0},
+    {"light_divisor_half_the_mass", 0.5 * kMass},
+    {"divisor_near_the_mass", 0.85 * kMass},
+    {"heavy_divisor_twice_the_mass", 2.0 * kMass},
 };
 
 class SFMHelicopterResp : public SFMResponsiveness,
                           public ::testing::WithParamInterface<RespCase> {};
 
-TEST_P(SFMHelicopterResp, SettlesAtTheBalanceSpeedWithoutJumpsAtAnyFrameTime) {
-  SFMModel *fast = Helicopter(GetParam().resp);
-  const double balance = HelicopterBalance(fast, realm->gravity);
-  const HoldRun r16 = Hold(fast, kPitch, 150.0, 16);
-  SFMModel *slow = Helicopter(GetParam().resp);
-  const HoldRun r50 = Hold(slow, kPitch, 150.0, 50);
+TEST_P(SFMHelicopterResp, SettlesWhereDividedThrustMeetsTheWholeDragAtAnyFrameTime) {
+  const double resp = GetParam().resp;
+  SFMModel *fast = Helicopter(resp);
+  const double balance = HelicopterBalance(fast, realm->gravity, resp);
+  const HoldRun r16 = Hold(fast, kPitch, 400.0, 16);
+  SFMModel *slow = Helicopter(resp);
+  const HoldRun r50 = Hold(slow, kPitch, 400.0, 50);
 
   EXPECT_NEAR(r16.final_speed, balance, 0.03 * balance);
   EXPECT_NEAR(r50.final_speed, balance, 0.03 * balance);
@@ -123,29 +132,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SFMHelicopterResp, ::testing::ValuesIn(kHelicopt
                            return std::string(i.param.name);
                          });
 
-// Gaining speed takes longer with a larger divisor; the speed reached in the
-// end does not change.
-TEST_F(SFMResponsiveness, LargerHelicopterDivisorGainsSpeedMoreSlowly) {
-  SFMModel *quick = Helicopter(300.0);
-  SFMModel *slow = Helicopter(1200.0);
-  const double balance = HelicopterBalance(quick, realm->gravity);
+// Four times the divisor: a quarter of the push, so speed comes several times
+// more slowly and balances lower by 4^(1 / 1.7).
+TEST_F(SFMResponsiveness, LargerHelicopterDivisorGainsSpeedMoreSlowlyAndBalancesLower) {
+  SFMModel *quick = Helicopter(0.5 * kMass);
+  SFMModel *slow = Helicopter(2.0 * kMass);
   const double quick10 = Hold(quick, kPitch, 10.0, 20).final_speed;
   const double slow10 = Hold(slow, kPitch, 10.0, 20).final_speed;
-  EXPECT_GT(quick10, 1.5 * slow10);
-  EXPECT_NEAR(Hold(quick, kPitch, 200.0, 20).final_speed, balance, 0.02 * balance);
-  EXPECT_NEAR(Hold(slow, kPitch, 200.0, 20).final_speed, balance, 0.02 * balance);
+  EXPECT_GT(quick10, 3.0 * slow10);
+  const double quick_end = Hold(quick, kPitch, 400.0, 20).final_speed;
+  const double slow_end = Hold(slow, kPitch, 400.0, 20).final_speed;
+  EXPECT_NEAR(quick_end / slow_end, std::pow(4.0, 1.0 / 1.7), 0.05);
 }
 
-// An airplane at full throttle in level flight settles at its maximum speed,
-// whatever its divisor and frame time.
-TEST_F(SFMResponsiveness, AirplaneAtFullThrottleSettlesAtItsMaximumSpeed) {
-  for (const double resp : {2000.0, 8000.0}) {
+// An airplane at full throttle in level flight balances power / divisor
+// against the whole drag, whatever its frame time.
+TEST_F(SFMResponsiveness, AirplaneAtFullThrottleSettlesWhereDividedThrustMeetsTheDrag) {
+  for (const double resp : {kMass, 4.0 * kMass}) {
     for (const std::int64_t ms : {16, 50}) {
       SCOPED_TRACE(std::to_string(resp) + " at " + std::to_string(ms) + " ms");
       SFMModel *m = Airplane(resp);
-      const HoldRun r = Hold(m, 0.0, 400.0, ms);
-      EXPECT_NEAR(r.final_speed, m->speed_max, 0.02 * m->speed_max);
-      EXPECT_LT(r.largest_step, 0.05 * m->speed_max);
+      const double balance = Balance(m, m->engine_power, resp);
+      const HoldRun r = Hold(m, 0.0, 600.0, ms);
+      EXPECT_NEAR(r.final_speed, balance, 0.02 * balance);
+      EXPECT_LT(r.largest_step, 0.01 * balance);
       SFMModelDelete(realm, m);
     }
   }

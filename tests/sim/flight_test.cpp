@@ -522,12 +522,136 @@ TEST_F(ProgramFlight, AMissionThatCannotBeFlownWholeIsNotBegunAndSaysWhy) {
   }
 }
 
-TEST_F(ProgramFlight, AFreeFlightThatCannotLoadLandsOnMainWithNoScene) {
-  EXPECT_EQ(KOVSimBeginFreeFlight(core, "/nonexistent/none.scn", "aircrafts/as350.3d", nullptr,
-                                  nullptr, nullptr, 0),
-            -1);
-  EXPECT_EQ(CurrentMenu(), "Main");
-  EXPECT_EQ(core->scene, nullptr);
+// A free flight is refused as a mission is: when its scenery or its
+// aircraft does not load or it would start at a place that is not a finite
+// number, a "Free Flight Not Begun" warning names the scenery file and what is
+// wrong, and the program stays on the menu Begin was pressed on with nothing
+// of the load left.
+TEST_F(ProgramFlight, AFreeFlightThatCannotBeFlownIsNotBegunAndSaysWhy) {
+  const std::string scenery = std::string(global_data_dir) + "/scenery/mountain_valley.scn";
+  home_.Write("folder.scn/x", "");
+  const std::string folder = home_ / "folder.scn";
+  const float nan = std::nanf("");
+  struct Case {
+    const char *what;
+    std::string scenery;
+    const char *aircraft;
+    std::vector<float> pos;  // x, y, z; none: no start given
+    const char *menu;        // Begin pressed on
+    std::string problem;
+  } const cases[] = {
+      {"a scenery file that does not exist", "/nonexistent/none.scn", "aircrafts/as350.3d", {},
+       "Free Flight", "No such file or directory."},
+      {"a folder in place of the scenery", folder, "aircrafts/as350.3d", {}, "Free Flight",
+       "Unable to read the file."},
+      {"an aircraft file that does not exist", scenery, "aircrafts/none.3d", {},
+       "Free Flight Aircraft", "Unable to load its player aircraft \"aircrafts/none.3d\"."},
+      {"a start that is not a number", scenery, "aircrafts/as350.3d", {nan, nan, nan},
+       "Free Flight", "Its player aircraft's starting place is not a finite number."},
+      {"an infinite start", scenery, "aircrafts/as350.3d", {0.0f, INFINITY, 300.0f},
+       "Free Flight Weather", "Its player aircraft's starting place is not a finite number."},
+  };
+  GWXDialog *dialog = &core->display->message_dialog;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    KOVMenuSwitchToMenu(core, c.menu);
+    dialog->flags &= ~GWX_MAPPED;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KOVSimBeginFreeFlight(core, c.scenery.c_str(), c.aircraft,
+                                    c.pos.empty() ? nullptr : c.pos.data(), nullptr, nullptr, 0),
+              -1);
+    Passes(10);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.scenery + ": Unable to begin the free flight: " + c.problem),
+              std::string::npos)
+        << err;
+
+    EXPECT_EQ(CurrentMenu(), c.menu);
+    EXPECT_EQ(core->scene, nullptr);
+    for (int i = 0; i < core->total_objects; i++) EXPECT_EQ(core->objects[i], nullptr) << i;
+
+    ASSERT_TRUE(dialog->flags & GWX_MAPPED) << "a warning is shown";
+    char *title = nullptr;
+    XFetchName(core->display->x_display, dialog->window, &title);
+    EXPECT_STREQ(title, "Free Flight Not Begun");
+    if (title != nullptr) XFree(title);
+    std::string shown;
+    for (int i = 0; i < dialog->total_lines; i++) shown += std::string(dialog->lines[i]) + "\n";
+    EXPECT_NE(shown.find("Unable to begin the free flight:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.scenery), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.problem), std::string::npos) << shown;
+  }
+}
+
+// A start location of the scenery that is not a finite number, begun from
+// the menus, is refused there too, and the player can pick another.
+TEST_F(ProgramFlight, AStartLocationThatIsNotANumberIsRefusedOnTheFreeFlightMenu) {
+  SelectItem(70, "Mountain");
+  KOVMenuListItem *location =
+      KOVMenuListGetSelectedItem(KOVMatchMenuByNamePtr(core, "Free Flight"), 71);
+  ASSERT_NE(location, nullptr);
+  auto *data = static_cast<KOVMenuListItemData *>(location->client_data);
+  ASSERT_NE(data, nullptr);
+  const float x = data->x;
+  data->x = std::nanf("");
+  KOVMenuSwitchToMenu(core, "Free Flight");
+  testing::internal::CaptureStderr();
+  Press(74);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(InFlight());
+  EXPECT_EQ(CurrentMenu(), "Free Flight");
+  EXPECT_TRUE(core->display->message_dialog.flags & GWX_MAPPED);
+
+  data->x = x;
+  Press(74);
+  EXPECT_TRUE(InFlight());
+  KOVSimEnd(core);
+}
+
+// A flight that starts at finite numbers however far from the scenery, from
+// a free flight's start or a mission's begin place, is begun and drawn; one
+// low over the ground far away has the ground under it, as near the scenery.
+TEST_F(ProgramFlight, AFlightFarAwayIsBegunAndDrawn) {
+  const std::string scenery = std::string(global_data_dir) + "/scenery/mountain_valley.scn";
+  struct Case {
+    float start[3];
+    bool low;  // the ground fills the lower part of the frame
+  } const cases[] = {
+      {{0.0f, 0.0f, 300.0f}, true},
+      {{3e9f, -3e9f, 300.0f}, true},
+      {{1e30f, -1e30f, 1e30f}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start[0]);
+    ASSERT_EQ(KOVSimBeginFreeFlight(core, scenery.c_str(), "aircrafts/as350.3d", c.start,
+                                    nullptr, nullptr, 0),
+              0);
+    Passes(20);
+    ASSERT_TRUE(InFlight());
+    EXPECT_NEAR(core->scene->player_obj->obj_pos[0], c.start[0], std::fabs(c.start[0]) * 1e-3f);
+    if (c.low) {
+      // A quarter of the way up the frame against near its top: ground, not sky.
+      GLubyte low[4] = {}, high[4] = {};
+      glReadPixels(320, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, low);
+      glReadPixels(320, 470, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, high);
+      int difference = 0;
+      for (int i = 0; i < 3; i++) difference += std::abs(int(low[i]) - int(high[i]));
+      EXPECT_GT(difference, 60) << "the lower frame shows the sky's colour";
+    }
+    KOVSimEnd(core);
+  }
+
+  const std::string mission = home_.Write(
+      "far.mis",
+      "mission_scene_file scenery/mountain_valley.scn\n"
+      "mission_begin_at_pos 3e9 -3e9 300 0 0 0\n"
+      "player_model_file aircrafts/hh65.3d\n"
+      "mission_objective_new arrive\n");
+  ASSERT_EQ(KOVSimBeginMission(core, mission.c_str()), 0);
+  Passes(20);
+  ASSERT_TRUE(InFlight());
+  EXPECT_NEAR(core->scene->player_obj->obj_pos[1], -3e9f, 1e6f);
+  KOVSimEnd(core);
 }
 
 TEST_F(ProgramFlight, MissingSelectionsChangeNothing) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,45 @@ TEST_F(MissionLoad, VersionWarnings) {
                                     " is newer than program version 2.3.3."),
               c.warns ? 1 : 0)
         << l.err;
+  }
+}
+
+// The warnings a mission file's text gives, from the mission reader and the
+// scene it loads, reach standard error as printable text only: bytes of the
+// file that are not printable are written as \xNN, so a file of random
+// bytes or one made to send control sequences cannot reach the terminal.
+TEST_F(MissionLoad, WarningsShowOnlyPrintableText) {
+  std::string noise(8192, '\0');
+  std::mt19937 bytes(53);
+  for (char &c : noise) c = static_cast<char>(bytes());
+  struct Case {
+    const char *what;
+    std::string text;
+    std::string shown;  // a warning that must be there, escaped
+  } const cases[] = {
+      {"names of objects not in the scene",
+       "mission_scene_file scenery/empty.scn\n"
+       "mission_begin_at \x1b[31mNowhere\n"
+       "mission_objective_new arrive\n"
+       "mission_arrive_at \x9b" "6nAtlantis\n",
+       "object name \"\\x1B[31mNowhere\" not found."},
+      {"an unknown keyword", "\x1b]0;owned\x07 1\n",
+       "Unsupported parameter `\\x1B]0;owned\\x07'."},
+      {"a scene file that does not load",
+       "mission_scene_file scenery/\x1b[2Jgone.scn\n",
+       "/scenery/\\x1B[2Jgone.scn\"."},
+      {"random bytes", noise, ""},
+      {"random bytes after a scene", "mission_scene_file scenery/empty.scn\n" + noise, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded l(c.text);
+    for (size_t i = 0; i < l.err.size(); i++) {
+      const auto ch = static_cast<unsigned char>(l.err[i]);
+      ASSERT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f))
+          << "byte " << int(ch) << " at " << i << " in:\n" << l.err;
+    }
+    EXPECT_NE(l.err.find(c.shown), std::string::npos) << l.err;
   }
 }
 

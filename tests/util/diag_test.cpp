@@ -52,3 +52,9 @@ TEST(DiagPrintable, EscapesWhatIsNotPrintableAndCutsLongTexts) {
   }
   EXPECT_EQ(DiagPrintable(nullptr), "");
 }
+
+TEST(DiagPrintable, APathIsShownWholeButEscaped) {
+  const std::string path = "/missions/" + std::string(200, 'p') + "\x1B[2J.scn";
+  EXPECT_EQ(DiagPrintable(path.c_str(), DiagPrintableWhole),
+            "/missions/" + std::string(200, 'p') + "\\x1B[2J.scn");
+}

@@ -297,11 +297,11 @@ const DocCase DOC_CASES[] = {
      "na\\\\me x\n",
      {},
      "%P: 1: Warning: Unsupported parameter `na\\me'.\n"},
-    {"a keyword of 85 characters is cut at 80",
+    {"a keyword of 85 characters is cut at 80, the warning showing its first 64",
      "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijVWXYZ 1\n",
      {},
      "%P: 1: Warning: Unsupported parameter "
-     "`abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij'.\n"},
+     "`abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcd...'.\n"},
     {"the last line without a line end and without a value is lost",
      "name A\nno_depth_test",
      {11},
@@ -378,6 +378,37 @@ TEST(ParmLoad, WarningsQuoteFileLineAndKeyword) {
   EXPECT_EQ(got.err, parmtest::ReadFile(Fixture("warnings.stderr")));
   // Records with questionable values are still made, values as read.
   EXPECT_EQ(got.total, 18);
+}
+
+// Text of the file a warning repeats reaches standard error with its bytes
+// that are not printable written as \xNN, so a hostile file cannot send
+// control sequences to the terminal.
+TEST(ParmLoad, WarningsShowTheFilesBytesEscaped) {
+  struct Case {
+    const char *what;
+    std::string line;
+    std::string err;
+  } const cases[] = {
+      {"an unknown keyword", "\x1b[2Jwipe 1\n",
+       "%P: 1: Warning: Unsupported parameter `\\x1B[2Jwipe'.\n"},
+      {"high bytes of a keyword", "caf\xc3\xa9 1\n",
+       "%P: 1: Warning: Unsupported parameter `caf\\xC3\\xA9'.\n"},
+      {"an objective type", "mission_objective_new \x07" "bell\n",
+       "%P: 1: mission_objective_new: Warning: Unsupported objective type `\\x07bell'.\n"},
+      {"an intercept code", "mission_add_intercept 9 \x1b]0;title\x07\n",
+       "%P: 1: mission_add_intercept: Warning: Unsupported intercept code "
+       "`9 \\x1B]0;title\\x07'.\n"},
+      {"runway flags", "new_runway 1 2 3 4 5 6 A B 0 0 \x1b[5mblink\n",
+       "%P: 1: new_runway: Warning: Unsupported flag(s) `\\x1B[5mblink'\n"},
+      {"a negative radius", "range -5 \x1b[1m\n",
+       "%P: 1: range: Warning: radius `-5 \\x1B[1m' is negative.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded got;
+    LoadText(got, c.line, KOVParmFormatMission);
+    EXPECT_EQ(got.err, c.err);
+  }
 }
 
 TEST(ParmLoad, FilterReadsOneTypeSilently) {

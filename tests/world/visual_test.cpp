@@ -303,6 +303,7 @@ TEST_F(VisualModels, TilePlaneCoversItsSquareCounterClockwiseFromAbove) {
     // No gaps or overlaps: the tiles' area is the covered rectangle's.
     EXPECT_NEAR(area, double(x1 - x0) * (y1 - y0), 1.0);
     EXPECT_NEAR(area, c.tiles * double(c.args.tw) * c.args.th, 1.0);
+    EXPECT_EQ(KOVObjTilePlaneTileCount(c.args.min, c.args.max, c.args.tw, c.args.th), c.tiles);
   }
 }
 
@@ -310,6 +311,7 @@ TEST_F(VisualModels, TilePlaneWithTilesOfNoSizeIsEmpty) {
   for (PlaneArgs args : {PlaneArgs{-100, 100, 0, 10}, PlaneArgs{-100, 100, 10, -1},
                          PlaneArgs{-100, 100, NAN, 10}, PlaneArgs{0, 0, 10, 10}}) {
     EXPECT_TRUE(Feedback(DrawPlane, &args, false).empty());
+    EXPECT_EQ(KOVObjTilePlaneTileCount(args.min, args.max, args.tw, args.th), 0);
   }
 }
 
@@ -318,6 +320,7 @@ TEST_F(VisualModels, TilePlaneOfAbsurdRangeIsBounded) {
   const auto polys = Feedback(DrawPlane, &args, false);
   // Far tiles are clipped away; the view still sees the centre covered.
   ASSERT_FALSE(polys.empty());
+  EXPECT_EQ(KOVObjTilePlaneTileCount(args.min, args.max, args.tw, args.th), 4 * 512 * 512);
 }
 
 // ---------------------------------------------------------------------------

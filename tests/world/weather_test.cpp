@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "sfm/sfm.h"
+#include "sim/update.h"
 #include "tests/support/glx_context.h"
 #include "tests/support/world_fixture.h"
 
@@ -83,16 +85,40 @@ TEST(WeatherPresetsFile, ColoursAndCoefficients) {
   EXPECT_FLOAT_EQ(e->rain_dens_coeff, 0.8f);
 }
 
-// One cloud definition file and the first layer / billboard set it makes.
-struct CloudCase {
-  const char *name;
-  const char *text;
+// What the first layer and billboard set of a preset hold.
+struct CloudValues {
   int layer_w, layer_h;
   float range, altitude;
   const char *layer_tex;
   int bb_w, bb_h;
   float bb_width, bb_height;
   long lmin, lmax;
+};
+
+void ExpectCloud(const KOVCloudLayer *l, const KOVCloudBB *b, const CloudValues &v) {
+  EXPECT_EQ(l->tile_width, v.layer_w);
+  EXPECT_EQ(l->tile_height, v.layer_h);
+  EXPECT_FLOAT_EQ(l->range, v.range);
+  EXPECT_NEAR(l->z, v.altitude, 1e-3);
+  if (v.layer_tex == nullptr) {
+    EXPECT_EQ(l->tex_name, nullptr);
+  } else {
+    EXPECT_STREQ(l->tex_name, v.layer_tex);
+  }
+  EXPECT_EQ(l->tile_model, nullptr);
+  EXPECT_EQ(b->tile_width, v.bb_w);
+  EXPECT_EQ(b->tile_height, v.bb_h);
+  EXPECT_FLOAT_EQ(b->width, v.bb_width);
+  EXPECT_FLOAT_EQ(b->height, v.bb_height);
+  EXPECT_EQ(b->lightning_min_int, v.lmin);
+  EXPECT_EQ(b->lightning_max_int, v.lmax);
+}
+
+// One cloud definition file and the first layer / billboard set it makes.
+struct CloudCase {
+  const char *name;
+  const char *text;
+  CloudValues v;
 };
 
 // clang-format off
@@ -116,7 +142,7 @@ const CloudCase kCloudCases[] = {
      "CloudLayerSize = 250.9 399.5\nCloudBBSize = 150.7 250.2 300.5 400.25\n",
      250, 399, 0, 0, nullptr,
      150, 250, 300.5f, 400.25f, 0, 0},
-    {"huge sizes are held to the int range", "CloudLayerSize = 1e30 nan\n",
+    {"huge sizes are held to the int range", "CloudLayerSize = 1e30 -1e30\n",
      INT_MAX, 100, 0, 0, nullptr,
      0, 0, 0, 0, 0, 0},
     {"the altitude is read in feet", "CloudLayerAltitude = 10000\n",
@@ -135,33 +161,188 @@ const CloudCase kCloudCases[] = {
 };
 // clang-format on
 
+// Loads text holding one preset with one cloud layer and one billboard set;
+// the warnings. The layer and the set are null unless the file made exactly
+// those.
+std::string LoadOneCloud(KOVWeatherPresets *p, const std::string &text, const KOVCloudLayer **l,
+                         const KOVCloudBB **b) {
+  const std::string err = Load(p, text);
+  *l = nullptr;
+  *b = nullptr;
+  if (p->total_entries != 1) return err;
+  const KOVWeatherEntry *e = p->entries[0];
+  if (e->total_cloud_layers == 1) *l = e->cloud_layers[0];
+  if (e->total_cloud_bbs == 1) *b = e->cloud_bbs[0];
+  return err;
+}
+
 TEST(WeatherPresetsFile, CloudDefinitionsClampAndConvert) {
   for (const CloudCase &c : kCloudCases) {
     SCOPED_TRACE(c.name);
     Presets p;
-    EXPECT_EQ(Load(p.p, std::string("PresetAdd = a\nCloudLayerAdd\nCloudBBAdd\n") + c.text), "");
-    ASSERT_EQ(p.p->total_entries, 1);
-    const KOVWeatherEntry *e = p.p->entries[0];
-    ASSERT_EQ(e->total_cloud_layers, 1);
-    ASSERT_EQ(e->total_cloud_bbs, 1);
-    const KOVCloudLayer *l = e->cloud_layers[0];
-    EXPECT_EQ(l->tile_width, c.layer_w);
-    EXPECT_EQ(l->tile_height, c.layer_h);
-    EXPECT_FLOAT_EQ(l->range, c.range);
-    EXPECT_NEAR(l->z, c.altitude, 1e-3);
-    if (c.layer_tex == nullptr) {
-      EXPECT_EQ(l->tex_name, nullptr);
-    } else {
-      EXPECT_STREQ(l->tex_name, c.layer_tex);
-    }
-    EXPECT_EQ(l->tile_model, nullptr);
-    const KOVCloudBB *b = e->cloud_bbs[0];
-    EXPECT_EQ(b->tile_width, c.bb_w);
-    EXPECT_EQ(b->tile_height, c.bb_h);
-    EXPECT_FLOAT_EQ(b->width, c.bb_width);
-    EXPECT_FLOAT_EQ(b->height, c.bb_height);
-    EXPECT_EQ(b->lightning_min_int, c.lmin);
-    EXPECT_EQ(b->lightning_max_int, c.lmax);
+    const KOVCloudLayer *l;
+    const KOVCloudBB *b;
+    EXPECT_EQ(LoadOneCloud(p.p, std::string("PresetAdd = a\nCloudLayerAdd\nCloudBBAdd\n") + c.text,
+                           &l, &b),
+              "");
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(b, nullptr);
+    ExpectCloud(l, b, c.v);
+  }
+}
+
+// Every case starts from this layer and billboard set.
+const char *const kSquall =
+    "PresetAdd = Squall\nCloudLayerAdd\nCloudLayerSize = 300 400\nCloudLayerRange = 5000\n"
+    "CloudLayerAltitude = 1000\nCloudBBAdd\nCloudBBSize = 500 500 200 200\n"
+    "CloudBBLighteningInterval = 1000 2000\n";
+
+constexpr float kSquallAltitude = 304.8006f;
+// clang-format off
+constexpr CloudValues kSquallAsWritten = {300, 400, 5000, kSquallAltitude, nullptr,
+                                          500, 500, 200, 200, 1000, 2000};
+// clang-format on
+
+// Loads kSquall and the case's lines; the warnings, and the values checked.
+void ExpectSquall(const std::string &lines, const std::string &err, const CloudValues &v) {
+  Presets p;
+  const KOVCloudLayer *l;
+  const KOVCloudBB *b;
+  EXPECT_EQ(LoadOneCloud(p.p, kSquall + lines, &l, &b), err);
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(b, nullptr);
+  ExpectCloud(l, b, v);
+}
+
+// A value that is not a number, or too large for the float it is kept in,
+// cannot be drawn or timed: its line is refused with a warning naming the key,
+// and the layer and the set keep what they had.
+TEST(WeatherPresetsFile, NonFiniteCloudValuesAreRefused) {
+  const struct {
+    const char *name, *key, *values, *shown;
+  } cases[] = {
+      {"a tile size of inf", "CloudLayerSize", "inf 200", "inf"},
+      {"a tile size of nan", "CloudLayerSize", "200 nan", "nan"},
+      {"a range of inf", "CloudLayerRange", "inf", "inf"},
+      {"a range of -inf", "CloudLayerRange", "-inf", "-inf"},
+      {"an altitude of nan", "CloudLayerAltitude", "nan", "nan"},
+      {"a billboard size of inf", "CloudBBSize", "900 900 inf 100", "inf"},
+      {"a lightning minimum of inf", "CloudBBLighteningInterval", "inf 30000", "inf"},
+      {"a range no float holds", "CloudLayerRange", "1e300", "1e+300"},
+      {"an altitude no float holds", "CloudLayerAltitude", "-1e300", "-1e+300"},
+      {"a billboard height no float holds", "CloudBBSize", "900 900 100 1e39", "1e+39"},
+      {"a billboard offset no float holds", "CloudBBOffset", "0 0 1e300", "1e+300"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSquall(std::string(c.key) + " = " + c.values + "\n",
+                 std::string("%P: ") + c.key + ": Warning: value `" + c.shown +
+                     "' is not a finite number of at most 3.40282e+38; the line is ignored.\n",
+                 kSquallAsWritten);
+  }
+}
+
+// The farthest a frame is drawn: 21 miles.
+constexpr float kFarthestVisibility = 33796.289f;
+
+// A layer reaching past what the farthest visibility shows, or a lightning
+// wait longer than the clock runs, is held to that bound with a warning
+// saying which and why; values within the bounds stay as written.
+TEST(WeatherPresetsFile, CloudRangesAndLightningIntervalsAreBounded) {
+  const struct {
+    const char *name, *lines, *err;  // %P: the file's path
+    CloudValues v;
+  } cases[] = {
+      {"a range of 51.2 km of 100 m tiles is held to the farthest visibility and a tile",
+       "CloudLayerSize = 100 100\nCloudLayerRange = 51200\n",
+       "%P: CloudLayerRange: Warning: range `51200' of cloud layer 1 of preset \"Squall\" lays "
+       "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+       "33896 (459684 tiles).\n",
+       {100, 100, kFarthestVisibility + 100, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000,
+        2000}},
+      {"a range of 1e30 is held whatever the tiles",
+       "CloudLayerRange = 1e30\n",
+       "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
+       "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+       "34196 (39216 tiles).\n",
+       {300, 400, kFarthestVisibility + 400, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000,
+        2000}},
+      {"the bound takes the tile size given after the range",
+       "CloudLayerRange = 1e30\nCloudLayerSize = 2000 2000\n",
+       "%P: CloudLayerRange: Warning: range `1e+30' of cloud layer 1 of preset \"Squall\" lays "
+       "1048576 tiles, more than the layer shows within the farthest visibility (33796 m); using "
+       "35796 (1296 tiles).\n",
+       {2000, 2000, kFarthestVisibility + 2000, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000,
+        2000}},
+      {"a range within the farthest visibility and a tile stays",
+       "CloudLayerSize = 1500 1500\nCloudLayerRange = 35000\n",
+       "",
+       {1500, 1500, 35000, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000, 2000}},
+      {"a range short of the tiles that reach past the bound stays",
+       "CloudLayerSize = 100000 100000\nCloudLayerRange = 150000\n",
+       "",
+       {100000, 100000, 150000, kSquallAltitude, nullptr, 500, 500, 200, 200, 1000, 2000}},
+      {"a lightning interval of 1e30 is held to a day",
+       "CloudBBLighteningInterval = 1e30 30000\n",
+       "%P: CloudBBLighteningInterval: Warning: lightning interval `1e+30' ms is more than "
+       "86400000 ms either way (the program's clock starts again every midnight); using "
+       "86400000.\n",
+       {300, 400, 5000, kSquallAltitude, nullptr, 500, 500, 200, 200, 86400000, 30000}},
+      {"a lightning maximum of -1e30 is held to minus a day",
+       "CloudBBLighteningInterval = 9000 -1e30\n",
+       "%P: CloudBBLighteningInterval: Warning: lightning interval `-1e+30' ms is more than "
+       "86400000 ms either way (the program's clock starts again every midnight); using "
+       "-86400000.\n",
+       {300, 400, 5000, kSquallAltitude, nullptr, 500, 500, 200, 200, 9000, -86400000}},
+      {"a day either way stays",
+       "CloudBBLighteningInterval = 86400000 -86400000\n",
+       "",
+       {300, 400, 5000, kSquallAltitude, nullptr, 500, 500, 200, 200, 86400000, -86400000}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSquall(c.lines, c.err, c.v);
+  }
+}
+
+TEST(WeatherPresetsFile, APresetHoldsAtMostFourCloudLayers) {
+  Presets p;
+  std::string text = "PresetAdd = Layers\n";
+  for (int i = 1; i <= 6; i++) {
+    text += "CloudLayerAdd\nCloudLayerAltitude = " + std::to_string(i * 1000) + "\n";
+  }
+  text += "PresetAdd = Next\nCloudLayerAdd\n";
+  const std::string refused =
+      "%P: CloudLayerAdd: Warning: preset \"Layers\" already has 4 cloud layers, the most a "
+      "preset holds (each layer's tiles are compiled into the scene); the layer is ignored.\n";
+  EXPECT_EQ(Load(p.p, text), refused + refused);
+  ASSERT_EQ(p.p->total_entries, 2);
+  const KOVWeatherEntry *e = p.p->entries[0];
+  ASSERT_EQ(e->total_cloud_layers, 4);
+  // The refused layers' lines change no layer that was kept.
+  for (int i = 0; i < 4; i++) {
+    EXPECT_NEAR(e->cloud_layers[i]->z, SFMFeetToMeters((i + 1) * 1000.0), 1e-3) << i;
+  }
+  EXPECT_EQ(p.p->entries[1]->total_cloud_layers, 1);
+}
+
+// A strike is scheduled from the clock with the preset's intervals; however
+// wild the file's values, the next strike lies within a day of the clock.
+TEST(WeatherPresetsFile, LightningFromAnyIntervalStrikesWithinADayOfTheClock) {
+  const char *const intervals[] = {"1e30 30000", "9000 -1e30", "1e30 1e30", "86400000 -86400000"};
+  constexpr std::int64_t kNoon = 43200000, kDay = 86400000;
+  for (const char *interval : intervals) {
+    SCOPED_TRACE(interval);
+    Presets p;
+    Load(p.p, std::string("PresetAdd = Storm\nCloudBBAdd\nCloudBBLighteningInterval = ") +
+                  interval + "\n");
+    World w;
+    KOVWeatherSetScenePreset(p.p, w.scene, "Storm");
+    ASSERT_EQ(w.scene->total_cloud_bbs, 1);
+    KOVSimUpdateLightning(w.core, w.scene, kNoon);
+    const std::int64_t next = w.scene->cloud_bbs[0]->lightning_next_on;
+    EXPECT_GE(next, kNoon - kDay);
+    EXPECT_LE(next, kNoon + kDay);
   }
 }
 
@@ -225,6 +406,8 @@ TEST(WeatherPresetsFile, BadPathsFailWithTheirMessagesAndEmptyTheList) {
   EXPECT_EQ(KOVWeatherLoadFromFile(nullptr, f.path()), -1);
 }
 
+// Every bound of the reader warns, so the bundled presets, read without a
+// word, keep every value as written and draw as they always did.
 TEST(WeatherPresetsFile, BundledFileLoadsWithoutWarnings) {
   Presets p;
   const std::string path = std::string(KOV_SOURCE_DIR) + "/data/weather.ini";

@@ -385,50 +385,100 @@ def common_lights(nav_x, nav_y, nav_z, tail_y, tail_z, belly_z, spot_y, beacon_z
     ]
 
 
-# Flight values. The flight model gains speed from the thrust and loses it to
-# a drag that grows with (speed / reference speed)^1.7 up to the whole engine
-# power at the reference speed; both pass through the responsiveness divisor,
-# which sets only how quickly the speed comes. The values are set so that the
-# aircraft as it starts (fuel 80 %, nobody aboard), held 5 degrees nose-down
-# at hover power, settles at its cruise speed and gains 90 % of it from rest
-# in about CRUISE_GAIN_SECONDS whatever the frame rate; a tilt-rotor in
-# airplane mode, level at the same power, gains 90 % of its airplane cruise
-# speed from its stall speed in about AIRPLANE_GAIN_SECONDS.
+# Flight values. Each frame the flight model adds thrust / divisor to the
+# speed on each axis and takes the drag off it: the larger of the minimum drag
+# and engine power x (speed / speed_max)^1.7, in speed lost per second, with
+# no divisor. Under that drag speed_max is no top speed but a drag reference
+# far above the overspeed. The values are set for the aircraft as it starts
+# (fuel 80 %, nobody aboard, mass M) at the throttle that holds a hover, where
+# the thrust is g x M:
+#  - a bank or pitch b pushes sideways or forward with g M sin(b) / divisor;
+#    a helicopter whose lift carries its weight gets g tan(b) = g sin(b) /
+#    cos(b), so a divisor of RESP_PER_MASS x M gives that within a few tenths
+#    from 15 to 45 degrees (cos 15 = 0.97 .. cos 45 = 0.71);
+#  - held CRUISE_PITCH nose-down the push meets the drag at the type's cruise
+#    speed, which sets the drag reference (some 30,000 to 70,000 mph: with
+#    the drag scaled by the whole engine power, the ratio speed / reference
+#    stays small at any speed an aircraft reaches);
+#  - a tilt-rotor in airplane mode, level on full throttle, adds power /
+#    divisor and meets the same drag at AIRPLANE_CRUISE_MPH, which sets its
+#    airplane divisor (the airplane mode has no mass).
 G = 9.8
 MPH = 0.44704  # metres per second
-HOLD_PITCH = math.radians(5.0)
 DRAG_EXPONENT = 1.7
-CRUISE_GAIN_SECONDS = 20.0
-AIRPLANE_GAIN_SECONDS = 25.0
+CRUISE_PITCH = math.radians(10.0)
+RESP_PER_MASS = 0.8
+# Minimum drag, mph lost per second: the least drag at any speed. Kept small,
+# as a helicopter in a hover drifts on until the pilot stops it: a pitch or
+# bank below about 0.6 degrees (g sin(b) / 0.8 = 0.134 m/s per second) does
+# not move the aircraft at all.
+MIN_DRAG_MPH = 0.3
+# A tilt-rotor's airplane cruise on full throttle near the ground: inside its
+# airplane band (250 to 310 mph) and below the overspeed warning (vmax + 10);
+# higher up it is slower, as the thrust falls off towards the service ceiling.
+AIRPLANE_CRUISE_MPH = 300.0
+# Airplane mode's vertical divisor: softens the stall sink below the stall speed.
+AIRPLANE_RESP_K = 50
 POWER_FACTOR = 1.15  # engine power over the weight fully loaded
 COLLECTIVE_RANGE = 1.0
+# Attitude change rates at full stick, degrees per second (heading, pitch,
+# bank), and the self-levelling rates (pitch, bank): a third of the change
+# rates. The levelling is strongest when level and gone at 90 degrees, so the
+# stick must outrun it to lean at all (the first third of its travel leaves
+# the attitude level) and the lean then grows while it is held: a key held
+# for a second leans the aircraft some 15 to 35 degrees, and let go it comes
+# back level within a few seconds.
+CHANGE_RATES = (60, 30, 36)
+LEVELING_SHARE = 1.0 / 3.0
 
 
-def gain_time(u0, u1):
-    """Time to go from u0 to u1 of the balance speed, in units of balance
-    speed / thrust acceleration: the integral of du / (1 - u^1.7)."""
-    n = 2000
-    h = (u1 - u0) / n
-    return sum(h / (1.0 - (u0 + (k + 0.5) * h) ** DRAG_EXPONENT) for k in range(n))
+def start_mass(a):
+    """Mass as the aircraft starts: dry, 80 % fuel, nobody aboard."""
+    return a["dry"] + 0.8 * a["fuel_max"]
 
 
-def flight_values(a, total, power):
-    """Drag reference speed (mph), minimum drag (mph per second), the
-    helicopter and airplane responsiveness divisors."""
-    loaded = a["dry"] + 0.8 * a["fuel_max"]
+def flight_values(a, power):
+    """Drag reference (mph), minimum drag (mph per second), the helicopter's
+    horizontal divisor and the airplane mode's forward divisor."""
+    mass = start_mass(a)
+    heli_resp = RESP_PER_MASS * mass
+    # Held nose-down at hover power: the push g M sin(pitch) / divisor equals
+    # power x (cruise / reference)^1.7.
+    push = G * mass * math.sin(CRUISE_PITCH) / heli_resp
     cruise = a["cruise"] * MPH
-    # Held at the attitude with the weight carried, the thrust pushes forward
-    # with weight x tan(pitch); the drag equals it at the cruise speed.
-    forward = G * loaded * math.tan(HOLD_PITCH)
-    drag_ref = cruise / (forward / power) ** (1.0 / DRAG_EXPONENT)
-    heli_resp = forward / (gain_time(0.0, 0.9) * cruise / CRUISE_GAIN_SECONDS)
-    # Airplane mode, level at the same power: thrust (hover throttle x power)
-    # against the same drag, so the cruise speed follows from the throttle.
-    throttle = G * loaded / (power * math.cos(HOLD_PITCH))
-    air_cruise = drag_ref * throttle ** (1.0 / DRAG_EXPONENT)
-    u0 = min(a.get("stall", 0) * MPH / air_cruise, 0.5)
-    air_resp = throttle * power / (gain_time(u0, 0.9) * air_cruise / AIRPLANE_GAIN_SECONDS)
-    return drag_ref / MPH, a.get("min_drag", 1.0), heli_resp, air_resp
+    drag_ref = cruise * (power / push) ** (1.0 / DRAG_EXPONENT)
+    # Airplane, level on full throttle: power / divisor = power x
+    # (cruise / reference)^1.7.
+    air_resp = (drag_ref / (AIRPLANE_CRUISE_MPH * MPH)) ** DRAG_EXPONENT
+    return drag_ref / MPH, a.get("min_drag", MIN_DRAG_MPH), heli_resp, air_resp
+
+
+def flight_lines(a, power, total):
+    """The flight keywords, each with what its numbers mean and why; the
+    attitude change and levelling rates."""
+    drag_ref, min_drag, heli_resp, air_resp = flight_values(a, power)
+    rates = a.get("rates", CHANGE_RATES)
+    leveling = tuple(LEVELING_SHARE * r for r in rates[1:])
+    # vmax is the type's top speed: the overspeed warning sounds 10 mph above
+    # it and the airframe fails 40 mph above it.
+    warn, over = a["vmax"] + 10, a["vmax"] + 40
+    return [
+        "# Speeds in mph: stall; drag reference (the drag, speed lost per second, is the",
+        "# engine power x (speed / reference)^1.7: a reference far above the overspeed, set",
+        "# so that %d degrees nose-down at hover power settles at the %d mph cruise);" % (
+            round(math.degrees(CRUISE_PITCH)), a["cruise"]),
+        "# minimum drag (mph lost per second at any speed, small: a drift goes on until",
+        "# the pilot stops it); overspeed warning (%d mph top speed + 10); structural" % a["vmax"],
+        "# overspeed (top speed + 40).",
+        "speed %d %.0f %g %d %d" % (a.get("stall", 0), drag_ref, min_drag, warn, over),
+        "# Responsiveness, divisors of the thrust: lateral and forward %.1f x the starting" % RESP_PER_MASS,
+        "# mass (%.0f kg), so that a bank or pitch at hover power gives about g tan(angle);" % start_mass(a),
+        "# vertical the full mass, so that the climb rate follows the spare lift.",
+        "helicopter_accelresp %.0f %.0f %.0f" % (heli_resp, heli_resp, total),
+        "# Airplane mode (tilt-rotors): forward divisor for a %d mph cruise level on full" % AIRPLANE_CRUISE_MPH,
+        "# throttle against the same drag; vertical %d softens the stall sink." % AIRPLANE_RESP_K,
+        "airplane_accelresp %.0f %.0f %d" % (air_resp, air_resp, AIRPLANE_RESP_K),
+    ], rates, leveling
 
 
 # The aircraft viewer draws a description line by line from the top left of
@@ -452,8 +502,7 @@ def header_lines(a):
     # power at the lowest collective and all of it at the highest, and the
     # weight as the aircraft starts needs a share in between at any load.
     power = a.get("power_factor", POWER_FACTOR) * G * total
-    k_resp = total
-    drag_ref, min_drag, heli_resp, air_resp = flight_values(a, total, power)
+    flight, rates, leveling = flight_lines(a, power, total)
     lines = [
         "version 2 3 3",
         "name %s" % a["title"],
@@ -466,13 +515,7 @@ def header_lines(a):
         "contact_cylendrical %.1f %.2f %.2f" % (a["contact_r"], -(a["belly"] + a["gear"]), a["top"]),
         "temperature 0.75 0.7 0.65",
         "",
-        "# Speeds in mph: stall, drag reference (the speed at which the drag would take the",
-        "# whole engine power; overspeed comes first), minimum drag (mph lost per second),",
-        "# overspeed warning, overspeed.",
-        "speed %d %.0f %g %d %d" % (a.get("stall", 0), drag_ref, min_drag, a["vmax"] + 10, a["vmax"] + 40),
-        "# Responsiveness: divisors of thrust and drag (lateral, forward) and of the climb rate.",
-        "helicopter_accelresp %.0f %.0f %.0f" % (heli_resp, heli_resp, k_resp),
-        "airplane_accelresp %.0f %.0f 50" % (air_resp, air_resp),
+    ] + flight + [
         "cockpit_offset %.2f %.2f %.2f" % a["eye"],
         "belly_height %.2f" % a["belly"],
         "gear_height %.2f" % a["gear"],
@@ -480,11 +523,16 @@ def header_lines(a):
         "dry_mass %d" % a["dry"],
         "fuel %.2f %d %d" % (a["fuel_rate"], a["fuel_max"] * 0.8, a["fuel_max"]),
         "crew %d 0 %d" % (a["crew"], a["pax_max"]),
-        "# Engine: can pitch, initial flight model (0 helicopter, 1 airplane), power, collective range.",
+        "# Engine: can pitch, initial flight model (0 helicopter, 1 airplane), power (%.2f x" % a.get(
+            "power_factor", POWER_FACTOR),
+        "# the weight fully loaded), collective range.",
         "engine %s %d %.0f %.2f" % ("y" if a.get("tilt") else "n", 0, power, COLLECTIVE_RANGE),
         "service_ceiling %d" % a["ceiling"],
-        "attitude_change_rate %d %d %d" % a.get("rates", (70, 35, 70)),
-        "attitude_leveling 0 12 18",
+        "# Degrees per second at full stick (heading, pitch, bank), and self-levelling",
+        "# (heading, pitch, bank) at a third of those rates: a key held a second leans",
+        "# the aircraft, and let go it comes back level within a few seconds.",
+        "attitude_change_rate %d %d %d" % rates,
+        "attitude_leveling 0 %.0f %.0f" % leveling,
         "ground_pitch_offset %.1f" % a.get("ground_pitch", 0.0),
         "",
     ]
@@ -804,7 +852,7 @@ def v22():
         desc="Tilt-rotor transport: flies as a helicopter and, with the nacelles tilted forward, as an airplane. Retractable gear.",
         contact_r=7.5, belly=1.1, gear=0.65, top=2.6, vmax=310, cruise=70, stall=110,
         dry=15000, fuel_max=6500, fuel_rate=0.6, crew=4, pax_max=24, ceiling=25000, eye=(0.55, 5.0, 0.35),
-        engine_sound="tiltrotor", tilt=True, rates=(50, 30, 60),
+        engine_sound="tiltrotor", tilt=True, rates=(40, 24, 30),
         lights=(7.0, 0.6, 1.5, -7.8, 1.5, -1.1, 5.5, 2.6),
         hoist=(1.35, 3.8, 0.9),
         standard=standard, far=far,

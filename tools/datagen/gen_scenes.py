@@ -305,7 +305,8 @@ def mountain_valley(data_dir):
     s.location("Valley Hospital helipad", pad[0], pad[1], 0)
     s.location("Town square", town[0], town[1], 0)
     s.location("Mountain hut", hut[0], hut[1], 200)
-    s.location("Above the valley", 0, 0, 0, z_m=s.ground(0, 0) + 500)
+    # In the air between the ridges, under the lowest cloud decks.
+    s.location("Above the valley", 0, 0, 0, z_m=s.ground(0, 0) + 150)
     s.add("")
     s.add("create_object 6", "model_file scenery/mountain_valley/valley.3d", "object_name Mountain valley",
           "translate 0 0 0", "")

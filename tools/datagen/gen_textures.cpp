@@ -622,6 +622,13 @@ double CatalinaHeight(double x, double y) {
          600.0 * SmoothStep(0.0, 0.45, shore) * (0.55 + 0.7 * Fbm(u, v, 6, 4, 502));
 }
 
+// Height of the valley's bottom inside the ridges, metres: low enough that
+// the town, the hospital and the air above them lie under the lowest cloud
+// decks of the weather presets (cloud altitudes are above sea level).
+constexpr double kValleyFloor = 340.0;
+// Height of the plain outside the ridges, metres.
+constexpr double kValleyPlain = 80.0;
+
 // A mountain valley running north-south, falling to a plain at the edges.
 double ValleyHeight(double x, double y) {
   const double u = (x + 12000) / 24000.0, v = (y + 12000) / 24000.0;
@@ -630,7 +637,8 @@ double ValleyHeight(double x, double y) {
   const double ridges = 0.55 + 0.9 * Fbm(u, v, 4, 5, 601);
   const double rim = SmoothStep(12000, 10800, std::max(std::fabs(x), std::fabs(y)));
   return rim *
-         (80.0 + 260.0 * edge + edge * valley * 1500.0 * ridges * SmoothStep(-11000, -4000, y));
+         (kValleyPlain + (kValleyFloor - kValleyPlain) * edge +
+          edge * valley * 1500.0 * ridges * SmoothStep(-11000, -4000, y));
 }
 
 // --- cockpit panel images ---------------------------------------------------------
@@ -800,7 +808,9 @@ int main(int argc, char **argv) {
       128,
       128,
       ValleyHeight,
-      {{0, -6000, 900, 640, 1}, {300, -7800, 450, 610, 0}, {4300, 4800, 220, 1850, 2}},
+      {{0, -6000, 900, kValleyFloor, 1},
+       {300, -7800, 450, kValleyFloor, 0},
+       {4300, 4800, 220, 1850, 2}},
       1950};
   WriteTerrain(valley);
   WriteSceneMap("scenery/los_angeles/map.tga", 110000, 512, {&mainland, &catalina});
