@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -486,21 +487,31 @@ int KOVIsInstalledGlobal(const char *data_dir, const char *options_path) {
   return ISPATHDIR(data_dir);
 }
 
+namespace {
+
+// An options file is there when it is a regular file, and also when it
+// cannot be looked at for any reason but its absence (a link loop, a folder
+// without search permission): such a file is kept, and reading it warns.
+bool OptionsFileThere(const char *options_path) {
+  struct stat st;
+  if (stat(options_path, &st) == 0) return S_ISREG(st.st_mode);
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
+}  // namespace
+
 int KOVIsInstalledLocal(const char *local_dir, const char *options_path) {
   if (local_dir == nullptr || options_path == nullptr) return 0;
   if (*local_dir == '\0' || *options_path == '\0') return 0;
   if (!ISPATHDIR(local_dir)) return 0;
-  struct stat st;
-  if (stat(options_path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return 1;
+  return OptionsFileThere(options_path) ? 1 : 0;
 }
 
 int KOVDoInstallLocal(const char *local_dir, const char *options_path, const KOVOptions *opt) {
   if (local_dir == nullptr || options_path == nullptr || opt == nullptr) return -1;
   if (!PathExists(local_dir) && rmkdir(local_dir, kLocalDirMode) != 0) return -1;
-  // A file named by --config that exists is read, not replaced by defaults.
-  struct stat st;
-  if (stat(options_path, &st) == 0 && S_ISREG(st.st_mode)) return 0;
+  // A file named by --config that is there is read, not replaced by defaults.
+  if (OptionsFileThere(options_path)) return 0;
   return KOVOptionsSaveToFile(opt, options_path) != 0 ? -1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/core.h"
@@ -448,7 +449,24 @@ std::string OptionsText(const KOVOptions *opt) {
   return t;
 }
 
-// A file that holds at least one key of the table, or nothing but blanks.
+// Nothing but blanks, line ends and comment lines, after a byte order mark:
+// a file the reader takes nothing from.
+bool ReadsAsBlank(FILE *fp) {
+  rewind(fp);
+  auto t = std::make_unique<FText>();
+  FTextInit(t.get(), fp);
+  for (int c; (c = FTextGet(t.get())) != EOF;) {
+    if (c == '#') {
+      FTextSeekNextLine(t.get());
+    } else if (isspace(c) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A file that holds at least one key of the table, or nothing the reader
+// takes.
 bool ReadsAsOptionsFile(const std::string &path) {
   FILE *fp = FOpen(path.c_str(), "rb");
   if (fp == nullptr) return false;
@@ -459,19 +477,37 @@ bool ReadsAsOptionsFile(const std::string &path) {
     FSeekNextLine(fp);
   }
   free(parm);
-  if (!known) {
-    rewind(fp);
-    int c;
-    bool blank = true;
-    while (blank && (c = fgetc(fp)) != EOF) blank = isspace(c) != 0;
-    known = blank;
-  }
+  if (!known) known = ReadsAsBlank(fp);
   FClose(fp);
   return known;
 }
 
 bool IsReadOnly(const std::string &path, const struct stat &st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// Why a save keeps the file at path as it is (a reason of core/userfiles),
+// or 0 when it may be saved: an existing file is replaced only when it is a
+// writable options file.
+int KeptAsItIs(const char *path) {
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  const std::string target = SaveFileTarget(path);
+  if (stat(target.c_str(), &st) != 0) return 0;
+  if (!S_ISREG(st.st_mode)) return KOVUserFileNotAFile;
+  if (IsReadOnly(target, st)) return KOVUserFileReadOnly;
+  if (!ReadsAsOptionsFile(target)) return KOVUserFileNotOptions;
+  return 0;
+}
+
+// The line a kept file is told with on standard error, after its path.
+const char *KeptLine(int reason) {
+  switch (reason) {
+    case EISDIR: return ": Unable to write file, object exists as a directory.\n";
+    case KOVUserFileNotAFile: return ": Unable to write file, object exists and is not a file.\n";
+    case KOVUserFileReadOnly: return ": Unable to write file, it is read-only.\n";
+    default: return ": Warning: Not an options file, kept as it is.\n";
+  }
 }
 
 }  // namespace
@@ -544,7 +580,8 @@ int KOVOptionsLoadFromFile(KOVOptions *opt, const char *path) {
   struct stat st;
   if (stat(path, &st) != 0) {
     const int err = errno;
-    fprintf(stderr, "%s: No such file.\n", path);
+    const bool absent = err == ENOENT || err == ENOTDIR;
+    fprintf(stderr, absent ? "%s: No such file.\n" : "%s: Cannot open.\n", path);
     KOVUserFileReadFailed(path, err);
     return -1;
   }
@@ -586,27 +623,10 @@ int KOVOptionsSaveToFile(const KOVOptions *opt, const char *path) {
   if (opt == nullptr || path == nullptr || *path == '\0') return -1;
   if (!KOVUserFileMayWrite(path)) return -1;
 
-  struct stat st;
-  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "%s: Unable to write file, object exists as a directory.\n", path);
+  const int kept = KeptAsItIs(path);
+  if (kept != 0) {
+    KOVUserFileSaveRefused(path, kept, (path + std::string(KeptLine(kept))).c_str());
     return -1;
-  }
-
-  // An existing file is replaced only when it is a writable options file.
-  const std::string target = SaveFileTarget(path);
-  if (stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      fprintf(stderr, "%s: Unable to write file, object exists and is not a file.\n", path);
-      return -1;
-    }
-    if (IsReadOnly(target, st)) {
-      fprintf(stderr, "%s: Unable to write file, it is read-only.\n", path);
-      return -1;
-    }
-    if (!ReadsAsOptionsFile(target)) {
-      fprintf(stderr, "%s: Warning: Not an options file, kept as it is.\n", path);
-      return -1;
-    }
   }
 
   const std::string text = OptionsText(opt);

@@ -42,6 +42,8 @@ std::string ReasonText(int err) {
   switch (err) {
     case KOVUserFileUnreadLines: return "It holds lines this program could not read";
     case KOVUserFileNotAFile: return "It is not a file";
+    case KOVUserFileReadOnly: return "It is read-only";
+    case KOVUserFileNotOptions: return "It is not an options file, so it is kept as it is";
     default: return strerror(err);
   }
 }
@@ -97,14 +99,20 @@ int KOVUserFileCheckReadable(const char *path) {
   return 1;
 }
 
-void KOVUserFileSaveFailed(const char *path, int err) {
+void KOVUserFileSaveRefused(const char *path, int err, const char *line) {
   if (path == nullptr || *path == '\0') return;
   UserFile &f = Get(path);
   if (f.save_told) return;
   f.save_told = true;
-  fprintf(stderr, "%s: Unable to write file, %s.\n", path, ReasonInline(err).c_str());
+  fputs(line, stderr);
   g_notices.push_back(Notice{"Save Failed", std::string("Unable to save the file:\n\n    ") + path +
                                                 "\n\n" + ReasonText(err)});
+}
+
+void KOVUserFileSaveFailed(const char *path, int err) {
+  if (path == nullptr || *path == '\0') return;
+  const std::string line = std::string(path) + ": Unable to write file, " + ReasonInline(err) + ".\n";
+  KOVUserFileSaveRefused(path, err, line.c_str());
 }
 
 int KOVUserFilesTakeNotices(std::string *subject, std::string *message) {

@@ -14,6 +14,8 @@
 // Reasons besides errno values.
 constexpr int KOVUserFileUnreadLines = -1;  // read, but holds lines the reader could not take
 constexpr int KOVUserFileNotAFile = -2;     // neither a regular file nor a folder
+constexpr int KOVUserFileReadOnly = -3;     // a file without write permission: kept
+constexpr int KOVUserFileNotOptions = -4;   // not an options file: kept
 
 // Notes that the file at path could not be read, for the reason err (an
 // errno value or one of the above). ENOENT (the file does not exist) is no
@@ -32,6 +34,12 @@ int KOVUserFileCheckReadable(const char *path);
 // Notes that saving the file at path failed for the reason err (an errno
 // value); told the first time only.
 void KOVUserFileSaveFailed(const char *path, int err);
+
+// Notes that a save kept the file at path as it is, for the reason err (an
+// errno value or one of the above); told the first time only, on standard
+// error with line (the whole line, which names the path) and in the same
+// "Save Failed" notice as a failed save.
+void KOVUserFileSaveRefused(const char *path, int err, const char *line);
 
 // What was noted for the screen since the last call, as the subject and
 // message of one warning dialog: 1, or 0 when there is nothing new.

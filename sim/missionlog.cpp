@@ -4,6 +4,7 @@
 
 #include <locale.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,12 @@ void PutEventText(FILE *fp, const char *text) {
   }
 }
 
+// A log that cannot be written is told once, as the user's other files are;
+// the flight goes on. The reason is the failed call's errno.
+void TellNotWritten(const char *path) {
+  KOVUserFileSaveFailed(path, errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 const char *KOVMissionLogName(const char *name) {
@@ -90,7 +97,9 @@ void KOVMissionLogReset(KOVCore *, KOVMission *mission, const char *path) {
     h.title = CopyHeaderText(mission->title);
     h.scene_file = CopyHeaderText(mission->scene_file);
     h.player_stats_file = CopyHeaderText(mission->pilots_file);
-    KOVParmSaveToFile(path, KOVParmFormatMissionLog, list, total, nullptr, nullptr);
+    errno = 0;
+    if (KOVParmSaveToFile(path, KOVParmFormatMissionLog, list, total, nullptr, nullptr) != 0)
+      TellNotWritten(path);
   }
   KOVParmDeleteAll(&list, &total);
 }
@@ -102,8 +111,12 @@ void KOVMissionLogEvent(KOVCore *core, KOVMission *mission, int code, float time
       *path == '\0' || !KOVUserFileMayWrite(path))
     return;
 
+  errno = 0;
   FILE *fp = FOpen(path, "ab");
-  if (fp == nullptr) return;
+  if (fp == nullptr) {
+    TellNotWritten(path);
+    return;
+  }
 
   if (time < 0.0f) time = core->scene->time_of_day;
   const float origin[3] = {0.0f, 0.0f, 0.0f};
@@ -119,5 +132,6 @@ void KOVMissionLogEvent(KOVCore *core, KOVMission *mission, int code, float time
   fputc(':', fp);
   PutEventText(fp, text);
   fputc('\n', fp);
-  FClose(fp);
+  const bool failed = ferror(fp) != 0;
+  if (FClose(fp) != 0 || failed) TellNotWritten(path);
 }

@@ -16,10 +16,11 @@ namespace {
 constexpr mode_t kUserFileMode = S_IRUSR | S_IWUSR;  // 0600
 constexpr int kMaxLinks = 40;                        // as the kernel's own limit
 
-bool WriteAll(int fd, const char *data, size_t size) {
+// Writes size bytes of data at offset, retrying short writes.
+bool WriteAllAt(int fd, const char *data, size_t size, off_t offset) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
+    const ssize_t n = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -44,13 +45,22 @@ bool Finish(int fd, bool ok) {
   return ok;
 }
 
-// 1 when no file could be made beside the target, else 0 or -1 as the save.
+// The folder refuses a new file (no write permission, a read-only file
+// system, a name with no room for the temporary suffix): only then is the
+// file written over in place. Any other failure (a full disk, a quota) fails
+// the save and leaves the file alone.
+bool FolderRefusesNewFile(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG;
+}
+
+// 1 when the folder refuses a file beside the target, else 0 or -1 as the
+// save.
 int WriteAside(const char *path, const std::string &target, const char *data, size_t size) {
   std::string tmp = target + ".XXXXXX";
   const int fd = mkstemp(tmp.data());
-  if (fd < 0) return 1;
+  if (fd < 0) return FolderRefusesNewFile(errno) ? 1 : -1;
   SetMode(fd, path);
-  bool ok = Finish(fd, WriteAll(fd, data, size));
+  bool ok = Finish(fd, WriteAllAt(fd, data, size, 0));
   if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
   if (ok) return 0;
   const int err = errno;
@@ -59,13 +69,48 @@ int WriteAside(const char *path, const std::string &target, const char *data, si
   return -1;
 }
 
-// The old contents are overwritten first and cut only at the end, so a full
-// disk fails before the file shrinks.
+// Opens the target for writing in place; *made tells that it did not exist.
+// Never waits on a pipe in the way.
+int OpenInPlace(const std::string &target, bool *made) {
+  *made = false;
+  int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kUserFileMode);
+    *made = fd >= 0;
+  }
+  return fd;
+}
+
+// The target written over in place, never left cut: what goes beyond the old
+// length is written first, and when there is no room for it the file is cut
+// back to its old length with the old text untouched. The rest then only
+// overwrites what the file already holds, and the file is cut to the new
+// length last.
 int WriteInPlace(const char *path, const std::string &target, const char *data, size_t size) {
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kUserFileMode);
+  bool made = false;
+  const int fd = OpenInPlace(target, &made);
   if (fd < 0) return -1;
-  SetMode(fd, path);
-  const bool ok = WriteAll(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    ok = false;
+  }
+  const size_t old_size = ok ? static_cast<size_t>(st.st_size) : 0;
+  if (ok && size > old_size &&
+      !WriteAllAt(fd, data + old_size, size - old_size, static_cast<off_t>(old_size))) {
+    const int err = errno;
+    // Back to the old length; the old text itself was never touched.
+    const int cut = ftruncate(fd, static_cast<off_t>(old_size));
+    (void)cut;
+    close(fd);
+    if (made) unlink(target.c_str());
+    errno = err;
+    return -1;
+  }
+  if (ok) SetMode(fd, path);
+  ok = ok && WriteAllAt(fd, data, size < old_size ? size : old_size, 0) &&
+       ftruncate(fd, static_cast<off_t>(size)) == 0;
   return Finish(fd, ok) ? 0 : -1;
 }
 

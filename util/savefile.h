@@ -16,10 +16,13 @@ std::string SaveFileTarget(const char *path);
 
 // Writes size bytes of data as the file at path, mode 0600 (a failure to set
 // it prints "<path>: Warning: Unable to set permissions.\n"). The file is
-// written beside its target and renamed over it; when no file can be made
-// there (a folder without write permission) the target itself is written
-// over, checking every write, and cut to the new length last. Returns 0, or
-// -1 with *err (when given) set to the reason, an errno value.
+// written beside its target and renamed over it. Only when the folder refuses
+// a new file (no write permission, a read-only file system, a name too long
+// for the temporary suffix) is the target itself written over, and then the
+// growth is written first, so a disk without room for the new text leaves
+// the old one whole. Any other failure (a full disk) leaves the target as it
+// was. Returns 0, or -1 with *err (when given) set to the reason, an errno
+// value.
 int SaveFileAside(const char *path, const char *data, size_t size, int *err);
 
 #endif

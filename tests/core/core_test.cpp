@@ -227,6 +227,7 @@ TEST(InstallChecks, LocalDataNeedsTheDirectoryAndARegularOptionsFile) {
   std::string ini = dir / "kov2.ini";
   WriteFile(ini, "");
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("loop.ini", (dir / "loop.ini").c_str()), 0);
   struct Case {
     const char *name;
     std::string local, options;
@@ -235,6 +236,8 @@ TEST(InstallChecks, LocalDataNeedsTheDirectoryAndARegularOptionsFile) {
       {"directory and file", dir.path(), ini, 1},
       {"options path is a directory", dir.path(), dir / "sub", 0},
       {"options file missing", dir.path(), dir / "none.ini", 0},
+      {"options path under a file", dir.path(), ini + "/kov2.ini", 0},
+      {"options file a link loop: there, though unreadable", dir.path(), dir / "loop.ini", 1},
       {"directory missing", dir / "none", ini, 0},
       {"empty directory name", "", ini, 0},
       {"empty options name", dir.path(), "", 0},
@@ -257,6 +260,18 @@ TEST(InstallLocal, CreatesMissingParentsWithMode0700AndWritesTheOptions) {
   EXPECT_EQ(ModeOf(ini), 0600);
   EXPECT_EQ(ReadFile(ini), kovtest::Fixture("options-defaults.ini"));
   EXPECT_EQ(KOVIsInstalledLocal(local.c_str(), ini.c_str()), 1);
+}
+
+TEST(InstallLocal, AnOptionsFileThatCannotBeLookedAtIsNotWrittenOver) {
+  TempDir dir;
+  const std::string ini = dir / "kov2.ini";
+  ASSERT_EQ(symlink("kov2.ini", ini.c_str()), 0);
+  KOVOptions o;
+  KOVOptionsSetDefaults(&o);
+  EXPECT_EQ(KOVDoInstallLocal(dir.path().c_str(), ini.c_str(), &o), 0);
+  char link[64] = {};
+  EXPECT_EQ(readlink(ini.c_str(), link, sizeof(link) - 1), 8) << "the link is still there";
+  EXPECT_STREQ(link, "kov2.ini");
 }
 
 TEST(InstallLocal, FailsWhenTheDirectoryOrFileCannotBeMade) {

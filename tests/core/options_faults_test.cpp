@@ -13,6 +13,7 @@
 #include "core/cmdline.h"
 #include "core/core.h"
 #include "core/options.h"
+#include "tests/support/child_run.h"
 #include "tests/support/kov_process.h"
 #include "util/strings.h"
 
@@ -84,18 +85,32 @@ TEST(OptionsSaveInPlace, WithoutRoomForATemporaryFileANewFileIsCreated) {
   EXPECT_EQ(ModeOf(path), 0600);
 }
 
+// Saved as "nobody" when the tests run as root, whom folder permissions do
+// not stop.
 TEST(OptionsSaveInPlace, FolderWithoutWritePermissionStillSaves) {
-  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not stop root";
   TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   const std::string folder = dir / "locked";
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   const std::string path = folder + "/kov2.ini";
   WriteFile(path, "Units = 2\n");
-  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-  SaveResult r = Save(Defaults(), path);
+  unsigned uid = 0, gid = 0;
+  if (geteuid() == 0 && kovtest::NobodyIds(&uid, &gid)) {
+    ASSERT_EQ(chown(path.c_str(), uid, gid), 0);
+  }
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  kovtest::ChildSetup nobody;
+  nobody.as_nobody = true;
+  const kovtest::ChildResult r = kovtest::RunInChild(nobody, [&] {
+    SaveResult saved = Save(Defaults(), path);
+    return std::to_string(saved.status) + saved.err;
+  });
   chmod(folder.c_str(), 0700);
-  EXPECT_EQ(r.status, 0) << r.err;
+  if (!r.cannot.empty()) GTEST_SKIP() << r.cannot;
+  ASSERT_TRUE(r.ran) << r.died;
+  EXPECT_EQ(r.answer, "0");
   EXPECT_EQ(ReadFile(path), Fixture("options-defaults.ini"));
+  EXPECT_EQ(ListDir(folder), std::vector<std::string>{"kov2.ini"});
 }
 
 // Saves in place under a file size limit; 0 when the save failed and said
@@ -118,11 +133,12 @@ int SaveInPlaceUnderSizeLimit(const std::string &path) {
   return r == -1 && err == path + ": Unable to write file, file too large.\n" ? 0 : 1;
 }
 
-TEST(OptionsSaveInPlace, AFailedWriteIsReportedWithItsReason) {
+TEST(OptionsSaveInPlace, AFailedWriteIsReportedWithItsReasonAndKeepsTheOldFile) {
   TempDir dir;
   const std::string path = NameWithoutRoomBeside(dir);
   WriteFile(path, "Units = 2\n");
   EXPECT_EXIT(_exit(SaveInPlaceUnderSizeLimit(path)), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFile(path), "Units = 2\n") << "the old options are whole";
 }
 
 // ---------------------------------------------------------------------------
@@ -182,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OptionsSaveForeignFile,
     testing::Values(ForeignCase{"ProseIsKept", "Dear diary,\ntoday I flew a helicopter.\n", false},
                     ForeignCase{"UnknownKeysOnlyAreKept", "colour = blue\nsize = 3\n", false},
-                    ForeignCase{"CommentsOnlyAreKept", "# my notes\n# more notes\n", false},
+                    ForeignCase{"CommentsOnlyAreReplaced", "# my notes\n  # more notes\n\n", true},
+                    ForeignCase{"AByteOrderMarkOnlyIsReplaced", "\xEF\xBB\xBF", true},
+                    ForeignCase{"AByteOrderMarkAndCommentsAreReplaced",
+                                "\xEF\xBB\xBF# Kovrane II - Options\r\n#\r\n", true},
+                    ForeignCase{"AByteOrderMarkAndProseAreKept", "\xEF\xBB\xBF"
+                                "Dear diary,\n",
+                                false},
+                    ForeignCase{"ALineWithoutALineEndIsKept", "# list\nmilk", false},
+                    ForeignCase{"ACommentThenProseIsKept", "# my notes\nDear diary,\n", false},
                     ForeignCase{"BinaryIsKept",
                                 std::string("\x7f"
                                             "ELF\x02\x01\x01\0\0\0=\x01\xff",

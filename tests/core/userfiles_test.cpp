@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,56 @@ TEST_F(UserFiles, AnOptionsFileNotReadIsNotWrittenOver) {
   EXPECT_EQ(KOVOptionsSaveToFile(&o, path.c_str()), -1);
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(kovtest::PathExists(path));
+}
+
+// An options save that keeps the file as it is says so once per file, on
+// standard error (the options are saved at shut-down) and in the dialog of
+// the next pass.
+TEST_F(UserFiles, RefusedOptionsSavesAreToldOnceAndShownAtTheNextPass) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::string &path)> make;
+    const char *line;    // on standard error, after the path
+    const char *reason;  // in the dialog
+  } cases[] = {
+      {"a folder", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+       ": Unable to write file, object exists as a directory.\n", "Is a directory"},
+      {"a pipe", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       ": Unable to write file, object exists and is not a file.\n", "It is not a file"},
+      {"a read-only file",
+       [](const std::string &p) {
+         kovtest::WriteFile(p, "Units = 1\n");
+         ASSERT_EQ(chmod(p.c_str(), 0444), 0);
+       },
+       ": Unable to write file, it is read-only.\n", "It is read-only"},
+      {"not an options file", [](const std::string &p) { kovtest::WriteFile(p, "Dear diary,\n"); },
+       ": Warning: Not an options file, kept as it is.\n",
+       "It is not an options file, so it is kept as it is"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    KOVUserFilesReset();
+    g_shown.clear();
+    kovtest::TempDir dir;
+    const std::string path = dir / "kov2.ini";
+    c.make(path);
+    KOVOptions o;
+    KOVOptionsSetDefaults(&o);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KOVOptionsSaveToFile(&o, path.c_str()), -1);
+    EXPECT_EQ(KOVOptionsSaveToFile(&o, path.c_str()), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), path + c.line);
+    KOVShowUserFileNotices(&core);
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0].subject, "Save Failed");
+    EXPECT_EQ(g_shown[0].message,
+              "Unable to save the file:\n\n    " + path + "\n\n" + c.reason);
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    if (S_ISREG(st.st_mode)) {  // (reading a pipe would wait for a writer)
+      EXPECT_NE(kovtest::ReadFile(path).rfind("# Kovrane II", 0), 0u) << "kept as it is";
+    }
+  }
 }
 
 TEST_F(UserFiles, ReadabilityOfAFileWrittenBeforeItIsRead) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/lookup.h"
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -347,16 +348,26 @@ TEST(PilotsSave, AFileNotReadWholeIsKeptAsItIs) {
   }
 }
 
+// Read and saved as "nobody" when the tests run as root, who could read it.
 TEST(PilotsSave, AnUnreadableFileIsKeptAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
   kovtest::TempDir dir("kov-pilots");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   const std::string path = dir.Write("pilots.ini", "PilotNew = Veteran\n\tScore = 12345\n");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Pilots p;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(p.Load(path), -1);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(p.Save(path), -1);
+  kovtest::ChildSetup nobody;
+  nobody.as_nobody = true;
+  const kovtest::ChildResult r = kovtest::RunInChild(nobody, [&] {
+    Pilots p;
+    testing::internal::CaptureStderr();
+    const int loaded = p.Load(path);
+    p.Add("New Pilot");
+    const int saved = p.Save(path);
+    testing::internal::GetCapturedStderr();
+    return std::to_string(loaded) + " " + std::to_string(saved);
+  });
+  if (!r.cannot.empty()) GTEST_SKIP() << r.cannot;
+  ASSERT_TRUE(r.ran) << r.died;
+  EXPECT_EQ(r.answer, "-1 -1") << "not read, not saved";
   chmod(path.c_str(), 0600);
   EXPECT_EQ(kovtest::ReadFile(path), "PilotNew = Veteran\n\tScore = 12345\n");
 }
