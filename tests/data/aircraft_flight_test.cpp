@@ -35,6 +35,7 @@
 #include "sim/objops.h"
 #include "sim/sim.h"
 #include "sim/warp.h"
+#include "tests/support/program_start.h"
 #include "tests/support/temp_dir.h"
 #include "util/mathconst.h"
 #include "world/aircraft.h"
@@ -507,7 +508,7 @@ class PlayerFreeFlight : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(Display(), nullptr) << "no X display (DISPLAY unset?)";
-    core_ = datatest::StartProgramWithOnePilot(home_);
+    core_ = kovtest::StartProgramWithOnePilot(home_);
     ASSERT_NE(core_, nullptr);
     core_->options.event_sounds = 0;
   }

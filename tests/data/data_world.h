@@ -121,26 +121,6 @@ class World {
   KOVScene *scene = nullptr;
 };
 
-// Starts the program as its start-up does, with home as HOME holding a
-// pilots file with one pilot, Ann, and options for a 640 x 480 window; the
-// core, or null. Pair it with SavedGlobals and KOVShutdown.
-inline KOVCore *StartProgramWithOnePilot(const kovtest::TempDir &home) {
-  setenv("HOME", home.path().c_str(), 1);
-  home.Write(".config/kov2/pilots.ini",
-             "PilotNew = Ann\n\tScore = 0\n\tCrashes = 0\n\tRescues = 0\n"
-             "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
-             "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
-  KOVOptions opt{};
-  KOVOptionsSetDefaults(&opt);
-  opt.last_selected_player = 0;
-  opt.last_width = 640;
-  opt.last_height = 480;
-  if (KOVOptionsSaveToFile(&opt, (home / ".config/kov2/kov2.ini").c_str()) != 0) return nullptr;
-  char prog[] = "kov2";
-  char *argv[] = {prog, nullptr};
-  return KOVInit(1, argv);
-}
-
 }  // namespace datatest
 
 #endif

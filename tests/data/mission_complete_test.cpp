@@ -37,6 +37,7 @@
 #include "sim/flight.h"
 #include "sim/sim.h"
 #include "tests/data/data_world.h"
+#include "tests/support/program_start.h"
 #include "tests/support/temp_dir.h"
 #include "world/aircraft.h"
 #include "world/human.h"
@@ -65,7 +66,7 @@ class ScriptedFlight {
 
   // Starts the program with one pilot and a 640 x 480 window.
   bool Start() {
-    core_ = datatest::StartProgramWithOnePilot(home_);
+    core_ = kovtest::StartProgramWithOnePilot(home_);
     if (core_ == nullptr) return false;
     core_->options.flight_physics = KOVFlightPhysicsEasy;
     core_->options.event_sounds = 0;

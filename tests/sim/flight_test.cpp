@@ -39,6 +39,7 @@
 #include "world/aircraft.h"
 #include "world/object.h"
 #include "world/scene.h"
+#include "tests/support/program_start.h"
 #include "tests/support/temp_dir.h"
 
 // After the test framework, whose names X's macros would shadow.
@@ -100,23 +101,9 @@ struct SavedGlobals {
 class ProgramFlight : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("HOME", home_.path().c_str(), 1);
-    home_.Write(".config/kov2/pilots.ini",
-                "PilotNew = Ann\n\tScore = 10\n\tCrashes = 0\n\tRescues = 0\n"
-                "\tMissionsSucceeded = 0\n\tMissionsFailed = 0\n\tTimeAloft = 0\n"
-                "\tLastMission = 0\n\tLastFreeFlight = 0\n\n");
-    KOVOptions opt{};
-    KOVOptionsSetDefaults(&opt);
-    opt.last_selected_player = 0;
-    opt.last_width = 640;
-    opt.last_height = 480;
-    ASSERT_EQ(KOVOptionsSaveToFile(&opt, (home_ / ".config/kov2/kov2.ini").c_str()), 0);
-
     clock_ms = kStartSeconds * 1000;
     KOVSetClockSource(DrivenClock);
-    char prog[] = "kov2";
-    char *argv[] = {prog, nullptr};
-    core = KOVInit(1, argv);
+    core = kovtest::StartProgramWithOnePilot(home_, 10);
     ASSERT_NE(core, nullptr);
     ASSERT_NE(core->recorder, nullptr) << "the sound layer did not start";
     window_visible = 1;
