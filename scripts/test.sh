@@ -37,7 +37,20 @@ cmake --build build-asan -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j "$JOBS")
+# LeakSanitizer's scan at a test program's exit can itself crash ("LeakSanitizer
+# has encountered a fatal error", a rare fault of the tool when it scans
+# thread-local storage); a run that failed only that way, with every test
+# passed and nothing reported, is tried again once. Any real report fails.
+if ! (cd build-asan && ctest --output-on-failure -j "$JOBS" 2>&1 | tee ctest.log; exit "${PIPESTATUS[0]}"); then
+  log=build-asan/ctest.log
+  if grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+     ! grep -qE '^\[  FAILED  \]|ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
+    echo "== the sanitizer's leak scan crashed; running the failed test programs again"
+    (cd build-asan && ctest --rerun-failed --output-on-failure)
+  else
+    exit 1
+  fi
+fi
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz build"
