@@ -18,6 +18,7 @@
 #include "cockpit/cpins.h"
 #include "cockpit/cpinskinds.h"
 #include "util/fio.h"
+#include "util/numconv.h"
 #include "util/path.h"
 
 namespace {
@@ -45,14 +46,6 @@ std::string CompletePanelPath(const std::string &dir, const char *path) {
   return PrefixPaths(dir.c_str(), path);
 }
 
-// The whole part of a number from a file as an int (not a number gives 0).
-int WholePart(double v) {
-  if (std::isnan(v)) return 0;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  return int(std::trunc(v));
-}
-
 int MaxTextureSize() {
   GLint max = 0;
   gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
@@ -61,7 +54,7 @@ int MaxTextureSize() {
 
 // One side of a face resolution: at least 2, at most the GL's largest texture.
 int ResolutionSide(double value, int max, const char *side, const char *cfg_path) {
-  int v = WholePart(value);
+  int v = WholeOf(value);
   if (v < kMinResolution) {
     fprintf(stderr, "%s: Resolution: Error: %s %i cannot be less than 2 (must be a 2^x value).\n",
             cfg_path, side, v);
@@ -128,7 +121,7 @@ void ApplyTextureFG(const ConfigContext &c) {
 void ApplyDegreesVisible(const ConfigContext &c) {
   double v[1];
   ReadValues(c, v, 1);
-  reinterpret_cast<CPInsHorizon *>(c.ins)->degrees_visible = v[0] > 1.0 ? WholePart(v[0]) : 1;
+  reinterpret_cast<CPInsHorizon *>(c.ins)->degrees_visible = v[0] > 1.0 ? WholeOf(v[0]) : 1;
 }
 
 void ApplyBankNotchRadius(const ConfigContext &c) {

@@ -22,6 +22,7 @@
 #include "core/userfiles.h"
 #include "util/diag.h"
 #include "util/fio.h"
+#include "util/numconv.h"
 #include "util/savefile.h"
 #include "util/strings.h"
 
@@ -37,14 +38,7 @@ constexpr int kMaxValues = 7;
 // ---------------------------------------------------------------------------
 // Conversions of the numbers read from the file. The file is outside data:
 // a value that is not a number reads as 0 and values beyond the range of the
-// field are held at its limit, so no conversion is ever out of range.
-
-int IntPart(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);  // truncates toward zero
-}
+// field are held at its limit, so no conversion is ever out of range (WholeOf for ints).
 
 long LongPart(double v) {
   // LONG_MAX is not exact as a double; 2^63 and above do not fit.
@@ -369,8 +363,8 @@ long ReadLong(const KOVOptionField &row, double v, const char *path) {
 void ApplyRow(KOVOptions *o, const KOVOptionField &row, const double *v, const char *path) {
   if (row.file_rule == KOVOptionFileRule::NotRead) return;
   switch (row.type) {
-    case KOVOptionType::Int: o->*row.int_field = IntPart(v[0]); break;
-    case KOVOptionType::Switch: o->*row.int_field = IntPart(v[0]) != 0 ? 1 : 0; break;
+    case KOVOptionType::Int: o->*row.int_field = WholeOf(v[0]); break;
+    case KOVOptionType::Switch: o->*row.int_field = WholeOf(v[0]) != 0 ? 1 : 0; break;
     case KOVOptionType::Long: o->*row.long_field = ReadLong(row, v[0], path); break;
     case KOVOptionType::Float: o->*row.float_field = ReadFloat(row, v[0]); break;
     case KOVOptionType::Color: {
@@ -381,13 +375,13 @@ void ApplyRow(KOVOptions *o, const KOVOptionField &row, const double *v, const c
     }
     case KOVOptionType::Buttons:
       for (int i = 0; i < KOVJoystickButtonMappings; i++)
-        (o->*row.buttons_field)[i] = IntPart(v[i]);
+        (o->*row.buttons_field)[i] = WholeOf(v[i]);
       break;
     case KOVOptionType::Window:
-      o->last_x = IntPart(v[0]);
-      o->last_y = IntPart(v[1]);
-      o->last_width = IntPart(v[2]);
-      o->last_height = IntPart(v[3]);
+      o->last_x = WholeOf(v[0]);
+      o->last_y = WholeOf(v[1]);
+      o->last_width = WholeOf(v[2]);
+      o->last_height = WholeOf(v[3]);
       KOVOptionsLimitWindow(o, 0, 0);
       break;
     case KOVOptionType::Font:

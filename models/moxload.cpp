@@ -7,6 +7,7 @@
 #include "models/moxlist.h"
 
 #include "util/fio.h"
+#include "util/numconv.h"
 #include "util/strings.h"
 
 #include <sys/stat.h>
@@ -221,15 +222,6 @@ void ReadWords(Source &src, WordList &words) {
   free(rest);
 }
 
-// ------------------------------------------------------------------ header
-
-int TruncateToInt(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(d);
-}
-
 // ------------------------------------------------------------------ state
 
 enum class Context { Top, Header, Model };
@@ -368,8 +360,8 @@ void ReadHeaderStatement(ReaderState &st) {
     double v[MOX_VERSION_VALUES];
     ReadValues(src, v, MOX_VERSION_VALUES);
     if (item) {
-      item->version.major = TruncateToInt(v[0]);
-      item->version.minor = TruncateToInt(v[1]);
+      item->version.major = WholeOf(v[0]);
+      item->version.minor = WholeOf(v[1]);
     }
   } else if (strcasecmp(kw, "creator") == 0 || strcasecmp(kw, "author") == 0) {
     bool creator = strcasecmp(kw, "creator") == 0;

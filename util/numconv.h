@@ -21,6 +21,14 @@ inline int WholeWithin(double v, int reach = INT_MAX) {
   return static_cast<int>(v);
 }
 
+// v truncated toward zero and held within [INT_MIN, INT_MAX]; not a number
+// gives 0. For whole values read from files.
+inline int WholeOf(double v) {
+  if (!(v == v)) return 0;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return WholeWithin(v);
+}
+
 // WholeWithin for the drawers and maps: held within kWholeDrawReach.
 inline int WholeDrawn(double v) {
   return WholeWithin(v, kWholeDrawReach);
