@@ -2,12 +2,15 @@
 #include "world/human.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
 #include "tests/support/world_fixture.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -157,14 +160,23 @@ TEST(HumanPresetsFile, BadPathsFailWithTheirMessages) {
 }
 
 TEST(HumanPresetsFile, UnreadableFileSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  Presets p;
   TempFile f("PresetAdd = a\n");
   chmod(f.path(), 0);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(KOVHumanLoadFromFile(p.p, f.path()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            WithPath("%P: Unable to open the Human Presets file for reading.\n", f.path()));
+  // As "nobody" when the tests run as root, who reads every file; the folder
+  // stays open to it, so only the file itself is locked.
+  chmod(std::filesystem::path(f.path()).parent_path().c_str(), 0755);
+  kovtest::ChildSetup nobody;
+  nobody.as_nobody = true;
+  const kovtest::ChildResult r = kovtest::RunInChild(nobody, [&] {
+    Presets p;
+    testing::internal::CaptureStderr();
+    const int loaded = KOVHumanLoadFromFile(p.p, f.path());
+    return std::to_string(loaded) + " " + testing::internal::GetCapturedStderr();
+  });
+  if (!r.cannot.empty()) GTEST_SKIP() << r.cannot;
+  ASSERT_TRUE(r.ran) << r.died;
+  EXPECT_EQ(r.answer,
+            "-1 " + WithPath("%P: Unable to open the Human Presets file for reading.\n", f.path()));
 }
 
 TEST(HumanPresets, LookupIgnoresCaseAndFindsTheFirst) {

@@ -2,6 +2,8 @@
 // defaults and the flight model, visual models by name with their infrared
 // twins and sharing, header textures and heightfield ground.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "world/object.h"
 #include "world/objfile.h"
 #include "world/visual.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -85,15 +88,25 @@ TEST(LoadFromFile, RefusesBadArgumentsAndFilesWithTheirCodes) {
 }
 
 TEST(LoadFromFile, UnreadableFileCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   World w;
   const int n = w.New(KOVObjTypeStatic);
   const std::string file = w.WriteObjFile("locked.obj", Model("standard"));
   chmod(file.c_str(), 0);
-  int r = 0;
-  const std::string err = CaptureStderr([&] { r = KOVObjLoadFromFile(w.core, n, file.c_str()); });
-  EXPECT_EQ(r, -1);
-  EXPECT_EQ(err, file + ": Unable to open the MOX Model file for reading.\n");
+  // As "nobody" when the tests run as root, who reads every file; the folder
+  // stays open to it, so only the file itself is locked. The load fails
+  // before it draws anything.
+  chmod(std::filesystem::path(file).parent_path().c_str(), 0755);
+  kovtest::ChildSetup nobody;
+  nobody.as_nobody = true;
+  const kovtest::ChildResult child = kovtest::RunInChild(nobody, [&] {
+    int r = 0;
+    const std::string err =
+        CaptureStderr([&] { r = KOVObjLoadFromFile(w.core, n, file.c_str()); });
+    return std::to_string(r) + " " + err;
+  });
+  if (!child.cannot.empty()) GTEST_SKIP() << child.cannot;
+  ASSERT_TRUE(child.ran) << child.died;
+  EXPECT_EQ(child.answer, "-1 " + file + ": Unable to open the MOX Model file for reading.\n");
 }
 
 TEST(CompletePath, PrefersThePerUserFileAndFallsBackToTheGlobalDirectory) {
