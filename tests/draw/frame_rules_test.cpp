@@ -15,7 +15,6 @@
 #include "sfm/sfm.h"
 #include "tests/support/gl_recorder.h"
 #include "util/mathconst.h"
-#include "util/numconv.h"
 
 namespace {
 
@@ -188,28 +187,6 @@ TEST(DrawSnap, TruncatesAndTakesTheRemaindersSign) {
       {"infinite gives the origin", -INFINITY, 400, 0.0f},
   };
   for (const Case &c : cases) EXPECT_EQ(KOVDrawSnap(c.v, c.tile), c.snapped) << c.name;
-}
-
-// Any float becomes a whole number the drawers can add and subtract: not a
-// number gives 0, and anything beyond their reach is held to it.
-TEST(DrawWhole, AnyFloatTruncatesTowardZeroWithinTheDrawersReach) {
-  struct Case {
-    const char *name;
-    double v;
-    int whole;
-  } cases[] = {
-      {"a fraction is truncated", 2.9, 2},
-      {"below zero toward zero", -2.9, -2},
-      {"the reach itself", double(kWholeDrawReach), kWholeDrawReach},
-      {"beyond the int range", 3e9, kWholeDrawReach},
-      {"as far as a float goes below zero", -1e30, -kWholeDrawReach},
-      {"infinite", INFINITY, kWholeDrawReach},
-      {"infinite below zero", -INFINITY, -kWholeDrawReach},
-      {"not a number", std::nan(""), 0},
-  };
-  for (const Case &c : cases) EXPECT_EQ(WholeDrawn(c.v), c.whole) << c.name;
-  EXPECT_EQ(WholeWithin(-3e9), INT_MIN + 1) << "the whole int range, held symmetrically";
-  EXPECT_EQ(WholeWithin(2147483647.0), INT_MAX);
 }
 
 TEST(DrawLightning, RisesToThePeakAtThirtyPercentThenFalls) {

@@ -1,5 +1,5 @@
-// Whole numbers from values read from files: truncated toward zero, held to
-// the int range, not a number read as 0.
+// Whole numbers from floating-point values that may be anything: truncated
+// toward zero, held to a reach, not a number read as 0.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,23 +9,33 @@
 
 namespace {
 
-TEST(WholeOf, TruncatesTowardZeroAndHoldsToTheIntRange) {
+// WholeOf holds values from files to the int range; WholeDrawn holds what
+// the drawers make to their reach, so they can add and subtract a few.
+TEST(WholeNumbers, TruncateTowardZeroAndHoldToTheirReach) {
   const struct {
     const char *name;
     double v;
-    int whole;
+    int whole_of;
+    int drawn;
   } cases[] = {
-      {"a fraction truncates toward zero", 2.9, 2},
-      {"a negative fraction too", -2.9, -2},
-      {"the largest int stays", 2147483647.0, INT_MAX},
-      {"the smallest int stays", -2147483648.0, INT_MIN},
-      {"beyond the top held there", 1e30, INT_MAX},
-      {"beyond the bottom held there", -1e30, INT_MIN},
-      {"infinity held at the top", INFINITY, INT_MAX},
-      {"minus infinity held at the bottom", -INFINITY, INT_MIN},
-      {"not a number reads as 0", NAN, 0},
+      {"a fraction is truncated", 2.9, 2, 2},
+      {"below zero toward zero", -2.9, -2, -2},
+      {"the drawers' reach itself", double(kWholeDrawReach), kWholeDrawReach, kWholeDrawReach},
+      {"the largest int", 2147483647.0, INT_MAX, kWholeDrawReach},
+      {"the smallest int", -2147483648.0, INT_MIN, -kWholeDrawReach},
+      {"beyond the int range", 3e9, INT_MAX, kWholeDrawReach},
+      {"as far as a float goes below zero", -1e30, INT_MIN, -kWholeDrawReach},
+      {"infinite", INFINITY, INT_MAX, kWholeDrawReach},
+      {"infinite below zero", -INFINITY, INT_MIN, -kWholeDrawReach},
+      {"not a number", std::nan(""), 0, 0},
   };
-  for (const auto &c : cases) EXPECT_EQ(WholeOf(c.v), c.whole) << c.name;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WholeOf(c.v), c.whole_of);
+    EXPECT_EQ(WholeDrawn(c.v), c.drawn);
+  }
+  EXPECT_EQ(WholeWithin(-3e9), INT_MIN + 1) << "the whole int range, held symmetrically";
+  EXPECT_EQ(WholeWithin(2147483647.0), INT_MAX);
 }
 
 }  // namespace
